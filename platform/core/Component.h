@@ -1,0 +1,85 @@
+#pragma once
+// Base class of every behaviour on a scene object.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "platform/core/Object.h"
+#include "platform/core/Routine.h"
+
+namespace hv {
+
+class GameObject;
+class Transform;
+class Engine;
+class Collider;
+struct Collision;
+
+// The argument of a message sent by name (animation events, timeline signals, SendMessage).
+struct MessageArg {
+  std::string stringValue;
+  float floatValue = 0;
+  int intValue = 0;
+};
+
+class Component : public Object {
+ public:
+  Component() = default;
+  ~Component() override = default;
+  Component(const Component&) = delete;
+  Component& operator=(const Component&) = delete;
+
+  GameObject& gameObject() const { return *owner_; }
+  Transform& transform() const;
+  Engine& engine() const;
+  const std::string& name() const;
+
+  bool enabled() const { return enabled_; }
+  void setEnabled(bool e);
+  bool isActiveAndEnabled() const;
+
+  template <class T>
+  T* getComponent() const;
+  template <class T>
+  Ref<T> self() { return Ref<T>(static_cast<T*>(this)); }
+
+  // Starting runs the routine synchronously up to its first wait. Refused (with a warning)
+  // while the object is inactive, as the routine could never be resumed.
+  RoutineHandle startRoutine(Routine r);
+  void stopRoutine(const RoutineHandle& h);
+  void stopAllRoutines();
+
+  // Named methods that animation events, timeline signals and sendMessage can call.
+  using MessageFn = std::function<void(const MessageArg&)>;
+  void bindMessage(std::string name, MessageFn fn) { messages_[std::move(name)] = std::move(fn); }
+  bool receiveMessage(std::string_view name, const MessageArg& arg);
+
+  // Callbacks. Trigger and collision callbacks come from the physics world.
+  virtual void awake() {}
+  virtual void start() {}
+  virtual void onEnable() {}
+  virtual void onDisable() {}
+  virtual void update() {}
+  virtual void lateUpdate() {}
+  virtual void onDestroy() {}
+  virtual void onTriggerEnter(Collider& other) {}
+  virtual void onTriggerStay(Collider& other) {}
+  virtual void onTriggerExit(Collider& other) {}
+  virtual void onCollisionEnter(const Collision& c) {}
+
+ private:
+  friend class GameObject;
+  friend class Engine;
+  GameObject* owner_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool enableCalled_ = false;  // onEnable has run without a matching onDisable
+  bool startQueued_ = false;
+  std::unordered_map<std::string, MessageFn, std::hash<std::string>> messages_;
+};
+
+}  // namespace hv
+
+#include "platform/core/GameObject.h"

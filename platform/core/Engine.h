@@ -1,0 +1,213 @@
+#pragma once
+// The engine: the scene and component model, the frame loop, time, routines and the services
+// the game reaches. One engine runs at a time (tests make one per test).
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Environment.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Random.h"
+#include "platform/core/Routine.h"
+#include "platform/core/Scene.h"
+#include "platform/core/System.h"
+#include "platform/core/Time.h"
+
+namespace hv {
+
+class Files;
+class Preferences;
+class Localization;
+class Resources;
+
+struct EngineConfig {
+  std::uint64_t seed = 1;
+  std::string dataDir;      // persistent data folder; empty: XDG data home + "/halvoreth"
+  std::string picturesDir;  // empty: the user's pictures folder
+  std::string contentDir;   // empty: the build's content folder
+  bool headless = true;
+  bool installSystems = true;  // create the registered systems (physics, audio, ...)
+  Environment environment = Environment::system();
+};
+
+class Engine {
+ public:
+  explicit Engine(EngineConfig config = {});
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  static Engine& current();
+  static Engine* currentOrNull();
+
+  const EngineConfig& config() const { return config_; }
+  bool headless() const { return config_.headless; }
+
+  // ---- objects ---------------------------------------------------------------------------
+  // A new object in the active scene (or under `parent`), active.
+  GameObject* createObject(std::string name, Transform* parent = nullptr);
+  // Deferred to the end of the frame; the object and its children leave the world then.
+  void destroy(GameObject* obj);
+  void destroy(Component* c);
+  void dontDestroyOnLoad(GameObject* obj);
+
+  // By name, or by path: "/A/B" from a root, "A/B" below any object named A. Active objects only.
+  GameObject* find(std::string_view nameOrPath) const;
+  GameObject* findWithTag(std::string_view tag) const;
+  std::vector<GameObject*> findGameObjectsWithTag(std::string_view tag) const;
+  // Every live object of that name, active or not.
+  std::vector<GameObject*> findAllNamed(std::string_view name) const;
+
+  template <class T>
+  T* findObjectOfType(bool includeInactive = false) const {
+    for (Component* c : components_)
+      if (!c->destroyPending() && (includeInactive || c->isActiveAndEnabled()))
+        if (T* t = dynamic_cast<T*>(c)) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> r;
+    for (Component* c : components_)
+      if (!c->destroyPending() && (includeInactive || c->isActiveAndEnabled()))
+        if (T* t = dynamic_cast<T*>(c)) r.push_back(t);
+    return r;
+  }
+
+  // While a batch is open, new components wait with awake/onEnable until it closes, so
+  // builders can set every field of a hierarchy first (as templates and scenes are built).
+  class AwakeBatch {
+   public:
+    explicit AwakeBatch(Engine& e) : e_(e) { e_.awakeSuspend_++; }
+    ~AwakeBatch() { if (--e_.awakeSuspend_ == 0) e_.flushAwake(); }
+    AwakeBatch(const AwakeBatch&) = delete;
+    AwakeBatch& operator=(const AwakeBatch&) = delete;
+   private:
+    Engine& e_;
+  };
+
+  // ---- scenes ----------------------------------------------------------------------------
+  Scene& activeScene() { return *active_; }
+  Scene& persistentScene() { return *persistent_; }
+  // Starts an asynchronous load; the new scene replaces the active one a few frames later,
+  // during the scene-load step at the end of a frame. Null for an unknown scene name.
+  std::shared_ptr<AsyncOperation> loadSceneAsync(const std::string& name);
+  // Builds the scene at once (start-up and tests).
+  bool loadScene(const std::string& name);
+  // Frames a load takes before its scene is built (at least 1).
+  void setSceneLoadFrames(int frames) { sceneLoadFrames_ = frames < 1 ? 1 : frames; }
+  std::uint64_t sceneLoadCount() const { return sceneLoads_; }
+
+  // ---- time, random, outside world --------------------------------------------------------
+  Time& time() { return time_; }
+  const Time& time() const { return time_; }
+  float timeScale() const { return time_.timeScale; }
+  void setTimeScale(float s) { time_.timeScale = s < 0 ? 0 : s; }
+  Random& random() { return random_; }
+  Environment& environment() { return config_.environment; }
+  RoutineScheduler& routines() { return routines_; }
+
+  Files& files() { return *files_; }
+  Preferences& preferences() { return *prefs_; }
+  Localization& localization() { return *localization_; }
+  Resources& resources() { return *resources_; }
+
+  // ---- systems ---------------------------------------------------------------------------
+  template <class T>
+  T* system() const {
+    auto it = systemIndex_.find(std::type_index(typeid(T)));
+    return it == systemIndex_.end() ? nullptr : static_cast<T*>(it->second);
+  }
+  // Adds a system made outside the registry (a backend's renderer, a test's fake).
+  template <class T, class... A>
+  T* addSystem(int priority, A&&... args) {
+    auto s = std::make_unique<T>(*this, std::forward<A>(args)...);
+    T* raw = s.get();
+    insertSystem(priority, std::type_index(typeid(T)), std::move(s));
+    return raw;
+  }
+  template <class T>
+  void replaceSystemIndex(T* s) { systemIndex_[std::type_index(typeid(T))] = s; }
+
+  // ---- the frame loop --------------------------------------------------------------------
+  // One frame of `realDt` real seconds: input, fixed steps, updates, routines, late updates,
+  // end-of-frame routines, destruction, scene-load step.
+  void step(double realDt);
+  void stepFrames(int frames, double realDt) { for (int i = 0; i < frames; ++i) step(realDt); }
+  bool inFrame() const { return inFrame_; }
+
+  // The application asked to quit / to open a link.
+  void quit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
+  void openUrl(std::string url);
+  const std::vector<std::string>& openedUrls() const { return openedUrls_; }
+
+  std::size_t objectCount() const { return objectCount_; }
+  std::size_t componentCount() const { return components_.size(); }
+
+ private:
+  friend class GameObject;
+  friend class Component;
+  friend class Transform;
+
+  void insertSystem(int priority, std::type_index type, std::unique_ptr<System> s);
+  void registerComponent(Component* c);
+  void awakeComponent(Component* c);
+  void flushAwake();
+  void setComponentActive(Component* c, bool active);
+  void objectActivationChanged(GameObject& g, bool nowActive);
+  void indexName(GameObject& g, bool add);
+  void indexTag(GameObject& g, bool add);
+  void runStarts();
+  void processDestroys();
+  void destroyNow(GameObject& g, bool unloading);
+  void destroyComponentNow(Component& c, bool unloading);
+  void stepSceneLoad();
+  void buildScene(const std::string& name);
+  void unloadScene(Scene& s);
+  GameObject* findPath(std::string_view path) const;
+
+  EngineConfig config_;
+  Time time_;
+  Random random_;
+  RoutineScheduler routines_;
+  std::unique_ptr<Files> files_;
+  std::unique_ptr<Preferences> prefs_;
+  std::unique_ptr<Localization> localization_;
+  std::unique_ptr<Resources> resources_;
+
+  std::unique_ptr<Scene> active_;
+  std::unique_ptr<Scene> persistent_;
+  std::vector<Component*> components_;  // live components, in creation order
+  std::size_t componentsRemoved_ = 0;
+  std::vector<Component*> pendingAwake_;
+  std::vector<Component*> pendingStart_;
+  std::vector<std::shared_ptr<Object>> pendingDestroy_;
+  std::unordered_map<std::string, std::vector<GameObject*>> byName_;
+  std::unordered_map<std::string, std::vector<GameObject*>> byTag_;
+  int awakeSuspend_ = 0;
+  std::size_t objectCount_ = 0;
+
+  struct SystemEntry {
+    int priority;
+    std::unique_ptr<System> system;
+  };
+  std::vector<SystemEntry> systems_;
+  std::unordered_map<std::type_index, System*> systemIndex_;
+
+  std::shared_ptr<AsyncOperation> loading_;
+  int sceneLoadFrames_ = 2;
+  std::uint64_t sceneLoads_ = 0;
+  double fixedAccumulator_ = 0;
+  bool inFrame_ = false;
+  bool quitRequested_ = false;
+  std::vector<std::string> openedUrls_;
+  Engine* previous_ = nullptr;
+};
+
+}  // namespace hv

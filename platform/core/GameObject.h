@@ -1,0 +1,192 @@
+#pragma once
+// Scene objects, their transforms and their components.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/Object.h"
+
+namespace hv {
+
+class Component;
+class GameObject;
+class Scene;
+class Engine;
+
+class Transform {
+ public:
+  explicit Transform(GameObject& owner) : owner_(owner) {}
+  GameObject& gameObject() const { return owner_; }
+
+  Vec3 localPosition() const { return localPos_; }
+  Quat localRotation() const { return localRot_; }
+  Vec3 localScale() const { return localScale_; }
+  Vec3 localEulerAngles() const { return localRot_.eulerAngles(); }
+  void setLocalPosition(const Vec3& p) { localPos_ = p; }
+  void setLocalRotation(const Quat& q) { localRot_ = q.normalized(); }
+  void setLocalScale(const Vec3& s) { localScale_ = s; }
+  void setLocalEulerAngles(const Vec3& e) { localRot_ = Quat::euler(e); }
+
+  Vec3 position() const;
+  Quat rotation() const;
+  Vec3 lossyScale() const;
+  Vec3 eulerAngles() const { return rotation().eulerAngles(); }
+  void setPosition(const Vec3& p);
+  void setRotation(const Quat& q);
+  void setEulerAngles(const Vec3& e) { setRotation(Quat::euler(e)); }
+  void setPositionAndRotation(const Vec3& p, const Quat& q) { setPosition(p); setRotation(q); }
+
+  Vec3 forward() const { return rotation() * Vec3::forward(); }
+  Vec3 right() const { return rotation() * Vec3::right(); }
+  Vec3 up() const { return rotation() * Vec3::up(); }
+  void setForward(const Vec3& f) { setRotation(Quat::lookRotation(f)); }
+
+  Mat4 localToWorldMatrix() const;
+  Mat4 worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
+  Vec3 transformPoint(const Vec3& p) const;
+  Vec3 inverseTransformPoint(const Vec3& p) const;
+  Vec3 transformDirection(const Vec3& d) const { return rotation() * d; }
+  Vec3 inverseTransformDirection(const Vec3& d) const { return rotation().inverse() * d; }
+
+  void translate(const Vec3& d) { setPosition(position() + d); }
+  void rotate(const Vec3& eulerDeg) { localRot_ = (localRot_ * Quat::euler(eulerDeg)).normalized(); }
+  void rotateAround(const Vec3& point, const Vec3& axis, float degrees);
+  void lookAt(const Vec3& target, const Vec3& up = Vec3::up());
+  void lookAt(const Transform& target, const Vec3& up = Vec3::up()) { lookAt(target.position(), up); }
+
+  Transform* parent() const;
+  Transform* root();
+  // Moves the object under `parent` (null: to the root of its scene). With worldPositionStays
+  // the world pose is kept, otherwise the local pose.
+  void setParent(Transform* parent, bool worldPositionStays = true);
+  int childCount() const;
+  Transform* child(int index) const;
+  // Relative path of names ("A/B/C"); null when a link is missing. Inactive children count.
+  Transform* find(std::string_view path) const;
+  // First descendant of that name, depth first.
+  Transform* findDeep(std::string_view name) const;
+  int siblingIndex() const;
+  void setSiblingIndex(int index);
+  void setAsFirstSibling() { setSiblingIndex(0); }
+  void setAsLastSibling() { setSiblingIndex(1 << 30); }
+  bool isChildOf(const Transform& other) const;
+  void detachChildren();
+  std::string path() const;
+
+ private:
+  GameObject& owner_;
+  Vec3 localPos_{};
+  Quat localRot_{};
+  Vec3 localScale_{1, 1, 1};
+};
+
+class GameObject final : public Object {
+ public:
+  GameObject(Engine& engine, std::string name);
+  ~GameObject() override;
+  GameObject(const GameObject&) = delete;
+  GameObject& operator=(const GameObject&) = delete;
+
+  Engine& engine() const { return engine_; }
+  Ref<GameObject> ref() { return Ref<GameObject>(this); }
+
+  const std::string& name() const { return name_; }
+  void setName(std::string name);
+  const std::string& tag() const { return tag_; }
+  void setTag(std::string tag);
+  bool compareTag(std::string_view t) const { return tag_ == t; }
+  int layer() const { return layer_; }
+  void setLayer(int layer);
+
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const { return activeInHierarchy_; }
+  void setActive(bool active);
+
+  Transform& transform() { return transform_; }
+  const Transform& transform() const { return transform_; }
+  Scene* scene() const { return scene_; }
+
+  template <class T, class... A>
+  T* addComponent(A&&... args) {
+    auto c = std::make_shared<T>(std::forward<A>(args)...);
+    T* raw = c.get();
+    attach(std::move(c));
+    return raw;
+  }
+  template <class T>
+  T* getComponent() const {
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending()) return t;
+    return nullptr;
+  }
+  template <class T>
+  bool tryGetComponent(T*& out) const { out = getComponent<T>(); return out != nullptr; }
+  template <class T>
+  std::vector<T*> getComponents() const {
+    std::vector<T*> r;
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending()) r.push_back(t);
+    return r;
+  }
+  template <class T>
+  T* getComponentInChildren(bool includeInactive = false) {
+    T* found = nullptr;
+    visit([&](GameObject& g) {
+      if (found || (!includeInactive && !g.activeInHierarchy())) return !found;
+      found = g.getComponent<T>();
+      return !found;
+    }, includeInactive);
+    return found;
+  }
+  template <class T>
+  std::vector<T*> getComponentsInChildren(bool includeInactive = false) {
+    std::vector<T*> r;
+    visit([&](GameObject& g) {
+      if (!includeInactive && !g.activeInHierarchy()) return true;
+      for (T* t : g.getComponents<T>()) r.push_back(t);
+      return true;
+    }, includeInactive);
+    return r;
+  }
+  template <class T>
+  T* getComponentInParent() {
+    for (Transform* t = &transform_; t; t = t->parent())
+      if (T* c = t->gameObject().getComponent<T>()) return c;
+    return nullptr;
+  }
+  const std::vector<std::shared_ptr<Component>>& components() const { return components_; }
+
+  // Depth-first over this object and its descendants; the visitor returns false to stop
+  // descending into an object's children.
+  void visit(const std::function<bool(GameObject&)>& fn, bool includeInactive = true);
+
+ private:
+  friend class Transform;
+  friend class Engine;
+  friend class Scene;
+  friend class Component;
+  void attach(std::shared_ptr<Component> c);
+  void refreshActiveInHierarchy(bool parentActive);
+
+  Engine& engine_;
+  std::string name_;
+  std::string tag_ = "Untagged";
+  int layer_ = 0;
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = false;  // becomes true when it enters a scene
+  Transform transform_;
+  GameObject* parent_ = nullptr;
+  Scene* scene_ = nullptr;
+  std::vector<std::shared_ptr<GameObject>> children_;
+  std::vector<std::shared_ptr<Component>> components_;
+};
+
+template <class T>
+T* Component::getComponent() const { return owner_->getComponent<T>(); }
+
+}  // namespace hv

@@ -1,0 +1,224 @@
+#pragma once
+// Timed routines: C++20 coroutines owned by a component and resumed by the frame loop once per
+// frame after the updates, in the order they were started.
+//
+// GCC 12's coroutines have rough edges, so the house rules are: routine parameters by value;
+// build a lambda in its own statement before the co_await that uses it; routines start
+// suspended and startRoutine() resumes them once by hand (so starting one still runs it up to
+// its first wait).
+#include <coroutine>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace hv {
+
+class Component;
+class RoutineScheduler;
+struct RoutineState;
+
+enum class WaitKind { None, NextFrame, ScaledSeconds, RealSeconds, Until, While, EndOfFrame, Routine };
+
+struct WaitSpec {
+  WaitKind kind = WaitKind::None;
+  double seconds = 0;   // requested length
+  double target = 0;    // scaled or real time at which it ends
+  std::function<bool()> condition;
+  std::shared_ptr<RoutineState> other;
+  std::uint64_t suspendFrame = 0;
+  bool endOfFramePhase = false;  // suspended during the end-of-frame phase
+};
+
+class Routine {
+ public:
+  struct promise_type {
+    WaitSpec wait;
+    std::exception_ptr exception;
+    RoutineState* state = nullptr;
+    Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+    std::suspend_always initial_suspend() noexcept { return {}; }
+    std::suspend_always final_suspend() noexcept { return {}; }
+    void return_void() {}
+    void unhandled_exception() { exception = std::current_exception(); }
+  };
+  using Handle = std::coroutine_handle<promise_type>;
+
+  Routine() = default;
+  explicit Routine(Handle h) : h_(h) {}
+  Routine(Routine&& o) noexcept : h_(o.h_) { o.h_ = {}; }
+  Routine& operator=(Routine&& o) noexcept {
+    if (this != &o) { destroy(); h_ = o.h_; o.h_ = {}; }
+    return *this;
+  }
+  Routine(const Routine&) = delete;
+  Routine& operator=(const Routine&) = delete;
+  ~Routine() { destroy(); }
+  Handle release() { Handle h = h_; h_ = {}; return h; }
+  bool valid() const { return static_cast<bool>(h_); }
+
+ private:
+  void destroy() { if (h_) { h_.destroy(); h_ = {}; } }
+  Handle h_;
+};
+
+// What the scheduler keeps of a started routine; shared with handles and waiters.
+struct RoutineState {
+  Routine::Handle handle;
+  Component* owner = nullptr;
+  std::string ownerName;
+  std::uint64_t id = 0;
+  bool running = false;    // inside resume() right now
+  bool finished = false;   // ran to its end, threw, or was stopped
+  bool stopRequested = false;
+};
+
+// A started routine. Waitable: co_await handle resumes once that routine has finished.
+class RoutineHandle {
+ public:
+  RoutineHandle() = default;
+  explicit RoutineHandle(std::shared_ptr<RoutineState> s) : s_(std::move(s)) {}
+  bool valid() const { return static_cast<bool>(s_); }
+  bool running() const { return s_ && !s_->finished; }
+  bool finished() const { return !s_ || s_->finished; }
+  const std::shared_ptr<RoutineState>& state() const { return s_; }
+  bool operator==(const RoutineHandle& o) const { return s_ == o.s_; }
+
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(Routine::Handle h) const noexcept {
+    h.promise().wait = WaitSpec{};
+    h.promise().wait.kind = WaitKind::Routine;
+    h.promise().wait.other = s_;
+    stamp(h.promise().wait);
+  }
+  void await_resume() const noexcept {}
+
+ private:
+  static void stamp(WaitSpec& w);
+  std::shared_ptr<RoutineState> s_;
+};
+
+namespace detail {
+void stampWait(WaitSpec& w);
+}
+
+struct WaitBase {
+  bool await_ready() const noexcept { return false; }
+  void await_resume() const noexcept {}
+};
+
+// Resumes in the next frame's routine phase.
+struct NextFrame : WaitBase {
+  void await_suspend(Routine::Handle h) const noexcept {
+    h.promise().wait = WaitSpec{};
+    h.promise().wait.kind = WaitKind::NextFrame;
+    detail::stampWait(h.promise().wait);
+  }
+};
+
+// Scaled seconds: frozen while the time scale is 0.
+struct WaitSeconds : WaitBase {
+  double seconds;
+  explicit WaitSeconds(double s) : seconds(s) {}
+  void await_suspend(Routine::Handle h) const noexcept {
+    h.promise().wait = WaitSpec{};
+    h.promise().wait.kind = WaitKind::ScaledSeconds;
+    h.promise().wait.seconds = seconds;
+    detail::stampWait(h.promise().wait);
+  }
+};
+
+// Real (unscaled) seconds: go on while the time scale is 0.
+struct WaitRealSeconds : WaitBase {
+  double seconds;
+  explicit WaitRealSeconds(double s) : seconds(s) {}
+  void await_suspend(Routine::Handle h) const noexcept {
+    h.promise().wait = WaitSpec{};
+    h.promise().wait.kind = WaitKind::RealSeconds;
+    h.promise().wait.seconds = seconds;
+    detail::stampWait(h.promise().wait);
+  }
+};
+
+// Resumes in the first later frame in which the condition holds.
+struct WaitUntil : WaitBase {
+  std::function<bool()> condition;
+  explicit WaitUntil(std::function<bool()> c) : condition(std::move(c)) {}
+  void await_suspend(Routine::Handle h) noexcept {
+    h.promise().wait = WaitSpec{};
+    h.promise().wait.kind = WaitKind::Until;
+    h.promise().wait.condition = std::move(condition);
+    detail::stampWait(h.promise().wait);
+  }
+};
+
+// Resumes in the first later frame in which the condition no longer holds.
+struct WaitWhile : WaitBase {
+  std::function<bool()> condition;
+  explicit WaitWhile(std::function<bool()> c) : condition(std::move(c)) {}
+  void await_suspend(Routine::Handle h) noexcept {
+    h.promise().wait = WaitSpec{};
+    h.promise().wait.kind = WaitKind::While;
+    h.promise().wait.condition = std::move(condition);
+    detail::stampWait(h.promise().wait);
+  }
+};
+
+// Resumes at the end of the current frame, after the late updates (or at the end of the next
+// frame when awaited during the end-of-frame phase).
+struct WaitEndOfFrame : WaitBase {
+  void await_suspend(Routine::Handle h) const noexcept {
+    h.promise().wait = WaitSpec{};
+    h.promise().wait.kind = WaitKind::EndOfFrame;
+    detail::stampWait(h.promise().wait);
+  }
+};
+
+// Runs the routines of every component, in start order.
+class RoutineScheduler {
+ public:
+  RoutineScheduler() = default;
+  ~RoutineScheduler();
+  RoutineScheduler(const RoutineScheduler&) = delete;
+  RoutineScheduler& operator=(const RoutineScheduler&) = delete;
+
+  RoutineHandle start(Component* owner, Routine r);
+  void stop(const RoutineHandle& h);
+  void stopAll(Component* owner);
+  // The routine phase and the end-of-frame phase of a frame.
+  void runFrame(std::uint64_t frame, double scaledTime, double realTime);
+  void runEndOfFrame(std::uint64_t frame, double scaledTime, double realTime);
+  std::size_t liveCount() const;
+  void clear();
+
+  // Where waits read the clock when they suspend.
+  std::uint64_t frame() const { return frame_; }
+  double scaledTime() const { return scaledTime_; }
+  double realTime() const { return realTime_; }
+  bool inEndOfFramePhase() const { return inEndOfFrame_; }
+
+  // The scheduler of the running engine, read by waits when they suspend.
+  static RoutineScheduler*& current();
+
+  void setClock(std::uint64_t frame, double scaledTime, double realTime) {
+    frame_ = frame;
+    scaledTime_ = scaledTime;
+    realTime_ = realTime;
+  }
+
+ private:
+  bool ready(const WaitSpec& w, bool endPhase) const;
+  void resume(const std::shared_ptr<RoutineState>& s);
+  void finish(RoutineState& s);
+  void compact();
+
+  std::vector<std::shared_ptr<RoutineState>> routines_;
+  std::uint64_t nextId_ = 1;
+  std::uint64_t frame_ = 0;
+  double scaledTime_ = 0, realTime_ = 0;
+  bool inEndOfFrame_ = false;
+  std::size_t finishedSinceCompact_ = 0;
+};
+
+}  // namespace hv
