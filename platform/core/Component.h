@@ -77,6 +77,8 @@ class Component : public Object {
   bool started_ = false;
   bool enableCalled_ = false;  // onEnable has run without a matching onDisable
   bool startQueued_ = false;
+  bool awakePending_ = false;
+  std::size_t slot_ = 0;  // index in the engine's component list
   std::unordered_map<std::string, MessageFn, std::hash<std::string>> messages_;
 };
 

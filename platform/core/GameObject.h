@@ -161,6 +161,9 @@ class GameObject final : public Object {
   }
   const std::vector<std::shared_ptr<Component>>& components() const { return components_; }
 
+  // Calls the named message on every component of this object that binds it; true when one did.
+  bool sendMessage(std::string_view message, const MessageArg& arg = {});
+
   // Depth-first over this object and its descendants; the visitor returns false to stop
   // descending into an object's children.
   void visit(const std::function<bool(GameObject&)>& fn, bool includeInactive = true);

@@ -9,6 +9,7 @@ namespace hv {
 
 class Engine;
 class GameObject;
+class Object;
 
 class Scene {
  public:

@@ -1,0 +1,1 @@
+// Placeholder: the greybox scenes register here.

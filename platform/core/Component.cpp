@@ -1,0 +1,43 @@
+#include "platform/core/Component.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+
+namespace hv {
+
+Transform& Component::transform() const { return owner_->transform(); }
+Engine& Component::engine() const { return owner_->engine(); }
+const std::string& Component::name() const { return owner_->name(); }
+
+bool Component::isActiveAndEnabled() const { return enabled_ && owner_ && owner_->activeInHierarchy() && !destroyPending(); }
+
+void Component::setEnabled(bool e) {
+  if (enabled_ == e) return;
+  enabled_ = e;
+  if (destroyPending() || !owner_) return;
+  engine().setComponentActive(this, isActiveAndEnabled());
+}
+
+RoutineHandle Component::startRoutine(Routine r) {
+  if (!owner_ || !owner_->activeInHierarchy() || destroyPending()) {
+    Log::warning("routine not started: '{}' is inactive", owner_ ? owner_->name() : std::string("?"));
+    return {};
+  }
+  return engine().routines().start(this, std::move(r));
+}
+
+void Component::stopRoutine(const RoutineHandle& h) {
+  if (h.state() && h.state()->owner == this) engine().routines().stop(h);
+}
+
+void Component::stopAllRoutines() { engine().routines().stopAll(this); }
+
+bool Component::receiveMessage(std::string_view name, const MessageArg& arg) {
+  auto it = messages_.find(std::string(name));
+  if (it == messages_.end()) return false;
+  auto fn = it->second;  // the handler may rebind itself
+  fn(arg);
+  return true;
+}
+
+}  // namespace hv

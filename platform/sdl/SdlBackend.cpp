@@ -1,0 +1,1 @@
+// The window backend registers itself here once it is built.

@@ -1,0 +1,253 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/TestWorld.h"
+
+using namespace hv;
+using hvtest::TestWorld;
+
+namespace {
+
+struct Lifecycle : Component {
+  std::vector<std::string>* out = nullptr;
+  std::string tag;
+  void say(const std::string& s) {
+    if (out) out->push_back(tag + ":" + s);
+  }
+  void awake() override { say("awake"); }
+  void start() override { say("start"); }
+  void onEnable() override { say("enable"); }
+  void onDisable() override { say("disable"); }
+  void update() override { say("update"); }
+  void onDestroy() override { say("destroy"); }
+};
+
+struct Flagged : Component {
+  bool dead = false;
+};
+
+struct Hub : Component {};
+
+}  // namespace
+
+TEST(ObjectModel, callbacks_follow_awake_enable_start_update_disable_destroy) {
+  std::vector<std::string> out;  // outlives the world, whose shutdown still reports
+  TestWorld w;
+  auto* g = w.make("A");
+  {
+    Engine::AwakeBatch batch(w.engine);
+    auto* c = g->addComponent<Lifecycle>();
+    c->out = &out;
+    c->tag = "a";
+  }
+  EXPECT_EQ(out, (std::vector<std::string>{"a:awake", "a:enable"}));
+  w.step();
+  EXPECT_EQ(out, (std::vector<std::string>{"a:awake", "a:enable", "a:start", "a:update"}));
+  out.clear();
+  g->setActive(false);
+  w.step();
+  g->setActive(true);
+  EXPECT_EQ(out, (std::vector<std::string>{"a:disable", "a:enable"}));
+  out.clear();
+  w.engine.destroy(g);
+  EXPECT_TRUE(out.empty());  // deferred to the end of the frame
+  w.step();
+  EXPECT_EQ(out, (std::vector<std::string>{"a:update", "a:disable", "a:destroy"}));
+}
+
+TEST(ObjectModel, components_on_an_inactive_parent_awake_only_when_it_activates) {
+  std::vector<std::string> out;  // outlives the world, whose shutdown still reports
+  TestWorld w;
+  auto* parent = w.make("P");
+  parent->setActive(false);
+  auto* child = w.make("C", &parent->transform());
+  auto* c = child->addComponent<Lifecycle>();
+  c->out = &out;
+  c->tag = "c";
+  w.step();
+  EXPECT_TRUE(out.empty());
+  EXPECT_FALSE(child->activeInHierarchy());
+  parent->setActive(true);
+  EXPECT_EQ(out, (std::vector<std::string>{"c:awake", "c:enable"}));
+}
+
+TEST(ObjectModel, a_disabled_component_gets_no_update) {
+  std::vector<std::string> out;  // outlives the world, whose shutdown still reports
+  TestWorld w;
+  auto* c = w.make("A")->addComponent<Lifecycle>();
+  c->out = &out;
+  c->tag = "a";
+  w.step();
+  out.clear();
+  c->setEnabled(false);
+  w.step(3);
+  EXPECT_EQ(out, (std::vector<std::string>{"a:disable"}));
+}
+
+TEST(ObjectModel, handles_report_destroyed_objects_while_their_data_stays_readable) {
+  TestWorld w;
+  auto* g = w.make("Student");
+  auto* f = g->addComponent<Flagged>();
+  f->dead = true;
+  Ref<Flagged> ref(f);
+  Ref<GameObject> obj = g->ref();
+  w.engine.destroy(g);
+  EXPECT_TRUE(ref.alive());  // gone only at the end of the frame
+  w.step();
+  EXPECT_FALSE(ref.alive());
+  EXPECT_FALSE(obj.alive());
+  ASSERT_NE(ref.get(), nullptr);
+  EXPECT_TRUE(ref->dead);
+  EXPECT_EQ(w.engine.find("Student"), nullptr);
+}
+
+TEST(ObjectModel, handles_into_an_unloaded_scene_expire_instead_of_dangling) {
+  TestWorld w;
+  SceneRegistry::add("EmptyForHandles", [](Engine&, Scene&) {});
+  auto* f = w.make("Student")->addComponent<Flagged>();
+  Ref<Flagged> ref(f);
+  w.engine.loadScene("EmptyForHandles");
+  EXPECT_FALSE(ref.alive());
+  EXPECT_EQ(ref.get(), nullptr);
+}
+
+TEST(ObjectModel, find_by_name_path_and_tag) {
+  TestWorld w;
+  auto* procs = w.make("GameProcessors");
+  auto* core = w.make("GameCore", &procs->transform());
+  auto* rig = w.make("Root");
+  auto* hips = w.make("J_Bip_C_Hips", &rig->transform());
+  auto* spine = w.make("J_Bip_C_Spine", &hips->transform());
+  core->setTag("GameController");
+
+  struct Case {
+    const char* query;
+    GameObject* expected;
+  } cases[] = {
+      {"/GameProcessors/GameCore", core},
+      {"GameProcessors/GameCore", core},
+      {"GameCore", core},
+      {"/GameCore", nullptr},  // not a root
+      {"/GameProcessors/Missing", nullptr},
+      {"Root/J_Bip_C_Hips/J_Bip_C_Spine", spine},
+      {"", nullptr},
+  };
+  for (auto& c : cases) EXPECT_EQ(w.engine.find(c.query), c.expected) << c.query;
+  EXPECT_EQ(rig->transform().find("J_Bip_C_Hips/J_Bip_C_Spine"), &spine->transform());
+  EXPECT_EQ(w.engine.findWithTag("GameController"), core);
+  procs->setActive(false);
+  EXPECT_EQ(w.engine.find("GameCore"), nullptr);  // inactive objects are not found
+  EXPECT_EQ(procs->transform().find("GameCore"), &core->transform());
+}
+
+TEST(ObjectModel, renaming_keeps_the_name_index_right) {
+  TestWorld w;
+  auto* g = w.make("Old");
+  g->setName("New");
+  EXPECT_EQ(w.engine.find("Old"), nullptr);
+  EXPECT_EQ(w.engine.find("New"), g);
+}
+
+TEST(ObjectModel, find_by_type_skips_destroyed_and_inactive_components) {
+  TestWorld w;
+  auto* a = w.make("A")->addComponent<Hub>();
+  EXPECT_EQ(w.engine.findObjectOfType<Hub>(), a);
+  w.engine.destroy(a);
+  EXPECT_EQ(w.engine.findObjectOfType<Hub>(), nullptr);
+  auto* b = w.make("B");
+  auto* hb = b->addComponent<Hub>();
+  b->setActive(false);
+  EXPECT_EQ(w.engine.findObjectOfType<Hub>(), nullptr);
+  EXPECT_EQ(w.engine.findObjectOfType<Hub>(true), hb);
+}
+
+TEST(ObjectModel, world_pose_survives_reparenting_and_local_pose_composes) {
+  TestWorld w;
+  auto* p = w.make("P");
+  p->transform().setPosition({10, 0, 0});
+  p->transform().setRotation(Quat::euler(0, 90, 0));
+  auto* c = w.make("C");
+  c->transform().setPosition({10, 0, 5});
+  c->transform().setParent(&p->transform(), true);
+  Vec3 wp = c->transform().position();
+  EXPECT_NEAR(wp.x, 10, 1e-4);
+  EXPECT_NEAR(wp.z, 5, 1e-4);
+  Vec3 lp = c->transform().localPosition();
+  EXPECT_NEAR(lp.x, -5, 1e-4);  // +Z of the world is -X of a parent turned 90 degrees
+  EXPECT_NEAR(p->transform().forward().x, 1, 1e-4);
+  c->transform().setParent(nullptr, false);
+  EXPECT_NEAR(c->transform().position().x, -5, 1e-4);
+}
+
+TEST(ObjectModel, look_at_points_forward_at_the_target) {
+  TestWorld w;
+  auto* g = w.make("G");
+  g->transform().setPosition({1, 2, 3});
+  g->transform().lookAt(Vec3{1, 2, 10});
+  Vec3 f = g->transform().forward();
+  EXPECT_NEAR(f.z, 1, 1e-4);
+  g->transform().lookAt(Vec3{-4, 2, 3});
+  f = g->transform().forward();
+  EXPECT_NEAR(f.x, -1, 1e-4);
+}
+
+TEST(ObjectModel, kept_objects_survive_a_scene_load_and_scene_objects_do_not) {
+  TestWorld w;
+  SceneRegistry::add("FixtureScene", [](Engine& e, Scene&) { e.createObject("Canvas"); });
+  auto* keep = w.make("InformationHandler");
+  w.engine.dontDestroyOnLoad(keep);
+  w.make("OldThing");
+  auto op = w.engine.loadSceneAsync("FixtureScene");
+  ASSERT_TRUE(op);
+  EXPECT_FALSE(op->isDone());
+  int frames = 0;
+  while (!op->isDone() && frames < 10) {
+    w.step();
+    frames++;
+  }
+  EXPECT_TRUE(op->isDone());
+  EXPECT_GE(frames, 2);
+  EXPECT_EQ(w.engine.activeScene().name(), "FixtureScene");
+  EXPECT_EQ(w.engine.find("OldThing"), nullptr);
+  EXPECT_NE(w.engine.find("Canvas"), nullptr);
+  EXPECT_EQ(w.engine.find("InformationHandler"), keep);
+}
+
+TEST(ObjectModel, a_second_load_while_one_is_in_flight_is_refused) {
+  TestWorld w;
+  SceneRegistry::add("FixtureScene2", [](Engine&, Scene&) {});
+  auto op = w.engine.loadSceneAsync("FixtureScene2");
+  hvtest::LogCounter warnings(LogLevel::Warning);
+  EXPECT_EQ(w.engine.loadSceneAsync("FixtureScene2"), nullptr);
+  EXPECT_EQ(warnings.count, 1);
+  EXPECT_EQ(w.engine.loadSceneAsync("NoSuchScene"), nullptr);
+  Log::resetCounts();
+}
+
+TEST(ObjectModel, fields_set_inside_an_awake_batch_are_seen_by_awake) {
+  TestWorld w;
+  struct Reader : Component {
+    int value = 0, seen = -1;
+    void awake() override { seen = value; }
+  };
+  Reader* r;
+  {
+    Engine::AwakeBatch batch(w.engine);
+    r = w.make("R")->addComponent<Reader>();
+    r->value = 7;
+  }
+  EXPECT_EQ(r->seen, 7);
+}
+
+TEST(ObjectModel, messages_reach_bound_methods_by_name) {
+  TestWorld w;
+  auto* g = w.make("Player");
+  auto* c = g->addComponent<Flagged>();
+  int got = 0;
+  c->bindMessage("ThrowRelease", [&](const MessageArg& a) { got = a.intValue; });
+  EXPECT_TRUE(g->sendMessage("ThrowRelease", MessageArg{"", 0, 5}));
+  EXPECT_FALSE(g->sendMessage("Unknown"));
+  EXPECT_EQ(got, 5);
+}

@@ -1,0 +1,243 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/TestWorld.h"
+
+using namespace hv;
+using hvtest::TestWorld;
+
+namespace {
+
+struct Recorder : Component {
+  std::vector<std::string> log;
+  void update() override { log.push_back("update"); }
+  void lateUpdate() override { log.push_back("late"); }
+};
+
+Routine steps(Recorder* r, std::vector<std::string>* out) {
+  out->push_back("first");
+  co_await NextFrame{};
+  out->push_back("second");
+  co_await NextFrame{};
+  out->push_back("third");
+}
+
+Routine waitScaled(double s, int* done) {
+  co_await WaitSeconds(s);
+  *done = 1;
+}
+
+Routine waitReal(double s, int* done) {
+  co_await WaitRealSeconds(s);
+  *done = 1;
+}
+
+Routine waitEnd(std::vector<std::string>* out) {
+  co_await WaitEndOfFrame{};
+  out->push_back("end");
+}
+
+struct Guard {
+  int* counter;
+  ~Guard() { (*counter)++; }
+};
+
+Routine guarded(int* destroyed) {
+  Guard g{destroyed};
+  for (;;) co_await NextFrame{};
+}
+
+Routine throwing() {
+  co_await NextFrame{};
+  throw std::runtime_error("boom");
+}
+
+}  // namespace
+
+TEST(Routine, starting_runs_to_the_first_wait_synchronously_and_each_wait_lasts_a_frame) {
+  TestWorld w;
+  auto* r = w.make("A")->addComponent<Recorder>();
+  std::vector<std::string> out;
+  r->startRoutine(steps(r, &out));
+  EXPECT_EQ(out, std::vector<std::string>{"first"});
+  w.step();
+  EXPECT_EQ(out, (std::vector<std::string>{"first", "second"}));
+  w.step();
+  EXPECT_EQ(out.back(), "third");
+}
+
+TEST(Routine, condition_wait_true_at_once_still_waits_one_frame) {
+  TestWorld w;
+  auto* r = w.make("A")->addComponent<Recorder>();
+  int n = 0;
+  auto body = [](int* n) -> Routine {
+    auto always = [] { return true; };
+    co_await WaitUntil(always);
+    (*n)++;
+    auto never = [] { return false; };
+    co_await WaitWhile(never);
+    (*n)++;
+  };
+  r->startRoutine(body(&n));
+  EXPECT_EQ(n, 0);
+  w.step();
+  EXPECT_EQ(n, 1);
+  w.step();
+  EXPECT_EQ(n, 2);
+}
+
+TEST(Routine, scaled_waits_freeze_at_time_scale_zero_while_real_waits_go_on) {
+  TestWorld w;
+  auto* r = w.make("A")->addComponent<Recorder>();
+  int scaled = 0, real = 0;
+  r->startRoutine(waitScaled(1.0, &scaled));
+  r->startRoutine(waitReal(1.0, &real));
+  w.engine.setTimeScale(0);
+  w.step(120);
+  EXPECT_EQ(scaled, 0);
+  EXPECT_EQ(real, 1);
+  w.engine.setTimeScale(1);
+  w.step(59);
+  EXPECT_EQ(scaled, 0);
+  w.step(1);
+  EXPECT_EQ(scaled, 1);
+}
+
+TEST(Routine, a_one_second_wait_ends_after_sixty_frames_at_scale_one_and_five_times_later_at_point_two) {
+  TestWorld w;
+  auto* r = w.make("A")->addComponent<Recorder>();
+  int a = 0, b = 0;
+  r->startRoutine(waitScaled(1.0, &a));
+  w.step(59);
+  EXPECT_EQ(a, 0);
+  w.step();
+  EXPECT_EQ(a, 1);
+  w.engine.setTimeScale(0.2f);
+  r->startRoutine(waitScaled(1.0, &b));
+  w.step(299);
+  EXPECT_EQ(b, 0);
+  w.step(2);
+  EXPECT_EQ(b, 1);
+}
+
+TEST(Routine, end_of_frame_resumes_after_late_updates_in_the_same_frame) {
+  TestWorld w;
+  auto* r = w.make("A")->addComponent<Recorder>();
+  w.step();  // start() has run
+  r->log.clear();
+  std::vector<std::string>* log = &r->log;
+  auto body = [](std::vector<std::string>* log) -> Routine {
+    co_await NextFrame{};
+    log->push_back("routine");
+    co_await WaitEndOfFrame{};
+    log->push_back("end");
+  };
+  r->startRoutine(body(log));
+  w.step();
+  EXPECT_EQ(r->log, (std::vector<std::string>{"update", "routine", "late", "end"}));
+}
+
+TEST(Routine, routines_resume_in_start_order) {
+  TestWorld w;
+  auto* a = w.make("A")->addComponent<Recorder>();
+  auto* b = w.make("B")->addComponent<Recorder>();
+  std::vector<std::string> out;
+  auto body = [](std::vector<std::string>* out, std::string tag) -> Routine {
+    for (int i = 0; i < 2; ++i) {
+      co_await NextFrame{};
+      out->push_back(tag);
+    }
+  };
+  b->startRoutine(body(&out, "b"));
+  a->startRoutine(body(&out, "a"));
+  w.step(2);
+  EXPECT_EQ(out, (std::vector<std::string>{"b", "a", "b", "a"}));
+}
+
+TEST(Routine, stopping_destroys_the_frame_and_runs_destructors_of_locals) {
+  TestWorld w;
+  auto* r = w.make("A")->addComponent<Recorder>();
+  int destroyed = 0;
+  auto h = r->startRoutine(guarded(&destroyed));
+  w.step(3);
+  EXPECT_EQ(destroyed, 0);
+  r->stopRoutine(h);
+  EXPECT_EQ(destroyed, 1);
+  EXPECT_TRUE(h.finished());
+}
+
+TEST(Routine, stop_from_inside_takes_effect_at_the_next_suspension) {
+  TestWorld w;
+  auto* r = w.make("A")->addComponent<Recorder>();
+  int after = 0;
+  auto body = [](Recorder* r, int* after) -> Routine {
+    co_await NextFrame{};
+    r->stopAllRoutines();
+    (*after)++;  // still runs: the stop lands when this routine next waits
+    co_await NextFrame{};
+    (*after)++;
+  };
+  r->startRoutine(body(r, &after));
+  w.step(3);
+  EXPECT_EQ(after, 1);
+  EXPECT_EQ(w.engine.routines().liveCount(), 0u);
+}
+
+TEST(Routine, destroying_or_deactivating_the_owner_stops_its_routines) {
+  TestWorld w;
+  auto* a = w.make("A")->addComponent<Recorder>();
+  auto* b = w.make("B")->addComponent<Recorder>();
+  int da = 0, db = 0;
+  a->startRoutine(guarded(&da));
+  b->startRoutine(guarded(&db));
+  w.engine.destroy(&a->gameObject());
+  b->gameObject().setActive(false);
+  EXPECT_EQ(db, 1);
+  w.step();
+  EXPECT_EQ(da, 1);
+  EXPECT_EQ(w.engine.routines().liveCount(), 0u);
+}
+
+TEST(Routine, an_escaping_exception_is_logged_with_its_owner_and_ends_only_that_routine) {
+  TestWorld w;
+  auto* r = w.make("Thrower")->addComponent<Recorder>();
+  hvtest::LogCounter errors(LogLevel::Error);
+  int other = 0;
+  r->startRoutine(throwing());
+  r->startRoutine(waitScaled(0.05, &other));
+  w.step(5);
+  EXPECT_EQ(errors.count, 1);
+  EXPECT_NE(errors.last.find("Thrower"), std::string::npos);
+  EXPECT_EQ(other, 1);
+  Log::resetCounts();
+}
+
+TEST(Routine, awaiting_another_routine_resumes_after_it_finished) {
+  TestWorld w;
+  auto* r = w.make("A")->addComponent<Recorder>();
+  int inner = 0, outer = 0;
+  auto body = [](Recorder* r, int* inner, int* outer) -> Routine {
+    RoutineHandle h = r->startRoutine(waitScaled(0.1, inner));
+    co_await h;
+    *outer = *inner ? 1 : -1;
+  };
+  r->startRoutine(body(r, &inner, &outer));
+  w.step(5);
+  EXPECT_EQ(outer, 0);
+  w.step(5);
+  EXPECT_EQ(outer, 1);
+}
+
+TEST(Routine, starting_on_an_inactive_object_is_refused) {
+  TestWorld w;
+  auto* g = w.make("A");
+  auto* r = g->addComponent<Recorder>();
+  g->setActive(false);
+  hvtest::LogCounter warnings(LogLevel::Warning);
+  int done = 0;
+  auto h = r->startRoutine(waitScaled(0, &done));
+  EXPECT_FALSE(h.valid());
+  EXPECT_EQ(warnings.count, 1);
+}
