@@ -11,8 +11,6 @@
 
 namespace hv {
 
-HV_REGISTER_SYSTEM(UiEventSystem, 100);
-
 namespace {
 
 // The enabled components of one object that implement a handler.

@@ -10,8 +10,6 @@
 
 namespace hv {
 
-HV_REGISTER_SYSTEM(UiSystem, 800);
-
 namespace {
 
 // Sibling indices from the scene root down; the persistent scene draws over the active one.
