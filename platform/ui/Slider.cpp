@@ -9,7 +9,7 @@ namespace hv {
 float Slider::clampValue(float v) const {
   float lo = std::min(minValue_, maxValue_), hi = std::max(minValue_, maxValue_);
   v = clamp(v, lo, hi);
-  if (wholeNumbers_) v = std::round(v);
+  if (wholeNumbers_) v = std::nearbyint(v);  // halves go to the even neighbour
   return v;
 }
 
