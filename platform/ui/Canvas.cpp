@@ -55,11 +55,15 @@ UiFrame Canvas::rootFrame() {
     f.rectMax = size * 0.5f;
     return f;
   }
-  auto& rt = RectTransform::of(gameObject());
+  Vec2 size{100, 100}, pivot{0.5f, 0.5f};
+  if (auto* rt = gameObject().getComponent<RectTransform>()) {
+    size = rt->sizeDelta;
+    pivot = rt->pivot;
+  }
   f.origin = {};
   f.scale = {1, 1};
-  f.rectMin = mulComponents(rt.sizeDelta, rt.pivot) * -1.0f;
-  f.rectMax = mulComponents(rt.sizeDelta, Vec2{1, 1} - rt.pivot);
+  f.rectMin = mulComponents(size, pivot) * -1.0f;
+  f.rectMax = mulComponents(size, Vec2{1, 1} - pivot);
   return f;
 }
 

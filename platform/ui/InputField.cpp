@@ -82,7 +82,11 @@ void InputField::processTextInput(const UiTextInput& in) {
 
 void InputField::onDisable() {
   Selectable::onDisable();
-  deactivateInputField();
+  // Hiding a panel takes its focus quietly: no edit was finished by the player, and the
+  // listeners may already be gone when a scene is torn down.
+  focused_ = false;
+  auto* es = engine().system<UiEventSystem>();
+  if (es && es->selectedGameObject() == &gameObject()) es->setSelectedGameObject(nullptr);
 }
 
 void InputField::onDeselect() { deactivateInputField(); }

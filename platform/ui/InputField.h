@@ -1,7 +1,8 @@
 #pragma once
 // A single line of typed text. Clicking it takes the focus (it becomes the event system's
 // selection); typed text goes to the focused field. Enter submits (onSubmit, then onEndEdit)
-// and gives the focus up; losing the focus any other way ends the edit (onEndEdit).
+// and gives the focus up; losing the focus any other way ends the edit (onEndEdit), except
+// being disabled, which drops the focus without a word.
 #include <string>
 
 #include "platform/ui/Selectable.h"

@@ -7,7 +7,9 @@ namespace hv {
 void OnScreenJoystick::awake() { restPosition_ = RectTransform::of(gameObject()).anchoredPosition(); }
 
 void OnScreenJoystick::reset() {
-  if (pointerId_ != kNoPointer || value_.x != 0 || value_.y != 0) RectTransform::of(gameObject()).setAnchoredPosition(restPosition_);
+  // Also runs while the scene is torn down, when the rectangle may already be gone.
+  if (auto* rt = gameObject().getComponent<RectTransform>(); rt && (pointerId_ != kNoPointer || value_.x != 0 || value_.y != 0))
+    rt->setAnchoredPosition(restPosition_);
   value_ = {};
   pointerId_ = kNoPointer;
 }

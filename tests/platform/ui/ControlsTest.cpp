@@ -170,11 +170,11 @@ TEST(Dropdown, choosing_an_item_of_the_open_list_sets_the_value_and_closes_the_l
 }
 
 struct Console {
+  std::vector<std::string> log;
   UiWorld w{"console"};
   InputField* field;
   Button* other;
   Text* label;
-  std::vector<std::string> log;
   Console() {
     auto* canvas = w.canvas("Canvas");
     field = w.control<InputField>("CommandLine", canvas, {600, 40});
@@ -228,6 +228,16 @@ TEST(InputField, the_character_limit_counts_characters_not_bytes_and_backspace_r
   EXPECT_TRUE(c.field->isFocused());
   c.field->setTextWithoutNotify("");
   EXPECT_EQ(c.log, (std::vector<std::string>{"changed h\xC3\xA9llo", "changed hx"}));
+}
+
+TEST(InputField, hiding_the_focused_field_drops_the_focus_without_ending_an_edit) {
+  Console c;
+  c.field->activateInputField();
+  c.field->setText("tp 1 2 3");
+  c.field->gameObject().setActive(false);
+  EXPECT_FALSE(c.field->isFocused());
+  EXPECT_EQ(c.w.events().selectedGameObject(), nullptr);
+  EXPECT_EQ(c.log, (std::vector<std::string>{"changed tp 1 2 3"}));
 }
 
 }  // namespace
