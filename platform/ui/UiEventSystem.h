@@ -41,6 +41,9 @@ class UiEventSystem : public System {
 
   GameObject* selectedGameObject() const { return selected_.live(); }
   void setSelectedGameObject(GameObject* g);
+  // True while a selection change is telling the old and new selection; a change asked for then
+  // is ignored.
+  bool alreadySelecting() const { return selecting_; }
 
   bool cursorVisible() const { return cursorVisible_; }
   void setCursorVisible(bool v) { cursorVisible_ = v; }

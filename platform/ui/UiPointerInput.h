@@ -15,7 +15,7 @@ struct UiTouch {
 };
 
 struct UiPointerInput {
-  bool mousePresent = true;
+  bool mousePresent = false;  // the window sets it; a headless run has no mouse hovering anywhere
   Vec2 mousePosition;  // window pixels, top left origin
   bool mouseLeft = false;
   bool mouseRight = false;

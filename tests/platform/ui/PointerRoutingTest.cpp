@@ -122,6 +122,7 @@ TEST(UiEventSystem, the_backends_mouse_in_window_pixels_clicks_what_is_drawn_und
   EXPECT_NEAR(cmd.rect.y, 10, 1e-3f);
 
   auto& in = w.events().pointerInput();
+  in.mousePresent = true;
   in.mousePosition = {cmd.rect.x + 50, cmd.rect.y + 20};
   w.step();
   EXPECT_EQ(log->events, (std::vector<std::string>{"enter -1"}));
@@ -253,6 +254,46 @@ TEST(OnScreenJoystick, a_reset_while_held_ignores_the_rest_of_that_drag_until_th
   s.w.driver.release();
   s.w.driver.drag("Canvas/Knob", {40, 0}, 2, false);
   EXPECT_NEAR(s.stick->value().x, 0.4f, 1e-4f);
+}
+
+// Counts the scaled time a finger holds it down, as hold-to-activate buttons do.
+class HoldTimer : public Component, public PointerDownHandler, public PointerUpHandler {
+ public:
+  bool held = false;
+  float timer = 0;
+  int releases = 0;
+  void onPointerDown(PointerEventData&) override { held = true; }
+  void onPointerUp(PointerEventData&) override {
+    held = false;
+    releases++;
+  }
+  void update() override {
+    if (held) timer += engine().time().deltaTime;
+  }
+};
+
+TEST(UiDriver, press_and_hold_keeps_the_finger_down_for_the_frames_of_that_time_then_lifts_it) {
+  UiWorld w;
+  auto* canvas = w.canvas("Canvas");
+  auto* button = w.rect("Hold", canvas, {80, 80});
+  button->addComponent<Image>();
+  auto* hold = button->addComponent<HoldTimer>();
+  ASSERT_TRUE(w.driver.pressAndHold("Canvas/Hold", 0.5f));
+  EXPECT_NEAR(hold->timer, 0.5f, 1e-4f);
+  EXPECT_FALSE(hold->held);
+  EXPECT_EQ(hold->releases, 1);
+  EXPECT_FALSE(w.driver.pressAndHold("Canvas/Missing", 0.5f));
+}
+
+TEST(UiEventSystem, without_a_mouse_nothing_is_hovered) {
+  UiWorld w;
+  auto* canvas = w.canvas("Canvas");
+  auto* corner = w.fill("Everything", canvas);
+  corner->addComponent<Image>();
+  auto* log = corner->addComponent<EventLog>();
+  w.step(3);
+  EXPECT_TRUE(log->events.empty());
+  EXPECT_FALSE(w.events().isPointerOverGameObject());
 }
 
 TEST(UiEventSystem, cursor_flags_are_kept_for_the_backend) {
