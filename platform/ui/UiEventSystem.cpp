@@ -169,6 +169,11 @@ void UiEventSystem::removePointer(int pointerId) {
 
 bool UiEventSystem::isPointerOverGameObject(int pointerId) const { return pointerTarget(pointerId) != nullptr; }
 
+const PointerEventData* UiEventSystem::pointer(int pointerId) const {
+  auto it = pointers_.find(pointerId);
+  return it == pointers_.end() ? nullptr : &it->second.data;
+}
+
 GameObject* UiEventSystem::pointerTarget(int pointerId) const {
   auto it = pointers_.find(pointerId);
   return it == pointers_.end() ? nullptr : it->second.target.live();

@@ -36,6 +36,9 @@ class UiEventSystem : public System {
   // Forgets a pointer that is no longer there, releasing it first when it was down.
   void removePointer(int pointerId);
   bool isPointerOverGameObject(int pointerId = PointerEventData::kMousePointerId) const;
+  // A pointer's latest event data (its delta is this frame's movement); null once it is gone.
+  // Keep the id, not the pointer: a lifted finger's data is let go.
+  const PointerEventData* pointer(int pointerId) const;
   // The object under a pointer after its last processing.
   GameObject* pointerTarget(int pointerId) const;
 

@@ -176,6 +176,10 @@ TEST(UiEventSystem, two_fingers_drag_two_elements_each_with_its_own_deltas) {
     in.touches = {{1, {240.0f + 10 * i, 360}}, {2, {940, 360.0f - 20 * i}}};
     w.step();
   }
+  ASSERT_NE(w.events().pointer(2), nullptr);
+  EXPECT_EQ(w.events().pointer(2)->delta, (Vec2{0, 20}));
+  w.step();
+  EXPECT_EQ(w.events().pointer(2)->delta, (Vec2{0, 0})) << "a finger that stays still has no delta";
   in.touches = {{2, {940, 280}}};
   w.step();
   EXPECT_NEAR(leftLog->dragged.x, 40, 1e-3f) << "the move that starts the drag counts too";
@@ -184,6 +188,7 @@ TEST(UiEventSystem, two_fingers_drag_two_elements_each_with_its_own_deltas) {
   EXPECT_NEAR(rightLog->dragged.x, 0, 1e-3f);
   EXPECT_NEAR(rightLog->dragged.y, 80, 1e-3f) << "up on the screen is up in the event";
   EXPECT_EQ(rightLog->count("end"), 0);
+  EXPECT_EQ(w.events().pointer(1), nullptr);
   for (auto& e : rightLog->events) EXPECT_EQ(e.back(), '2');
 }
 
