@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Engine.h"
+#include "platform/ui/Canvas.h"
 
 namespace hv {
 
@@ -58,9 +59,13 @@ void Dropdown::show() {
   lrt.pivot = {0.5f, 1};
   lrt.sizeDelta = {0, h};
   lrt.setAnchoredPosition({0, 0});
+  // Over everything else on screen, as an open list must be.
+  auto* listCanvas = list->addComponent<Canvas>();
+  listCanvas->overrideSorting = true;
+  listCanvas->sortingOrder = kListSortingOrder;
   list->addComponent<Image>()->color = {1, 1, 1, 1};
   for (int i = 0; i < static_cast<int>(options_.size()); ++i) {
-    GameObject* item = e.createObject("Item " + std::to_string(i) + ": " + options_[i].text, list ? &list->transform() : nullptr);
+    GameObject* item = e.createObject("Item " + std::to_string(i) + ": " + options_[i].text, &list->transform());
     auto& irt = RectTransform::of(*item);
     irt.anchorMin = {0, 1};
     irt.anchorMax = {1, 1};

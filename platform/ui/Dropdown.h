@@ -20,6 +20,7 @@ struct DropdownOption {
 
 class Dropdown : public Selectable, public PointerClickHandler {
  public:
+  static constexpr int kListSortingOrder = 30000;
   UiEvent<int> onValueChanged;
   Ref<Text> captionText;    // shows the chosen option's text
   Ref<Image> captionImage;  // shows the chosen option's picture

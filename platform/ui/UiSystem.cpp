@@ -26,7 +26,7 @@ std::vector<int> hierarchyKey(const GameObject& g) {
 std::vector<Canvas*> UiSystem::rootCanvasesInOrder() const {
   std::vector<std::pair<Canvas*, std::vector<int>>> list;
   for (Canvas* c : engine().findObjectsOfType<Canvas>())
-    if (c->isRootCanvas()) list.push_back({c, hierarchyKey(c->gameObject())});
+    if (c->drawnOnItsOwn()) list.push_back({c, hierarchyKey(c->gameObject())});
   std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) {
     if (a.first->sortingOrder != b.first->sortingOrder) return a.first->sortingOrder < b.first->sortingOrder;
     return a.second < b.second;
@@ -42,6 +42,8 @@ std::vector<UiSystem::DrawnGraphic> UiSystem::graphicsInOrder() const {
     canvas->gameObject().visit(
         [&](GameObject& g) {
           if (!g.activeInHierarchy() || g.destroyPending()) return false;
+          if (&g != &canvas->gameObject())
+            if (auto* nested = g.getComponent<Canvas>(); nested && nested->overrideSorting) return false;
           float alpha = -1;
           for (Graphic* gr : g.getComponents<Graphic>()) {
             if (!gr->enabled()) continue;

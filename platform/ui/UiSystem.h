@@ -30,6 +30,7 @@ class UiSystem : public System {
   // Builds the draw list now (the frame does it in postLateUpdate).
   void rebuild();
 
+  // Root canvases and nested ones that override the sorting, back to front.
   std::vector<Canvas*> rootCanvasesInOrder() const;
   // Every active, enabled graphic, back to front.
   std::vector<DrawnGraphic> graphicsInOrder() const;

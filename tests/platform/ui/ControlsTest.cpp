@@ -169,6 +169,28 @@ TEST(Dropdown, choosing_an_item_of_the_open_list_sets_the_value_and_closes_the_l
   EXPECT_EQ(d->value(), 2);
 }
 
+TEST(Dropdown, its_open_list_lies_over_the_controls_that_follow_it_on_a_higher_canvas) {
+  UiWorld w;
+  auto* canvas = w.canvas("Canvas");
+  auto* d = w.control<Dropdown>("Quality", canvas, {200, 30}, {0, 0});
+  d->addOptions({"Low", "Medium", "High"});
+  // Right under the dropdown, where its list opens, and later in the hierarchy.
+  auto* apply = w.control<Button>("Apply", canvas, {200, 200}, {0, -116});
+  int applied = 0;
+  apply->onClick.addListener([&] { applied++; });
+  auto* popups = w.canvas("Popups", 5);
+  w.fill("Veil", popups)->addComponent<Image>()->raycastTarget = false;
+
+  ASSERT_TRUE(w.driver.chooseOption("Canvas/Quality", 1));
+  EXPECT_EQ(d->value(), 1);
+  EXPECT_EQ(applied, 0);
+  w.driver.click("Canvas/Quality");
+  w.step();
+  const auto& cmds = w.ui().drawList().cmds;
+  ASSERT_GE(cmds.size(), 5u);
+  EXPECT_EQ(cmds.back().text, "High") << "the list is drawn last, over the later canvas too";
+}
+
 struct Console {
   std::vector<std::string> log;
   UiWorld w{"console"};
