@@ -104,6 +104,27 @@ Canvas* RectTransform::canvas() const {
   return f.canvas;
 }
 
+Vec2 RectTransform::screenPosition() const {
+  UiFrame f = frameOf(gameObject());
+  Vec2 s;
+  if (!f.valid() || !f.canvas->canvasToScreen(f.origin, s)) return {};
+  return s;
+}
+
+void RectTransform::setScreenPosition(Vec2 screen) {
+  Transform* parent = transform().parent();
+  if (!parent) return;
+  UiFrame pf = frameOf(parent->gameObject());
+  // Only an overlay canvas maps screen points straight back into its space.
+  if (!pf.valid() || pf.canvas->renderMode != CanvasRenderMode::ScreenSpaceOverlay || pf.scale.x == 0 || pf.scale.y == 0) return;
+  Vec2 d = screen - pf.origin;
+  Vec2 pivotPoint{d.x / pf.scale.x, d.y / pf.scale.y};
+  Vec2 psize = pf.rectMax - pf.rectMin;
+  Vec2 aMin = pf.rectMin + mulComponents(psize, anchorMin);
+  Vec2 span = mulComponents(psize, anchorMax - anchorMin);
+  setAnchoredPosition(pivotPoint - (aMin + mulComponents(span, pivot)));
+}
+
 RectTransform& RectTransform::of(GameObject& g) {
   if (auto* rt = g.getComponent<RectTransform>()) return *rt;
   return *g.addComponent<RectTransform>();

@@ -51,6 +51,10 @@ class RectTransform : public Component {
   // world-space canvas answers through its bounding rectangle on screen).
   Vec2 screenToLocal(Vec2 screen) const;
   Canvas* canvas() const;
+  // Where the pivot is on screen (bottom left origin), and moving the element so that it is
+  // at a screen point (a prompt over a target), whatever the anchors and the canvas scale.
+  Vec2 screenPosition() const;
+  void setScreenPosition(Vec2 screen);
 
   // Placement of any object below a canvas; an object without a RectTransform takes its
   // parent's rectangle. Invalid when there is no canvas above it.

@@ -23,6 +23,9 @@ SelectionState Selectable::currentState() const {
 }
 
 void Selectable::applyTransition() {
+  // A control built before its picture finds the picture here.
+  if (targetGraphic.empty())
+    if (auto* own = gameObject().getComponent<Graphic>()) targetGraphic = Ref<Graphic>(own);
   Graphic* g = targetGraphic.live();
   if (!g) return;
   if (transition != SelectableTransition::ColorTint) {

@@ -14,6 +14,8 @@ class Text : public Graphic {
   UiTextAlign alignment = UiTextAlign::Left;
   bool verticalCenter = true;
 
+  // Labels let pointers through unless told otherwise, so a caption stretched over a window
+  // never takes the clicks meant for what lies under it.
   Text() { raycastTarget = false; }
 
   const std::string& text() const { return text_; }

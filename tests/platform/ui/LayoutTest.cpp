@@ -85,6 +85,26 @@ TEST(RectTransform, local_scale_scales_an_element_and_its_children_around_its_pi
   EXPECT_NEAR(RectTransform::of(*child).screenToLocal({840, 360}).x, 0.0f, 1e-4f);
 }
 
+TEST(RectTransform, an_element_put_at_a_screen_point_has_its_pivot_there_whatever_its_anchors_and_scale) {
+  UiWorld w;
+  auto* canvas = w.canvas("Canvas");
+  canvas->gameObject().addComponent<CanvasScaler>()->scaleFactor = 1.5f;
+  auto* panel = w.rect("Panel", canvas, {300, 300}, {-100, 50});
+  panel->transform().setLocalScale({2, 2, 1});
+  auto* prompt = w.make("Prompt", &panel->transform());
+  auto& rt = RectTransform::of(*prompt);
+  rt.anchorMin = {0.2f, 0};
+  rt.anchorMax = {1, 0.3f};
+  rt.pivot = {0.25f, 0.75f};
+  rt.setScreenPosition({900, 123});
+  Vec2 p = rt.screenPosition();
+  EXPECT_NEAR(p.x, 900, 1e-3f);
+  EXPECT_NEAR(p.y, 123, 1e-3f);
+  UiRect r = rt.screenRect();
+  EXPECT_NEAR(r.x + r.w * 0.25f, 900, 1e-3f);
+  EXPECT_NEAR(r.y + r.h * 0.75f, 123, 1e-3f);
+}
+
 TEST(RectTransform, objects_without_a_rect_pass_their_parents_rectangle_through_and_nothing_outside_a_canvas_has_one) {
   UiWorld w;
   auto* canvas = w.canvas("Canvas");
