@@ -14,9 +14,9 @@ namespace hv {
 
 class InputField : public Selectable, public PointerClickHandler {
  public:
-  UiEvent<const std::string&> onValueChanged;
-  UiEvent<const std::string&> onSubmit;
-  UiEvent<const std::string&> onEndEdit;
+  UiEvent<std::string> onValueChanged;
+  UiEvent<std::string> onSubmit;
+  UiEvent<std::string> onEndEdit;
   Ref<Text> textComponent;
   Ref<Graphic> placeholder;  // shown while the text is empty
 

@@ -4,7 +4,7 @@
 
 namespace hv {
 
-void OnScreenJoystick::awake() { restPosition_ = RectTransform::of(gameObject()).anchoredPosition(); }
+void OnScreenJoystick::awake() { RectTransform::of(gameObject()); }
 
 void OnScreenJoystick::reset() {
   // Also runs while the scene is torn down, when the rectangle may already be gone.
@@ -16,6 +16,8 @@ void OnScreenJoystick::reset() {
 
 void OnScreenJoystick::onPointerDown(PointerEventData& e) {
   if (pointerId_ != kNoPointer) return;
+  // Not held, the knob is at rest: wherever the layout has put it since.
+  restPosition_ = RectTransform::of(gameObject()).anchoredPosition();
   pointerId_ = e.pointerId;
   value_ = {};
 }

@@ -221,9 +221,11 @@ struct StickWorld {
     // Two screen pixels per canvas unit.
     auto* scaler = canvas->gameObject().addComponent<CanvasScaler>();
     scaler->scaleFactor = 2;
-    auto* knob = w.rect("Knob", canvas, {80, 80}, {-200, -100});
+    auto* knob = w.rect("Knob", canvas, {80, 80});
     knob->addComponent<Image>();
     stick = knob->addComponent<OnScreenJoystick>();
+    // Laid out after the stick was made, as a scene builder may.
+    RectTransform::of(*knob).setAnchoredPosition({-200, -100});
     stick->movementRange = 50;
   }
   Vec2 knobPos() { return RectTransform::of(stick->gameObject()).anchoredPosition(); }
