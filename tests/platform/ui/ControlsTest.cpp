@@ -252,6 +252,17 @@ TEST(InputField, the_character_limit_counts_characters_not_bytes_and_backspace_r
   EXPECT_EQ(c.log, (std::vector<std::string>{"changed h\xC3\xA9llo", "changed hx"}));
 }
 
+TEST(InputField, a_submit_listener_that_empties_the_field_leaves_later_listeners_the_submitted_line) {
+  Console c;
+  std::string ran;
+  c.field->onSubmit.removeAllListeners();
+  c.field->onSubmit.addListener([&](const std::string&) { c.field->setText(""); });
+  c.field->onSubmit.addListener([&](const std::string& line) { ran = line; });
+  c.w.driver.typeText("Canvas/CommandLine", "killallnpcs", true);
+  EXPECT_EQ(ran, "killallnpcs");
+  EXPECT_EQ(c.field->text(), "");
+}
+
 TEST(InputField, hiding_the_focused_field_drops_the_focus_without_ending_an_edit) {
   Console c;
   c.field->activateInputField();
