@@ -589,9 +589,9 @@ static dtCrowdAgentParams crowdParams(const NavMeshAgent& a, bool braking) {
 
 bool NavigationSystem::placeAgent(NavMeshAgent& a, const Vec3& at) {
   if (!world_ || !a.attached_) return false;
-  unplaceAgent(a);
   Vec3 p;
-  if (!world_->nearest(at, kSnapExtents, &p)) return false;
+  if (!world_->nearest(at, kSnapExtents, &p)) return false;  // stays where it was
+  unplaceAgent(a);
   dtCrowdAgentParams params = crowdParams(a, a.stopped_ || a.arrived_);
   int idx = world_->crowd->addAgent(fp(p), &params);
   if (idx < 0) {
