@@ -10,10 +10,12 @@
 #include <Recast.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -205,68 +207,86 @@ bool NavigationSystem::build(const TriangleSoup& soup) {
   cfg.height = tileCells + border * 2;
 
   auto world = std::make_unique<World>();
-  rcContext ctx(false);
   struct Layer { unsigned char* data; int size; };
-  std::vector<Layer> layers;
-  std::vector<int> triIdx;
-  std::vector<unsigned char> areas;
-  for (int ty = 0; ty < th; ++ty) {
-    for (int tx = 0; tx < tw; ++tx) {
-      const std::vector<int>& list = tileTris[static_cast<std::size_t>(tx + ty * tw)];
-      if (list.empty()) continue;
-      float tmin[3] = {bmin[0] + tx * tileWorld - pad, bmin[1], bmin[2] + ty * tileWorld - pad};
-      float tmax[3] = {bmin[0] + (tx + 1) * tileWorld + pad, bmax[1], bmin[2] + (ty + 1) * tileWorld + pad};
-      triIdx.clear();
-      for (int t : list)
-        for (int k = 0; k < 3; ++k) triIdx.push_back(soup.indices[static_cast<std::size_t>(t * 3 + k)]);
-      const int nt = static_cast<int>(list.size());
-      areas.assign(static_cast<std::size_t>(nt), 0);
+  // Tiles are independent, so they are voxelised on several threads; each keeps its own layers
+  // and the lists are joined in tile order, so the mesh does not depend on the thread count.
+  std::vector<std::vector<Layer>> tileLayers(static_cast<std::size_t>(tw * th));
+  std::vector<int> crowded(static_cast<std::size_t>(tw * th), 0);
+  auto buildTile = [&](int tx, int ty, rcContext& ctx, std::vector<int>& triIdx, std::vector<unsigned char>& areas) {
+    const std::size_t ti = static_cast<std::size_t>(tx + ty * tw);
+    const std::vector<int>& list = tileTris[ti];
+    if (list.empty()) return;
+    float tmin[3] = {bmin[0] + tx * tileWorld - pad, bmin[1], bmin[2] + ty * tileWorld - pad};
+    float tmax[3] = {bmin[0] + (tx + 1) * tileWorld + pad, bmax[1], bmin[2] + (ty + 1) * tileWorld + pad};
+    triIdx.clear();
+    for (int t : list)
+      for (int k = 0; k < 3; ++k) triIdx.push_back(soup.indices[static_cast<std::size_t>(t * 3 + k)]);
+    const int nt = static_cast<int>(list.size());
+    areas.assign(static_cast<std::size_t>(nt), 0);
 
-      rcHeightfield* solid = rcAllocHeightfield();
-      rcCompactHeightfield* chf = rcAllocCompactHeightfield();
-      rcHeightfieldLayerSet* lset = rcAllocHeightfieldLayerSet();
-      bool ok = solid && chf && lset && rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, tmin, tmax, cfg.cs, cfg.ch);
-      if (ok) {
-        rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts, nverts, triIdx.data(), nt, areas.data());
-        ok = rcRasterizeTriangles(&ctx, verts, nverts, triIdx.data(), areas.data(), nt, *solid, cfg.walkableClimb);
-      }
-      if (ok) {
-        rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
-        rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
-        rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
-        ok = rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf) &&
-             rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf) &&
-             rcBuildHeightfieldLayers(&ctx, *chf, cfg.borderSize, cfg.walkableHeight, *lset);
-      }
-      if (ok) {
-        for (int i = 0; i < std::min(lset->nlayers, kMaxLayersPerTile); ++i) {
-          const rcHeightfieldLayer& l = lset->layers[i];
-          dtTileCacheLayerHeader header{};
-          header.magic = DT_TILECACHE_MAGIC;
-          header.version = DT_TILECACHE_VERSION;
-          header.tx = tx;
-          header.ty = ty;
-          header.tlayer = i;
-          dtVcopy(header.bmin, l.bmin);
-          dtVcopy(header.bmax, l.bmax);
-          header.width = static_cast<unsigned char>(l.width);
-          header.height = static_cast<unsigned char>(l.height);
-          header.minx = static_cast<unsigned char>(l.minx);
-          header.maxx = static_cast<unsigned char>(l.maxx);
-          header.miny = static_cast<unsigned char>(l.miny);
-          header.maxy = static_cast<unsigned char>(l.maxy);
-          header.hmin = static_cast<unsigned short>(l.hmin);
-          header.hmax = static_cast<unsigned short>(l.hmax);
-          Layer out{};
-          if (dtStatusSucceed(dtBuildTileCacheLayer(&world->compressor, &header, l.heights, l.areas, l.cons, &out.data, &out.size)))
-            layers.push_back(out);
-        }
-        if (lset->nlayers > kMaxLayersPerTile) Log::warning("navigation: tile {},{} has {} floors; the highest are left out", tx, ty, lset->nlayers);
-      }
-      rcFreeHeightfieldLayerSet(lset);
-      rcFreeCompactHeightfield(chf);
-      rcFreeHeightField(solid);
+    rcHeightfield* solid = rcAllocHeightfield();
+    rcCompactHeightfield* chf = rcAllocCompactHeightfield();
+    rcHeightfieldLayerSet* lset = rcAllocHeightfieldLayerSet();
+    bool ok = solid && chf && lset && rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, tmin, tmax, cfg.cs, cfg.ch);
+    if (ok) {
+      rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts, nverts, triIdx.data(), nt, areas.data());
+      ok = rcRasterizeTriangles(&ctx, verts, nverts, triIdx.data(), areas.data(), nt, *solid, cfg.walkableClimb);
     }
+    if (ok) {
+      rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
+      rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
+      rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
+      ok = rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf) &&
+           rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf) &&
+           rcBuildHeightfieldLayers(&ctx, *chf, cfg.borderSize, cfg.walkableHeight, *lset);
+    }
+    if (ok) {
+      for (int i = 0; i < std::min(lset->nlayers, kMaxLayersPerTile); ++i) {
+        const rcHeightfieldLayer& l = lset->layers[i];
+        dtTileCacheLayerHeader header{};
+        header.magic = DT_TILECACHE_MAGIC;
+        header.version = DT_TILECACHE_VERSION;
+        header.tx = tx;
+        header.ty = ty;
+        header.tlayer = i;
+        dtVcopy(header.bmin, l.bmin);
+        dtVcopy(header.bmax, l.bmax);
+        header.width = static_cast<unsigned char>(l.width);
+        header.height = static_cast<unsigned char>(l.height);
+        header.minx = static_cast<unsigned char>(l.minx);
+        header.maxx = static_cast<unsigned char>(l.maxx);
+        header.miny = static_cast<unsigned char>(l.miny);
+        header.maxy = static_cast<unsigned char>(l.maxy);
+        header.hmin = static_cast<unsigned short>(l.hmin);
+        header.hmax = static_cast<unsigned short>(l.hmax);
+        Layer out{};
+        if (dtStatusSucceed(dtBuildTileCacheLayer(&world->compressor, &header, l.heights, l.areas, l.cons, &out.data, &out.size)))
+          tileLayers[ti].push_back(out);
+      }
+      if (lset->nlayers > kMaxLayersPerTile) crowded[ti] = lset->nlayers;
+    }
+    rcFreeHeightfieldLayerSet(lset);
+    rcFreeCompactHeightfield(chf);
+    rcFreeHeightField(solid);
+  };
+  {
+    std::atomic<int> next{0};
+    auto worker = [&] {
+      rcContext ctx(false);
+      std::vector<int> triIdx;
+      std::vector<unsigned char> areas;
+      for (int i = next++; i < tw * th; i = next++) buildTile(i % tw, i / tw, ctx, triIdx, areas);
+    };
+    const int threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, std::min(8, tw * th));
+    std::vector<std::thread> pool;
+    for (int i = 1; i < threads; ++i) pool.emplace_back(worker);
+    worker();
+    for (std::thread& t : pool) t.join();
+  }
+  std::vector<Layer> layers;
+  for (std::size_t i = 0; i < tileLayers.size(); ++i) {
+    layers.insert(layers.end(), tileLayers[i].begin(), tileLayers[i].end());
+    if (crowded[i]) Log::warning("navigation: tile {},{} has {} floors; the highest are left out", static_cast<int>(i) % tw, static_cast<int>(i) / tw, crowded[i]);
   }
   stats_.layers = static_cast<int>(layers.size());
   if (layers.empty()) {
