@@ -33,8 +33,8 @@ bool NavMeshAgent::setDestination(const Vec3& target) {
 
 Vec3 NavMeshAgent::destination() const { return hasDestination_ ? destination_ : nextPosition(); }
 
-bool NavMeshAgent::pathPending() const { return wantsPath_ && !planned_; }
-bool NavMeshAgent::hasPath() const { return wantsPath_ && planned_; }
+bool NavMeshAgent::pathPending() const { return crowdIndex_ >= 0 && wantsPath_ && !planned_; }
+bool NavMeshAgent::hasPath() const { return crowdIndex_ >= 0 && wantsPath_ && planned_; }
 
 bool NavMeshAgent::pathPartial() const {
   if (!hasPath()) return false;
@@ -44,7 +44,7 @@ bool NavMeshAgent::pathPartial() const {
 
 float NavMeshAgent::remainingDistance() const {
   NavigationSystem* s = system();
-  if (!wantsPath_) return 0;
+  if (!wantsPath_ || crowdIndex_ < 0) return 0;
   return s ? s->agentRemainingDistance(*this) : kUnknownDistance;
 }
 

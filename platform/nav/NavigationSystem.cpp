@@ -34,6 +34,10 @@ constexpr int kMaxPathPolys = 1024;
 constexpr int kMaxCorners = 256;
 constexpr int kMaxLayersPerTile = 32;
 constexpr int kMaxObstacles = 2048;
+// Agents brake for their destination using this share of their acceleration (the rest covers
+// the frame's lag), and never crawl slower than the creep speed before arriving.
+constexpr float kBrakingShare = 0.8f;
+constexpr float kCreepSpeed = 0.2f;
 
 const float* fp(const Vec3& v) { return &v.x; }
 Vec3 vec(const float* f) { return {f[0], f[1], f[2]}; }
@@ -135,9 +139,11 @@ bool NavigationSystem::rebuild() {
 }
 
 void NavigationSystem::clear() {
+  // Agents keep their destinations: a new mesh sends them on their way again.
   for (NavMeshAgent* a : agents_) {
     a->crowdIndex_ = -1;
-    a->wantsPath_ = false;
+    a->planned_ = false;
+    a->arrived_ = false;
     a->velocity_ = {};
     a->desiredVelocity_ = {};
   }
@@ -765,9 +771,17 @@ void NavigationSystem::stepCrowd(float dt) {
             a->arrived_ = false;  // pushed away from where it stopped: walk back
             pushAgentParams(*a);
           }
+          if (!a->arrived_ && !a->stopped_ && a->wantsPath_) {
+            // Brakes in time to stop where it should rather than run past the point.
+            float room = std::max(0.0f, d - a->stoppingDistance_);
+            float cap = std::sqrt(2.0f * kBrakingShare * a->acceleration_ * room);
+            w.crowd->getEditableAgent(a->crowdIndex_)->params.maxSpeed = std::min(a->speed_, std::max(kCreepSpeed, cap));
+          }
         } else if (a->arrived_) {
           a->arrived_ = false;
           pushAgentParams(*a);
+        } else if (!a->stopped_) {
+          w.crowd->getEditableAgent(a->crowdIndex_)->params.maxSpeed = a->speed_;
         }
       }
     }

@@ -261,3 +261,79 @@ TEST(NavMeshAgent, a_door_closing_in_front_of_an_agent_turns_it_back_and_opening
   w.walk(a, 60 * 10);
   EXPECT_LT(flatDistance(a->transform().position(), {0, 0, 6}), 0.1f);
 }
+
+namespace {
+
+void buildCourtyard(hv::Engine& e, hv::Scene&) {
+  auto* floor = e.createObject("Floor");
+  floor->transform().setPosition({0, -0.5f, 0});
+  floor->addComponent<navtest::LevelBox>()->size = {20, 1, 20};
+  auto* g = e.createObject("Student");
+  g->transform().setPosition({-3, 0, -3});
+  g->addComponent<hv::NavMeshAgent>();
+}
+HV_REGISTER_SCENE("NavTestCourtyard", buildCourtyard);
+
+}  // namespace
+
+TEST(NavMeshAgent, agents_destroyed_mid_walk_or_with_their_scene_leave_no_trace) {
+  NavWorld w("nav-destroy");
+  ASSERT_TRUE(w.engine.loadScene("NavTestCourtyard"));
+  auto* first = w.engine.find("Student")->getComponent<hv::NavMeshAgent>();
+  ASSERT_TRUE(first->isOnNavMesh());
+  ASSERT_TRUE(first->setDestination({5, 0, 5}));
+  auto* other = w.agent("Other", {3, 0, -3});
+  other->setDestination({-5, 0, 5});
+  w.step(10);
+  w.engine.destroy(&other->gameObject());
+  w.step(10);
+  ASSERT_TRUE(w.engine.loadScene("NavTestCourtyard"));  // the old student goes with its scene
+  auto* second = w.engine.find("Student")->getComponent<hv::NavMeshAgent>();
+  ASSERT_NE(second, first);
+  ASSERT_TRUE(second->setDestination({5, 0, 5}));
+  w.walk(second, 60 * 10);
+  EXPECT_LT(flatDistance(second->transform().position(), {5, 0, 5}), 0.1f);
+}
+
+TEST(NavMeshAgent, a_rebuilt_mesh_sends_agents_on_to_their_destinations) {
+  NavWorld w("nav-rebuild");
+  w.floor();
+  ASSERT_TRUE(w.nav().rebuild());
+  auto* a = w.agent("Walker", {-5, 0, -5});
+  w.step();
+  a->setDestination({5, 0, 5});
+  w.step(20);
+  ASSERT_TRUE(w.nav().rebuild());
+  w.walk(a, 60 * 10);
+  EXPECT_LT(flatDistance(a->transform().position(), {5, 0, 5}), 0.1f);
+  w.nav().clear();
+  EXPECT_FALSE(a->isOnNavMesh());
+  EXPECT_FALSE(a->hasPath());
+  EXPECT_FALSE(a->pathPending());
+}
+
+TEST(NavMeshAgent, fast_and_slow_agents_brake_to_stop_on_their_mark) {
+  struct Case { float speed, acceleration, stoppingDistance; };
+  const Case cases[] = {{1.5f, 8, 0}, {4, 8, 0}, {6, 4, 0}, {1.5f, 8, 1}, {4, 8, 1}, {6, 4, 2}};
+  for (const Case& c : cases) {
+    NavWorld w("nav-brake");
+    w.floor();
+    ASSERT_TRUE(w.nav().rebuild());
+    auto* a = w.agent("Runner", {-8, 0, 0});
+    a->setSpeed(c.speed);
+    a->setAcceleration(c.acceleration);
+    a->setStoppingDistance(c.stoppingDistance);
+    w.step();
+    ASSERT_TRUE(a->setDestination({6, 0, 0}));
+    float closest = 100;
+    for (int f = 0; f < 60 * 15; ++f) {
+      w.step();
+      closest = std::min(closest, 6.0f - a->transform().position().x);
+    }
+    const float end = 6.0f - a->transform().position().x;
+    SCOPED_TRACE(testing::Message() << "speed " << c.speed << " stopping " << c.stoppingDistance);
+    EXPECT_LE(end, c.stoppingDistance + 0.05f);
+    EXPECT_GE(closest, c.stoppingDistance - 0.15f);  // never ran past its mark
+    EXPECT_LT(a->velocity().length(), 0.01f);
+  }
+}
