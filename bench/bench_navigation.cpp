@@ -75,6 +75,7 @@ void BM_BuildSchoolMesh(benchmark::State& state) {
   hv::Log::setEcho(false);
   hv::Engine engine(quietConfig());
   auto* nav = engine.addSystem<hv::NavigationSystem>(300);
+  nav->settings().buildThreads = static_cast<int>(state.range(0));
   hv::TriangleSoup s = school();
   for (auto _ : state) {
     bool ok = nav->build(s);
@@ -86,7 +87,8 @@ void BM_BuildSchoolMesh(benchmark::State& state) {
   // The stairs must join the floors, or the walk below is only half a school.
   if (!nav->isReachable({0, 0, -40}, {0, kUpperFloor, 40})) state.SkipWithError("upper floor unreachable");
 }
-BENCHMARK(BM_BuildSchoolMesh)->Unit(benchmark::kMillisecond);
+// On one thread, and on as many as the machine offers (up to 8).
+BENCHMARK(BM_BuildSchoolMesh)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Walks to a random point of the school, and on to another once there.
 struct Wanderer : hv::Component {

@@ -83,12 +83,20 @@ void NavMeshAgent::setVelocity(const Vec3& v) {
   else velocity_ = v;
 }
 
-void NavMeshAgent::setSpeed(float v) { speed_ = v < 0 ? 0 : v; paramsChanged(); }
-void NavMeshAgent::setAcceleration(float v) { acceleration_ = v < 0 ? 0 : v; paramsChanged(); }
-void NavMeshAgent::setRadius(float r) { radius_ = r < 0.01f ? 0.01f : r; paramsChanged(); }
-void NavMeshAgent::setHeight(float h) { height_ = h < 0.01f ? 0.01f : h; paramsChanged(); }
-void NavMeshAgent::setPriority(int p) { priority_ = p < 0 ? 0 : (p > 99 ? 99 : p); paramsChanged(); }
-void NavMeshAgent::setObstacleAvoidance(ObstacleAvoidance q) { avoidance_ = q; paramsChanged(); }
+// The game sets some of these every frame; only a real change reaches the crowd.
+template <class T>
+static bool assign(T& field, T value) {
+  if (field == value) return false;
+  field = value;
+  return true;
+}
+
+void NavMeshAgent::setSpeed(float v) { if (assign(speed_, v < 0 ? 0.0f : v)) paramsChanged(); }
+void NavMeshAgent::setAcceleration(float v) { if (assign(acceleration_, v < 0 ? 0.0f : v)) paramsChanged(); }
+void NavMeshAgent::setRadius(float r) { if (assign(radius_, r < 0.01f ? 0.01f : r)) paramsChanged(); }
+void NavMeshAgent::setHeight(float h) { if (assign(height_, h < 0.01f ? 0.01f : h)) paramsChanged(); }
+void NavMeshAgent::setPriority(int p) { if (assign(priority_, p < 0 ? 0 : (p > 99 ? 99 : p))) paramsChanged(); }
+void NavMeshAgent::setObstacleAvoidance(ObstacleAvoidance q) { if (assign(avoidance_, q)) paramsChanged(); }
 
 void NavMeshAgent::paramsChanged() {
   if (NavigationSystem* s = system()) s->pushAgentParams(*this);

@@ -283,7 +283,8 @@ bool NavigationSystem::build(const TriangleSoup& soup) {
       std::vector<unsigned char> areas;
       for (int i = next++; i < tw * th; i = next++) buildTile(i % tw, i / tw, ctx, triIdx, areas);
     };
-    const int threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, std::min(8, tw * th));
+    const int wanted = s.buildThreads > 0 ? s.buildThreads : static_cast<int>(std::thread::hardware_concurrency());
+    const int threads = std::clamp(wanted, 1, std::min(8, tw * th));
     std::vector<std::thread> pool;
     for (int i = 1; i < threads; ++i) pool.emplace_back(worker);
     worker();
@@ -715,6 +716,25 @@ void NavigationSystem::postUpdate() {
   stepCrowd(engine().time().deltaTime);
 }
 
+namespace {
+
+// The distance along the path to its end when the end is among the few corners the crowd keeps
+// ahead of the agent; negative when it lies farther on.
+float knownDistanceToEnd(const dtCrowdAgent& ag) {
+  if (ag.ncorners > 0 && !(ag.cornerFlags[ag.ncorners - 1] & DT_STRAIGHTPATH_END)) return -1;
+  Vec3 at = vec(ag.npos);
+  if (ag.ncorners == 0) return Vec3::distance(at, vec(ag.corridor.getTarget()));
+  float d = 0;
+  for (int i = 0; i < ag.ncorners; ++i) {
+    Vec3 c = vec(&ag.cornerVerts[i * 3]);
+    d += Vec3::distance(at, c);
+    at = c;
+  }
+  return d;
+}
+
+}  // namespace
+
 void NavigationSystem::stepCrowd(float dt) {
   World& w = *world_;
   for (NavMeshAgent* a : agents_) {
@@ -729,7 +749,20 @@ void NavigationSystem::stepCrowd(float dt) {
         bool planned = a->planned_;
         placeAgent(*a, now);
         a->planned_ = planned && a->crowdIndex_ >= 0;
+        if (a->crowdIndex_ < 0) continue;
       }
+    }
+    // Brakes in time to stop at its mark rather than run past it. Set just before the step, as
+    // the game may have changed the agent's speed during its update.
+    if (a->wantsPath_ && !a->stopped_ && !a->arrived_) {
+      dtCrowdAgent* ag = w.crowd->getEditableAgent(a->crowdIndex_);
+      float d = ag->targetState == DT_CROWDAGENT_TARGET_VALID ? knownDistanceToEnd(*ag) : -1;
+      float top = a->speed_;
+      if (d >= 0) {
+        float room = std::max(0.0f, d - a->stoppingDistance_);
+        top = std::min(top, std::max(kCreepSpeed, std::sqrt(2.0f * kBrakingShare * a->acceleration_ * room)));
+      }
+      ag->params.maxSpeed = top;
     }
   }
   if (dt <= 0) return;
@@ -747,41 +780,19 @@ void NavigationSystem::stepCrowd(float dt) {
         a->planned_ = false;
       } else if (ag->targetState == DT_CROWDAGENT_TARGET_VALID) {
         a->planned_ = true;
-        // The crowd knows the next few corners; when the end is among them the distance is known.
-        bool endKnown = ag->ncorners == 0 || (ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END);
-        if (endKnown) {
-          Vec3 at = a->position_;
-          float d = 0;
-          for (int i = 0; i < ag->ncorners; ++i) {
-            Vec3 c = vec(&ag->cornerVerts[i * 3]);
-            d += Vec3::distance(at, c);
-            at = c;
-          }
-          if (ag->ncorners == 0) d = Vec3::distance(at, vec(ag->corridor.getTarget()));
-          if (d <= NavMeshAgent::kArrivalTolerance) {
-            a->wantsPath_ = false;
-            a->planned_ = false;
-            a->arrived_ = false;
-            w.crowd->resetMoveTarget(a->crowdIndex_);
-            pushAgentParams(*a);
-          } else if (!a->arrived_ && d <= a->stoppingDistance_) {
-            a->arrived_ = true;
-            pushAgentParams(*a);
-          } else if (a->arrived_ && d > a->stoppingDistance_ + 0.25f) {
-            a->arrived_ = false;  // pushed away from where it stopped: walk back
-            pushAgentParams(*a);
-          }
-          if (!a->arrived_ && !a->stopped_ && a->wantsPath_) {
-            // Brakes in time to stop where it should rather than run past the point.
-            float room = std::max(0.0f, d - a->stoppingDistance_);
-            float cap = std::sqrt(2.0f * kBrakingShare * a->acceleration_ * room);
-            w.crowd->getEditableAgent(a->crowdIndex_)->params.maxSpeed = std::min(a->speed_, std::max(kCreepSpeed, cap));
-          }
-        } else if (a->arrived_) {
+        float d = knownDistanceToEnd(*ag);
+        if (d >= 0 && d <= NavMeshAgent::kArrivalTolerance) {
+          a->wantsPath_ = false;
+          a->planned_ = false;
           a->arrived_ = false;
+          w.crowd->resetMoveTarget(a->crowdIndex_);
           pushAgentParams(*a);
-        } else if (!a->stopped_) {
-          w.crowd->getEditableAgent(a->crowdIndex_)->params.maxSpeed = a->speed_;
+        } else if (!a->arrived_ && d >= 0 && d <= a->stoppingDistance_) {
+          a->arrived_ = true;
+          pushAgentParams(*a);
+        } else if (a->arrived_ && (d < 0 || d > a->stoppingDistance_ + 0.25f)) {
+          a->arrived_ = false;  // pushed away from where it stopped: walk back
+          pushAgentParams(*a);
         }
       }
     }
@@ -792,9 +803,7 @@ void NavigationSystem::stepCrowd(float dt) {
     }
     if (a->updateRotation_) {
       Vec3 flat{a->velocity_.x, 0, a->velocity_.z};
-      if (flat.length() > 0.1f) {
-        tr.setRotation(Quat::rotateTowards(tr.rotation(), Quat::lookRotation(flat), a->angularSpeed_ * dt));
-      }
+      if (flat.length() > 0.1f) tr.setRotation(Quat::rotateTowards(tr.rotation(), Quat::lookRotation(flat), a->angularSpeed_ * dt));
     }
   }
 }

@@ -26,6 +26,7 @@ struct NavMeshBuildSettings {
   float cellSize = 0.125f;    // horizontal voxel size
   float cellHeight = 0.1f;    // vertical voxel size
   int tileSize = 48;          // cells along a tile's side
+  int buildThreads = 0;       // threads that voxelise tiles; 0: one per core, at most 8
   int maxAgents = 256;
   float maxAgentRadius = 1.0f;
 };

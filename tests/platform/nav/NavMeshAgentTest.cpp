@@ -43,7 +43,7 @@ TEST_F(WalledFloor, an_agent_walks_round_the_wall_and_stops_at_its_stopping_dist
   EXPECT_GT(maxX, 6.0f);
   const float d = flatDistance(a->transform().position(), goal);
   EXPECT_LE(d, 1.0f);
-  EXPECT_GT(d, 0.6f);  // it stopped on arrival rather than walking on to the point
+  EXPECT_GT(d, 0.85f);  // it stopped on arrival rather than walking on to the point
   EXPECT_LT(a->velocity().length(), 0.01f);
   EXPECT_TRUE(a->hasPath());
   EXPECT_LE(a->remainingDistance(), 1.0f);
@@ -312,9 +312,25 @@ TEST(NavMeshAgent, a_rebuilt_mesh_sends_agents_on_to_their_destinations) {
   EXPECT_FALSE(a->pathPending());
 }
 
+namespace {
+
+// Sets its agent's speed afresh in every update, as NPCs do, here through another value so that
+// the crowd hears of it each frame.
+struct SpeedSetter : hv::Component {
+  hv::NavMeshAgent* agent = nullptr;
+  float speed = 0;
+  void update() override {
+    agent->setSpeed(speed * 0.5f);
+    agent->setSpeed(speed);
+  }
+};
+
+}  // namespace
+
 TEST(NavMeshAgent, fast_and_slow_agents_brake_to_stop_on_their_mark) {
-  struct Case { float speed, acceleration, stoppingDistance; };
-  const Case cases[] = {{1.5f, 8, 0}, {4, 8, 0}, {6, 4, 0}, {1.5f, 8, 1}, {4, 8, 1}, {6, 4, 2}};
+  struct Case { float speed, acceleration, stoppingDistance; bool setEveryFrame; };
+  const Case cases[] = {{1.5f, 8, 0, false}, {4, 8, 0, false}, {6, 4, 0, false}, {1.5f, 8, 1, false},
+                        {4, 8, 1, false},    {6, 4, 2, false}, {4, 8, 0, true},   {4, 8, 1, true}};
   for (const Case& c : cases) {
     NavWorld w("nav-brake");
     w.floor();
@@ -323,6 +339,11 @@ TEST(NavMeshAgent, fast_and_slow_agents_brake_to_stop_on_their_mark) {
     a->setSpeed(c.speed);
     a->setAcceleration(c.acceleration);
     a->setStoppingDistance(c.stoppingDistance);
+    if (c.setEveryFrame) {
+      auto* setter = a->gameObject().addComponent<SpeedSetter>();
+      setter->agent = a;
+      setter->speed = c.speed;
+    }
     w.step();
     ASSERT_TRUE(a->setDestination({6, 0, 0}));
     float closest = 100;
@@ -331,7 +352,7 @@ TEST(NavMeshAgent, fast_and_slow_agents_brake_to_stop_on_their_mark) {
       closest = std::min(closest, 6.0f - a->transform().position().x);
     }
     const float end = 6.0f - a->transform().position().x;
-    SCOPED_TRACE(testing::Message() << "speed " << c.speed << " stopping " << c.stoppingDistance);
+    SCOPED_TRACE(testing::Message() << "speed " << c.speed << " stopping " << c.stoppingDistance << " every frame " << c.setEveryFrame);
     EXPECT_LE(end, c.stoppingDistance + 0.05f);
     EXPECT_GE(closest, c.stoppingDistance - 0.15f);  // never ran past its mark
     EXPECT_LT(a->velocity().length(), 0.01f);
