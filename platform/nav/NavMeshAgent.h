@@ -27,7 +27,10 @@ class NavMeshAgent : public Component {
   Vec3 destination() const;
   // A destination was asked for and its path is still being searched.
   bool pathPending() const;
+  // Held from the end of the search until resetPath, a warp, switching off, or reaching the end
+  // of the path; an agent held at its stopping distance keeps its path.
   bool hasPath() const;
+  // The destination cannot be reached (a closed door): the path ends at the nearest point that can.
   bool pathPartial() const;
   // Along the path to its end; kUnknownDistance while pending, 0 without a path.
   float remainingDistance() const;

@@ -1,7 +1,9 @@
 #pragma once
 // A box or upright cylinder that closes part of the navigation mesh while it is enabled (a door,
 // a cart left in a corridor). It follows its object's transform; only the turn about the
-// vertical axis counts. Agents plan around it as around a wall.
+// vertical axis counts. Agents plan around it as around a wall. Meant for door-sized things:
+// a carved obstacle reaches into at most eight mesh tiles (about 6 m square on one floor);
+// anything larger belongs to the static level.
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 

@@ -73,7 +73,7 @@ class NavigationSystem : public System {
   // The nearest point of the mesh within maxDistance of `point`.
   std::optional<Vec3> samplePosition(const Vec3& point, float maxDistance) const;
   // Walks along the mesh surface from `from` towards `to`; hit is true when an edge of the
-  // mesh (a wall, a closed door) stops the walk before `to`.
+  // mesh (a wall, a closed door) stops the walk before `to`, and when `from` is off the mesh.
   NavMeshHit raycast(const Vec3& from, const Vec3& to) const;
   // The straight-line corners of the shortest walk; Partial when `to` cannot be reached and the
   // path ends at the closest reachable point.
