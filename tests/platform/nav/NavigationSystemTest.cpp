@@ -175,3 +175,30 @@ TEST_F(Doorway, obstacles_survive_a_rebuild) {
   ASSERT_TRUE(w.nav().rebuild());
   EXPECT_FALSE(w.nav().isReachable(south, north));
 }
+
+TEST(NavigationSystem, people_climb_steps_and_ramps_within_their_reach_only) {
+  struct Case { const char* what; float step; float rampDegrees; bool reachable; };
+  const Case cases[] = {
+      {"a 0.3 m step", 0.3f, 0, true},   {"a 0.55 m ledge", 0.55f, 0, false},
+      {"a 30 degree ramp", 0, 30, true}, {"a 55 degree ramp", 0, 55, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    NavWorld w("nav-climb");
+    w.floor();
+    Vec3 top;
+    if (c.rampDegrees == 0) {
+      w.box("Ledge", {0, c.step * 0.5f, 4}, {6, c.step, 4});
+      top = {0, c.step, 4};
+    } else {
+      const float len = 5, a = c.rampDegrees * hv::kDeg2Rad, h = len * std::sin(a), run = len * std::cos(a);
+      auto* ramp = w.box("Ramp", {0, h * 0.5f, run * 0.5f}, {2, 0.1f, len});
+      ramp->transform().setEulerAngles({-c.rampDegrees, 0, 0});
+      w.box("Landing", {0, h * 0.5f, run + 2}, {4, h, 4});
+      top = {0, h, run + 2};
+    }
+    ASSERT_TRUE(w.nav().rebuild());
+    ASSERT_TRUE(w.nav().samplePosition(top, 0.3f).has_value());
+    EXPECT_EQ(w.nav().isReachable({0, 0, -4}, top), c.reachable);
+  }
+}
