@@ -70,6 +70,13 @@ void InputDevices::setKey(Key k, bool down) {
   keys_[static_cast<std::size_t>(k)].set(down);
 }
 
+bool InputDevices::setKey(std::string_view name, bool down) {
+  auto k = keyFromName(name);
+  if (!k) return false;
+  setKey(*k, down);
+  return true;
+}
+
 void InputDevices::setMouseButton(MouseButton b, bool down) {
   if (b >= MouseButton::Count) return;
   mouseButtons_[static_cast<std::size_t>(b)].set(down);

@@ -77,6 +77,8 @@ class InputDevices {
 
   // ---- written by the backend, any time between frames -------------------------------------
   void setKey(Key k, bool down);
+  // By control-path name ("w", "leftCtrl"); false for a name that is no key.
+  bool setKey(std::string_view name, bool down);
   void setMouseButton(MouseButton b, bool down);
   void setMousePosition(Vec2 p);
   void addMouseDelta(Vec2 d);

@@ -30,6 +30,11 @@ class InputSystem : public System {
   void earlyUpdate() override;
   int enabledAssetCount() const;
 
+  // The extended multi-touch support the game switches on at start; touches are read either
+  // way here, the switch is kept for the backends that need to ask the OS for them.
+  void enableEnhancedTouch() { enhancedTouch_ = true; }
+  bool enhancedTouchEnabled() const { return enhancedTouch_; }
+
  private:
   friend class InputActionAsset;
   void add(InputActionAsset* a);
@@ -38,6 +43,7 @@ class InputSystem : public System {
   InputDevices devices_;
   std::vector<InputActionAsset*> assets_;  // enabled copies, in enable order; null when removed mid-update
   bool updating_ = false;
+  bool enhancedTouch_ = false;
 };
 
 }  // namespace hv

@@ -425,3 +425,43 @@ TEST_F(MapWorld, an_asset_that_breaks_its_own_rules_is_refused_with_the_reason) 
 }
 
 }  // namespace
+
+namespace {
+
+// A reader as the game's components are: its own copy built on creation, enabled with it.
+struct CrouchReader : Component {
+  std::unique_ptr<InputActionAsset> input;
+  int crouches = 0;
+  void awake() override {
+    input = InputActionAsset::load(engine(), "PlayerMovementMap");
+    input->actionMap("PlayerMovementMap").action("Crouch").onPerformed([this](const InputActionContext&) { crouches++; });
+  }
+  void onEnable() override { input->enable(); }
+  void onDisable() override { input->disable(); }
+};
+
+TEST(InputReaders, a_disabled_component_hears_nothing_while_the_others_do) {
+  TestWorld w("input-readers");
+  auto* player = w.make("Player")->addComponent<CrouchReader>();
+  auto* other = w.make("Other")->addComponent<CrouchReader>();
+  InputDevices& dev = w.engine.system<InputSystem>()->devices();
+  player->setEnabled(false);
+  dev.setKey(Key::C, true);
+  w.step();
+  dev.setKey(Key::C, false);
+  w.step();
+  EXPECT_EQ(player->crouches, 0);
+  EXPECT_EQ(other->crouches, 1);
+  player->setEnabled(true);
+  EXPECT_TRUE(dev.setKey("c", true));
+  EXPECT_FALSE(dev.setKey("hyperspace", true));
+  w.step();
+  EXPECT_EQ(player->crouches, 1);
+  EXPECT_EQ(other->crouches, 2);
+  // A destroyed reader leaves the input system with its object.
+  w.engine.destroy(&other->gameObject());
+  w.step();
+  EXPECT_EQ(w.engine.system<InputSystem>()->enabledAssetCount(), 1);
+}
+
+}  // namespace
