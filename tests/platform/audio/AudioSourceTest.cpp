@@ -226,6 +226,39 @@ TEST_F(AudioWorld, three_d_volume_falls_off_with_distance_and_is_gone_beyond_the
   EXPECT_NEAR(rec.currentVolume(npc->voiceId()), 1.0f - 5.0f / 7.0f, 1e-4f);
 }
 
+// A shuffle player of one track as the scenes' music runs: load, play once at half volume,
+// wait for the end, release, two real seconds of quiet, again.
+struct Jukebox : Component {
+  AudioSource* source = nullptr;
+  void start() override { startRoutine(loop(this)); }
+  static Routine loop(Jukebox* self) {
+    for (;;) {
+      auto* audio = self->engine().system<AudioSystem>();
+      auto track = audio->loadClip("Music/Only");
+      self->source->playOneShot(track, 0.5f);
+      auto playing = [self] { return !self->source->isPlaying(); };
+      co_await WaitUntil(playing);
+      audio->releaseClip(track);
+      track.reset();
+      co_await WaitRealSeconds(2.0);
+    }
+  }
+};
+
+TEST_F(AudioWorld, a_one_track_shuffle_repeats_with_a_two_second_gap_even_while_paused) {
+  AudioSystem::defineClip("Music/Only", 3.0f);
+  GameObject* g = w.make("GameAudio");
+  auto* box = g->addComponent<Jukebox>();
+  box->source = g->addComponent<AudioSource>();
+  w.engine.setTimeScale(0);
+  w.step(60 * 12);
+  auto plays = rec.playsOf("Music/Only");
+  ASSERT_GE(plays.size(), 3u);
+  for (std::size_t i = 1; i < plays.size(); ++i) EXPECT_NEAR(plays[i].time - plays[i - 1].time, 5.0, 3.0 / 60.0);
+  EXPECT_NEAR(plays[0].volume, 0.5f, 1e-6f);
+  EXPECT_LE(audio.cachedClipCount(), 1) << "each track is released after it played";
+}
+
 TEST(AudioClips, clips_load_from_wav_files_by_path_and_missing_ones_stand_in_with_a_warning) {
   auto content = hvtest::freshDir("audio-content");
   std::filesystem::create_directories(content + "/audio/Music");
