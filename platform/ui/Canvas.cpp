@@ -3,17 +3,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/CanvasScaler.h"
-#include "platform/ui/UiEventSystem.h"
-#include "platform/ui/UiSystem.h"
 
 namespace hv {
-
-// The interface's systems are registered here rather than in their own files: the platform
-// library is linked as an archive, and any program with an interface links the canvas, so
-// its registrations cannot be dropped by the linker. Pointers are routed early, before the
-// updates; the draw list is built late, after everything else has moved.
-HV_REGISTER_SYSTEM(UiEventSystem, 100);
-HV_REGISTER_SYSTEM(UiSystem, 800);
 
 void Canvas::awake() { RectTransform::of(gameObject()); }
 

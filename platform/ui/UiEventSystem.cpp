@@ -11,6 +11,8 @@
 
 namespace hv {
 
+HV_REGISTER_SYSTEM(UiEventSystem, 100);
+
 namespace {
 
 // The enabled components of one object that implement a handler.

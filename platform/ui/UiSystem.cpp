@@ -10,6 +10,9 @@
 
 namespace hv {
 
+// Late in each phase, so the renderer (after it) reads this frame's list.
+HV_REGISTER_SYSTEM(UiSystem, 800);
+
 namespace {
 
 // Sibling indices from the scene root down; the persistent scene draws over the active one.
