@@ -1,0 +1,36 @@
+#include "platform/anim/AnimatableProperty.h"
+
+#include "platform/core/GameObject.h"
+
+namespace hv {
+
+void AnimatableProperties::exposeProperty(std::string name, std::function<float()> get, std::function<void(float)> set) {
+  for (auto& [n, p] : props_)
+    if (n == name) {
+      p = {std::move(get), std::move(set)};
+      return;
+    }
+  props_.emplace_back(std::move(name), AnimatableProperty{std::move(get), std::move(set)});
+}
+
+const AnimatableProperty* AnimatableProperties::animatableProperty(std::string_view name) const {
+  for (auto& [n, p] : props_)
+    if (n == name) return &p;
+  return nullptr;
+}
+
+std::vector<std::string> AnimatableProperties::animatablePropertyNames() const {
+  std::vector<std::string> r;
+  for (auto& [n, p] : props_) r.push_back(n);
+  return r;
+}
+
+Component* findAnimatableComponent(const GameObject& obj, std::string_view name) {
+  for (auto& c : obj.components()) {
+    if (c->destroyPending()) continue;
+    if (auto* a = dynamic_cast<AnimatableProperties*>(c.get()); a && a->animatableProperty(name)) return c.get();
+  }
+  return nullptr;
+}
+
+}  // namespace hv

@@ -1,0 +1,41 @@
+#pragma once
+// Float properties a component lets clips animate by name ("alpha", "fillAmount", "color.a").
+// A component inherits AnimatableProperties next to Component and exposes its properties once,
+// usually in its constructor:
+//
+//   class CanvasGroup : public Component, public AnimatableProperties {
+//     CanvasGroup() { exposeProperty("alpha", [this] { return alpha_; }, [this](float v) { setAlpha(v); }); }
+//   };
+//
+// A clip curve then names the property and the child path of the object that carries it.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace hv {
+
+class Component;
+class GameObject;
+
+struct AnimatableProperty {
+  std::function<float()> get;
+  std::function<void(float)> set;
+};
+
+class AnimatableProperties {
+ public:
+  virtual ~AnimatableProperties() = default;
+  // A second exposure of the same name replaces the first.
+  void exposeProperty(std::string name, std::function<float()> get, std::function<void(float)> set);
+  const AnimatableProperty* animatableProperty(std::string_view name) const;
+  std::vector<std::string> animatablePropertyNames() const;
+
+ private:
+  std::vector<std::pair<std::string, AnimatableProperty>> props_;
+};
+
+// The first live component of `obj` that exposes `name`, or null.
+Component* findAnimatableComponent(const GameObject& obj, std::string_view name);
+
+}  // namespace hv
