@@ -361,3 +361,55 @@ TEST(AnimatorController, broken_data_is_refused_with_a_reason) {
     EXPECT_FALSE(error.empty()) << c.what;
   }
 }
+
+TEST(AnimatorController, the_game_controllers_load_and_carry_every_parameter_the_game_sets) {
+  TestWorld w;
+  struct Case {
+    const char* path;
+    std::vector<const char*> parameters;
+    std::vector<const char*> states;
+  };
+  const Case cases[] = {
+      {"Animators/Player",
+       {"MoveBool", "Run", "Crouch", "SitBool", "CleanBool", "PouringCan", "IsPullingACorpse", "IsGiggling",
+        "FrontCameraOn", "GiggleLevel", "Selfie", "GrabTrigger", "PickUpTrigger", "ThrowItem"},
+       {"Idle", "Apprehended", "GameOver", "Class_Listening", "Class_Sleeping", "Class_LookingAtWindowToRight",
+        "Class_LookingAtWindowToLeft", "Class_ReadingBook", "Class_WritingText", "PettingCat", "Poisoning",
+        "UnscrewFence", "LeanOnFence", "StabFromFront", "StabFromBehind", "BashOneHand", "SmashFromBehind",
+        "AttackKatana", "PushingFromRooftop", "Cutscene1"}},
+      {"Animators/NPC",
+       {"Move", "Run", "Sit", "IsTalkingToNPC", "PhoneEquipped", "NPCID", "AttackTrigger", "TalkAnim", "task"},
+       {"Idle", "InspectingCorpse", "InspectingSuspiciousThing", "GuardingLookingAround", "ApprehendingPlayer",
+        "WaitingSomeone", "Smoke", "FrozenIdle", "DeathFromCurse", "Death_StabbedFromTheFront", "Cutscene1"}},
+  };
+  for (const auto& c : cases) {
+    auto ctl = AnimatorController::load(w.engine.resources(), c.path);
+    ASSERT_TRUE(ctl) << c.path;
+    for (auto* p : c.parameters) EXPECT_GE(ctl->parameterIndex(p), 0) << c.path << " " << p;
+    for (auto* s : c.states) EXPECT_GE(ctl->stateIndex(0, s), 0) << c.path << " " << s;
+  }
+}
+
+TEST(Animator, player_throw_releases_and_ends_through_its_events_on_the_throw_layer) {
+  TestWorld w;
+  GameObject* model = w.make("PlayerModel");
+  auto* anim = model->addComponent<Animator>();
+  ASSERT_TRUE(anim->loadController("Animators/Player"));
+  auto* rec = model->addComponent<Recorder>();
+  rec->anim = anim;
+  rec->layer = 8;
+  rec->listen("ThrowItemAction");
+  // As the tool slots do it: the end event puts the layer's weight back to 0.
+  rec->bindMessage("ThrowItemActionEnd", [&](const MessageArg&) {
+    rec->hits.push_back({"ThrowItemActionEnd", {}, 0, ""});
+    anim->setLayerWeight(8, 0);
+  });
+  w.engine.setTimeScale(0.2f);  // the throw also ends under a knock-out's slow motion
+  anim->setLayerWeight(8, 1);
+  anim->setTrigger("ThrowItem");
+  w.step(static_cast<int>(1.5 / (TestWorld::kDt * 0.2)));
+  EXPECT_EQ(rec->count("ThrowItemAction"), 1);
+  EXPECT_EQ(rec->count("ThrowItemActionEnd"), 1);
+  EXPECT_FLOAT_EQ(anim->layerWeight(8), 0.0f);
+  EXPECT_TRUE(anim->currentState(8).isName("Empty"));
+}
