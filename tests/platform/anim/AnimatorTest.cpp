@@ -413,3 +413,18 @@ TEST(Animator, player_throw_releases_and_ends_through_its_events_on_the_throw_la
   EXPECT_FLOAT_EQ(anim->layerWeight(8), 0.0f);
   EXPECT_TRUE(anim->currentState(8).isName("Empty"));
 }
+
+TEST(Animator, an_event_on_a_frame_boundary_fires_once) {
+  AnimatorWorld a;
+  a.anim->play("Throw");
+  // Quarter-second frames land exactly on the release (0.5) and the end (1.0).
+  a.w.engine.stepFrames(4, 0.25);
+  EXPECT_EQ(a.rec->count("ThrowBegin"), 1);
+  EXPECT_EQ(a.rec->count("ThrowItemAction"), 1);
+  EXPECT_EQ(a.rec->count("ThrowItemActionEnd"), 1);
+  a.anim->setBool("MoveBool", true);
+  a.anim->play("Walk");
+  a.w.engine.stepFrames(8, 0.25);  // loops of 0.5 s: the start lands on every second frame
+  EXPECT_EQ(a.rec->count("WalkStart"), 5);
+  EXPECT_EQ(a.rec->count("StepSound"), 4);
+}

@@ -173,3 +173,10 @@ TEST(ClipPlayer, a_curve_on_a_destroyed_component_is_skipped) {
   c.w.step(30);
   EXPECT_TRUE(c.player->isPlaying());
 }
+
+TEST(ClipPlayer, an_event_on_a_frame_boundary_fires_once) {
+  ClipWorld c;
+  c.player->play("GameOverFading");
+  c.w.engine.stepFrames(6, 0.25);
+  EXPECT_EQ(c.events->got, (std::vector<std::string>{"Halfway", "OnFadeEnd"}));
+}
