@@ -19,6 +19,18 @@ const AnimatableProperty* AnimatableProperties::animatableProperty(std::string_v
   return nullptr;
 }
 
+float AnimatableProperties::animatablePropertyValue(std::string_view name) const {
+  const AnimatableProperty* p = animatableProperty(name);
+  return p && p->get ? p->get() : 0.0f;
+}
+
+bool AnimatableProperties::setAnimatableProperty(std::string_view name, float value) {
+  const AnimatableProperty* p = animatableProperty(name);
+  if (!p || !p->set) return false;
+  p->set(value);
+  return true;
+}
+
 std::vector<std::string> AnimatableProperties::animatablePropertyNames() const {
   std::vector<std::string> r;
   for (auto& [n, p] : props_) r.push_back(n);
@@ -28,7 +40,7 @@ std::vector<std::string> AnimatableProperties::animatablePropertyNames() const {
 Component* findAnimatableComponent(const GameObject& obj, std::string_view name) {
   for (auto& c : obj.components()) {
     if (c->destroyPending()) continue;
-    if (auto* a = dynamic_cast<AnimatableProperties*>(c.get()); a && a->animatableProperty(name)) return c.get();
+    if (auto* a = dynamic_cast<AnimatableProperties*>(c.get()); a && a->hasAnimatableProperty(name)) return c.get();
   }
   return nullptr;
 }

@@ -8,6 +8,7 @@
 //   };
 //
 // A clip curve then names the property and the child path of the object that carries it.
+// A component that computes its properties instead overrides the three virtual calls.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -30,6 +31,12 @@ class AnimatableProperties {
   void exposeProperty(std::string name, std::function<float()> get, std::function<void(float)> set);
   const AnimatableProperty* animatableProperty(std::string_view name) const;
   std::vector<std::string> animatablePropertyNames() const;
+
+  virtual bool hasAnimatableProperty(std::string_view name) const { return animatableProperty(name) != nullptr; }
+  // 0 for an unknown name.
+  virtual float animatablePropertyValue(std::string_view name) const;
+  // False, changing nothing, for an unknown name.
+  virtual bool setAnimatableProperty(std::string_view name, float value);
 
  private:
   std::vector<std::pair<std::string, AnimatableProperty>> props_;

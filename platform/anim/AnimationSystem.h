@@ -13,7 +13,7 @@ class ClipPlayer;
 
 class AnimationSystem : public System {
  public:
-  static constexpr int kPriority = 300;
+  static constexpr int kPriority = 320;  // after the navigation agents moved
   explicit AnimationSystem(Engine& e) : System(e) {}
 
   // The engine's animation system; made on demand in an engine built without systems.

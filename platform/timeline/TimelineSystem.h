@@ -11,7 +11,7 @@ class PlayableDirector;
 
 class TimelineSystem : public System {
  public:
-  static constexpr int kPriority = 290;
+  static constexpr int kPriority = 310;
   explicit TimelineSystem(Engine& e) : System(e) {}
   // The engine's timeline system; made on demand in an engine built without systems.
   static TimelineSystem* of(Engine& e);

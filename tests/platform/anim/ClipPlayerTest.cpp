@@ -180,3 +180,33 @@ TEST(ClipPlayer, an_event_on_a_frame_boundary_fires_once) {
   c.w.engine.stepFrames(6, 0.25);
   EXPECT_EQ(c.events->got, (std::vector<std::string>{"Halfway", "OnFadeEnd"}));
 }
+
+namespace {
+// A component that computes its properties rather than exposing a table.
+struct FilledImage : Component, AnimatableProperties {
+  float fill = 1, colorA = 1;
+  bool hasAnimatableProperty(std::string_view n) const override { return n == "fillAmount" || n == "color.a"; }
+  bool setAnimatableProperty(std::string_view n, float v) override {
+    if (n == "fillAmount") fill = clamp01(v);
+    else if (n == "color.a") colorA = v;
+    else return false;
+    return true;
+  }
+};
+}  // namespace
+
+TEST(ClipPlayer, drives_properties_a_component_computes_itself) {
+  TestWorld w;
+  GameObject* g = w.make("Timer");
+  auto* img = g->addComponent<FilledImage>();
+  auto* p = g->addComponent<ClipPlayer>();
+  ASSERT_TRUE(p->loadClips(json::parse(R"({"name": "Drain", "curves": [
+      {"property": "fillAmount", "keys": [[0, 1], [1, -1]]}, {"property": "color.a", "keys": [[0, 1], [1, 0]]}]})")));
+  p->play();
+  w.step(30);
+  EXPECT_NEAR(img->fill, 0.0f, 0.02f);
+  EXPECT_NEAR(img->colorA, 0.5f, 0.02f);
+  w.step(30);
+  EXPECT_FLOAT_EQ(img->fill, 0.0f);  // the component's own clamp holds
+  EXPECT_FLOAT_EQ(img->colorA, 0.0f);
+}
