@@ -182,7 +182,9 @@ AnimatorStateInfo Animator::info(int layer, const Playhead& p) const {
   if (!controller_ || p.state < 0) return i;
   const auto& s = controller_->layers()[layer].states[p.state];
   i.name = s.name;
+  i.clip = s.clip;
   i.stateIndex = p.state;
+  i.time = p.time;
   i.length = s.length;
   i.loop = s.loop;
   i.tag = s.tag;
@@ -344,11 +346,20 @@ void Animator::advance(float scaledDt, float unscaledDt) {
   if (!(dt >= 0)) return;
   std::vector<const AnimationEvent*> events;
   for (int l = 0; l < layerCount(); ++l) stepLayer(l, dt, events);
+  // Copies, as the hooks and handlers below may swap the controller the events live in.
+  std::vector<AnimationEvent> due;
+  due.reserve(events.size());
+  for (auto* e : events) due.push_back(*e);
   applyPoses();
+  auto keep = self<Animator>();
+  if (poseHook_) {
+    auto hook = poseHook_;
+    hook(*this);
+    if (!keep.alive()) return;
+  }
 
   lookAt_ = {};
-  auto keep = self<Animator>();
-  for (int l = 0; l < layerCount(); ++l)
+  for (int l = 0; controller_ && l < layerCount(); ++l)
     if (controller_->layers()[l].ikPass) {
       MessageArg a;
       a.intValue = l;
@@ -356,10 +367,6 @@ void Animator::advance(float scaledDt, float unscaledDt) {
       if (!keep.alive()) return;
     }
 
-  // Copies, as a handler may swap the controller the events live in.
-  std::vector<AnimationEvent> due;
-  due.reserve(events.size());
-  for (auto* e : events) due.push_back(*e);
   GameObject* obj = &gameObject();
   auto objRef = obj->ref();
   for (const auto& e : due) {

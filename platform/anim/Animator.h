@@ -20,6 +20,7 @@
 // - While disabled nothing advances; unless keepStateOnDisable is set, disabling resets the
 //   parameters, states and weights to the controller's defaults.
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <set>
@@ -41,7 +42,9 @@ enum class AnimatorUpdateMode { Normal, UnscaledTime };
 
 struct AnimatorStateInfo {
   std::string name;
+  std::string clip;
   int stateIndex = -1;  // -1: none (no controller, or no next state)
+  double time = 0;      // seconds into the clip, unwrapped like normalizedTime
   float normalizedTime = 0;  // grows past 1: its whole part counts the completed loops
   float length = 0;
   bool loop = false;
@@ -127,6 +130,11 @@ class Animator : public Component {
   // ---- bone poses ----------------------------------------------------------------------
   void setClipLibrary(std::shared_ptr<const AnimationClipLibrary> lib);
   const std::shared_ptr<const AnimationClipLibrary>& clipLibrary() const { return library_; }
+  // Runs each frame after the states moved and the library posed its bones, before the
+  // look-at step: a renderer with its own skeletal clips poses the model here from
+  // currentState/nextState/transitionProgress/layerWeight.
+  using PoseHook = std::function<void(Animator&)>;
+  void setPoseHook(PoseHook hook) { poseHook_ = std::move(hook); }
 
   // One frame; the animation system calls it with the frame's scaled and real times.
   void advance(float scaledDt, float unscaledDt);
@@ -172,6 +180,7 @@ class Animator : public Component {
 
   std::shared_ptr<const AnimatorController> controller_;
   std::shared_ptr<const AnimationClipLibrary> library_;
+  PoseHook poseHook_;
   std::vector<ParamValue> params_;
   std::vector<LayerRun> layers_;
   std::unordered_map<std::string, Ref<GameObject>> bones_;

@@ -428,3 +428,26 @@ TEST(Animator, an_event_on_a_frame_boundary_fires_once) {
   EXPECT_EQ(a.rec->count("WalkStart"), 5);
   EXPECT_EQ(a.rec->count("StepSound"), 4);
 }
+
+TEST(Animator, pose_hook_sees_each_frame_the_clip_and_time_it_should_pose) {
+  AnimatorWorld a;
+  std::vector<std::pair<std::string, double>> seen;
+  a.anim->setPoseHook([&](Animator& an) { seen.emplace_back(an.currentState().clip, an.currentState().time); });
+  a.anim->play("Throw");
+  a.w.engine.stepFrames(2, 0.25);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[1].first, "Throw");
+  EXPECT_DOUBLE_EQ(seen[1].second, 0.5);
+}
+
+TEST(Animator, swapping_the_controller_inside_the_frame_keeps_the_events_already_due) {
+  AnimatorWorld a;  // the animator holds the only reference to its controller
+  int calls = 0;
+  a.anim->setPoseHook([&](Animator& an) {
+    if (++calls == 2) an.setController(AnimatorController::fromJson(controllerJson(), "Again"));
+  });
+  a.anim->play("Throw");
+  a.w.engine.stepFrames(2, 0.25);  // the second frame passes the release, then swaps
+  EXPECT_EQ(a.rec->count("ThrowItemAction"), 1);
+  EXPECT_TRUE(a.anim->currentState().isName("Idle"));
+}
