@@ -6,7 +6,10 @@
 
 namespace hv {
 
-void AvatarLookAtHead::setTarget(Transform* target) { target_ = target ? target->gameObject().ref() : Ref<GameObject>(); }
+void AvatarLookAtHead::setTarget(Transform* target) {
+  target_ = target ? target->gameObject().ref() : Ref<GameObject>();
+  if (!target) hasPos_ = false;
+}
 Transform* AvatarLookAtHead::target() const {
   GameObject* g = target_.live();
   return g ? &g->transform() : nullptr;

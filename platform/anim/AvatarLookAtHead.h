@@ -16,6 +16,7 @@ class AvatarLookAtHead : public Component {
  public:
   static constexpr const char* kHeadBoneName = "J_Bip_C_Head";
 
+  // Null releases the head, fixed point included.
   void setTarget(Transform* target);
   Transform* target() const;
   // A fixed point, used while no target transform is set.

@@ -80,7 +80,7 @@ TEST(AvatarLookAtHead, head_turns_toward_the_target_by_its_weight_without_drifti
   r.w.step();
   fwd = r.head->transform().rotation() * Vec3::forward();
   EXPECT_NEAR(Vec3::angle(fwd, Vec3::forward()), 70.0f, 0.5f);
-  r.look->clearTarget();
+  r.look->setTarget(nullptr);  // released: back to the pose the head had
   r.w.step();
   EXPECT_NEAR(Quat::angle(r.head->transform().localRotation(), Quat::identity()), 0.0f, 0.01f);
 }
