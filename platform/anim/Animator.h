@@ -12,7 +12,7 @@
 // in layer order, through GameObject::sendMessage; their handlers may change the animator,
 // which takes effect from then on.
 //
-// Behaviours chosen where the engines we mimic leave room:
+// Choices where a state machine could go either way:
 // - play() of the state already current keeps its time unless a normalized time is given;
 //   crossFade() toward the current state (not fading) or toward the state being faded into
 //   does nothing, so code may repeat a cross-fade every frame without freezing the clip.
