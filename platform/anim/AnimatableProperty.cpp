@@ -1,6 +1,7 @@
 #include "platform/anim/AnimatableProperty.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/ui/UiAnimatable.h"
 
 namespace hv {
 
@@ -41,8 +42,16 @@ Component* findAnimatableComponent(const GameObject& obj, std::string_view name)
   for (auto& c : obj.components()) {
     if (c->destroyPending()) continue;
     if (auto* a = dynamic_cast<AnimatableProperties*>(c.get()); a && a->hasAnimatableProperty(name)) return c.get();
+    // The toolkit has no "has" query: writing back the value read is the test, and a no-op.
+    if (auto* u = dynamic_cast<UiAnimatable*>(c.get()); u && u->setProperty(name, u->getProperty(name))) return c.get();
   }
   return nullptr;
+}
+
+bool setAnimatableValue(Component& c, std::string_view name, float value) {
+  if (auto* a = dynamic_cast<AnimatableProperties*>(&c)) return a->setAnimatableProperty(name, value);
+  if (auto* u = dynamic_cast<UiAnimatable*>(&c)) return u->setProperty(name, value);
+  return false;
 }
 
 }  // namespace hv

@@ -42,7 +42,10 @@ class AnimatableProperties {
   std::vector<std::pair<std::string, AnimatableProperty>> props_;
 };
 
-// The first live component of `obj` that exposes `name`, or null.
+// The first live component of `obj` that exposes `name`, or null. The interface toolkit's
+// components (UiAnimatable: canvas group "alpha", image "fillAmount", "color.r/g/b/a") count too.
 Component* findAnimatableComponent(const GameObject& obj, std::string_view name);
+// Writes the property on a component found above; false when it has no such property.
+bool setAnimatableValue(Component& c, std::string_view name, float value);
 
 }  // namespace hv

@@ -172,7 +172,7 @@ void ClipPlayer::apply(const std::vector<Binding>& bindings, float t) const {
     if (b.channel == Channel::Property) {
       Component* c = b.component.live();
       if (!c) continue;
-      if (auto* a = dynamic_cast<AnimatableProperties*>(c)) a->setAnimatableProperty(b.curve->property, v);
+      setAnimatableValue(*c, b.curve->property, v);
       continue;
     }
     GameObject* g = b.target.live();

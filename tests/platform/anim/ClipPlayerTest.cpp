@@ -5,6 +5,8 @@
 
 #include "platform/anim/AnimatableProperty.h"
 #include "platform/anim/ClipPlayer.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
 #include "support/TestWorld.h"
 
 using namespace hv;
@@ -209,4 +211,29 @@ TEST(ClipPlayer, drives_properties_a_component_computes_itself) {
   w.step(30);
   EXPECT_FLOAT_EQ(img->fill, 0.0f);  // the component's own clamp holds
   EXPECT_FLOAT_EQ(img->colorA, 0.0f);
+}
+
+TEST(ClipPlayer, drives_the_interface_toolkit_canvas_group_and_image) {
+  TestWorld w;
+  GameObject* window = w.make("GameOverScreen");
+  auto* group = window->addComponent<CanvasGroup>();
+  auto* icon = w.make("Icon", &window->transform())->addComponent<Image>();
+  group->alpha = 0;
+  auto* p = window->addComponent<ClipPlayer>();
+  ASSERT_TRUE(p->loadClips(json::parse(R"({"name": "GameOverFading", "length": 1, "curves": [
+      {"property": "alpha", "keys": [[0, 0], [1, 1]]},
+      {"path": "Icon", "property": "fillAmount", "keys": [[0, 0], [1, 1]]},
+      {"path": "Icon", "property": "color.a", "keys": [[0, 1], [1, 0.25]]}],
+      "events": [{"time": 1, "function": "ShowGameOverText"}]})")));
+  int shown = 0;
+  struct Sink : Component {};
+  window->addComponent<Sink>()->bindMessage("ShowGameOverText", [&](const MessageArg&) { shown++; });
+  p->play("GameOverFading");
+  w.step(30);
+  EXPECT_NEAR(group->alpha, 0.5f, 0.02f);
+  EXPECT_NEAR(icon->fillAmount(), 0.5f, 0.02f);
+  w.step(40);
+  EXPECT_FLOAT_EQ(group->alpha, 1.0f);
+  EXPECT_FLOAT_EQ(icon->color.a, 0.25f);
+  EXPECT_EQ(shown, 1);
 }
