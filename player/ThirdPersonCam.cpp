@@ -389,7 +389,7 @@ void ThirdPersonCam::DrawBag(bool state) {
 
 void ThirdPersonCam::AddAccessoryToCharacterModel(int accessoryType, const std::string& objectToAdd) {
   if (accessoryType != 0 && accessoryType != 1) {
-    hv::Log::warning("accessory type " + std::to_string(accessoryType) + " has no place on the head");
+    hv::Log::warning("accessory type {} has no place on the head", accessoryType);
     return;
   }
   Transform* head = modelBone(headHierarchyName);
