@@ -7,6 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/data/Resources.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/OnScreenJoystick.h"
 #include "player/PlayerMath.h"
 #include "player/PlayerMovement.h"
 
@@ -113,10 +114,11 @@ void ThirdPersonCam::applyGravity(float dt) {
 
 Vec2 ThirdPersonCam::readMove() const {
   Vec2 move = playerInput_->PlayerMovementMap().Move().readValue<Vec2>();
-  if (onScreenStick) {
-    Vec2 stick = onScreenStick();
-    if (stick.sqrLength() > move.sqrLength()) move = stick;
-  }
+  if (GameObject* pad = mcontrols.live(); pad && pad->activeInHierarchy())
+    if (auto* stick = pad->getComponentInChildren<hv::OnScreenJoystick>()) {
+      Vec2 v = stick->value();
+      if (v.sqrLength() > move.sqrLength()) move = v;
+    }
   return move;
 }
 

@@ -184,8 +184,6 @@ class ThirdPersonCam : public hv::Component {
   bool CanMove() const;
   // Hands each ragdoll bone the capsule's velocity at the moment of a knock-out.
   std::function<void(hv::GameObject& bone, const hv::Vec3& velocity)> ragdollBoneVelocity;
-  // The stick of phones, added to Move: whichever of the two leans further wins.
-  std::function<hv::Vec2()> onScreenStick;
 
   // ---- animation ------------------------------------------------------------------------
   void PlayAnimation(const std::string& stateName);
@@ -249,6 +247,7 @@ class ThirdPersonCam : public hv::Component {
   void applyGravity(float dt);
   void thirdPersonMovement(float dt);
   void cameraModeMovement(float dt);
+  // Move, or the on-screen stick of phones when it leans further.
   hv::Vec2 readMove() const;
   float targetYawFor(hv::Vec2 input) const;
   void updateSanityLayers();

@@ -4,6 +4,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/OnScreenJoystick.h"
 #include "player/PlayerMovement.h"
 #include "tests/player/PlayerWorld.h"
 
@@ -101,6 +102,53 @@ TEST_F(PlayerWorld, the_character_turns_toward_the_camera_relative_yaw_and_walks
   EXPECT_NEAR(std::fabs(deltaAngle(yaw(), 0.0f)), 0.0f, 0.05f);
   Vec3 v = lastMove().normalized();
   EXPECT_NEAR(v.z, 1.0f, 1e-4f);
+}
+
+TEST_F(PlayerWorld, on_phones_the_on_screen_stick_walks_when_it_leans_further_than_move) {
+  w.engine.environment().deviceClass = DeviceClass::Handheld;
+  GameObject* controls = w.make("MobileControls");
+  auto* knob = w.make("Knob", &controls->transform())->addComponent<OnScreenJoystick>();
+  knob->movementRange = 50;
+  GameObject* player2 = w.make("Player2");
+  player->setActive(false);
+  auto* phoneTpc = player2->addComponent<ThirdPersonCam>();
+  phoneTpc->controller = motor;
+  phoneTpc->cam = mainCamera->ref();
+  phoneTpc->mcontrols = controls->ref();
+  phoneTpc->anim = std::make_shared<AnimatorLink>(w.make("Model2", &player2->transform())->addComponent<Animator>());
+  w.step();
+  EXPECT_TRUE(controls->activeSelf());  // shown on a handheld device
+
+  PointerEventData e;
+  e.pointerId = 4;
+  e.pressPosition = {0, 0};
+  knob->onPointerDown(e);
+  e.position = {50, 0};  // full right
+  knob->onDrag(e);
+  stick({0, 0.5f});
+  w.step();
+  Vec3 v = lastMove().normalized();
+  EXPECT_NEAR(v.x, 1.0f, 1e-4f);
+  stick({0, 0});
+  knob->onPointerUp(e);
+  const std::size_t moved = moveCount();
+  w.step();
+  EXPECT_EQ(moveCount(), moved);
+}
+
+TEST_F(PlayerWorld, on_a_desktop_the_on_screen_controls_are_hidden) {
+  GameObject* controls = w.make("MobileControls");
+  GameObject* look = w.make("LookPad");
+  GameObject* run = w.make("SprintButton");
+  GameObject* player2 = w.make("Player2");
+  auto* desk = player2->addComponent<ThirdPersonCam>();
+  desk->mcontrols = controls->ref();
+  desk->mlook = look->ref();
+  desk->mrun = run->ref();
+  w.step();
+  EXPECT_FALSE(controls->activeSelf());
+  EXPECT_FALSE(look->activeSelf());
+  EXPECT_FALSE(run->activeSelf());
 }
 
 TEST_F(PlayerWorld, turning_takes_the_short_way_round) {
