@@ -5,6 +5,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/Layers.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace hv {
@@ -28,17 +29,46 @@ std::uint32_t CharacterController::move(const Vec3& displacement) {
   if (displacement.sqrLength() < minMoveDistance * minMoveDistance) return flags_;
   Transform& t = transform();
   const Vec3 start = t.position();
-  Vec3 pos = start + w->depenetrateController(*this, start);
+  bool perched = false;
+  Vec3 pos = slide(start + w->depenetrateController(*this, start), displacement, grounded_, perched);
+  // A step up that ends on a rim too high to stand on is no step: the move is made without it.
+  if (perched) pos = slide(start + w->depenetrateController(*this, start), displacement, false, perched);
+
+  t.setPosition(pos);
+  w->controllerMoved(*this);
+  float dt = engine().time().deltaTime;
+  velocity_ = dt > 0 ? (pos - start) / dt : Vec3{};
+  return flags_;
+}
+
+Vec3 CharacterController::slide(Vec3 pos, const Vec3& displacement, bool mayStep, bool& perched) {
+  PhysicsWorld* w = world();
   std::uint32_t flags = CollidedNone;
   const float cosSlope = std::cos(slopeLimit * kDeg2Rad);
   auto walkable = [&](const Vec3& n) { return n.y >= cosSlope - 1e-4f; };
+  const float footStart = pos.y;
+  // The rim of a step meets the capsule's round bottom at a slant; it is something to stand on
+  // when it is no higher than a step above where the move began and flat just beyond the rim.
+  auto standable = [&](const PhysicsWorld::SweepHit& h, const Vec3& at) {
+    if (!h.hit) return false;
+    if (walkable(h.normal)) return true;
+    if (h.point.y - footStart > stepOffset + 1e-3f || h.normal.y <= 0.05f) return false;
+    Vec3 out = h.point - (at + center);
+    out.y = 0;
+    out = out.normalized();
+    Vec3 from = h.point + out * 0.03f + Vec3{0, 0.05f, 0};
+    for (const RaycastHit& r : w->raycastAll(from, Vec3::down(), 0.1f, Layers::collisionMaskOf(gameObject().layer()),
+                                             QueryTriggerInteraction::Ignore))
+      if (r.collider != this) return walkable(r.normal);
+    return false;
+  };
 
   Vec3 horizontal{displacement.x, 0, displacement.z};
   float vertical = displacement.y;
 
   // Up by the step height first, so low obstacles pass beneath while moving sideways.
   float stepUp = 0;
-  if (grounded_ && stepOffset > 0 && horizontal.sqrLength() > 1e-10f && vertical <= 1e-6f) {
+  if (mayStep && stepOffset > 0 && horizontal.sqrLength() > 1e-10f && vertical <= 1e-6f) {
     auto h = w->sweepController(*this, pos, Vec3{0, stepOffset, 0});
     stepUp = h.hit ? std::max(0.0f, stepOffset * h.fraction - skinWidth) : stepOffset;
     pos.y += stepUp;
@@ -73,7 +103,7 @@ std::uint32_t CharacterController::move(const Vec3& displacement) {
   // Down: undo the step, follow the requested fall, and keep to the ground when walking down
   // stairs and slopes.
   float down = vertical - stepUp;
-  float snap = (grounded_ && vertical <= 1e-6f) ? stepOffset + kGroundProbe : 0.0f;
+  float snap = (mayStep && vertical <= 1e-6f) ? stepOffset + kGroundProbe : 0.0f;
   if (down > 1e-7f) {
     auto h = w->sweepController(*this, pos, Vec3{0, down, 0});
     if (h.hit) {
@@ -87,10 +117,11 @@ std::uint32_t CharacterController::move(const Vec3& displacement) {
     auto h = w->sweepController(*this, pos, Vec3{0, -reach, 0});
     if (h.hit) {
       float travel = std::max(0.0f, reach * h.fraction - skinWidth);
-      if (travel <= -down + 1e-5f || walkable(h.normal)) {
-        pos.y -= travel;
-        if (walkable(h.normal)) flags |= CollidedBelow;
-        else flags |= CollidedSides;
+      Vec3 landed = pos - Vec3{0, travel, 0};
+      bool ground = standable(h, landed);
+      if (travel <= -down + 1e-5f || ground) {
+        pos = landed;
+        flags |= ground ? CollidedBelow : CollidedSides;
       } else {
         pos.y += down;
       }
@@ -99,19 +130,15 @@ std::uint32_t CharacterController::move(const Vec3& displacement) {
     }
   }
 
-  t.setPosition(pos);
-  w->controllerMoved(*this);
-
   bool ground = (flags & CollidedBelow) != 0;
   if (!ground) {
     auto h = w->sweepController(*this, pos, Vec3{0, -(skinWidth + kGroundProbe), 0});
-    ground = h.hit && walkable(h.normal);
+    ground = standable(h, pos);
   }
+  perched = stepUp > 0 && !ground && pos.y > footStart + 1e-3f;
   grounded_ = ground;
   flags_ = flags;
-  float dt = engine().time().deltaTime;
-  velocity_ = dt > 0 ? (pos - start) / dt : Vec3{};
-  return flags;
+  return pos;
 }
 
 bool CharacterController::simpleMove(const Vec3& speed) {

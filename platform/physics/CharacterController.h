@@ -39,6 +39,9 @@ class CharacterController : public Collider {
   bool contributesToNavigation() const override { return false; }
 
  private:
+  // One attempt at a move from `pos`; `mayStep` allows climbing and keeping to the ground.
+  Vec3 slide(Vec3 pos, const Vec3& displacement, bool mayStep, bool& perched);
+
   bool grounded_ = false;
   std::uint32_t flags_ = CollidedNone;
   Vec3 velocity_;

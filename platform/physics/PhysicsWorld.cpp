@@ -210,7 +210,12 @@ struct PhysicsWorld::Impl {
     std::uint32_t c = rb.constraints;
     body->setLinearFactor(btVector3((c & FreezePositionX) ? 0 : 1, (c & FreezePositionY) ? 0 : 1, (c & FreezePositionZ) ? 0 : 1));
     body->setAngularFactor(btVector3((c & FreezeRotationX) ? 0 : 1, (c & FreezeRotationY) ? 0 : 1, (c & FreezeRotationZ) ? 0 : 1));
-    if (e.kind == Kind::Dynamic) body->setGravity(rb.useGravity ? bt(self.gravity) : btVector3(0, 0, 0));
+    if (e.kind == Kind::Dynamic) {
+      body->setGravity(rb.useGravity ? bt(self.gravity) : btVector3(0, 0, 0));
+      // Frozen axes hold even against velocities set directly.
+      body->setLinearVelocity(body->getLinearVelocity() * body->getLinearFactor());
+      body->setAngularVelocity(body->getAngularVelocity() * body->getAngularFactor());
+    }
     if (rb.collisionDetectionMode == CollisionDetectionMode::Continuous) {
       btVector3 c0;
       btScalar r;
@@ -623,7 +628,6 @@ struct PhysicsWorld::Impl {
 
   void step(float dt) {
     syncAll();
-    world->setGravity(bt(self.gravity));
     world->stepSimulation(dt, 0, dt);
     writeBack();
     std::vector<Event> events;
@@ -740,6 +744,8 @@ void PhysicsWorld::preUpdate() {
     Collider* a = ra.live();
     Collider* b = rb.live();
     if (!a || !b || !I.triggers.count(Impl::keyOf(a, b))) continue;
+    // An object on its way out is no longer reported as staying.
+    if (a->gameObject().destroyPending() || b->gameObject().destroyPending()) continue;
     sendToComponents(a->gameObject(), [&](Component& c) { c.onTriggerStay(*b); });
     if (rb.live() && ra.live()) sendToComponents(b->gameObject(), [&](Component& c) { c.onTriggerStay(*a); });
   }
