@@ -44,6 +44,7 @@ struct BodyEntry {
   bool kinematicFlag = false;    // the body's isKinematic when it was built
   Vec3 lastPos;                  // the object's pose as last synced or written back
   Quat lastRot;
+  Vec3 lastOffset;
   Vec3 preStepVelocity;
   bool hasMoveTarget = false;    // a kinematic body's movePosition/moveRotation
   Vec3 movePos;

@@ -170,6 +170,7 @@ struct PhysicsWorld::Impl {
     Quat q = t.rotation();
     e.lastPos = p;
     e.lastRot = q;
+    e.lastOffset = e.offset();
     if (e.cc) q = Quat::identity();  // a controller stands upright whatever its object's turn
     pos = p + q * e.offset();
     rot = q;
@@ -467,7 +468,9 @@ struct PhysicsWorld::Impl {
       q = t.rotation();
       e.hasMoveTarget = false;
     }
-    bool moved = !(p == e.lastPos) || !(q == e.lastRot);
+    Vec3 off = e.offset();
+    bool moved = !(p == e.lastPos) || !(q == e.lastRot) || !(off == e.lastOffset);
+    e.lastOffset = off;
     if (e.kind == Kind::Dynamic) {
       e.preStepVelocity = hvv(e.body()->getLinearVelocity());
       if (!moved) return;
@@ -647,7 +650,8 @@ struct PhysicsWorld::Impl {
       it = triggers.erase(it);
     }
     std::erase_if(collisions, [&](auto& kv) { return kv.second.a == &c || kv.second.b == &c; });
-    if (unloading) return;
+    // While a scene unloads, its objects are all on their way out and hear nothing; an object
+    // kept across the load still hears that the other side left.
     for (auto& ev : events) {
       Collider* other = ev.a.get() == &c ? ev.b.get() : ev.a.get();
       if (!other || other->destroyed()) continue;
