@@ -104,6 +104,7 @@ struct School {
     p->transform().setPosition({0.5f, 0.05f, 0.5f});
     player = p->addComponent<CharacterController>();
     player->radius = 0.3f;
+    player->center = {0, 1, 0};
   }
 
   // Sight: from each NPC's eyes (1 m above them) to four targets, against structure only,

@@ -16,7 +16,7 @@ constexpr int kSlideIterations = 4;
 constexpr float kGroundProbe = 0.05f;
 }  // namespace
 
-CharacterController::CharacterController() { center = Vec3{0, 1, 0}; }
+CharacterController::CharacterController() = default;
 
 btCollisionShape* CharacterController::makeShape(const Vec3& scale) const {
   // The controller keeps its size whatever its object's scale, as a walking capsule should.

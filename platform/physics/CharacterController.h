@@ -11,6 +11,8 @@ namespace hv {
 // Which sides touched something during the last move.
 enum CollisionFlags : std::uint32_t { CollidedNone = 0, CollidedSides = 1, CollidedAbove = 2, CollidedBelow = 4 };
 
+// The capsule stands upright around `center` (the object's origin by default), whatever the
+// object's rotation and scale.
 class CharacterController : public Collider {
  public:
   CharacterController();

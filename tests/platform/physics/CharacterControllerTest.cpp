@@ -96,6 +96,7 @@ TEST(PhysicsCharacterController, walks_off_a_ledge_and_is_not_grounded_in_the_ai
   GameObject* p = w.make("player");
   auto* cc = p->addComponent<CharacterController>();
   cc->radius = 0.3f;
+  cc->center = {0, 1, 0};
   w.step(1);
   for (int i = 0; i < 10; ++i) cc->move({0, -0.1f, 0});
   ASSERT_TRUE(cc->isGrounded());

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "platform/physics/Layers.h"
+#include "platform/physics/Physics.h"
 #include "tests/platform/physics/PhysicsFixtures.h"
 
 using namespace hv;
@@ -181,4 +182,20 @@ TEST(PhysicsLayers, named_layers_masks_and_the_collision_matrix) {
   EXPECT_TRUE(Layers::collides(Layers::kNPC, Layers::kNPC));
   Layers::resetCollisionMatrix();
   EXPECT_TRUE(Layers::collides(Layers::kNPC, Layers::kRagdoll));
+}
+
+TEST(PhysicsQueries, the_static_facade_asks_the_current_world_and_finds_nothing_without_one) {
+  {
+    TestWorld w("physics-facade");
+    addBox(w, "wall", {0, 0, 5}, {4, 4, 1}, Layers::kStructure);
+    EXPECT_TRUE(Physics::linecast({0, 0, 0}, {0, 0, 10}));
+    EXPECT_FALSE(Physics::linecast({0, 0, 0}, {0, 0, 4}));
+    EXPECT_EQ(Physics::overlapSphere({0, 0, 5}, 1).size(), 1u);
+  }
+  TestWorld bare("physics-facade-bare", false);
+  addBox(bare, "wall", {0, 0, 5}, {4, 4, 1});
+  EXPECT_FALSE(Physics::raycast({0, 0, 0}, {0, 0, 1}));
+  Collider* buf[1];
+  EXPECT_EQ(Physics::overlapSphereNonAlloc({0, 0, 5}, 1, buf, 1), 0);
+  bare.step(3);  // colliders without a world are inert, not broken
 }

@@ -105,6 +105,7 @@ TEST(PhysicsTriggers, a_character_controller_walking_in_enters_the_trigger) {
   GameObject* p = w.make("player");
   auto* cc = p->addComponent<CharacterController>();
   cc->radius = 0.3f;
+  cc->center = {0, 1, 0};
   p->addComponent<Recorder>()->log = &log;
   w.step(1);
   for (int i = 0; i < 60; ++i) {
