@@ -49,6 +49,7 @@ struct BodyEntry {
   bool hasMoveTarget = false;    // a kinematic body's movePosition/moveRotation
   Vec3 movePos;
   Quat moveRot;
+  const void* owner = nullptr;   // the body this collider is part of: its own colliders never meet
   const void* group = nullptr;   // the ragdoll this body belongs to: its bones never collide
   int depth = 0;                 // of the object in its hierarchy, parents write back first
   std::size_t index = 0;         // in the world's entry list

@@ -37,6 +37,7 @@ bool pairWanted(const BodyEntry* a, const BodyEntry* b) {
   if (!a || !b || !a->collider || !b->collider) return false;
   if (sameOrKin(a, b)) return false;
   if (a->group && a->group == b->group) return false;
+  if (a->owner && a->owner == b->owner) return false;
   if (a->isStatic() && b->isStatic()) return false;
   bool trig = a->trigger || b->trigger;
   if (!trig && !a->isDynamic() && !b->isDynamic()) return false;
@@ -253,6 +254,7 @@ struct PhysicsWorld::Impl {
     e->shape.reset(makeShapeFor(*e));
     e->depth = depthOf(*e->go);
     if (rb) e->group = e->go->getComponentInParent<Ragdoll>();
+    e->owner = rb ? static_cast<const void*>(rb) : (kind == Kind::Moving ? static_cast<const void*>(liveBodyAbove(*e->go)) : nullptr);
     Vec3 pos;
     Quat rot;
     worldPoseOf(*e, pos, rot);

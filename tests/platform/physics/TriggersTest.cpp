@@ -129,3 +129,26 @@ TEST(PhysicsTriggers, layers_that_do_not_meet_produce_no_trigger_events) {
   s.w.step(2);
   EXPECT_EQ(countOf(s.log, "volume enter:walker"), 1);
 }
+
+TEST(PhysicsTriggers, a_body_does_not_trigger_its_own_child_volume_but_others_do) {
+  std::vector<std::string> log;
+  TestWorld w("physics-trigger-own");
+  auto* npc = addSphere(w, "npc", {0, 0, 0}, 0.5f, Layers::kNPC);
+  npc->gameObject().addComponent<Rigidbody>()->isKinematic = true;
+  GameObject* sight = w.make("sight", &npc->transform());
+  sight->setLayer(Layers::kNPCSight);
+  auto* cone = sight->addComponent<BoxCollider>();
+  cone->size = {2, 2, 6};
+  cone->center = {0, 0, 3};
+  cone->isTrigger = true;
+  sight->addComponent<Recorder>()->log = &log;
+  auto* player = addSphere(w, "player", {0, 0, 10}, 0.3f, Layers::kPlayer);
+  player->gameObject().addComponent<Rigidbody>()->isKinematic = true;
+  w.step(3);
+  EXPECT_TRUE(log.empty());
+  // The volume rides with its body: walking the NPC up to the player brings the player in.
+  npc->transform().setPosition({0, 0, 5});
+  w.step(3);
+  EXPECT_EQ(countOf(log, "sight enter:player"), 1);
+  EXPECT_EQ(countOf(log, "sight enter:npc"), 0);
+}
