@@ -33,6 +33,8 @@ EngineConfig benchConfig() {
   c.picturesDir = "/tmp/halvoreth-bench-physics-pictures";
   c.headless = true;
   c.environment = Environment{};
+  // Only the physics world takes part, so the numbers are physics alone.
+  c.installSystems = false;
   return c;
 }
 
@@ -53,7 +55,7 @@ struct School {
   }
 
   School() {
-    world = engine.system<PhysicsWorld>();
+    world = engine.addSystem<PhysicsWorld>(100);
     Engine::AwakeBatch batch(engine);
     // Both floors as one triangle mesh each, like imported level geometry.
     for (int storey = 0; storey < 2; ++storey) {

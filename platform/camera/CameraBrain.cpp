@@ -6,9 +6,15 @@
 namespace hv {
 
 void CameraBrain::onEnable() {
-  // Coming back on, the brain takes up the live camera where it now is, without a blend.
+  // Coming back on, the brain takes up the live camera where it now is, without a blend; a
+  // blend to another camera starts from wherever the camera was put meanwhile.
   blendDuration_ = 0;
   blendElapsed_ = 0;
+  if (hasOutput_) {
+    output_.position = transform().position();
+    output_.rotation = transform().rotation();
+    if (Camera* cam = gameObject().getComponent<Camera>()) output_.fieldOfView = cam->fieldOfView;
+  }
 }
 
 VirtualCamera* CameraBrain::choose() const {
@@ -25,7 +31,8 @@ void CameraBrain::manualUpdate(float dt) {
   if (!next) return;
   VirtualCamera* current = live_.live();
   if (next != current) {
-    if (current && hasOutput_ && defaultBlendTime > 0) {
+    // A camera that went away (destroyed, say) is still blended from where it left the view.
+    if (!live_.empty() && hasOutput_ && defaultBlendTime > 0) {
       blendFrom_ = output_;
       blendDuration_ = defaultBlendTime;
       blendElapsed_ = 0;

@@ -198,3 +198,31 @@ TEST(CameraCollider, pulls_the_camera_in_front_of_a_wall_between_it_and_the_targ
   fl->updateState(0);
   EXPECT_NEAR(fl->state().position.z, -4.0f, 1e-3f);
 }
+
+TEST(CameraBrain, a_destroyed_live_camera_is_blended_away_from_not_cut) {
+  BrainScene s;
+  s.brain->defaultBlendTime = 1;
+  s.w.step(1);
+  s.w.engine.destroy(&s.a->gameObject());
+  s.w.step(2);
+  EXPECT_EQ(s.brain->activeVirtualCamera(), s.b);
+  EXPECT_TRUE(s.brain->isBlending());
+  EXPECT_LT(s.x(), 2.0f);
+  s.w.step(60);
+  EXPECT_NEAR(s.x(), 10.0f, 1e-4f);
+}
+
+TEST(CameraBrain, back_on_after_a_pose_by_hand_it_blends_from_that_pose) {
+  BrainScene s;
+  s.brain->defaultBlendTime = 1;
+  s.w.step(1);
+  s.brain->setEnabled(false);
+  s.cam->transform().setPosition({-20, 2, 0});
+  s.b->priority = 20;  // the live camera changes while the brain is off
+  s.w.step(1);
+  s.brain->setEnabled(true);
+  s.w.step(1);
+  EXPECT_LT(s.x(), -15.0f);
+  s.w.step(60);
+  EXPECT_NEAR(s.x(), 10.0f, 1e-4f);
+}
