@@ -41,7 +41,8 @@ struct BodyEntry {
   Collider::ShapeKey key{};
   Vec3 scale{1, 1, 1};
   bool trigger = false;
-  bool kinematicFlag = false;    // the body's isKinematic when it was built
+  bool kinematicFlag = false;    // the body's isKinematic and mass when it was built
+  float mass = 1;
   Vec3 lastPos;                  // the object's pose as last synced or written back
   Quat lastRot;
   Vec3 lastOffset;

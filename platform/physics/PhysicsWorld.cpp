@@ -186,6 +186,7 @@ struct PhysicsWorld::Impl {
     btRigidBody* body = e.body();
     Rigidbody& rb = *e.rb;
     e.kinematicFlag = rb.isKinematic;
+    e.mass = rb.mass;
     btVector3 inertia(0, 0, 0);
     float mass = std::max(rb.mass, 1e-4f);
     if (rb.isKinematic) {
@@ -453,7 +454,7 @@ struct PhysicsWorld::Impl {
     }
     applyMaterial(e);
     if (e.rb) {
-      if (e.rb->isKinematic != e.kinematicFlag) {
+      if (e.rb->isKinematic != e.kinematicFlag || e.rb->mass != e.mass) {
         world->removeRigidBody(e.body());
         configureBody(e);
         world->addRigidBody(e.body(), 1, e.collider ? -1 : 0);
@@ -830,17 +831,21 @@ void PhysicsWorld::controllerMoved(CharacterController& cc) {
 
 namespace {
 
+// What a controller bumps into: solid colliders on layers its own layer meets, except its own
+// object and what it carries (a held tool, a model's colliders).
+bool blocksController(const BodyEntry* e, const BodyEntry* self) {
+  if (!e || e == self || !e->collider || e->trigger || e->go == self->go) return false;
+  if (!layersMeet(e, self)) return false;
+  return !e->go->transform().isChildOf(self->go->transform());
+}
+
 // The controller's sweep sees solid colliders on layers its own layer meets, and only faces it
 // moves into: a wall it merely touches does not stop it sliding along.
 struct ControllerSweep : btCollisionWorld::ClosestConvexResultCallback {
   const BodyEntry* self;
   btVector3 dir;
   ControllerSweep(const btVector3& a, const btVector3& b, const BodyEntry* s) : ClosestConvexResultCallback(a, b), self(s), dir((b - a).normalized()) {}
-  bool needsCollision(btBroadphaseProxy* p) const override {
-    auto* e = entryOf(static_cast<btCollisionObject*>(p->m_clientObject));
-    if (!e || e == self || !e->collider || e->trigger || e->go == self->go) return false;
-    return layersMeet(e, self);
-  }
+  bool needsCollision(btBroadphaseProxy* p) const override { return blocksController(entryOf(static_cast<btCollisionObject*>(p->m_clientObject)), self); }
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
     btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
     if (n.dot(dir) > -1e-3f) return 1;
@@ -853,11 +858,7 @@ struct ControllerContacts : btCollisionWorld::ContactResultCallback {
   float deepest = 0;
   btVector3 push{0, 0, 0};
   explicit ControllerContacts(const BodyEntry* s) : self(s) {}
-  bool needsCollision(btBroadphaseProxy* p) const override {
-    auto* e = entryOf(static_cast<btCollisionObject*>(p->m_clientObject));
-    if (!e || e == self || !e->collider || e->trigger || e->go == self->go) return false;
-    return layersMeet(e, self);
-  }
+  bool needsCollision(btBroadphaseProxy* p) const override { return blocksController(entryOf(static_cast<btCollisionObject*>(p->m_clientObject)), self); }
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int, const btCollisionObjectWrapper*, int, int) override {
     float d = cp.getDistance();
     if (d >= deepest) return 0;

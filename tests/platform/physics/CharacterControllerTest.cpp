@@ -125,3 +125,17 @@ TEST(PhysicsCharacterController, a_falling_body_lands_on_a_controller) {
   c.w.step(90);
   EXPECT_GT(ball->transform().position().y, 1.7f);
 }
+
+TEST(PhysicsCharacterController, what_it_carries_does_not_get_in_its_way) {
+  Corridor c;
+  c.settle();
+  GameObject* tool = c.w.make("Tool", &c.cc->transform());
+  tool->setLayer(Layers::kTool);
+  tool->transform().setLocalPosition({0.4f, 1.0f, 0});
+  tool->addComponent<BoxCollider>()->size = {0.3f, 0.3f, 0.3f};
+  tool->addComponent<Rigidbody>()->isKinematic = true;
+  c.w.step(2);
+  Vec3 before = c.pos();
+  c.cc->move({0.5f, 0, 0});
+  EXPECT_NEAR(c.pos().x, before.x + 0.5f, 1e-3f);
+}
