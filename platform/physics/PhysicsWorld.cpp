@@ -82,6 +82,16 @@ void sendToComponents(GameObject& go, const std::function<void(Component&)>& fn)
     if (!c->destroyPending() && c->isActiveAndEnabled()) fn(*c);
 }
 
+// A collider's callbacks go to its own object and, when it rides on a body further up, to the
+// body's object as well.
+void deliver(Collider& c, const std::function<void(Component&)>& fn) {
+  GameObject& own = c.gameObject();
+  Rigidbody* rb = c.attachedRigidbody();
+  GameObject* body = rb && &rb->gameObject() != &own ? &rb->gameObject() : nullptr;
+  sendToComponents(own, fn);
+  if (body) sendToComponents(*body, fn);
+}
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
@@ -615,18 +625,18 @@ struct PhysicsWorld::Impl {
         case Event::TriggerEnter:
           // Skipped when a callback before it already ended the pair.
           if (!triggers.count(keyOf(a, b))) break;
-          sendToComponents(a->gameObject(), [&](Component& c) { c.onTriggerEnter(*b); });
+          deliver(*a, [&](Component& c) { c.onTriggerEnter(*b); });
           if (!ev.b.live() || !triggers.count(keyOf(a, b))) break;
-          sendToComponents(b->gameObject(), [&](Component& c) { c.onTriggerEnter(*a); });
+          deliver(*b, [&](Component& c) { c.onTriggerEnter(*a); });
           break;
         case Event::TriggerExit:
           if (triggers.count(keyOf(a, b))) break;  // entered again meanwhile
-          sendToComponents(a->gameObject(), [&](Component& c) { c.onTriggerExit(*b); });
-          if (ev.b.live()) sendToComponents(b->gameObject(), [&](Component& c) { c.onTriggerExit(*a); });
+          deliver(*a, [&](Component& c) { c.onTriggerExit(*b); });
+          if (ev.b.live()) deliver(*b, [&](Component& c) { c.onTriggerExit(*a); });
           break;
         case Event::CollisionEnter:
-          sendToComponents(a->gameObject(), [&](Component& c) { c.onCollisionEnter(ev.ca); });
-          if (ev.b.live()) sendToComponents(b->gameObject(), [&](Component& c) { c.onCollisionEnter(ev.cb); });
+          deliver(*a, [&](Component& c) { c.onCollisionEnter(ev.ca); });
+          if (ev.b.live()) deliver(*b, [&](Component& c) { c.onCollisionEnter(ev.cb); });
           break;
       }
     }
@@ -658,8 +668,8 @@ struct PhysicsWorld::Impl {
     for (auto& ev : events) {
       Collider* other = ev.a.get() == &c ? ev.b.get() : ev.a.get();
       if (!other || other->destroyed()) continue;
-      sendToComponents(other->gameObject(), [&](Component& comp) { comp.onTriggerExit(c); });
-      sendToComponents(c.gameObject(), [&](Component& comp) { comp.onTriggerExit(*other); });
+      deliver(*other, [&](Component& comp) { comp.onTriggerExit(c); });
+      deliver(c, [&](Component& comp) { comp.onTriggerExit(*other); });
     }
   }
 
@@ -753,8 +763,8 @@ void PhysicsWorld::preUpdate() {
     if (!a || !b || !I.triggers.count(Impl::keyOf(a, b))) continue;
     // An object on its way out is no longer reported as staying.
     if (a->gameObject().destroyPending() || b->gameObject().destroyPending()) continue;
-    sendToComponents(a->gameObject(), [&](Component& c) { c.onTriggerStay(*b); });
-    if (rb.live() && ra.live()) sendToComponents(b->gameObject(), [&](Component& c) { c.onTriggerStay(*a); });
+    deliver(*a, [&](Component& c) { c.onTriggerStay(*b); });
+    if (rb.live() && ra.live()) deliver(*b, [&](Component& c) { c.onTriggerStay(*a); });
   }
 }
 

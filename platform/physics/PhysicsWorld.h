@@ -7,10 +7,14 @@
 // Trigger callbacks: onTriggerEnter and onTriggerExit come from the fixed step that finds the
 // change; onTriggerStay is sent once per frame (before the component updates) for every pair
 // that overlaps, including in the frame of its enter. Callbacks go to every active, enabled
-// component of both objects. Disabling or destroying either collider, or deactivating its
+// component of both objects, and of the body's object for a collider on a child of a body
+// (collision callbacks likewise). Disabling or destroying either collider, or deactivating its
 // object, sends the exit at once (to the side that is going away only while it is still
 // active). A trigger reports controllers, bodies (kinematic too) and other triggers that move;
 // two colliders that both stand still never meet.
+//
+// A Rigidbody takes its shape from the first solid box, sphere or capsule on its own object;
+// colliders on child objects ride along with it (and report to it) but give it no shape.
 #include <cstddef>
 #include <memory>
 #include <vector>

@@ -142,6 +142,7 @@ TEST(PhysicsTriggers, a_body_does_not_trigger_its_own_child_volume_but_others_do
   cone->center = {0, 0, 3};
   cone->isTrigger = true;
   sight->addComponent<Recorder>()->log = &log;
+  npc->gameObject().addComponent<Recorder>()->log = &log;
   auto* player = addSphere(w, "player", {0, 0, 10}, 0.3f, Layers::kPlayer);
   player->gameObject().addComponent<Rigidbody>()->isKinematic = true;
   w.step(3);
@@ -150,5 +151,6 @@ TEST(PhysicsTriggers, a_body_does_not_trigger_its_own_child_volume_but_others_do
   npc->transform().setPosition({0, 0, 5});
   w.step(3);
   EXPECT_EQ(countOf(log, "sight enter:player"), 1);
+  EXPECT_EQ(countOf(log, "npc enter:player"), 1) << "the body's own object hears of its parts' triggers";
   EXPECT_EQ(countOf(log, "sight enter:npc"), 0);
 }
