@@ -753,7 +753,8 @@ void PhysicsWorld::syncTransforms() { impl_->syncAll(); }
 
 void PhysicsWorld::preUpdate() {
   auto& I = *impl_;
-  if (I.triggers.empty()) return;
+  // A paused world (time scale 0) stands still, and nothing stays in anything.
+  if (I.triggers.empty() || engine().time().deltaTime <= 0) return;
   std::vector<std::pair<Ref<Collider>, Ref<Collider>>> pairs;
   pairs.reserve(I.triggers.size());
   for (auto& [k, p] : I.triggers) pairs.emplace_back(Ref<Collider>(p.a), Ref<Collider>(p.b));

@@ -6,7 +6,8 @@
 //
 // Trigger callbacks: onTriggerEnter and onTriggerExit come from the fixed step that finds the
 // change; onTriggerStay is sent once per frame (before the component updates) for every pair
-// that overlaps, including in the frame of its enter. Callbacks go to every active, enabled
+// that overlaps, including in the frame of its enter, in every frame whose time runs (none
+// while the time scale is 0). Callbacks go to every active, enabled
 // component of both objects, and of the body's object for a collider on a child of a body
 // (collision callbacks likewise). Disabling or destroying either collider, or deactivating its
 // object, sends the exit at once (to the side that is going away only while it is still

@@ -41,6 +41,11 @@ TEST(PhysicsTriggers, enter_stay_and_exit_reach_both_objects) {
   EXPECT_EQ(countOf(s.log, "walker stay:volume"), 10);
   EXPECT_EQ(countOf(s.log, "volume enter:walker"), 0);
   s.log.clear();
+  // Paused, nothing happens at all.
+  s.w.engine.setTimeScale(0);
+  s.w.step(5);
+  EXPECT_TRUE(s.log.empty());
+  s.w.engine.setTimeScale(1);
   s.placeWalker(5);
   s.w.step(2);
   EXPECT_EQ(countOf(s.log, "volume exit:walker"), 1);
