@@ -3,11 +3,19 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/anim/Animator.h"
+#include "platform/camera/FreeLookCamera.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/data/Resources.h"
+#include "platform/physics/CharacterController.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/OnScreenJoystick.h"
+#include "player/AnimatorLink.h"
+#include "player/CharacterControllerLink.h"
+#include "player/FreeLookCameraLink.h"
 #include "player/PlayerMath.h"
 #include "player/PlayerMovement.h"
 
@@ -19,10 +27,6 @@ using hv::Vec3;
 
 ThirdPersonCam* ThirdPersonCam::playerControlSingleton = nullptr;
 
-namespace {
-// Until the physics world is there to ask, the fall speed of the level's usual gravity.
-const Vec3 kGravity{0.0f, -9.81f, 0.0f};
-}  // namespace
 
 ThirdPersonCam::ThirdPersonCam() = default;
 ThirdPersonCam::~ThirdPersonCam() {
@@ -38,7 +42,25 @@ ThirdPersonCam* ThirdPersonCam::Singleton() {
 
 // ---- lifecycle ---------------------------------------------------------------------------
 
-void ThirdPersonCam::awake() { playerInput_ = std::make_unique<PlayerMovement>(engine()); }
+void ThirdPersonCam::awake() {
+  playerInput_ = std::make_unique<PlayerMovement>(engine());
+  if (!controller)
+    if (auto* capsule = getComponent<hv::CharacterController>()) controller = std::make_shared<CharacterControllerLink>(capsule);
+}
+
+void ThirdPersonCam::SetCharacterAnimator(hv::Animator* animator) {
+  if (animator)
+    anim = std::make_shared<AnimatorLink>(animator);
+  else
+    anim.reset();
+}
+
+void ThirdPersonCam::SetOrbitCamera(hv::FreeLookCamera* camera) {
+  if (camera)
+    cameraa = std::make_shared<FreeLookCameraLink>(camera);
+  else
+    cameraa.reset();
+}
 
 void ThirdPersonCam::onEnable() {
   if (playerInput_) playerInput_->Enable();
@@ -109,7 +131,7 @@ void ThirdPersonCam::updateRunSpeed() {
 
 void ThirdPersonCam::applyGravity(float dt) {
   // A constant fall speed: the capsule is never airborne long enough for acceleration to show.
-  if (gravity && controller && !controller->isGrounded()) controller->move(kGravity * dt);
+  if (gravity && controller && !controller->isGrounded()) controller->move(hv::Physics::gravity() * dt);
 }
 
 Vec2 ThirdPersonCam::readMove() const {
@@ -464,8 +486,9 @@ void ThirdPersonCam::enableRagdoll(GameObject& model) {
   GameObject* r = ragdoll.live();
   if (r) {
     const Vec3 velocity = controller ? controller->velocity() : Vec3{};
+    // The body keeps going the way the player was moving when it fell.
     PlayerMath::copyPose(model.transform(), r->transform(), [&](GameObject& bone) {
-      if (ragdollBoneVelocity) ragdollBoneVelocity(bone, velocity);
+      if (auto* body = bone.getComponent<hv::Rigidbody>()) body->setVelocity(velocity);
     });
   }
   characterReadyForAnimation = false;

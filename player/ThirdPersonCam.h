@@ -19,6 +19,8 @@
 #include "player/PlayerRigLinks.h"
 
 namespace hv {
+class Animator;
+class FreeLookCamera;
 class GameObject;
 class Image;
 class Transform;
@@ -161,6 +163,11 @@ class ThirdPersonCam : public hv::Component {
 
   static ThirdPersonCam* Singleton();
 
+  // The engine's components behind the links. Without a capsule set by the scene, the one on
+  // the player object is taken when the controller wakes.
+  void SetCharacterAnimator(hv::Animator* animator);
+  void SetOrbitCamera(hv::FreeLookCamera* camera);
+
   // ---- sanity ---------------------------------------------------------------------------
   float Sanity() const { return m_sanity; }
   // Clamped to 0..100; the decal and the hub's read-outs follow.
@@ -182,8 +189,6 @@ class ThirdPersonCam : public hv::Component {
   void RunTrigger() { isRunning = true; }
   void SetSpeed(float speedToSet);
   bool CanMove() const;
-  // Hands each ragdoll bone the capsule's velocity at the moment of a knock-out.
-  std::function<void(hv::GameObject& bone, const hv::Vec3& velocity)> ragdollBoneVelocity;
 
   // ---- animation ------------------------------------------------------------------------
   void PlayAnimation(const std::string& stateName);

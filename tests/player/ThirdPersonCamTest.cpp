@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/core/Engine.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/OnScreenJoystick.h"
 #include "player/PlayerMovement.h"
@@ -580,17 +581,16 @@ TEST_F(PlayerWorld, a_knock_out_hands_the_pose_to_the_ragdoll_and_ends_the_contr
   giveModel();
   GameObject* rag = w.make("Ragdoll");
   Transform* at = &rag->transform();
-  for (const char* bone : {"Root", "J_Bip_C_Hips", "J_Bip_C_Spine"}) at = &w.make(bone, at)->transform();
+  std::vector<Rigidbody*> bodies;
+  for (const char* bone : {"Root", "J_Bip_C_Hips", "J_Bip_C_Spine"}) {
+    at = &w.make(bone, at)->transform();
+    bodies.push_back(at->gameObject().addComponent<Rigidbody>());
+  }
   rag->setActive(false);
   tpc->ragdoll = rag->ref();
   model->transform().find("Root/J_Bip_C_Hips")->setPosition({1, 0.9f, 2});
   model->transform().find("Root/J_Bip_C_Hips/J_Bip_C_Spine")->setPosition({1, 1.2f, 2});
   motor->lastVelocity = {0, 0, 3};
-  std::vector<std::string> given;
-  tpc->ragdollBoneVelocity = [&](GameObject& bone, const Vec3& v) {
-    EXPECT_EQ(v, (Vec3{0, 0, 3}));
-    given.push_back(bone.name());
-  };
   Ref<GameObject> modelRef = model->ref();
   tpc->KnockedOut();
   EXPECT_TRUE(rag->activeSelf());
@@ -601,8 +601,8 @@ TEST_F(PlayerWorld, a_knock_out_hands_the_pose_to_the_ragdoll_and_ends_the_contr
   Vec3 spine = rag->transform().find("Root/J_Bip_C_Hips/J_Bip_C_Spine")->position();
   EXPECT_NEAR(spine.y, 1.2f, 1e-5f);
   EXPECT_NEAR(spine.z, 2.0f, 1e-5f);
-  // The ragdoll's chain is shorter: the copy stops where it ends.
-  EXPECT_EQ(given, (std::vector<std::string>{"Ragdoll", "Root", "J_Bip_C_Hips", "J_Bip_C_Spine"}));
+  // The ragdoll's chain is shorter than the model's: the copy stops where it ends.
+  for (Rigidbody* b : bodies) EXPECT_NEAR(b->velocity().z, 3.0f, 1e-4f) << b->gameObject().name();
   w.step();
   EXPECT_FALSE(modelRef.alive());
   EXPECT_EQ(tpc->GetAnim(), nullptr);

@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include "platform/anim/Animator.h"
+#include "platform/camera/FreeLookCamera.h"
+#include "platform/input/InputSystem.h"
+#include "platform/physics/CharacterController.h"
+#include "platform/physics/Layers.h"
+#include "player/CameraScript.h"
+#include "player/FreeLookCameraLink.h"
+#include "player/ThirdPersonCam.h"
+#include "tests/platform/physics/PhysicsFixtures.h"
+
+using namespace hv;
+
+namespace {
+
+// The controller with the engine's own capsule, animator and orbit rig, dropped above a floor.
+struct PlayerOnFloor : ::testing::Test {
+  hvtest::TestWorld w{"player-floor"};
+  InputDevices& dev = w.engine.system<InputSystem>()->devices();
+  GameObject* player = nullptr;
+  ThirdPersonCam* tpc = nullptr;
+  CharacterController* capsule = nullptr;
+  FreeLookCamera* rig = nullptr;
+  Animator* animator = nullptr;
+
+  void SetUp() override {
+    hvtest::addBox(w, "floor", {0, -0.5f, 0}, {40, 1, 40}, Layers::kGround);
+    GameObject* mainCamera = w.make("Main Camera");
+    player = w.make("Player");
+    player->setLayer(Layers::kPlayer);
+    player->transform().setPosition({0, 1.0f, 0});
+    capsule = player->addComponent<CharacterController>();
+    capsule->radius = 0.3f;
+    capsule->height = 1.6f;
+    capsule->center = {0, 0.8f, 0};
+    tpc = player->addComponent<ThirdPersonCam>();
+    tpc->cam = mainCamera->ref();
+    tpc->movementSpeedValues = {1.5f, 4.0f, 1.0f, 2.5f};
+    rig = w.make("FreeLook")->addComponent<FreeLookCamera>();
+    rig->setFollow(&player->transform());
+    tpc->SetOrbitCamera(rig);
+    GameObject* model = w.make("Model", &player->transform());
+    animator = model->addComponent<Animator>();
+    ASSERT_TRUE(animator->loadController("Animators/Player"));
+    tpc->SetCharacterAnimator(animator);
+    w.step();
+  }
+};
+
+TEST_F(PlayerOnFloor, the_player_falls_at_a_constant_speed_lands_and_walks_forward_with_w) {
+  ASSERT_FALSE(capsule->isGrounded());
+  const float y0 = player->transform().position().y;
+  w.step();
+  const float y1 = player->transform().position().y;
+  w.step();
+  const float y2 = player->transform().position().y;
+  EXPECT_NEAR(y0 - y1, y1 - y2, 1e-4f);
+  EXPECT_NEAR(y1 - y2, 9.81f / 60.0f, 1e-3f);
+  w.step(60);
+  ASSERT_TRUE(capsule->isGrounded());
+  const float floorY = player->transform().position().y;
+  EXPECT_NEAR(floorY, 0.0f, 0.05f);
+
+  dev.setKey(Key::W, true);
+  w.step(60);
+  dev.setKey(Key::W, false);
+  const Vec3 p = player->transform().position();
+  EXPECT_NEAR(p.z, 1.5f, 0.1f);  // one second at walking speed
+  EXPECT_NEAR(p.x, 0.0f, 1e-3f);
+  EXPECT_NEAR(p.y, floorY, 0.05f);
+  EXPECT_TRUE(animator->getBool("MoveBool"));
+  w.step();
+  EXPECT_FALSE(animator->getBool("MoveBool"));
+}
+
+TEST_F(PlayerOnFloor, the_look_pad_drives_the_engine_rig_whose_height_stays_in_range) {
+  auto* pad = w.make("LookPad")->addComponent<CameraScript>();
+  pad->cam = std::make_shared<FreeLookCameraLink>(rig);
+  pad->SetSensitivity(99);
+  Vec2 delta{30, -5};
+  pad->pointerDelta = [&](int) { return delta; };
+  PointerEventData e;
+  e.pointerId = 1;
+  pad->onPointerDown(e);
+  const float x0 = rig->xAxis.value;
+  w.step(3);
+  EXPECT_NEAR(rig->xAxis.value, x0 + 90.0f, 1e-3f);
+  EXPECT_LE(rig->yAxis.value, 1.0f);  // a long drag pins the camera at the top orbit
+  EXPECT_NEAR(rig->xAxis.maxSpeed, 98.5f * 0.8f, 1e-3f);
+  tpc->KnockedOut();
+  EXPECT_EQ(rig->lookAt(), &player->transform());
+}
+
+}  // namespace
