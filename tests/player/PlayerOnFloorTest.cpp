@@ -7,6 +7,7 @@
 #include "platform/physics/Layers.h"
 #include "player/CameraScript.h"
 #include "player/FreeLookCameraLink.h"
+#include "player/OrbitLookInput.h"
 #include "player/ThirdPersonCam.h"
 #include "tests/platform/physics/PhysicsFixtures.h"
 
@@ -90,6 +91,19 @@ TEST_F(PlayerOnFloor, the_look_pad_drives_the_engine_rig_whose_height_stays_in_r
   EXPECT_NEAR(rig->xAxis.maxSpeed, 98.5f * 0.8f, 1e-3f);
   tpc->KnockedOut();
   EXPECT_EQ(rig->lookAt(), &player->transform());
+}
+
+TEST_F(PlayerOnFloor, the_right_stick_feeds_the_rig_through_look_until_the_feeder_is_switched_off) {
+  auto* feeder = w.make("LookInput")->addComponent<OrbitLookInput>();
+  feeder->rig = Ref<FreeLookCamera>(rig);
+  dev.setGamepadStick(0, GamepadStick::Right, {0.3f, -0.4f});
+  w.step();
+  EXPECT_FLOAT_EQ(rig->xAxis.inputAxisValue, 0.3f);
+  EXPECT_FLOAT_EQ(rig->yAxis.inputAxisValue, -0.4f);
+  feeder->setEnabled(false);
+  EXPECT_EQ(rig->xAxis.inputAxisValue, 0.0f);
+  w.step();
+  EXPECT_EQ(rig->yAxis.inputAxisValue, 0.0f);
 }
 
 }  // namespace
