@@ -80,6 +80,7 @@ void ThirdPersonCam::start() {
   auto& map = playerInput_->PlayerMovementMap();
   screenshotSubscription_ = map.Screenshot().onPerformed([this](const hv::InputActionContext&) { OnScreenshotPerformed(); });
   crouchSubscription_ = map.Crouch().onPerformed([this](const hv::InputActionContext&) { OnCrouchPerformed(); });
+  engine().resources().unloadUnusedAssets();
 }
 
 void ThirdPersonCam::onDestroy() {
