@@ -8,6 +8,7 @@
 #include "player/CameraScript.h"
 #include "player/FreeLookCameraLink.h"
 #include "player/OrbitLookInput.h"
+#include "player/PlayerRig.h"
 #include "player/ThirdPersonCam.h"
 #include "tests/platform/physics/PhysicsFixtures.h"
 
@@ -104,6 +105,36 @@ TEST_F(PlayerOnFloor, the_right_stick_feeds_the_rig_through_look_until_the_feede
   EXPECT_EQ(rig->xAxis.inputAxisValue, 0.0f);
   w.step();
   EXPECT_EQ(rig->yAxis.inputAxisValue, 0.0f);
+}
+
+TEST(PlayerRig, an_assembled_player_lands_walks_away_from_the_camera_and_is_followed) {
+  hvtest::TestWorld w{"player-rig"};
+  hvtest::addBox(w, "floor", {0, -0.5f, 0}, {60, 1, 60}, Layers::kGround);
+  PlayerRig rig = PlayerRig::assemble(w.engine, {0, 0.5f, 0});
+  ASSERT_TRUE(rig.controller->controller);
+  GameObject* model = w.make("Model", &rig.player->transform());
+  auto* animator = model->addComponent<Animator>();
+  ASSERT_TRUE(animator->loadController("Animators/Player"));
+  rig.controller->SetCharacterAnimator(animator);
+  w.step(30);
+  ASSERT_TRUE(rig.capsule->isGrounded());
+  EXPECT_EQ(ThirdPersonCam::Singleton(), rig.controller);
+  EXPECT_EQ(w.engine.findWithTag("Player"), rig.player);
+
+  InputDevices& dev = w.engine.system<InputSystem>()->devices();
+  const Vec3 start = rig.player->transform().position();
+  dev.setKey(Key::W, true);
+  w.step(120);
+  const Vec3 end = rig.player->transform().position();
+  // Forward is where the camera looks, flattened.
+  Vec3 camForward = rig.mainCamera->transform().forward();
+  camForward.y = 0;
+  Vec3 walked = end - start;
+  walked.y = 0;
+  EXPECT_NEAR(walked.length(), 3.0f, 0.2f);
+  EXPECT_GT(Vec3::dot(walked.normalized(), camForward.normalized()), 0.95f);
+  // The camera came along behind.
+  EXPECT_LT(Vec3::distance(rig.mainCamera->transform().position(), end), 6.0f);
 }
 
 }  // namespace
