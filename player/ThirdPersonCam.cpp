@@ -27,7 +27,6 @@ using hv::Vec3;
 
 ThirdPersonCam* ThirdPersonCam::playerControlSingleton = nullptr;
 
-
 ThirdPersonCam::ThirdPersonCam() = default;
 ThirdPersonCam::~ThirdPersonCam() {
   if (playerControlSingleton == this) playerControlSingleton = nullptr;
@@ -35,7 +34,7 @@ ThirdPersonCam::~ThirdPersonCam() {
 
 ThirdPersonCam* ThirdPersonCam::Singleton() {
   if (!playerControlSingleton) {
-    if (hv::Engine* e = hv::Engine::currentOrNull()) playerControlSingleton = e->findObjectOfType<ThirdPersonCam>(true);
+    if (hv::Engine* e = hv::Engine::currentOrNull()) playerControlSingleton = e->findObjectOfType<ThirdPersonCam>();
   }
   return playerControlSingleton;
 }

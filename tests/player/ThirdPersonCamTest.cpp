@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 #include "platform/core/Engine.h"
 #include "platform/physics/Rigidbody.h"
@@ -150,6 +151,33 @@ TEST_F(PlayerWorld, on_a_desktop_the_on_screen_controls_are_hidden) {
   EXPECT_FALSE(controls->activeSelf());
   EXPECT_FALSE(look->activeSelf());
   EXPECT_FALSE(run->activeSelf());
+}
+
+TEST_F(PlayerWorld, the_character_turns_level_toward_the_npc_it_talks_to_at_four_radians_a_second) {
+  std::optional<Vec3> npc = Vec3{5, 0, 0};
+  tpc->scriptRefs.talkingTo = [&] { return npc; };
+  w.step();
+  EXPECT_NEAR(yaw(), 4 * dt() * kRad2Deg, 1e-3f);
+  w.step(30);
+  EXPECT_NEAR(yaw(), 90.0f, 1e-2f);
+  // Someone taller is faced without tipping the body back.
+  npc = Vec3{0, 1.2f, 5};
+  w.step(90);
+  EXPECT_NEAR(yaw(), 0.0f, 0.5f);
+  EXPECT_NEAR(player->transform().forward().y, 0.0f, 1e-5f);
+  player->transform().setEulerAngles({0, 0, 0});
+  npc.reset();
+  w.step(3);
+  EXPECT_NEAR(yaw(), 0.0f, 1e-4f);
+}
+
+TEST_F(PlayerWorld, the_prey_is_faced_at_ten_radians_a_second_only_where_the_scene_asks_for_it) {
+  tpc->scriptRefs.preyPosition = [] { return std::optional<Vec3>(Vec3{-3, 0, 0}); };
+  w.step(3);
+  EXPECT_NEAR(yaw(), 0.0f, 1e-4f);
+  tpc->lookAtPrey = true;
+  w.step();
+  EXPECT_NEAR(deltaAngle(0.0f, yaw()), -10 * dt() * kRad2Deg, 1e-3f);
 }
 
 TEST_F(PlayerWorld, turning_takes_the_short_way_round) {
