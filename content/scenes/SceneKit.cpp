@@ -1,0 +1,90 @@
+#include "content/scenes/SceneKit.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "core/GameScript.h"
+#include "core/InGameTime.h"
+#include "core/InfoHandlerScript.h"
+#include "core/TextLabel.h"
+#include "npc/ListOfNPCs.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/data/Resources.h"
+
+namespace scenekit {
+
+namespace {
+TextLabel* label(hv::Engine& e, hv::GameObject* parent, const char* name) {
+  hv::GameObject* g = e.createObject(name, &parent->transform());
+  return g->addComponent<TextLabel>();
+}
+
+// Staff by id, and the six characters who can also be played, in the opening's order.
+constexpr std::array<int, 4> kStaffIds{47, 48, 49, 50};
+const std::array<std::string, 6> kStoryCharacters{"Idrina Havercroft", "Tovali Quenby",   "Lirette Quenby",
+                                                  "Yselde Dornquist",  "Mirel Castwell", "Essaly Torvanelle"};
+}  // namespace
+
+hv::GameObject* makeCanvas(hv::Engine& e) {
+  hv::GameObject* canvas = e.createObject("Canvas");
+  label(e, canvas, "Clock");
+  label(e, canvas, "PeriodLabel");
+  label(e, canvas, "TipText");
+  label(e, canvas, "PassiveText");
+  return canvas;
+}
+
+GameScript* makeHub(hv::Engine& e, bool isSchool) {
+  hv::GameObject* processors = e.createObject("GameProcessors");
+  hv::GameObject* core = e.createObject("GameCore", &processors->transform());
+  auto* hub = core->addComponent<GameScript>();
+  hub->isSchoolScene = isSchool;
+  if (hv::GameObject* canvas = e.find("Canvas")) {
+    hub->canvas = canvas->ref();
+    if (auto* t = canvas->transform().find("TipText")) hub->tipText = hv::Ref<TextLabel>(t->gameObject().getComponent<TextLabel>());
+    if (auto* t = canvas->transform().find("PassiveText")) hub->passiveText = hv::Ref<TextLabel>(t->gameObject().getComponent<TextLabel>());
+  }
+  return hub;
+}
+
+InGameTime* addSchoolClock(hv::Engine& e, GameScript& hub) {
+  auto* clock = hub.gameObject().addComponent<InGameTime>();
+  clock->gameCore = hub.self<GameScript>();
+  hub.gameTimeScript = clock->self<InGameTime>();
+  if (hv::GameObject* canvas = e.find("Canvas")) {
+    if (auto* t = canvas->transform().find("Clock")) clock->clock = hv::Ref<TextLabel>(t->gameObject().getComponent<TextLabel>());
+    if (auto* t = canvas->transform().find("PeriodLabel")) clock->clockText = hv::Ref<TextLabel>(t->gameObject().getComponent<TextLabel>());
+  }
+  clock->minduration = 1;
+  using P = InGameTime::PlayerEvents;
+  clock->clockTextChanger = {{P::ClassTime, 830}, {P::Break, 925}, {P::ClassTime, 935}, {P::Break, 1035},
+                             {P::ClassTime, 1100}, {P::Break, 1200}, {P::GoHome, 1500}};
+  clock->schedules = clock->clockTextChanger;
+  return clock;
+}
+
+void fillRosters(hv::Engine& e, GameScript& hub) {
+  auto roster = ListOfNPCs::Load(e);
+  if (!roster) return;
+  hub.allNPCDefinitions = roster;
+  for (std::size_t i = 0; i < roster->npcs.size(); ++i) {
+    auto def = roster->At(i);
+    if (std::find(kStaffIds.begin(), kStaffIds.end(), def->npcID) != kStaffIds.end())
+      hub.teachers.push_back({def});
+    else if (std::find(kStoryCharacters.begin(), kStoryCharacters.end(), def->npcName) != kStoryCharacters.end())
+      hub.playableCharactersList.push_back({def});
+    else
+      hub.studentInformation.push_back({def});
+  }
+  for (auto& s : hub.playableCharactersList) hub.characters.push_back({s.NPC, s.NPC->npcName});
+}
+
+void ensureInformationHandler(hv::Engine& e) {
+  if (InfoHandlerScript::Singleton()) return;
+  hv::GameObject* handler = e.resources().instantiate(InfoHandlerScript::kObjectName);
+  if (handler) handler->setName(InfoHandlerScript::kObjectName);
+}
+
+}  // namespace scenekit
