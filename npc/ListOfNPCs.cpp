@@ -201,22 +201,20 @@ std::shared_ptr<ListOfNPCs> ListOfNPCs::FromJson(const json& j, std::vector<std:
   }
   roster->Link();
   // An entry dropped for a type error may have been someone's other NPC.
-  std::vector<NPCScript> linked;
-  bool anyUnlinked = false;
-  for (auto& n : roster->npcs) {
-    bool ok = true;
-    auto check = [&](const Schedule& s) { if (Schedule::NeedsOtherNPC(s.typeOfEvent) && !s.npc) ok = false; };
-    for (auto& s : n.schedules) check(s);
-    if (!ok) {
-      report(0, n.npcName, "its schedule names an NPC that was dropped");
-      anyUnlinked = true;
-      continue;
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (std::size_t i = 0; i < roster->npcs.size(); ++i) {
+      const NPCScript& n = roster->npcs[i];
+      bool ok = true;
+      for (auto& s : n.schedules)
+        if (Schedule::NeedsOtherNPC(s.typeOfEvent) && !s.npc) ok = false;
+      if (ok) continue;
+      report(i, n.npcName, "its schedule names an NPC that was dropped");
+      roster->npcs.erase(roster->npcs.begin() + static_cast<std::ptrdiff_t>(i));
+      roster->Link();
+      changed = true;
+      break;
     }
-    linked.push_back(std::move(n));
-  }
-  if (anyUnlinked) {
-    roster->npcs = std::move(linked);
-    roster->Link();
   }
   return roster;
 }

@@ -36,7 +36,7 @@ hv::Vec3 vec(const json& j) {
 }
 
 template <class T>
-T get(const json& j, const char* key, T fallback) {
+T field(const json& j, const char* key, T fallback) {
   auto it = j.find(key);
   if (it == j.end() || it->is_null()) return fallback;
   return it->get<T>();
@@ -53,10 +53,10 @@ json toJson(const NextDial& d) {
 }
 NextDial nextDial(const json& j) {
   NextDial d;
-  d.dialoguename = get<std::string>(j, "dialoguename", "");
-  d.text = get<std::string>(j, "text", "");
+  d.dialoguename = field<std::string>(j, "dialoguename", "");
+  d.text = field<std::string>(j, "text", "");
   d.localizedText = loc(j, "localizedText");
-  d.isLast = get<bool>(j, "isLast", false);
+  d.isLast = field<bool>(j, "isLast", false);
   return d;
 }
 
@@ -67,8 +67,8 @@ json toJson(const Dialogue& d) {
 }
 Dialogue dialogue(const json& j) {
   Dialogue d;
-  d.dialoguename = get<std::string>(j, "dialoguename", "");
-  d.text = get<std::string>(j, "text", "");
+  d.dialoguename = field<std::string>(j, "dialoguename", "");
+  d.text = field<std::string>(j, "text", "");
   d.localizedText = loc(j, "localizedText");
   if (auto it = j.find("next"); it != j.end() && it->is_array())
     for (auto& n : *it) d.next.push_back(nextDial(n));
@@ -104,49 +104,49 @@ json toJson(const Task& t) {
 }
 Task task(const json& j) {
   Task t;
-  t.actionAfterTaskAccepted = static_cast<Task::ActionAfterAcceptingTask>(get<int>(j, "actionAfterTaskAccepted", 0));
-  t.actionAfterCompletingTaskAccepted = static_cast<Task::ActionAfterCompletingTask>(get<int>(j, "actionAfterCompletingTaskAccepted", 0));
-  t.itemAssetAddress = get<std::string>(j, "itemAssetAddress", "");
-  t.taskitem = get<int>(j, "taskitem", -1);
-  t.taskID = get<int>(j, "taskID", 0);
-  t.shortName = get<std::string>(j, "shortName", "");
+  t.actionAfterTaskAccepted = static_cast<Task::ActionAfterAcceptingTask>(field<int>(j, "actionAfterTaskAccepted", 0));
+  t.actionAfterCompletingTaskAccepted = static_cast<Task::ActionAfterCompletingTask>(field<int>(j, "actionAfterCompletingTaskAccepted", 0));
+  t.itemAssetAddress = field<std::string>(j, "itemAssetAddress", "");
+  t.taskitem = field<int>(j, "taskitem", -1);
+  t.taskID = field<int>(j, "taskID", 0);
+  t.shortName = field<std::string>(j, "shortName", "");
   t.shortNameLocalized = loc(j, "shortNameLocalized");
-  t.text = get<std::string>(j, "text", "");
+  t.text = field<std::string>(j, "text", "");
   t.textLocalized = loc(j, "textLocalized");
-  t.showNextMessages = get<bool>(j, "showNextMessages", false);
+  t.showNextMessages = field<bool>(j, "showNextMessages", false);
   if (auto it = j.find("textLocalizedNextMessages"); it != j.end() && it->is_array())
     for (auto& n : *it) t.textLocalizedNextMessages.push_back(n.get<LocalizedString>());
-  t.taskInfo = get<std::string>(j, "taskInfo", "");
+  t.taskInfo = field<std::string>(j, "taskInfo", "");
   t.taskInfoLocalized = loc(j, "taskInfoLocalized");
-  t.taskStart = get<std::string>(j, "taskStart", "");
+  t.taskStart = field<std::string>(j, "taskStart", "");
   t.taskStartLocalized = loc(j, "taskStartLocalized");
-  t.taskDeny = get<std::string>(j, "taskDeny", "");
+  t.taskDeny = field<std::string>(j, "taskDeny", "");
   t.taskDenyLocalized = loc(j, "taskDenyLocalized");
-  t.inProcess = get<std::string>(j, "inProcess", "");
+  t.inProcess = field<std::string>(j, "inProcess", "");
   t.inProcessLocalized = loc(j, "inProcessLocalized");
-  t.complete = get<std::string>(j, "complete", "");
+  t.complete = field<std::string>(j, "complete", "");
   t.completeLocalized = loc(j, "completeLocalized");
-  t.afterCompletion = get<std::string>(j, "afterCompletion", "");
+  t.afterCompletion = field<std::string>(j, "afterCompletion", "");
   t.afterCompletionLocalized = loc(j, "afterCompletionLocalized");
   return t;
 }
 
 Schedule schedule(const json& j) {
   Schedule s;
-  s.startOfEvent = get<int>(j, "startOfEvent", 0);
-  s.typeOfEvent = static_cast<Schedule::TypeOfEvent>(get<int>(j, "typeOfEvent", 0));
-  s.endOfEvent = get<int>(j, "endOfEvent", 0);
-  s.npcName = get<std::string>(j, "npc", "");
-  s.canBeDisturbed = get<bool>(j, "canBeDisturbed", false);
-  s.doesntFollow = get<bool>(j, "doesntFollow", false);
+  s.startOfEvent = field<int>(j, "startOfEvent", 0);
+  s.typeOfEvent = static_cast<Schedule::TypeOfEvent>(field<int>(j, "typeOfEvent", 0));
+  s.endOfEvent = field<int>(j, "endOfEvent", 0);
+  s.npcName = field<std::string>(j, "npc", "");
+  s.canBeDisturbed = field<bool>(j, "canBeDisturbed", false);
+  s.doesntFollow = field<bool>(j, "doesntFollow", false);
   if (auto it = j.find("destinations"); it != j.end() && it->is_array())
     for (auto& d : *it) s.destinations.push_back({vec(d.contains("destination") ? d["destination"] : d)});
-  s.followFromSide = static_cast<Schedule::FollowSide>(get<int>(j, "followFromSide", 0));
-  s.benchID = get<int>(j, "benchID", 0);
-  s.equipPhone = get<bool>(j, "equipPhone", false);
-  s.eatBento = get<bool>(j, "eatBento", false);
-  s.wearBag = get<bool>(j, "wearBag", false);
-  s.isSmoking = get<bool>(j, "isSmoking", false);
+  s.followFromSide = static_cast<Schedule::FollowSide>(field<int>(j, "followFromSide", 0));
+  s.benchID = field<int>(j, "benchID", 0);
+  s.equipPhone = field<bool>(j, "equipPhone", false);
+  s.eatBento = field<bool>(j, "eatBento", false);
+  s.wearBag = field<bool>(j, "wearBag", false);
+  s.isSmoking = field<bool>(j, "isSmoking", false);
   return s;
 }
 
@@ -209,26 +209,26 @@ void to_json(json& j, const NPCScript& n) {
 
 NPCScript NPCScriptFromJson(const json& j) {
   NPCScript n;
-  n.npcID = get<int>(j, "npcID", 0);
-  n.npcName = get<std::string>(j, "npcName", "");
-  n.verbalName = get<std::string>(j, "verbalName", "");
-  n.gender = static_cast<NPCScript::Gender>(get<int>(j, "gender", 0));
-  n.personality = static_cast<NPCScript::Personality>(get<int>(j, "personality", 0));
-  n.nationality = static_cast<NPCScript::Nationality>(get<int>(j, "nationality", 0));
-  n.selfDefense = static_cast<NPCScript::SelfDefense>(get<int>(j, "selfDefense", 0));
-  n.applySkirtShadow = get<bool>(j, "applySkirtShadow", false);
-  n.isAnEnforcer = get<bool>(j, "isAnEnforcer", false);
-  n.contactIconPath = get<std::string>(j, "contactIconPath", "");
-  n.normalModelPath = get<std::string>(j, "normalModelPath", "");
-  n.LOD_ModelPath = get<std::string>(j, "LOD_ModelPath", "");
-  n.ragdollModelPath = get<std::string>(j, "ragdollModelPath", "");
+  n.npcID = field<int>(j, "npcID", 0);
+  n.npcName = field<std::string>(j, "npcName", "");
+  n.verbalName = field<std::string>(j, "verbalName", "");
+  n.gender = static_cast<NPCScript::Gender>(field<int>(j, "gender", 0));
+  n.personality = static_cast<NPCScript::Personality>(field<int>(j, "personality", 0));
+  n.nationality = static_cast<NPCScript::Nationality>(field<int>(j, "nationality", 0));
+  n.selfDefense = static_cast<NPCScript::SelfDefense>(field<int>(j, "selfDefense", 0));
+  n.applySkirtShadow = field<bool>(j, "applySkirtShadow", false);
+  n.isAnEnforcer = field<bool>(j, "isAnEnforcer", false);
+  n.contactIconPath = field<std::string>(j, "contactIconPath", "");
+  n.normalModelPath = field<std::string>(j, "normalModelPath", "");
+  n.LOD_ModelPath = field<std::string>(j, "LOD_ModelPath", "");
+  n.ragdollModelPath = field<std::string>(j, "ragdollModelPath", "");
   if (auto it = j.find("schedules"); it != j.end() && it->is_array())
     for (auto& s : *it) n.schedules.push_back(schedule(s));
   if (auto it = j.find("alternativeSchedule"); it != j.end() && it->is_object()) n.alternativeSchedule = schedule(*it);
   if (auto it = j.find("HidingPoint"); it != j.end()) n.HidingPoint = vec(*it);
   if (auto it = j.find("offerableHelp"); it != j.end() && it->is_object()) {
-    n.offerableHelp.canHelp = get<bool>(*it, "canHelp", false);
-    n.offerableHelp.itemToHelpWith = get<int>(*it, "itemToHelpWith", -1);
+    n.offerableHelp.canHelp = field<bool>(*it, "canHelp", false);
+    n.offerableHelp.itemToHelpWith = field<int>(*it, "itemToHelpWith", -1);
     if (auto d = it->find("dialogue"); d != it->end() && d->is_object()) n.offerableHelp.dialogue = dialogue(*d);
   }
   if (auto it = j.find("tasks"); it != j.end() && it->is_array())
@@ -236,19 +236,19 @@ NPCScript NPCScriptFromJson(const json& j) {
   if (auto it = j.find("messages"); it != j.end() && it->is_array())
     for (auto& m : *it) {
       Message msg;
-      msg.dialogueName = get<std::string>(m, "dialogueName", "");
+      msg.dialogueName = field<std::string>(m, "dialogueName", "");
       if (auto d = m.find("dialogues"); d != m.end() && d->is_array())
         for (auto& x : *d) msg.dialogues.push_back(dialogue(x));
       n.messages.push_back(std::move(msg));
     }
-  if (auto it = j.find("specialBehaviour"); it != j.end() && it->is_object()) n.specialBehaviour.isOn = get<bool>(*it, "isOn", false);
-  n.description = get<std::string>(j, "description", "");
+  if (auto it = j.find("specialBehaviour"); it != j.end() && it->is_object()) n.specialBehaviour.isOn = field<bool>(*it, "isOn", false);
+  n.description = field<std::string>(j, "description", "");
   n.localizedDescription = loc(j, "localizedDescription");
   if (auto it = j.find("goodbyes"); it != j.end() && it->is_object()) {
-    n.goodbyes.isLocalized = get<bool>(*it, "isLocalized", false);
-    n.goodbyes.goodbye = get<std::string>(*it, "goodbye", "");
+    n.goodbyes.isLocalized = field<bool>(*it, "isLocalized", false);
+    n.goodbyes.goodbye = field<std::string>(*it, "goodbye", "");
     n.goodbyes.localizedGoodbye = loc(*it, "localizedGoodbye");
   }
-  n.goodbye = get<std::string>(j, "goodbye", "");
+  n.goodbye = field<std::string>(j, "goodbye", "");
   return n;
 }
