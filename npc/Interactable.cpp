@@ -8,6 +8,7 @@
 #include "core/TextLabel.h"
 #include "npc/NpcAnimator.h"
 #include "npc/NpcNavigation.h"
+#include "npc/NavMeshAgentNavigation.h"
 #include "npc/StraightLineAgent.h"
 #include "platform/core/Engine.h"
 
@@ -30,7 +31,14 @@ hv::Vec3 rotateTowards(const hv::Vec3& from, const hv::Vec3& to, float maxRadian
 
 void Interactable::start() {
   thisAI = getComponent<NpcNavigation>();
-  if (!thisAI) thisAI = gameObject().addComponent<StraightLineAgent>();
+  if (!thisAI) {
+    // The engine's agent, added when the builder gave the NPC none.
+    auto* agent = getComponent<hv::NavMeshAgent>();
+    if (!agent) agent = gameObject().addComponent<hv::NavMeshAgent>();
+    auto* nav = gameObject().addComponent<NavMeshAgentNavigation>();
+    nav->agent = agent->self<hv::NavMeshAgent>();
+    thisAI = nav;
+  }
   if (auto* model = animatedModel.live()) {
     model->setActive(true);
     anim = model->getComponentInChildren<NpcAnimator>(true);

@@ -108,10 +108,14 @@ TEST_F(Shipped, student_schedules_follow_the_clock_periods) {
       auto& s = n.schedules[i];
       if (s.typeOfEvent == Kind::ClassTime) seen.push_back({s.startOfEvent, s.endOfEvent});
       // No gaps: each entry starts where the one before ended.
-      if (i > 0) EXPECT_EQ(s.startOfEvent, n.schedules[i - 1].endOfEvent);
+      if (i > 0) {
+        EXPECT_EQ(s.startOfEvent, n.schedules[i - 1].endOfEvent);
+      }
     }
     bool staff = n.npcID >= 47 && n.npcID <= 50;
-    if (!staff) EXPECT_EQ(seen, classes);
+    if (!staff) {
+      EXPECT_EQ(seen, classes);
+    }
   }
 }
 
