@@ -6,7 +6,11 @@
 #include "core/MaterialRenderer.h"
 #include "core/TextLabel.h"
 #include "core/UiClipPlayer.h"
+#include <algorithm>
+
 #include "npc/Interactable.h"
+#include "npc/NavMeshAgentNavigation.h"
+#include "platform/nav/NavMeshAgent.h"
 #include "npc/NPCScript.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -63,6 +67,10 @@ void GameScript::StartNewGame(std::string charName, std::vector<std::string> dea
   rampageDay = day;
   rivalNameAtStart = std::move(rivalName);
   gameMode = mode;
+  // Teachers first, then the story characters and the students, who are given the teachers.
+  startRoutine(SpawnTeachers());
+  startRoutine(SpawnMajorCharacters(true, rivalNameAtStart));
+  startRoutine(SpawnNPCS(true, rivalNameAtStart));
   currentGamePlace = CurrentPlace::School;
   if (auto* clock = gameTimeScript.live())
     clock->StartClock(8, 0);
@@ -98,6 +106,119 @@ void GameScript::LoadTownScene(std::string characterName, int day) {
   playerName = std::move(characterName);
   rampageDay = day;
   RememberOutlineSetting(1);
+}
+
+// ---- spawning -----------------------------------------------------------------------------
+
+bool GameScript::IsListed(const std::vector<std::string>& list, const std::string& name) const {
+  return std::find(list.begin(), list.end(), name) != list.end();
+}
+
+Interactable* GameScript::BuildNPC(const std::shared_ptr<const NPCScript>& def, const hv::Vec3& position, SpawnRole role) {
+  hv::GameObject* obj = engine().createObject(def->npcName);
+  obj->setLayer(kNPCLayer);
+  obj->setTag("NPC");
+  obj->transform().setPosition(position);
+  auto* agent = obj->addComponent<hv::NavMeshAgent>();
+  agent->setSpeed(Interactable::kWalkSpeed);
+  agent->setObstacleAvoidance(hv::ObstacleAvoidance::Low);
+  agent->setPriority(50);
+  agent->setStoppingDistance(0);
+  agent->setRadius(0.25f);
+  auto* nav = obj->addComponent<NavMeshAgentNavigation>();
+  nav->agent = agent->self<hv::NavMeshAgent>();
+  auto* npc = obj->addComponent<Interactable>();
+  npc->npc = def;
+  npc->GameCore = self<GameScript>();
+  npc->stringTable = "NPCSpeech";
+  npc->gameTime = gameTimeScript;
+  npc->passiveText = passiveText;
+  npc->player = player;
+  npc->publicSeats = publicSeats;
+  if (role != SpawnRole::Teacher) npc->teachers = teacherslist;
+  npc->goHomeNpcGO = goToHomeNPCDoor;
+  if (!def->LOD_ModelPath.empty() && engine().resources().hasTemplate(def->LOD_ModelPath)) {
+    if (hv::GameObject* model = engine().resources().instantiate(def->LOD_ModelPath, &obj->transform())) {
+      npc->animatedModel = model->ref();
+      ShowNPCOutlines(model);
+    }
+  }
+  if (!def->ragdollModelPath.empty() && engine().resources().hasTemplate(def->ragdollModelPath))
+    if (hv::GameObject* ragdoll = engine().resources().instantiate(def->ragdollModelPath)) npc->ragdollModel = ragdoll->ref();
+  if (auto* h = infoHandler.live()) {
+    for (auto& r : h->relationshipDatas)
+      if (r.npcName == def->npcName) npc->SetRelationship(r.relationship);
+  }
+  return npc;
+}
+
+namespace {
+hv::Vec3 spawnPoint(hv::Random& r, bool teacher) {
+  if (teacher) return {r.range(18.0f, 23.0f), 0.5f, r.range(21.75f, 24.75f)};
+  return {r.range(-0.5f, 16.75f), 0.5f, r.range(-37.5f, -14.0f)};
+}
+}  // namespace
+
+hv::Routine GameScript::SpawnTeachers() {
+  auto* h = infoHandler.live();
+  for (auto& t : teachers) {
+    if (!t.NPC) continue;
+    const std::string& name = t.NPC->npcName;
+    bool staff = t.NPC->npcID == FixedNPCId::StaffNotTeacher;
+    bool absent = IsListed(deadStudents, name) || name == mindControlledCharacterName ||
+                  (h && (name == h->kidnappedCharacter || (h->controlledPuppetCharacterInfo.doesExist && name == h->controlledPuppetCharacterInfo.characterName)));
+    if (absent && !staff) continue;
+    Interactable* npc = BuildNPC(t.NPC, spawnPoint(engine().random(), true), SpawnRole::Teacher);
+    npc->isATeacher = !staff;
+    listofnpcs.push_back(npc->self<Interactable>());
+    if (!staff) teacherslist.push_back(npc->self<Interactable>());
+  }
+  co_await hv::WaitSeconds(0.01);
+}
+
+hv::Routine GameScript::SpawnMajorCharacters(bool isDead, std::optional<std::string> rivalName) {
+  auto* h = infoHandler.live();
+  for (auto& c : playableCharactersList) {
+    if (!c.NPC) continue;
+    const std::string& name = c.NPC->npcName;
+    if ((isDead && IsListed(deadStudents, name)) || name == playerName) continue;
+    if (name.empty() || IsListed(goneStudents, name)) continue;
+    if (h && (name == h->kidnappedCharacter || (h->controlledPuppetCharacterInfo.doesExist && name == h->controlledPuppetCharacterInfo.characterName)))
+      continue;
+    Interactable* npc = BuildNPC(c.NPC, spawnPoint(engine().random(), false), SpawnRole::StoryCharacter);
+    if (rivalName && name == *rivalName) {
+      rival = npc->self<Interactable>();
+      rivalInfo = c.NPC;
+    }
+    listofnpcs.push_back(npc->self<Interactable>());
+    listOfNpcsExcludingTeachers.push_back(npc->self<Interactable>());
+  }
+  co_await hv::WaitSeconds(0.1);
+}
+
+hv::Routine GameScript::SpawnNPCS(bool excludenpcs, std::optional<std::string> rivalName) {
+  auto* h = infoHandler.live();
+  for (auto& s : studentInformation) {
+    if (!s.NPC) continue;
+    const std::string& name = s.NPC->npcName;
+    bool isRival = rivalName && name == *rivalName;
+    if ((isRival && IsListed(deadStudents, name)) || (excludenpcs && IsListed(deadStudents, name)) || IsListed(goneStudents, name)) continue;
+    if (name == mindControlledCharacterName) continue;
+    if (h && (name == h->kidnappedCharacter || (h->controlledPuppetCharacterInfo.doesExist && name == h->controlledPuppetCharacterInfo.characterName)))
+      continue;
+    if (s.NPC->LOD_ModelPath.empty()) hv::Log::warning("{} doesn't have an original model.", name);
+    if (s.NPC->ragdollModelPath.empty()) hv::Log::warning("{} doesn't have a ragdoll.", name);
+    Interactable* npc = BuildNPC(s.NPC, spawnPoint(engine().random(), false), SpawnRole::Student);
+    listofnpcs.push_back(npc->self<Interactable>());
+    bool blind = s.NPC->npcID == FixedNPCId::Blind;
+    if (!blind) listOfNpcsExcludingTeachers.push_back(npc->self<Interactable>());
+    if (!blind && s.NPC->gender == NPCScript::Gender::Female) aliveFemaleStudents.push_back(npc->self<Interactable>());
+    if (isRival) {
+      rival = npc->self<Interactable>();
+      rivalInfo = s.NPC;
+    }
+  }
+  co_await hv::WaitSeconds(1.0);
 }
 
 // ---- outlines ---------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 
 #include "core/CharacterShaders.h"
 #include "platform/core/Component.h"
+#include "platform/core/Math.h"
 #include "platform/core/Object.h"
 
 class InfoHandlerScript;
@@ -42,6 +43,8 @@ class GameScript : public hv::Component {
   // Clips of the fade overlay.
   static inline const std::string kFadeOutClip = "MainMenu_FadeOut";
   static inline const std::string kFadeInClip = "MainMenu_OnStart";
+  // Physics layer of every NPC.
+  static constexpr int kNPCLayer = 9;
 
   // ---- scene references and data ----------------------------------------------------------
   hv::Ref<hv::GameObject> player;
@@ -131,6 +134,14 @@ class GameScript : public hv::Component {
   void LoadGame(std::string savename);
   void LoadGirlRoomScene(std::string characterName, bool isFirstDay, int day, std::optional<std::string> curseQuoteKey);
   void LoadTownScene(std::string characterName, int day);
+
+  // ---- spawning (the school's NPCs are built in code from the rosters) ----------------------
+  enum class SpawnRole { Student, StoryCharacter, Teacher };
+  hv::Routine SpawnTeachers();
+  hv::Routine SpawnMajorCharacters(bool isDead, std::optional<std::string> rivalName);
+  hv::Routine SpawnNPCS(bool excludenpcs, std::optional<std::string> rivalName);
+  Interactable* BuildNPC(const std::shared_ptr<const NPCScript>& def, const hv::Vec3& position, SpawnRole role);
+  bool IsListed(const std::vector<std::string>& list, const std::string& name) const;
 
   // ---- outlines ------------------------------------------------------------------------------
   void AddOutlinesToTools(int sceneInt);

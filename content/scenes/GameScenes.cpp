@@ -1,5 +1,6 @@
 // Greybox builders of the six scenes. Each holds what the game core needs of it: the interface
 // root "Canvas" and, in the game scenes, the hub under "GameProcessors/GameCore".
+#include "content/scenes/GreyboxBlock.h"
 #include "content/scenes/SceneKit.h"
 #include "core/GameScript.h"
 #include "core/InGameTime.h"
@@ -41,8 +42,10 @@ void buildSchool(hv::Engine& e, hv::Scene&) {
   scenekit::fillRosters(e, *hub);
   InGameTime* clock = scenekit::addSchoolClock(e, *hub);
 
+  // One slab under the whole school grounds, its top at height 0.
   hv::GameObject* ground = e.createObject("Ground");
-  ground->setLayer(0);
+  ground->transform().setPosition({15, -0.25f, 2});
+  ground->addComponent<GreyboxBlock>()->size = {60, 0.5f, 100};
 
   // Desks in rows of six in the classroom, the player's desk first.
   hv::GameObject* desks = e.createObject("Desks");

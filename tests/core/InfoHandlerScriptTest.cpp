@@ -160,7 +160,9 @@ TEST_F(HandlerWorld, saved_school_day_waits_a_second_before_and_a_tenth_after_th
   while (w.engine.sceneLoadCount() == loadsBefore && frames < 200) {
     w.engine.step(dt);
     frames++;
-    if (frames * dt < 1.0) EXPECT_EQ(overlayUnderCanvas(), nullptr) << "frame " << frames;
+    if (frames * dt < 1.0) {
+      EXPECT_EQ(overlayUnderCanvas(), nullptr) << "frame " << frames;
+    }
   }
   EXPECT_GE(frames * dt, 1.0);
   EXPECT_LE(frames * dt, 1.0 + 4 * dt);
