@@ -85,6 +85,9 @@ class InfoHandlerScript : public hv::Component {
   const std::string& GetCharacterName() const { return currentCharactersName; }
   void SetCharacterName(std::string n) { currentCharactersName = std::move(n); }
   std::optional<std::string> CheckIfHasRival() const;
+  // The committed and the live reputation; 0 before the first day was committed.
+  int CurrentReputation() const { return reputationData ? reputationData->currentReputation : 0; }
+  int DynamicReputation() const { return reputationData ? reputationData->dynamicReputation : 0; }
   void PlayAsCursedPrisoner(std::shared_ptr<const NPCScript> def);
   void AddCursedPuppet(std::shared_ptr<const NPCScript> def);
   std::string GetLoadingScreen();

@@ -112,6 +112,17 @@ TEST_F(HandlerWorld, no_rival_is_passed_as_none) {
   }
 }
 
+TEST_F(HandlerWorld, a_missing_reputation_record_reads_as_zero) {
+  handler->reputationData.reset();
+  EXPECT_EQ(handler->CurrentReputation(), 0);
+  EXPECT_EQ(handler->DynamicReputation(), 0);
+  handler->reputationData = std::make_shared<ReputationData>(ReputationData{-40, 15});
+  EXPECT_EQ(handler->CurrentReputation(), -40);
+  EXPECT_EQ(handler->DynamicReputation(), 15);
+  handler->ClearValues();
+  EXPECT_EQ(handler->CurrentReputation(), 0);
+}
+
 TEST_F(HandlerWorld, a_second_load_while_one_is_in_flight_is_ignored) {
   auto loadsBefore = w.engine.sceneLoadCount();
   ASSERT_TRUE(handler->StartNewGame("Lirette Quenby"));
