@@ -4,7 +4,7 @@
 #include "core/InGameTime.h"
 #include "core/InfoHandlerScript.h"
 #include "core/MaterialRenderer.h"
-#include "core/TextLabel.h"
+#include "platform/ui/Text.h"
 #include "core/UiClipPlayer.h"
 #include <algorithm>
 
@@ -330,10 +330,10 @@ hv::Routine GameScript::FadeScreenAndLaterShowBack() {
 void GameScript::FadeScreenOutAndFadeIn() { startRoutine(FadeScreenAndLaterShowBack()); }
 
 hv::Routine GameScript::TipTextVoid(std::string text, float timeToShow) {
-  if (auto* label = tipText.live()) label->text = text;
+  if (auto* label = tipText.live()) label->setText(text);
   co_await hv::WaitSeconds(timeToShow);
   // A newer line set in the meantime stays.
-  if (auto* label = tipText.live(); label && label->text == text) label->text.clear();
+  if (auto* label = tipText.live(); label && label->text() == text) label->setText("");
 }
 
 void GameScript::MutePlayerEnableCutsceneModeShowCursor(bool state) {

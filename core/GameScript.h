@@ -15,7 +15,9 @@
 class InfoHandlerScript;
 class InGameTime;
 class Interactable;
-class TextLabel;
+namespace hv {
+class Text;
+}
 struct NPCScript;
 class ListOfNPCs;
 namespace hv {
@@ -49,8 +51,8 @@ class GameScript : public hv::Component {
   // ---- scene references and data ----------------------------------------------------------
   hv::Ref<hv::GameObject> player;
   hv::Ref<hv::GameObject> canvas;
-  hv::Ref<TextLabel> tipText;
-  hv::Ref<TextLabel> passiveText;
+  hv::Ref<hv::Text> tipText;
+  hv::Ref<hv::Text> passiveText;
   hv::Ref<InGameTime> gameTimeScript;
   hv::Ref<hv::GameObject> desks;
   hv::Ref<hv::GameObject> goToSchoolDoor;

@@ -4,7 +4,7 @@
 
 #include "core/GameScript.h"
 #include "core/HubServices.h"
-#include "core/TextLabel.h"
+#include "platform/ui/Text.h"
 #include "platform/core/Engine.h"
 #include "platform/data/Localization.h"
 
@@ -50,7 +50,7 @@ void InGameTime::SetTimeManually() {
 
 void InGameTime::ChangeNumbers() {
   worldTime = hour * 100 + min;
-  if (auto* label = clock.live()) label->text = fmt::format("{}:{}{}", hour, min < 10 ? "0" : "", min);
+  if (auto* label = clock.live()) label->setText(fmt::format("{}:{}{}", hour, min < 10 ? "0" : "", min));
 }
 
 void InGameTime::ChangeClock() {
@@ -78,7 +78,7 @@ hv::Routine InGameTime::Tick() {
 void InGameTime::SetEventName(const PlayerSchedule& schedule) {
   const char* key = PeriodKey(schedule.playerEventEnum);
   if (!key) return;
-  if (auto* label = clockText.live()) label->text = engine().localization().get(locStringTable, key);
+  if (auto* label = clockText.live()) label->setText(engine().localization().get(locStringTable, key));
 }
 
 hv::Routine InGameTime::ClockTextChanger() {

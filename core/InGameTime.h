@@ -9,7 +9,9 @@
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 
-class TextLabel;
+namespace hv {
+class Text;
+}
 class GameScript;
 namespace hv {
 class GameObject;
@@ -36,10 +38,10 @@ class InGameTime : public hv::Component {
  public:
   enum class PlayerEvents { ClassTime = 0, Break = 1, GoHome = 2 };
 
-  hv::Ref<TextLabel> clock;
+  hv::Ref<hv::Text> clock;
   hv::Ref<GameScript> gameCore;
   hv::Ref<hv::GameObject> goToHomeObject;
-  hv::Ref<TextLabel> clockText;
+  hv::Ref<hv::Text> clockText;
   hv::Ref<hv::GameObject> playerDesk;
   int hour = 0;
   int min = 0;

@@ -5,7 +5,7 @@
 
 #include "core/HubServices.h"
 #include "npc/NPCScript.h"
-#include "core/SpriteImage.h"
+#include "platform/ui/Image.h"
 #include "core/StaticFunctions.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -199,7 +199,7 @@ void InfoHandlerScript::ShowLoadingScreen() {
   if (!canvas) hv::Log::warning("no 'Canvas' in scene '{}'; the loading picture is placed at the root", engine().activeScene().name());
   hv::GameObject* overlay = engine().resources().instantiate(loadingScreen, canvas ? &canvas->transform() : nullptr);
   if (!overlay) return;
-  if (auto* image = overlay->getComponentInChildren<SpriteImage>(true)) image->sprite = GetLoadingScreen();
+  if (auto* image = overlay->getComponentInChildren<hv::Image>(true)) image->sprite = GetLoadingScreen();
   overlay->setActive(true);
   lastLoadingScreen = overlay->ref();
 }

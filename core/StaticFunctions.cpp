@@ -1,7 +1,7 @@
 #include "core/StaticFunctions.h"
 
 #include "core/HubServices.h"
-#include "core/TextLabel.h"
+#include "platform/ui/Text.h"
 #include "npc/ListOfNPCs.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -87,14 +87,14 @@ std::vector<std::size_t> StaticFunctions::CodePointEnds(const std::string& text)
   return ends;
 }
 
-hv::Routine StaticFunctions::TypeDialogueText(hv::Ref<TextLabel> textToChange, std::string usedText) {
-  if (auto* label = textToChange.live()) label->text.clear();
+hv::Routine StaticFunctions::TypeDialogueText(hv::Ref<hv::Text> textToChange, std::string usedText) {
+  if (auto* label = textToChange.live()) label->setText("");
   std::vector<std::size_t> ends = CodePointEnds(usedText);
   for (std::size_t k = 0; k < ends.size(); ++k) {
     auto* label = textToChange.live();
     if (!label) co_return;
-    label->text = usedText.substr(0, k == 0 ? 0 : ends[k - 1]);
+    label->setText(usedText.substr(0, k == 0 ? 0 : ends[k - 1]));
     co_await hv::WaitRealSeconds(waitAfterTextElapsion);
   }
-  if (auto* label = textToChange.live()) label->text = usedText;
+  if (auto* label = textToChange.live()) label->setText(usedText);
 }

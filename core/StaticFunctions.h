@@ -15,7 +15,9 @@ class GameObject;
 class Transform;
 }  // namespace hv
 
-class TextLabel;
+namespace hv {
+class Text;
+}
 struct NPCScript;
 
 class StaticFunctions {
@@ -47,7 +49,7 @@ class StaticFunctions {
   static std::string LoadResourceSprite(const std::string& assetAddress) { return assetAddress; }
 
   // The typewriter: one more code point every thirtieth of a real second.
-  static hv::Routine TypeDialogueText(hv::Ref<TextLabel> textToChange, std::string usedText);
+  static hv::Routine TypeDialogueText(hv::Ref<hv::Text> textToChange, std::string usedText);
   // Byte offsets at which each UTF-8 code point of `text` ends.
   static std::vector<std::size_t> CodePointEnds(const std::string& text);
 };

@@ -5,7 +5,7 @@
 #include "core/HubServices.h"
 #include "core/InGameTime.h"
 #include "core/MathExtension.h"
-#include "core/TextLabel.h"
+#include "platform/ui/Text.h"
 #include "npc/NpcAnimator.h"
 #include "npc/NpcNavigation.h"
 #include "npc/NavMeshAgentNavigation.h"
@@ -222,7 +222,7 @@ void Interactable::GoBackToUsualRoutine() {
   isDistracted = false;
   isShocked = false;
   turnToTarget.reset();
-  if (auto* label = passiveText.live()) label->text.clear();
+  if (auto* label = passiveText.live()) label->setText("");
   isRunningToInvestigate = false;
 }
 

@@ -15,7 +15,9 @@
 
 class GameScript;
 class InGameTime;
-class TextLabel;
+namespace hv {
+class Text;
+}
 class NpcNavigation;
 class NpcAnimator;
 namespace hv {
@@ -58,7 +60,7 @@ class Interactable : public hv::Component {
   std::vector<hv::Ref<Interactable>> teachers;
   std::vector<hv::Ref<hv::GameObject>> publicSeats;
   std::string stringTable = "NPCSpeech";
-  hv::Ref<TextLabel> passiveText;
+  hv::Ref<hv::Text> passiveText;
   std::shared_ptr<const NPCScript> npc;
   Relationship relationship = Relationship::Neutral;
   bool isATeacher = false;

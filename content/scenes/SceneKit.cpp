@@ -7,7 +7,9 @@
 #include "core/GameScript.h"
 #include "core/InGameTime.h"
 #include "core/InfoHandlerScript.h"
-#include "core/TextLabel.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "npc/ListOfNPCs.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -16,9 +18,13 @@
 namespace scenekit {
 
 namespace {
-TextLabel* label(hv::Engine& e, hv::GameObject* parent, const char* name) {
+hv::Text* label(hv::Engine& e, hv::GameObject* parent, const char* name, hv::Vec2 anchor, hv::Vec2 size) {
   hv::GameObject* g = e.createObject(name, &parent->transform());
-  return g->addComponent<TextLabel>();
+  auto* text = g->addComponent<hv::Text>();
+  auto& rt = hv::RectTransform::of(*g);
+  rt.setAnchors(anchor, anchor);
+  rt.sizeDelta = size;
+  return text;
 }
 
 // Staff by id, and the six characters who can also be played, in the opening's order.
@@ -29,10 +35,11 @@ const std::array<std::string, 6> kStoryCharacters{"Idrina Havercroft", "Tovali Q
 
 hv::GameObject* makeCanvas(hv::Engine& e) {
   hv::GameObject* canvas = e.createObject("Canvas");
-  label(e, canvas, "Clock");
-  label(e, canvas, "PeriodLabel");
-  label(e, canvas, "TipText");
-  label(e, canvas, "PassiveText");
+  canvas->addComponent<hv::Canvas>();
+  label(e, canvas, "Clock", {0.93f, 0.95f}, {140, 40})->fontSize = 28;
+  label(e, canvas, "PeriodLabel", {0.93f, 0.90f}, {200, 30});
+  label(e, canvas, "TipText", {0.5f, 0.15f}, {900, 40})->alignment = hv::UiTextAlign::Center;
+  label(e, canvas, "PassiveText", {0.5f, 0.75f}, {700, 40})->alignment = hv::UiTextAlign::Center;
   return canvas;
 }
 
@@ -43,8 +50,8 @@ GameScript* makeHub(hv::Engine& e, bool isSchool) {
   hub->isSchoolScene = isSchool;
   if (hv::GameObject* canvas = e.find("Canvas")) {
     hub->canvas = canvas->ref();
-    if (auto* t = canvas->transform().find("TipText")) hub->tipText = hv::Ref<TextLabel>(t->gameObject().getComponent<TextLabel>());
-    if (auto* t = canvas->transform().find("PassiveText")) hub->passiveText = hv::Ref<TextLabel>(t->gameObject().getComponent<TextLabel>());
+    if (auto* t = canvas->transform().find("TipText")) hub->tipText = hv::Ref<hv::Text>(t->gameObject().getComponent<hv::Text>());
+    if (auto* t = canvas->transform().find("PassiveText")) hub->passiveText = hv::Ref<hv::Text>(t->gameObject().getComponent<hv::Text>());
   }
   return hub;
 }
@@ -54,8 +61,8 @@ InGameTime* addSchoolClock(hv::Engine& e, GameScript& hub) {
   clock->gameCore = hub.self<GameScript>();
   hub.gameTimeScript = clock->self<InGameTime>();
   if (hv::GameObject* canvas = e.find("Canvas")) {
-    if (auto* t = canvas->transform().find("Clock")) clock->clock = hv::Ref<TextLabel>(t->gameObject().getComponent<TextLabel>());
-    if (auto* t = canvas->transform().find("PeriodLabel")) clock->clockText = hv::Ref<TextLabel>(t->gameObject().getComponent<TextLabel>());
+    if (auto* t = canvas->transform().find("Clock")) clock->clock = hv::Ref<hv::Text>(t->gameObject().getComponent<hv::Text>());
+    if (auto* t = canvas->transform().find("PeriodLabel")) clock->clockText = hv::Ref<hv::Text>(t->gameObject().getComponent<hv::Text>());
   }
   clock->minduration = 1;
   using P = InGameTime::PlayerEvents;

@@ -4,7 +4,7 @@
 #include "core/HubServices.h"
 #include "core/InfoHandlerScript.h"
 #include "core/MaterialRenderer.h"
-#include "core/TextLabel.h"
+#include "platform/ui/Text.h"
 #include "core/UiClipPlayer.h"
 #include "npc/Interactable.h"
 #include "platform/data/Resources.h"
@@ -191,12 +191,12 @@ TEST_F(HubWorld, fades_and_tip_lines_wait_while_time_is_stopped) {
   w.engine.stepFrames(600, 1.0 / 60.0);
   EXPECT_TRUE(fade.running());
   EXPECT_TRUE(tip.running());
-  EXPECT_EQ(hub->tipText->text, "Hide the body");
+  EXPECT_EQ(hub->tipText->text(), "Hide the body");
   w.engine.setTimeScale(1);
   w.engine.stepFrames(130, 1.0 / 60.0);
   EXPECT_TRUE(fade.finished());
   EXPECT_TRUE(tip.finished());
-  EXPECT_EQ(hub->tipText->text, "");
+  EXPECT_EQ(hub->tipText->text(), "");
   // The overlay of a plain fade stays for the scene change that follows.
   EXPECT_NE(hub->canvas->transform().find("FadeOutBackground"), nullptr);
 }
@@ -206,9 +206,9 @@ TEST_F(HubWorld, an_older_tip_line_does_not_clear_a_newer_one) {
   w.engine.stepFrames(30, 1.0 / 60.0);
   hub->startRoutine(hub->TipTextVoid("second", 1));
   w.engine.stepFrames(40, 1.0 / 60.0);
-  EXPECT_EQ(hub->tipText->text, "second");
+  EXPECT_EQ(hub->tipText->text(), "second");
   w.engine.stepFrames(30, 1.0 / 60.0);
-  EXPECT_EQ(hub->tipText->text, "");
+  EXPECT_EQ(hub->tipText->text(), "");
 }
 
 TEST_F(HubWorld, cutscene_mode_halts_the_player_hides_the_interface_and_shows_the_cursor) {

@@ -2,7 +2,7 @@
 
 #include "core/HubServices.h"
 #include "core/InGameTime.h"
-#include "core/TextLabel.h"
+#include "platform/ui/Text.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -13,8 +13,8 @@ using P = InGameTime::PlayerEvents;
 struct ClockWorld : ::testing::Test {
   hvtest::TestWorld w{"clock"};
   InGameTime* clock = nullptr;
-  TextLabel* display = nullptr;
-  TextLabel* period = nullptr;
+  hv::Text* display = nullptr;
+  hv::Text* period = nullptr;
   hv::GameObject* exit = nullptr;
   hv::GameObject* desk = nullptr;
   int hints = 0;
@@ -33,10 +33,10 @@ struct ClockWorld : ::testing::Test {
     s.openVictimWindow = [this](const std::string&, const std::string& text) { victimWindows.push_back(text); };
     auto* obj = w.make("GameCore");
     clock = obj->addComponent<InGameTime>();
-    display = w.make("Clock")->addComponent<TextLabel>();
-    period = w.make("Period")->addComponent<TextLabel>();
-    clock->clock = display->self<TextLabel>();
-    clock->clockText = period->self<TextLabel>();
+    display = w.make("Clock")->addComponent<hv::Text>();
+    period = w.make("Period")->addComponent<hv::Text>();
+    clock->clock = display->self<hv::Text>();
+    clock->clockText = period->self<hv::Text>();
     exit = w.make("Exit");
     exit->setActive(false);
     clock->goToHomeObject = exit->ref();
@@ -69,25 +69,25 @@ TEST_F(ClockWorld, ticks_follow_minduration_and_the_time_scale) {
 
 TEST_F(ClockWorld, minutes_roll_into_hours_and_the_display_pads_minutes) {
   clock->StartClock(8, 5);
-  EXPECT_EQ(display->text, "8:05");
+  EXPECT_EQ(display->text(), "8:05");
   EXPECT_EQ(clock->worldTime, 805);
   clock->SetTime(8, 59);
   seconds(1);
   EXPECT_EQ(clock->worldTime, 900);
-  EXPECT_EQ(display->text, "9:00");
+  EXPECT_EQ(display->text(), "9:00");
   clock->SetTime(23, 59);
   seconds(1);
   EXPECT_EQ(clock->worldTime, 2400);
-  EXPECT_EQ(display->text, "24:00");
+  EXPECT_EQ(display->text(), "24:00");
   clock->SetTime(12, 0);
-  EXPECT_EQ(display->text, "12:00");
+  EXPECT_EQ(display->text(), "12:00");
 }
 
 TEST_F(ClockWorld, manual_time_shows_at_the_next_minute) {
   clock->StartClock(8, 0);
   clock->SetTimeManually(10, 30);
   EXPECT_EQ(clock->worldTime, 800);
-  EXPECT_EQ(display->text, "8:00");
+  EXPECT_EQ(display->text(), "8:00");
   seconds(1);
   EXPECT_EQ(clock->worldTime, 1031);
 }
@@ -96,16 +96,16 @@ TEST_F(ClockWorld, period_labels_change_on_time_and_not_when_jumped_past) {
   clock->clockTextChanger = {{P::Break, 750}, {P::ClassTime, 802}, {P::Break, 830}, {P::GoHome, 835}};
   clock->StartClock(8, 0);
   w.step();
-  EXPECT_EQ(period->text, "Break");  // an entry already past sets the label at once
+  EXPECT_EQ(period->text(), "Break");  // an entry already past sets the label at once
   runTo(802);
   w.step();
-  EXPECT_EQ(period->text, "Class time");
+  EXPECT_EQ(period->text(), "Class time");
   clock->SetTime(8, 33);  // a class jump over 8:30
   w.step();
-  EXPECT_EQ(period->text, "Class time");
+  EXPECT_EQ(period->text(), "Class time");
   runTo(835);
   w.step();
-  EXPECT_EQ(period->text, "End of classes");
+  EXPECT_EQ(period->text(), "End of classes");
 }
 
 TEST_F(ClockWorld, class_reminder_raises_the_hint_and_the_arrow_to_the_desk) {

@@ -6,7 +6,7 @@
 #include "core/HubServices.h"
 #include "core/InGameTime.h"
 #include "core/InfoHandlerScript.h"
-#include "core/SpriteImage.h"
+#include "platform/ui/Image.h"
 #include "platform/data/Files.h"
 #include "support/TestWorld.h"
 
@@ -61,7 +61,7 @@ TEST_F(HandlerWorld, loading_picture_is_under_the_old_canvas_in_the_frame_the_lo
   ASSERT_NE(overlay, nullptr);
   EXPECT_EQ(w.engine.activeScene().name(), "MainMenuAlt");
   EXPECT_TRUE(overlay->activeInHierarchy());
-  auto* picture = overlay->getComponentInChildren<SpriteImage>();
+  auto* picture = overlay->getComponentInChildren<hv::Image>();
   ASSERT_NE(picture, nullptr);
   EXPECT_EQ(picture->sprite.rfind("LoadingScreenCover/", 0), 0u);
   hv::Ref<hv::GameObject> ref = overlay->ref();

@@ -4,7 +4,7 @@
 
 #include "core/MathExtension.h"
 #include "core/StaticFunctions.h"
-#include "core/TextLabel.h"
+#include "platform/ui/Text.h"
 #include "npc/NPCScript.h"
 #include "support/TestWorld.h"
 
@@ -132,16 +132,16 @@ TEST(StaticFunctions, rig_merge_with_no_matching_bones_leaves_the_character_unch
 TEST(StaticFunctions, typewriter_adds_one_code_point_per_thirtieth_of_real_time) {
   hvtest::TestWorld w("type");
   auto* obj = w.make("Clerk");
-  auto* label = obj->addComponent<TextLabel>();
-  label->text = "old";
+  auto* label = obj->addComponent<hv::Text>();
+  label->setText("old");
   w.engine.setTimeScale(0);  // real time: a paused game still types
   const std::string text = "h\xC3\xA9llo";  // five characters, six bytes
   std::vector<std::string> seen;
-  label->startRoutine(StaticFunctions::TypeDialogueText(label->self<TextLabel>(), text));
-  seen.push_back(label->text);
-  for (int frame = 0; frame < 40 && label->text != text; ++frame) {
+  label->startRoutine(StaticFunctions::TypeDialogueText(label->self<hv::Text>(), text));
+  seen.push_back(label->text());
+  for (int frame = 0; frame < 40 && label->text() != text; ++frame) {
     w.engine.step(1.0 / 30.0);
-    if (seen.back() != label->text) seen.push_back(label->text);
+    if (seen.back() != label->text()) seen.push_back(label->text());
   }
   EXPECT_EQ(seen, (std::vector<std::string>{"", "h", "h\xC3\xA9", "h\xC3\xA9l", "h\xC3\xA9ll", text}));
   EXPECT_EQ(StaticFunctions::CodePointEnds(text).size(), 5u);
@@ -150,10 +150,10 @@ TEST(StaticFunctions, typewriter_adds_one_code_point_per_thirtieth_of_real_time)
 TEST(StaticFunctions, typewriter_shows_an_empty_text_at_once) {
   hvtest::TestWorld w("type-empty");
   auto* obj = w.make("Clerk");
-  auto* label = obj->addComponent<TextLabel>();
-  label->text = "old";
-  auto h = label->startRoutine(StaticFunctions::TypeDialogueText(label->self<TextLabel>(), ""));
-  EXPECT_EQ(label->text, "");
+  auto* label = obj->addComponent<hv::Text>();
+  label->setText("old");
+  auto h = label->startRoutine(StaticFunctions::TypeDialogueText(label->self<hv::Text>(), ""));
+  EXPECT_EQ(label->text(), "");
   EXPECT_TRUE(h.finished());
 }
 
