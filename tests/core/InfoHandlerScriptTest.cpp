@@ -4,7 +4,10 @@
 
 #include "core/GameScript.h"
 #include "core/HubServices.h"
+#include "core/DontDestroyScript.h"
 #include "core/InGameTime.h"
+#include "core/LoadingUi.h"
+#include "npc/NPCScript.h"
 #include "core/InfoHandlerScript.h"
 #include "platform/ui/Image.h"
 #include "platform/data/Files.h"
@@ -380,6 +383,43 @@ TEST(InfoHandlerScript, starts_ads_and_touch_once_and_is_kept_across_scenes) {
   EXPECT_EQ(ads, 1);
   EXPECT_EQ(touch, 1);
   HubServices::reset();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(InfoHandlerScript, markers_keep_their_objects_across_scene_loads) {
+  HubServices::reset();
+  hvtest::TestWorld w("markers");
+  ASSERT_TRUE(w.engine.loadScene("LibraryScene"));
+  auto* kept = w.make("Music");
+  kept->addComponent<DontDestroyScript>();
+  auto* ui = w.make("LoadingCanvas");
+  ui->addComponent<LoadingUi>();
+  auto* plain = w.make("Plain");
+  hv::Ref<hv::GameObject> k = kept->ref(), u = ui->ref(), p = plain->ref();
+  ASSERT_TRUE(w.engine.loadScene("TownSceneCutscene"));
+  EXPECT_TRUE(k.alive());
+  EXPECT_TRUE(u.alive());
+  EXPECT_FALSE(p.alive());
+}
+
+TEST(InfoHandlerScript, cursed_prisoner_and_puppet_records_take_the_definitions_name) {
+  HubServices::reset();
+  hvtest::TestWorld w("cursed");
+  auto* h = w.make("InformationHandler")->addComponent<InfoHandlerScript>();
+  auto def = std::make_shared<NPCScript>();
+  def->npcName = "Ondine Marrow";
+  h->PlayAsCursedPrisoner(def);
+  EXPECT_TRUE(h->mindControlledCharacterInfo.doesExist);
+  EXPECT_EQ(h->mindControlledCharacterInfo.characterName, "Ondine Marrow");
+  EXPECT_EQ(h->mindControlledCharacterInfo.characterInformation, def);
+  h->AddCursedPuppet(def);
+  EXPECT_TRUE(h->controlledPuppetCharacterInfo.doesExist);
+  EXPECT_EQ(h->controlledPuppetCharacterInfo.characterName, "Ondine Marrow");
+  h->PlayAsCursedPrisoner(nullptr);
+  EXPECT_EQ(h->mindControlledCharacterInfo.characterName, "Ondine Marrow");
 }
 
 }  // namespace
