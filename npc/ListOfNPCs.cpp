@@ -232,10 +232,10 @@ void ListOfNPCs::Link() {
   }
 }
 
-std::shared_ptr<ListOfNPCs> ListOfNPCs::Load(hv::Engine& engine) {
+std::shared_ptr<ListOfNPCs> ListOfNPCs::Load(hv::Engine& engine, int publicSeatCount) {
   auto j = engine.resources().loadJson(kResourcePath);
   if (!j) return nullptr;
-  return FromJson(*j);
+  return FromJson(*j, nullptr, publicSeatCount);
 }
 
 json ListOfNPCs::ToJson() const {

@@ -26,7 +26,7 @@ class ListOfNPCs : public std::enable_shared_from_this<ListOfNPCs> {
   static std::shared_ptr<ListOfNPCs> FromJson(const nlohmann::json& j, std::vector<std::string>* problems = nullptr,
                                               int publicSeatCount = -1);
   // The asset from the content folder; null (with an error logged) when it is missing or corrupt.
-  static std::shared_ptr<ListOfNPCs> Load(hv::Engine& engine);
+  static std::shared_ptr<ListOfNPCs> Load(hv::Engine& engine, int publicSeatCount = -1);
 
   nlohmann::json ToJson() const;
 

@@ -39,7 +39,6 @@ HV_REGISTER_SCENE("TownScene", buildTown);
 void buildSchool(hv::Engine& e, hv::Scene&) {
   scenekit::makeCanvas(e);
   GameScript* hub = scenekit::makeHub(e, true);
-  scenekit::fillRosters(e, *hub);
   InGameTime* clock = scenekit::addSchoolClock(e, *hub);
 
   // One slab under the whole school grounds, its top at height 0.
@@ -63,6 +62,7 @@ void buildSchool(hv::Engine& e, hv::Scene&) {
     seat->transform().setPosition({static_cast<float>(i) * 2.0f, 0.5f, 5.0f});
     hub->publicSeats.push_back(seat->ref());
   }
+  scenekit::fillRosters(e, *hub);
 
   hv::GameObject* npcDoor = e.createObject("GoToHomeNPCDoor");
   npcDoor->transform().setPosition({8, 0.5f, 40});

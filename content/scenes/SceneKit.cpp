@@ -73,7 +73,7 @@ InGameTime* addSchoolClock(hv::Engine& e, GameScript& hub) {
 }
 
 void fillRosters(hv::Engine& e, GameScript& hub) {
-  auto roster = ListOfNPCs::Load(e);
+  auto roster = ListOfNPCs::Load(e, hub.publicSeats.empty() ? -1 : static_cast<int>(hub.publicSeats.size()));
   if (!roster) return;
   hub.allNPCDefinitions = roster;
   for (std::size_t i = 0; i < roster->npcs.size(); ++i) {

@@ -19,6 +19,7 @@ GameScript* makeHub(hv::Engine& e, bool isSchool);
 // The school's clock on the hub's object, with the day's periods.
 InGameTime* addSchoolClock(hv::Engine& e, GameScript& hub);
 // The NPC rosters of the hub, filled from the roster asset by role.
+// Seat indexes are checked against the hub's public seats, so set those first.
 void fillRosters(hv::Engine& e, GameScript& hub);
 // The cross-scene handler, made from its template when the run has none yet.
 void ensureInformationHandler(hv::Engine& e);
