@@ -5,6 +5,7 @@
 #include "npc/ListOfNPCs.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/input/InputSystem.h"
 
 void StaticFunctions::EnableEnhancedTouch() {
   auto& s = HubServices::get();
@@ -15,7 +16,9 @@ bool StaticFunctions::IsInputTouchCountMoreThanOne() {
   auto& e = hv::Engine::current();
   if (e.environment().deviceClass != hv::DeviceClass::Handheld) return false;
   auto& s = HubServices::get();
-  return s.activeTouchCount && s.activeTouchCount() > 1;
+  if (s.activeTouchCount) return s.activeTouchCount() > 1;
+  auto* input = e.system<hv::InputSystem>();
+  return input && input->devices().touchCount() > 1;
 }
 
 bool StaticFunctions::IsNewYear(const hv::DateTime& date) { return date.dayOfYear <= 30 || date.dayOfYear >= 336; }

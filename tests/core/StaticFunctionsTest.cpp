@@ -6,6 +6,7 @@
 #include "core/StaticFunctions.h"
 #include "platform/ui/Text.h"
 #include "npc/NPCScript.h"
+#include "platform/input/InputSystem.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -46,6 +47,20 @@ TEST(StaticFunctions, new_year_season_runs_from_day_336_to_day_30) {
   EXPECT_TRUE(StaticFunctions::IsCurrentDateTimeNewYear());
   w.engine.environment().localNow = [] { return hv::DateTime{2027, 1, 31, 12, 0, 0, 31, 0}; };
   EXPECT_FALSE(StaticFunctions::IsCurrentDateTimeNewYear());
+}
+
+TEST(StaticFunctions, multi_touch_counts_only_on_handhelds) {
+  hvtest::TestWorld w("touch");
+  auto* input = w.engine.system<hv::InputSystem>();
+  ASSERT_NE(input, nullptr);
+  input->devices().setTouch(1, {10, 10}, hv::TouchPhase::Began);
+  input->devices().setTouch(2, {50, 10}, hv::TouchPhase::Began);
+  w.step();
+  w.engine.environment().deviceClass = hv::DeviceClass::Desktop;
+  EXPECT_FALSE(StaticFunctions::IsInputTouchCountMoreThanOne());
+  w.engine.environment().deviceClass = hv::DeviceClass::Handheld;
+  EXPECT_EQ(StaticFunctions::IsInputTouchCountMoreThanOne(), input->devices().touchCount() > 1);
+  EXPECT_GT(input->devices().touchCount(), 1);
 }
 
 TEST(StaticFunctions, all_children_lists_descendants_depth_first_without_the_root) {
