@@ -44,6 +44,8 @@ void Interactable::start() {
     anim = model->getComponentInChildren<NpcAnimator>(true);
   }
   if (auto* ragdoll = ragdollModel.live()) ragdoll->setActive(false);
+  animOwner_ = hv::Ref<hv::Component>(dynamic_cast<hv::Component*>(anim));
+  agentOwner_ = hv::Ref<hv::Component>(dynamic_cast<hv::Component*>(thisAI));
   if (anim && npc) anim->setInteger("NPCID", npc->npcID);
   if (npc && npc->npcID == FixedNPCId::Blind) disableVision = true;
   if (!disablePathfinding) {
@@ -68,8 +70,14 @@ hv::Routine Interactable::SetPaths() {
   }
 }
 
+void Interactable::ForgetDestroyedParts() {
+  if (anim && !animOwner_.alive()) anim = nullptr;
+  if (thisAI && !agentOwner_.alive()) thisAI = nullptr;
+}
+
 void Interactable::update() {
   if (isDisabled) return;
+  ForgetDestroyedParts();
   hv::Transform& t = transform();
   npos = t.position();
   nrot = t.forward();
@@ -176,6 +184,7 @@ void Interactable::FollowTargetStep() {
 }
 
 void Interactable::AIStop(bool state) {
+  ForgetDestroyedParts();
   if (!thisAI) return;
   if (!thisAI->agentEnabled()) thisAI->setAgentEnabled(true);
   isStopped = state;
@@ -184,6 +193,7 @@ void Interactable::AIStop(bool state) {
 }
 
 void Interactable::StopMoving() {
+  ForgetDestroyedParts();
   if (!thisAI) return;
   if (!thisAI->agentEnabled()) thisAI->setAgentEnabled(true);
   thisAI->resetPath();
@@ -193,6 +203,7 @@ void Interactable::StopMoving() {
 void Interactable::SitState(bool state) { isSitting = state; }
 
 void Interactable::ResetNPC() {
+  ForgetDestroyedParts();
   npcFollowedByThisNpc.reset();
   if (anim) {
     anim->setBool("IsTalkingToNPC", false);
@@ -209,6 +220,7 @@ void Interactable::ResetNPC() {
 }
 
 void Interactable::DisableNPC() {
+  ForgetDestroyedParts();
   isDisabled = true;
   disableVision = true;
   stopAllRoutines();

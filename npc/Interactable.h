@@ -198,5 +198,9 @@ class Interactable : public hv::Component {
   void FollowPlayerStep();
   void FollowTargetStep();
   hv::Routine SetPaths();
+  // Drops `anim` and `thisAI` once the components behind them are gone (a model swapped out).
+  void ForgetDestroyedParts();
+  hv::Ref<hv::Component> animOwner_;
+  hv::Ref<hv::Component> agentOwner_;
   bool scheduleRunnerStarted_ = false;
 };

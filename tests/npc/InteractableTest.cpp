@@ -354,6 +354,19 @@ TEST_F(NpcWorld, disabled_npc_is_frozen_for_good) {
   EXPECT_EQ(npc->npos.x, 0.0f);
 }
 
+TEST_F(NpcWorld, a_destroyed_model_or_agent_is_no_longer_used) {
+  w.step();
+  ASSERT_EQ(npc->anim, anim);
+  w.engine.destroy(&anim->gameObject());
+  w.engine.destroy(agent);
+  w.step(3);
+  EXPECT_EQ(npc->anim, nullptr);
+  EXPECT_EQ(npc->thisAI, nullptr);
+  npc->ResetNPC();
+  npc->DisableNPC();
+  EXPECT_TRUE(npc->isDisabled);
+}
+
 TEST_F(NpcWorld, interrupted_by_any_takeover_flag) {
   bool Interactable::*flags[] = {&Interactable::isSpooked, &Interactable::isDistracted, &Interactable::isInvolvedInSecondaryAction,
                                  &Interactable::isFollowingPlayer, &Interactable::isRunningToATarget, &Interactable::isTalkingWithPlayer};
