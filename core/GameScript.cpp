@@ -5,11 +5,11 @@
 #include "core/InfoHandlerScript.h"
 #include "core/MaterialRenderer.h"
 #include "platform/ui/Text.h"
-#include "core/UiClipPlayer.h"
 #include <algorithm>
 
 #include "npc/Interactable.h"
 #include "npc/NavMeshAgentNavigation.h"
+#include "platform/anim/ClipPlayer.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "npc/NPCScript.h"
 #include "platform/core/Engine.h"
@@ -305,24 +305,26 @@ void GameScript::SetCharacterOutlines(hv::GameObject* characterComponent, bool s
 
 // ---- fades, tip line, cutscene mode --------------------------------------------------------
 
+float GameScript::PlayFadeClip(hv::GameObject* overlay, const std::string& clip) {
+  auto* clips = overlay ? overlay->getComponent<hv::ClipPlayer>() : nullptr;
+  if (!clips || !clips->play(clip)) return 0.0f;
+  return clips->clipLength(clip);
+}
+
 hv::Routine GameScript::FadeScreen() {
   hv::GameObject* overlay = engine().resources().instantiate(fadeOutBackgroundPrefab, canvas.live() ? &canvas.live()->transform() : nullptr);
   if (!overlay) co_return;
-  auto* clips = overlay->getComponent<UiClipPlayer>();
-  float length = clips ? clips->Play(kFadeOutClip) : 0.0f;
-  co_await hv::WaitSeconds(length);
+  co_await hv::WaitSeconds(PlayFadeClip(overlay, kFadeOutClip));
 }
 
 hv::Routine GameScript::FadeScreenAndLaterShowBack() {
   hv::GameObject* overlay = engine().resources().instantiate(fadeOutBackgroundPrefab, canvas.live() ? &canvas.live()->transform() : nullptr);
   if (!overlay) co_return;
   hv::Ref<hv::GameObject> ref = overlay->ref();
-  auto* clips = overlay->getComponent<UiClipPlayer>();
-  float length = clips ? clips->Play(kFadeOutClip) : 0.0f;
+  float length = PlayFadeClip(overlay, kFadeOutClip);
   co_await hv::WaitSeconds(length);
   co_await hv::WaitSeconds(1.5);
-  if (auto* o = ref.live())
-    if (auto* c = o->getComponent<UiClipPlayer>()) c->Play(kFadeInClip);
+  if (auto* o = ref.live()) PlayFadeClip(o, kFadeInClip);
   co_await hv::WaitSeconds(1.1);
   if (auto* o = ref.live()) engine().destroy(o);
 }

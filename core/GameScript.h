@@ -158,4 +158,6 @@ class GameScript : public hv::Component {
   void FadeScreenOutAndFadeIn();
   hv::Routine TipTextVoid(std::string text, float timeToShow);
   void MutePlayerEnableCutsceneModeShowCursor(bool state);
+  // Starts a clip of the overlay's clip player; its length, 0 when the overlay lacks it.
+  float PlayFadeClip(hv::GameObject* overlay, const std::string& clip);
 };

@@ -6,6 +6,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/input/InputSystem.h"
+#include "platform/timeline/PlayableDirector.h"
 
 void StaticFunctions::EnableEnhancedTouch() {
   auto& s = HubServices::get();
@@ -73,6 +74,12 @@ void StaticFunctions::InstantiateGlovesForCharacterIngame(hv::GameObject* charac
       break;
     }
   }
+}
+
+void StaticFunctions::SetTime(hv::PlayableDirector* director, int frameStep) {
+  if (!director) return;
+  director->pause();
+  director->setTime(static_cast<double>(frameStep) / 60.0);
 }
 
 std::vector<std::size_t> StaticFunctions::CodePointEnds(const std::string& text) {

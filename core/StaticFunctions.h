@@ -11,6 +11,7 @@
 #include "platform/core/Routine.h"
 
 namespace hv {
+class PlayableDirector;
 class GameObject;
 class Transform;
 }  // namespace hv
@@ -45,6 +46,9 @@ class StaticFunctions {
   static void InstantiateGlovesForCharacterIngame(hv::GameObject* characterObject, hv::GameObject* accessory, bool id);
   static std::vector<hv::Transform*> AllChildren(hv::Transform* root);
   static void Searcher(std::vector<hv::Transform*>& list, hv::Transform* root);
+
+  // Pauses the timeline and puts it at a frame of a 60-frames-a-second count.
+  static void SetTime(hv::PlayableDirector* director, int frameStep);
 
   static std::string LoadResourceSprite(const std::string& assetAddress) { return assetAddress; }
 

@@ -8,6 +8,7 @@
 #include "platform/ui/Text.h"
 #include "npc/NpcAnimator.h"
 #include "npc/NpcNavigation.h"
+#include "npc/AnimatorNpcAnimator.h"
 #include "npc/NavMeshAgentNavigation.h"
 #include "npc/StraightLineAgent.h"
 #include "platform/core/Engine.h"
@@ -42,6 +43,13 @@ void Interactable::start() {
   if (auto* model = animatedModel.live()) {
     model->setActive(true);
     anim = model->getComponentInChildren<NpcAnimator>(true);
+    if (!anim) {
+      if (auto* animator = model->getComponentInChildren<hv::Animator>(true)) {
+        auto* adapter = animator->gameObject().addComponent<AnimatorNpcAnimator>();
+        adapter->animator = animator->self<hv::Animator>();
+        anim = adapter;
+      }
+    }
   }
   if (auto* ragdoll = ragdollModel.live()) ragdoll->setActive(false);
   animOwner_ = hv::Ref<hv::Component>(dynamic_cast<hv::Component*>(anim));

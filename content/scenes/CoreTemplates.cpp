@@ -4,11 +4,21 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
-#include "core/UiClipPlayer.h"
+#include "platform/anim/ClipPlayer.h"
 #include "platform/core/Engine.h"
 #include "platform/data/Resources.h"
 
 namespace {
+
+// The two clips of every full-screen fade: the overlay's alpha from clear to black and back.
+void addFadeClips(hv::GameObject& root) {
+  auto* clips = root.addComponent<hv::ClipPlayer>();
+  clips->loadClips(nlohmann::json{
+      {"defaultClip", "MainMenu_OnStart"},
+      {"clips",
+       {{{"name", "MainMenu_OnStart"}, {"length", 1.0}, {"curves", {{{"path", ""}, {"property", "color.a"}, {"keys", {{0, 1}, {1, 0}}}}}}},
+        {{"name", "MainMenu_FadeOut"}, {"length", 1.0}, {"curves", {{{"path", ""}, {"property", "color.a"}, {"keys", {{0, 0}, {1, 1}}}}}}}}}});
+}
 
 void buildInformationHandler(hv::Engine&, hv::GameObject& root) {
   auto* h = root.addComponent<InfoHandlerScript>();
@@ -32,16 +42,14 @@ void buildLoadingScreen(hv::Engine& e, hv::GameObject& root) {
   auto& captionRect = hv::RectTransform::of(*caption);
   captionRect.setAnchors({0.9f, 0.05f}, {0.9f, 0.05f});
   captionRect.sizeDelta = {200, 40};
-  auto* clips = root.addComponent<UiClipPlayer>();
-  clips->clipLengths = {{"MainMenu_OnStart", 1.0f}, {"MainMenu_FadeOut", 1.0f}};
 }
 HV_REGISTER_TEMPLATE("InformationHandler/LoadingScreen", buildLoadingScreen);
 
 void buildFadeOutBackground(hv::Engine& e, hv::GameObject& root) {
   hv::RectTransform::of(root).stretchToParent();
-  root.addComponent<hv::Image>()->color = hv::Color::black();
-  auto* clips = root.addComponent<UiClipPlayer>();
-  clips->clipLengths = {{"MainMenu_FadeOut", 1.0f}, {"MainMenu_OnStart", 1.0f}};
+  auto* image = root.addComponent<hv::Image>();
+  image->color = hv::Color{0, 0, 0, 0};
+  addFadeClips(root);
 }
 HV_REGISTER_TEMPLATE("UI/FadeOutBackground", buildFadeOutBackground);
 

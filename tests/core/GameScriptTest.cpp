@@ -5,7 +5,8 @@
 #include "core/InfoHandlerScript.h"
 #include "core/MaterialRenderer.h"
 #include "platform/ui/Text.h"
-#include "core/UiClipPlayer.h"
+#include "platform/anim/ClipPlayer.h"
+#include "platform/ui/Image.h"
 #include "npc/Interactable.h"
 #include "platform/data/Resources.h"
 #include "support/TestWorld.h"
@@ -165,20 +166,27 @@ TEST_F(HubWorld, fade_out_and_back_takes_the_clip_plus_two_point_six_seconds_and
   hv::GameObject* overlay = overlays();
   ASSERT_NE(overlay, nullptr);
   hv::Ref<hv::GameObject> ref = overlay->ref();
-  auto* clips = overlay->getComponent<UiClipPlayer>();
-  EXPECT_EQ(clips->lastPlayed, GameScript::kFadeOutClip);
-  float clip = clips->clipLengths[GameScript::kFadeOutClip];
+  auto* clips = overlay->getComponent<hv::ClipPlayer>();
+  ASSERT_NE(clips, nullptr);
+  EXPECT_EQ(clips->playingClip(), GameScript::kFadeOutClip);
+  float clip = clips->clipLength(GameScript::kFadeOutClip);
+  EXPECT_GT(clip, 0.0f);
   int frames = 0;
   bool fadedIn = false;
+  float lastAlpha = -1;
+  auto* image = overlay->getComponent<hv::Image>();
   while (h.running() && frames < 1000) {
     w.engine.step(dt);
     frames++;
-    if (ref.alive() && clips->lastPlayed == GameScript::kFadeInClip && !fadedIn) {
+    if (ref.alive()) lastAlpha = image->color.a;
+    if (ref.alive() && clips->isPlaying(GameScript::kFadeInClip) && !fadedIn) {
       fadedIn = true;
       EXPECT_NEAR(frames * dt, clip + 1.5, 2 * dt);
     }
   }
   EXPECT_TRUE(fadedIn);
+  // The fade in ran to its end: the overlay was clear again before it went.
+  EXPECT_NEAR(lastAlpha, 0.0f, 1e-3f);
   EXPECT_NEAR(frames * dt, clip + 2.6, 3 * dt);
   w.step();
   EXPECT_FALSE(ref.alive());

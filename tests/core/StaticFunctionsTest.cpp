@@ -7,6 +7,7 @@
 #include "platform/ui/Text.h"
 #include "npc/NPCScript.h"
 #include "platform/input/InputSystem.h"
+#include "platform/timeline/PlayableDirector.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -61,6 +62,15 @@ TEST(StaticFunctions, multi_touch_counts_only_on_handhelds) {
   w.engine.environment().deviceClass = hv::DeviceClass::Handheld;
   EXPECT_EQ(StaticFunctions::IsInputTouchCountMoreThanOne(), input->devices().touchCount() > 1);
   EXPECT_GT(input->devices().touchCount(), 1);
+}
+
+TEST(StaticFunctions, timeline_step_pauses_the_director_at_a_sixtieth_frame) {
+  hvtest::TestWorld w("timeline");
+  auto* director = w.make("Director")->addComponent<hv::PlayableDirector>();
+  StaticFunctions::SetTime(director, 90);
+  EXPECT_FALSE(director->isPlaying());
+  EXPECT_DOUBLE_EQ(director->time(), 1.5);
+  StaticFunctions::SetTime(nullptr, 10);
 }
 
 TEST(StaticFunctions, all_children_lists_descendants_depth_first_without_the_root) {

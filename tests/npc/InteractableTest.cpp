@@ -7,6 +7,7 @@
 #include "npc/NpcNavigation.h"
 #include "npc/ParameterAnimator.h"
 #include "npc/StraightLineAgent.h"
+#include "platform/anim/Animator.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "support/TestWorld.h"
 
@@ -84,6 +85,19 @@ TEST_F(NpcWorld, creation_wakes_the_model_and_passes_the_id_to_the_animator) {
   EXPECT_EQ(anim->getInteger("NPCID"), 21);
   EXPECT_FALSE(npc->disableVision);
   EXPECT_TRUE(npc->scheduleRunnerStarted());
+}
+
+TEST_F(NpcWorld, a_model_with_the_engines_animator_is_driven_through_it) {
+  auto* bare = w.make("Bare");
+  bare->addComponent<FakeAgent>();
+  auto* model = w.make("Model", &bare->transform());
+  auto* animator = model->addComponent<hv::Animator>();
+  auto* other = bare->addComponent<Interactable>();
+  other->npc = def;
+  other->animatedModel = model->ref();
+  w.step();
+  ASSERT_NE(other->anim, nullptr);
+  EXPECT_EQ(dynamic_cast<hv::Component*>(other->anim)->gameObject().getComponent<hv::Animator>(), animator);
 }
 
 TEST_F(NpcWorld, npc_36_is_blind_from_its_first_frame) {
