@@ -10,6 +10,7 @@
 #include "npc/Interactable.h"
 #include "npc/NavMeshAgentNavigation.h"
 #include "platform/anim/ClipPlayer.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "npc/NPCScript.h"
 #include "platform/core/Engine.h"
@@ -128,6 +129,12 @@ Interactable* GameScript::BuildNPC(const std::shared_ptr<const NPCScript>& def, 
   auto* nav = obj->addComponent<NavMeshAgentNavigation>();
   nav->agent = agent->self<hv::NavMeshAgent>();
   auto* npc = obj->addComponent<Interactable>();
+  auto* voice = obj->addComponent<hv::AudioSource>();
+  voice->playOnAwake = false;
+  voice->spatialBlend = 1.0f;
+  voice->maxDistance = 8.0f;
+  voice->outputAudioMixerGroup = audioMixer;
+  npc->soundSource = voice->self<hv::AudioSource>();
   npc->npc = def;
   npc->GameCore = self<GameScript>();
   npc->stringTable = "NPCSpeech";

@@ -21,6 +21,7 @@ class Text;
 struct NPCScript;
 class ListOfNPCs;
 namespace hv {
+class AudioMixerGroup;
 class GameObject;
 class Transform;
 }  // namespace hv
@@ -58,6 +59,8 @@ class GameScript : public hv::Component {
   hv::Ref<hv::GameObject> goToSchoolDoor;
   hv::Ref<hv::GameObject> goToHomeDoor;
   hv::Ref<hv::GameObject> goToHomeNPCDoor;
+  // Mixer group of the NPCs' voices.
+  std::shared_ptr<hv::AudioMixerGroup> audioMixer;
   std::string fadeOutBackgroundPrefab = "UI/FadeOutBackground";
   CharacterShaders characterShaders;
   std::vector<StudentInformation> studentInformation;

@@ -21,6 +21,7 @@ class Text;
 class NpcNavigation;
 class NpcAnimator;
 namespace hv {
+class AudioSource;
 class GameObject;
 }
 
@@ -61,6 +62,7 @@ class Interactable : public hv::Component {
   std::vector<hv::Ref<hv::GameObject>> publicSeats;
   std::string stringTable = "NPCSpeech";
   hv::Ref<hv::Text> passiveText;
+  hv::Ref<hv::AudioSource> soundSource;
   std::shared_ptr<const NPCScript> npc;
   Relationship relationship = Relationship::Neutral;
   bool isATeacher = false;

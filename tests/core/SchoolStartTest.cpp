@@ -7,6 +7,7 @@
 #include "core/InGameTime.h"
 #include "core/InfoHandlerScript.h"
 #include "npc/Interactable.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Backend.h"
 #include "support/TestWorld.h"
 
@@ -64,6 +65,9 @@ TEST_F(SchoolWorld, the_day_spawns_staff_story_characters_and_students_by_the_ru
     EXPECT_EQ(r->gameObject().tag(), "NPC");
     EXPECT_EQ(r->gameObject().layer(), GameScript::kNPCLayer);
     EXPECT_EQ(r->isATeacher, spawned(r->npc->npcName, hub->teacherslist));
+    ASSERT_TRUE(r->soundSource.live());
+    EXPECT_EQ(r->soundSource->spatialBlend, 1.0f);
+    EXPECT_EQ(r->soundSource->maxDistance, 8.0f);
   }
   // Students know the teachers they may run to.
   auto* student = w.engine.find("Tamsin Leor")->getComponent<Interactable>();
