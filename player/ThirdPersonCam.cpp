@@ -13,6 +13,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/OnScreenJoystick.h"
+#include "core/HubServices.h"
 #include "player/AnimatorLink.h"
 #include "player/CharacterControllerLink.h"
 #include "player/FreeLookCameraLink.h"
@@ -70,6 +71,7 @@ void ThirdPersonCam::onDisable() {
 }
 
 void ThirdPersonCam::start() {
+  started_ = true;
   gravity = true;
   m_shyLevel = 0;
   // The on-screen controls belong to phones; a desktop or a console plays with keys and pads.
@@ -79,6 +81,10 @@ void ThirdPersonCam::start() {
   auto& map = playerInput_->PlayerMovementMap();
   screenshotSubscription_ = map.Screenshot().onPerformed([this](const hv::InputActionContext&) { OnScreenshotPerformed(); });
   crouchSubscription_ = map.Crouch().onPerformed([this](const hv::InputActionContext&) { OnCrouchPerformed(); });
+  // Cutscenes reach the controller through the hub.
+  auto& hub = HubServices::get();
+  hub.mutePlayer = [this](bool state) { MutePlayer(state); };
+  hub.toggleCamera = [this](bool state) { ToggleThirdPersonCamera(state); };
   engine().resources().unloadUnusedAssets();
 }
 
@@ -87,6 +93,11 @@ void ThirdPersonCam::onDestroy() {
     auto& map = playerInput_->PlayerMovementMap();
     if (screenshotSubscription_) map.Screenshot().unsubscribe(screenshotSubscription_);
     if (crouchSubscription_) map.Crouch().unsubscribe(crouchSubscription_);
+  }
+  if (started_) {
+    auto& hub = HubServices::get();
+    hub.mutePlayer = nullptr;
+    hub.toggleCamera = nullptr;
   }
   if (playerControlSingleton == this) playerControlSingleton = nullptr;
 }

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <optional>
 
+#include "core/GameScript.h"
+#include "core/HubServices.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/Image.h"
@@ -660,6 +662,20 @@ TEST_F(PlayerWorld, the_orbit_camera_looks_at_head_or_spine_and_falls_back_to_th
   EXPECT_EQ(mainCamera->transform().localPosition(), (Vec3{0, 1.5f, 0.4f}));
   tpc->ToggleThirdPersonCamera(true);
   EXPECT_TRUE(orbit->enabled());
+}
+
+TEST_F(PlayerWorld, the_hubs_cutscene_mode_mutes_the_player_and_switches_the_orbit_camera) {
+  auto* hub = w.make("GameCore")->addComponent<GameScript>();
+  hub->MutePlayerEnableCutsceneModeShowCursor(true);
+  EXPECT_TRUE(tpc->halted);
+  EXPECT_FALSE(tpc->gravity);
+  EXPECT_FALSE(orbit->enabled());
+  hub->MutePlayerEnableCutsceneModeShowCursor(false);
+  EXPECT_FALSE(tpc->halted);
+  EXPECT_TRUE(orbit->enabled());
+  w.engine.destroy(player);
+  w.step();
+  EXPECT_FALSE(HubServices::get().mutePlayer);
 }
 
 TEST_F(PlayerWorld, the_singleton_is_the_scenes_controller) { EXPECT_EQ(ThirdPersonCam::Singleton(), tpc); }
