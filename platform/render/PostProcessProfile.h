@@ -16,8 +16,8 @@ struct VolumeEffect {
 };
 
 struct Bloom : VolumeEffect {
-  float threshold = 0.9f;
-  float intensity = 0.6f;
+  float threshold = 1.0f;
+  float intensity = 0.35f;
   float scatter = 0.7f;
   Color tint = Color::white();
 };

@@ -87,6 +87,8 @@
 #define _CRT_SECURE_NO_WARNINGS
 #endif
 
+// Built against libepoxy, which loads the OpenGL entry points for the whole window.
+#include <epoxy/gl.h>
 #include "imgui.h"
 #include "imgui_impl_opengl3.h"
 #include <stdio.h>
