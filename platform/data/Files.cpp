@@ -1,50 +1,267 @@
-// Minimal stand-in until the stored-data work lands.
 #include "platform/data/Files.h"
 
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <mutex>
+
+#include "platform/core/Log.h"
 
 namespace hv {
 namespace fs = std::filesystem;
 
-Files::Files(std::string p, std::string q) : persistent_(p.empty() ? defaultPersistentDir() : p), pictures_(q.empty() ? defaultPicturesDir() : q) {}
+namespace {
+
+constexpr const char* kTempMarker = ".tmp-";
+
+std::mutex& hookMutex() {
+  static std::mutex m;
+  return m;
+}
+Files::BeforeRenameHook& hook() {
+  static Files::BeforeRenameHook h;
+  return h;
+}
+
+std::string envOr(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? std::string(v) : std::string();
+}
+
+std::string homeDir() {
+  std::string home = envOr("HOME");
+  if (!home.empty()) return home;
+  if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && *pw->pw_dir) return pw->pw_dir;
+  // No home at all (a bare container): keep the data beside the working folder rather than fail.
+  return ".";
+}
+
+// The XDG base folders must be absolute; a relative value is ignored, as the base-directory
+// rules ask.
+std::string xdgBase(const char* variable, const char* fallbackUnderHome) {
+  std::string v = envOr(variable);
+  if (!v.empty() && v.front() == '/') return v;
+  return homeDir() + "/" + fallbackUnderHome;
+}
+
+// Reads XDG_PICTURES_DIR="$HOME/Pictures" from user-dirs.dirs; empty when absent.
+std::string picturesFromUserDirs() {
+  std::ifstream in(xdgBase("XDG_CONFIG_HOME", ".config") + "/user-dirs.dirs");
+  std::string line;
+  const std::string key = "XDG_PICTURES_DIR=";
+  while (std::getline(in, line)) {
+    size_t start = line.find_first_not_of(" \t");
+    if (start == std::string::npos || line[start] == '#') continue;
+    if (line.compare(start, key.size(), key) != 0) continue;
+    std::string value = line.substr(start + key.size());
+    while (!value.empty() && (value.back() == ' ' || value.back() == '\t' || value.back() == '\r')) value.pop_back();
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+    if (value.rfind("$HOME", 0) == 0) value = homeDir() + value.substr(5);
+    if (!value.empty() && value.front() == '/') return value;
+  }
+  return {};
+}
+
+bool writeAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// The rename is only durable once the folder entry itself reaches the disk.
+void syncFolder(const fs::path& dir) {
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+bool writeAtomically(const std::string& path, const char* data, size_t size) {
+  const fs::path target(path);
+  const std::string name = target.filename().string();
+  if (name.empty() || name == "." || name == "..") {
+    Log::error("Files: cannot write '{}': not a file name", path);
+    return false;
+  }
+  const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+
+  static std::atomic<unsigned> counter{0};
+  fs::path temp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+    temp = dir / ("." + name + kTempMarker + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) {
+    Log::error("Files: cannot write '{}': {}", path, std::strerror(errno));
+    return false;
+  }
+
+  auto fail = [&](const char* step) {
+    int err = errno;
+    if (fd >= 0) ::close(fd);
+    ::unlink(temp.c_str());
+    Log::error("Files: cannot write '{}' ({}): {}", path, step, std::strerror(err));
+    return false;
+  };
+  if (!writeAll(fd, data, size)) return fail("write");
+  if (::fsync(fd) != 0) return fail("flush");
+  int closed = ::close(fd);
+  fd = -1;
+  if (closed != 0) return fail("close");
+
+  Files::BeforeRenameHook h;
+  {
+    std::lock_guard lock(hookMutex());
+    h = hook();
+  }
+  if (h && !h(temp.string())) return false;
+
+  if (::rename(temp.c_str(), target.c_str()) != 0) return fail("rename");
+  syncFolder(dir);
+  return true;
+}
+
+}  // namespace
+
+Files::Files(std::string persistentDir, std::string picturesDir)
+    : persistent_(persistentDir.empty() ? defaultPersistentDir() : std::move(persistentDir)),
+      pictures_(picturesDir.empty() ? defaultPicturesDir() : std::move(picturesDir)) {}
+
 const std::string& Files::persistentDataPath() {
-  if (!persistentMade_) { createDirectories(persistent_); persistentMade_ = true; }
+  if (!persistentMade_) {
+    persistentMade_ = true;
+    if (createDirectories(persistent_)) removeLeftoverTemporaries(persistent_);
+  }
   return persistent_;
 }
+
 const std::string& Files::picturesPath() {
-  if (!picturesMade_) { createDirectories(pictures_); picturesMade_ = true; }
+  if (!picturesMade_) {
+    picturesMade_ = true;
+    createDirectories(pictures_);
+  }
   return pictures_;
 }
-bool Files::exists(const std::string& p) { std::error_code ec; return fs::exists(p, ec); }
-std::optional<std::string> Files::readText(const std::string& p) {
-  std::ifstream in(p, std::ios::binary);
+
+bool Files::exists(const std::string& path) {
+  std::error_code ec;
+  return fs::exists(path, ec);
+}
+
+std::optional<std::string> Files::readText(const std::string& path) {
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
-  std::stringstream ss; ss << in.rdbuf(); return ss.str();
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
+  return text;
 }
-std::optional<std::vector<std::uint8_t>> Files::readBytes(const std::string& p) {
-  auto t = readText(p);
-  if (!t) return std::nullopt;
-  return std::vector<std::uint8_t>(t->begin(), t->end());
+
+std::optional<std::vector<std::uint8_t>> Files::readBytes(const std::string& path) {
+  auto text = readText(path);
+  if (!text) return std::nullopt;
+  return std::vector<std::uint8_t>(text->begin(), text->end());
 }
-bool Files::writeText(const std::string& p, const std::string& text) {
-  std::string tmp = p + ".tmp";
-  { std::ofstream out(tmp, std::ios::binary | std::ios::trunc); if (!out) return false; out << text; if (!out) return false; }
-  std::error_code ec; fs::rename(tmp, p, ec); return !ec;
+
+bool Files::writeText(const std::string& path, const std::string& text) {
+  return writeAtomically(path, text.data(), text.size());
 }
-bool Files::writeBytes(const std::string& p, const std::vector<std::uint8_t>& b) { return writeText(p, std::string(b.begin(), b.end())); }
-bool Files::remove(const std::string& p) { std::error_code ec; return fs::remove(p, ec); }
-bool Files::createDirectories(const std::string& p) { std::error_code ec; fs::create_directories(p, ec); return !ec; }
-std::vector<std::string> Files::list(const std::string&, const std::string&) { return {}; }
-std::string Files::defaultPersistentDir() {
-  const char* x = std::getenv("XDG_DATA_HOME");
-  const char* h = std::getenv("HOME");
-  return (x && *x ? std::string(x) : std::string(h ? h : "/tmp") + "/.local/share") + "/halvoreth";
+
+bool Files::writeBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  return writeAtomically(path, reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
+
+bool Files::remove(const std::string& path) {
+  std::error_code ec;
+  bool removed = fs::remove(path, ec);
+  if (ec) Log::error("Files: cannot remove '{}': {}", path, ec.message());
+  return removed && !ec;
+}
+
+bool Files::createDirectories(const std::string& path) {
+  std::error_code ec;
+  fs::create_directories(path, ec);
+  if (fs::is_directory(path)) return true;
+  Log::error("Files: cannot create folder '{}': {}", path, ec ? ec.message() : "a file is in the way");
+  return false;
+}
+
+std::vector<std::string> Files::list(const std::string& dir, const std::string& extension) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code typeEc;
+    if (!it->is_regular_file(typeEc)) continue;
+    std::string name = it->path().filename().string();
+    if (isTemporaryName(name)) continue;
+    if (name.size() < extension.size() || name.compare(name.size() - extension.size(), extension.size(), extension) != 0) continue;
+    names.push_back(std::move(name));
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string Files::defaultPersistentDir() { return xdgBase("XDG_DATA_HOME", ".local/share") + "/halvoreth"; }
+
 std::string Files::defaultPicturesDir() {
-  const char* h = std::getenv("HOME");
-  return std::string(h ? h : "/tmp") + "/Pictures";
+  std::string fromEnv = envOr("XDG_PICTURES_DIR");
+  if (fromEnv.rfind("$HOME", 0) == 0) fromEnv = homeDir() + fromEnv.substr(5);
+  if (!fromEnv.empty() && fromEnv.front() == '/') return fromEnv;
+  std::string fromConfig = picturesFromUserDirs();
+  if (!fromConfig.empty()) return fromConfig;
+  return homeDir() + "/Pictures";
 }
+
+// Matches ".<name>.tmp-<pid>-<n>", the names writeAtomically picks.
+bool Files::isTemporaryName(const std::string& name) {
+  if (name.size() < 2 || name.front() != '.') return false;
+  size_t marker = name.rfind(kTempMarker);
+  if (marker == std::string::npos || marker < 2) return false;
+  std::string tail = name.substr(marker + std::strlen(kTempMarker));
+  size_t dash = tail.find('-');
+  if (dash == std::string::npos || dash == 0 || dash + 1 == tail.size()) return false;
+  auto digits = [](const std::string& s) { return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; }); };
+  return digits(tail.substr(0, dash)) && digits(tail.substr(dash + 1));
+}
+
+int Files::removeLeftoverTemporaries(const std::string& dir) {
+  std::vector<fs::path> doomed;
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code typeEc;
+    if (it->is_regular_file(typeEc) && isTemporaryName(it->path().filename().string())) doomed.push_back(it->path());
+  }
+  int removed = 0;
+  for (const auto& p : doomed) {
+    std::error_code rmEc;
+    if (fs::remove(p, rmEc)) ++removed;
+  }
+  if (removed > 0) Log::info("Files: removed {} unfinished write(s) in '{}'", removed, dir);
+  return removed;
+}
+
+void Files::setBeforeRenameHook(BeforeRenameHook h) {
+  std::lock_guard lock(hookMutex());
+  hook() = std::move(h);
+}
+
 }  // namespace hv

@@ -3,6 +3,7 @@
 // to a temporary file beside the target, is flushed, then renamed over the old file, so a
 // crash mid-write leaves either the old or the new file, never a torn one.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@ class Files {
   static std::optional<std::vector<std::uint8_t>> readBytes(const std::string& path);
   static bool writeText(const std::string& path, const std::string& text);
   static bool writeBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
+  // True when a file or empty folder was removed; false when there was none or it could not go.
   static bool remove(const std::string& path);
   static bool createDirectories(const std::string& path);
   // Names (not paths) of the regular files in `dir` ending with `extension` (".vurk"), sorted.
@@ -30,6 +32,16 @@ class Files {
 
   static std::string defaultPersistentDir();
   static std::string defaultPicturesDir();
+
+  // A temporary file left in a folder by a write that never reached its rename.
+  static bool isTemporaryName(const std::string& name);
+  // Deletes such leftovers in `dir`; returns how many. Done for the data folder on first use.
+  static int removeLeftoverTemporaries(const std::string& dir);
+
+  // Runs after the temporary file is flushed and before it is renamed over the target;
+  // returning false abandons the write right there, as a crash would. Tests only.
+  using BeforeRenameHook = std::function<bool(const std::string& temporaryPath)>;
+  static void setBeforeRenameHook(BeforeRenameHook hook);
 
  private:
   std::string persistent_, pictures_;

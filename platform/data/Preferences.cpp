@@ -1,17 +1,154 @@
-// Minimal stand-in until the stored-data work lands.
 #include "platform/data/Preferences.h"
+
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Log.h"
+#include "platform/data/Files.h"
+
 namespace hv {
-Preferences::Preferences(std::string p) : path_(std::move(p)) {}
-Preferences::~Preferences() = default;
-int Preferences::getInt(const std::string& k, int f) const { auto it = values_.find(k); return it != values_.end() && std::holds_alternative<int>(it->second) ? std::get<int>(it->second) : f; }
-float Preferences::getFloat(const std::string& k, float f) const { auto it = values_.find(k); return it != values_.end() && std::holds_alternative<float>(it->second) ? std::get<float>(it->second) : f; }
-std::string Preferences::getString(const std::string& k, const std::string& f) const { auto it = values_.find(k); return it != values_.end() && std::holds_alternative<std::string>(it->second) ? std::get<std::string>(it->second) : f; }
-void Preferences::setInt(const std::string& k, int v) { values_[k] = v; }
-void Preferences::setFloat(const std::string& k, float v) { values_[k] = v; }
-void Preferences::setString(const std::string& k, const std::string& v) { values_[k] = v; }
-bool Preferences::hasKey(const std::string& k) const { return values_.count(k) > 0; }
-void Preferences::deleteKey(const std::string& k) { values_.erase(k); }
-void Preferences::deleteAll() { values_.clear(); }
-bool Preferences::save() { return true; }
-void Preferences::load() {}
+namespace {
+
+// Keeps a file we could not read beside the original under a fresh name, so a player's
+// settings are never overwritten by the defaults before someone can look at them.
+void moveAside(const std::string& path, const std::string& reason) {
+  for (int n = 1; n < 1000; ++n) {
+    std::string aside = path + ".corrupt-" + std::to_string(n);
+    if (Files::exists(aside)) continue;
+    std::error_code ec;
+    std::filesystem::rename(path, aside, ec);
+    if (ec) break;
+    Log::warning("Preferences: '{}' is unreadable ({}); kept as '{}', using defaults", path, reason, aside);
+    return;
+  }
+  Log::warning("Preferences: '{}' is unreadable ({}) and could not be moved aside; using defaults", path, reason);
+}
+
+}  // namespace
+
+Preferences::Preferences(std::string filePath) : path_(std::move(filePath)) { load(); }
+
+Preferences::~Preferences() {
+  if (dirty_) save();
+}
+
+int Preferences::getInt(const std::string& key, int fallback) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return fallback;
+  const int* v = std::get_if<int>(&it->second);
+  return v ? *v : fallback;
+}
+
+float Preferences::getFloat(const std::string& key, float fallback) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return fallback;
+  const float* v = std::get_if<float>(&it->second);
+  return v ? *v : fallback;
+}
+
+std::string Preferences::getString(const std::string& key, const std::string& fallback) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return fallback;
+  const std::string* v = std::get_if<std::string>(&it->second);
+  return v ? *v : fallback;
+}
+
+void Preferences::setInt(const std::string& key, int v) {
+  values_[key] = v;
+  dirty_ = true;
+}
+
+void Preferences::setFloat(const std::string& key, float v) {
+  values_[key] = v;
+  dirty_ = true;
+}
+
+void Preferences::setString(const std::string& key, const std::string& v) {
+  values_[key] = v;
+  dirty_ = true;
+}
+
+bool Preferences::hasKey(const std::string& key) const { return values_.count(key) != 0; }
+
+void Preferences::deleteKey(const std::string& key) {
+  if (values_.erase(key) != 0) dirty_ = true;
+}
+
+void Preferences::deleteAll() {
+  if (!values_.empty()) dirty_ = true;
+  values_.clear();
+}
+
+bool Preferences::save() {
+  nlohmann::json doc = nlohmann::json::object();
+  for (const auto& [key, value] : values_) {
+    if (const float* f = std::get_if<float>(&value)) {
+      // JSON has no infinity or NaN; such a value would come back as null and poison the file.
+      if (!std::isfinite(*f)) {
+        Log::warning("Preferences: '{}' is not a finite number and is not saved", key);
+        continue;
+      }
+      doc[key] = static_cast<double>(*f);
+    } else if (const int* i = std::get_if<int>(&value)) {
+      doc[key] = *i;
+    } else {
+      doc[key] = std::get<std::string>(value);
+    }
+  }
+  const auto parent = std::filesystem::path(path_).parent_path();
+  if (!parent.empty() && !Files::createDirectories(parent.string())) return false;
+  // Invalid UTF-8 in a string value is replaced rather than failing the whole save.
+  if (!Files::writeText(path_, doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n")) return false;
+  dirty_ = false;
+  return true;
+}
+
+void Preferences::load() {
+  values_.clear();
+  dirty_ = false;
+  if (!Files::exists(path_)) return;
+  auto text = Files::readText(path_);
+  if (!text) {
+    moveAside(path_, "not a readable file");
+    return;
+  }
+
+  nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
+  std::string problem;
+  if (doc.is_discarded()) problem = "not valid JSON";
+  else if (!doc.is_object()) problem = "not a JSON object";
+
+  std::map<std::string, Value> loaded;
+  if (problem.empty()) {
+    for (const auto& [key, v] : doc.items()) {
+      if (v.is_string()) {
+        loaded[key] = v.get<std::string>();
+      } else if (v.is_number_integer()) {
+        // The unsigned and signed cases both land here; anything past an int is not ours.
+        bool fits = v.is_number_unsigned() ? v.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())
+                                           : (v.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
+                                              v.get<std::int64_t>() <= std::numeric_limits<int>::max());
+        if (!fits) {
+          problem = "'" + key + "' is out of range";
+          break;
+        }
+        loaded[key] = static_cast<int>(v.get<std::int64_t>());
+      } else if (v.is_number_float()) {
+        loaded[key] = static_cast<float>(v.get<double>());
+      } else {
+        // Kept whole rather than dropping the one entry, so nothing is lost on the next save.
+        problem = "'" + key + "' is neither a number nor a string";
+        break;
+      }
+    }
+  }
+  if (!problem.empty()) {
+    moveAside(path_, problem);
+    return;
+  }
+  values_ = std::move(loaded);
+}
+
 }  // namespace hv

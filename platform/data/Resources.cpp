@@ -13,7 +13,32 @@ std::map<std::string, TemplateBuilder>& templates() {
   static std::map<std::string, TemplateBuilder> m;
   return m;
 }
+struct PrefixEntry {
+  std::string prefix;
+  PrefixTemplateBuilder builder;
+  std::function<bool(const std::string&)> accepts;
+};
+std::vector<PrefixEntry>& prefixes() {
+  static std::vector<PrefixEntry> v;
+  return v;
+}
+const PrefixEntry* findPrefix(const std::string& path) {
+  const PrefixEntry* best = nullptr;
+  for (auto& e : prefixes()) {
+    if (path.rfind(e.prefix, 0) != 0) continue;
+    if (e.accepts && !e.accepts(path)) continue;
+    if (!best || e.prefix.size() > best->prefix.size()) best = &e;
+  }
+  return best;
+}
 }  // namespace
+
+void TemplateRegistry::addPrefix(const std::string& prefix, PrefixTemplateBuilder builder,
+                                 std::function<bool(const std::string&)> accepts) {
+  prefixes().push_back({prefix, std::move(builder), std::move(accepts)});
+}
+
+bool TemplateRegistry::has(const std::string& path) { return find(path) || findPrefix(path); }
 
 void TemplateRegistry::add(const std::string& path, TemplateBuilder builder) { templates()[path] = std::move(builder); }
 
@@ -59,7 +84,8 @@ std::optional<nlohmann::json> Resources::loadJson(const std::string& path) {
 
 GameObject* Resources::instantiate(const std::string& path, Transform* parent) {
   const TemplateBuilder* b = TemplateRegistry::find(path);
-  if (!b) {
+  const PrefixEntry* pre = b ? nullptr : findPrefix(path);
+  if (!b && !pre) {
     Log::error("no template at resource path '{}'", path);
     return nullptr;
   }
@@ -67,7 +93,8 @@ GameObject* Resources::instantiate(const std::string& path, Transform* parent) {
   std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
   Engine::AwakeBatch batch(engine_);
   GameObject* root = engine_.createObject(name, parent);
-  (*b)(engine_, *root);
+  if (b) (*b)(engine_, *root);
+  else pre->builder(engine_, *root, path);
   return root;
 }
 

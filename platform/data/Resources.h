@@ -18,8 +18,17 @@ class Transform;
 
 using TemplateBuilder = std::function<void(Engine&, GameObject& root)>;
 
+// A builder for a whole family of paths ("Characters/" serves "Characters/Ayano/Ayano"); it is
+// told the full path it builds.
+using PrefixTemplateBuilder = std::function<void(Engine&, GameObject& root, const std::string& path)>;
+
 struct TemplateRegistry {
   static void add(const std::string& path, TemplateBuilder builder);
+  // Exact paths win over prefixes; among prefixes the longest wins. The builder may refuse a
+  // path it does not know by returning false from `accepts`.
+  static void addPrefix(const std::string& prefix, PrefixTemplateBuilder builder,
+                        std::function<bool(const std::string&)> accepts = {});
+  static bool has(const std::string& path);
   static const TemplateBuilder* find(const std::string& path);
   static std::vector<std::string> paths();
 };
@@ -32,7 +41,7 @@ class Resources {
   // content/data/<path>.json parsed; none (with an error logged) when missing or corrupt.
   std::optional<nlohmann::json> loadJson(const std::string& path);
   bool hasJson(const std::string& path) const;
-  bool hasTemplate(const std::string& path) const { return TemplateRegistry::find(path) != nullptr; }
+  bool hasTemplate(const std::string& path) const { return TemplateRegistry::has(path); }
   // A new object built by the template, named after the last part of the path, under `parent`
   // (or at the scene root). Null, with an error logged, when no template has that path.
   GameObject* instantiate(const std::string& path, Transform* parent = nullptr);

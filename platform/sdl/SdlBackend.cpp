@@ -7,13 +7,17 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
+#include "platform/input/InputSystem.h"
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/render/InterfaceLayer.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/render/ScreenCapture.h"
+#include "platform/sdl/SdlAudioOutput.h"
 #include "platform/sdl/UiDraw.h"
 
 namespace hv {
@@ -21,6 +25,64 @@ namespace hv {
 namespace {
 constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 ImVector<ImWchar> gGlyphRanges;
+
+std::optional<GamepadButton> padButton(const std::string& n) {
+  static const std::pair<const char*, GamepadButton> names[] = {
+      {"buttonSouth", GamepadButton::South}, {"buttonEast", GamepadButton::East}, {"buttonWest", GamepadButton::West},
+      {"buttonNorth", GamepadButton::North}, {"leftShoulder", GamepadButton::LeftShoulder},
+      {"rightShoulder", GamepadButton::RightShoulder}, {"start", GamepadButton::Start}, {"select", GamepadButton::Select},
+      {"leftStickPress", GamepadButton::LeftStickPress}, {"rightStickPress", GamepadButton::RightStickPress},
+      {"dpad/up", GamepadButton::DpadUp}, {"dpad/down", GamepadButton::DpadDown}, {"dpad/left", GamepadButton::DpadLeft},
+      {"dpad/right", GamepadButton::DpadRight}};
+  for (auto& [name, b] : names)
+    if (n == name) return b;
+  return std::nullopt;
+}
+
+std::optional<MouseButton> mouseButton(const std::string& n) {
+  if (n == "left") return MouseButton::Left;
+  if (n == "right") return MouseButton::Right;
+  if (n == "middle") return MouseButton::Middle;
+  if (n == "back") return MouseButton::Back;
+  if (n == "forward") return MouseButton::Forward;
+  return std::nullopt;
+}
+
+// The window's events written into the input devices, which the input system reads at the
+// start of the next frame.
+void feed(InputDevices& d, const SdlInputEvent& e) {
+  using K = SdlInputEvent::Kind;
+  switch (e.kind) {
+    case K::KeyDown:
+    case K::KeyUp:
+      if (auto k = keyFromName(e.key)) d.setKey(*k, e.kind == K::KeyDown);
+      break;
+    case K::MouseMove:
+      d.setMousePosition(e.position);
+      d.addMouseDelta(e.delta);
+      break;
+    case K::MouseButtonDown:
+    case K::MouseButtonUp:
+      d.setMousePosition(e.position);
+      if (auto b = mouseButton(e.button)) d.setMouseButton(*b, e.kind == K::MouseButtonDown);
+      break;
+    case K::MouseWheel: d.addScroll(e.delta); break;
+    case K::GamepadAdded: d.setGamepadConnected(e.gamepad, true); break;
+    case K::GamepadRemoved: d.setGamepadConnected(e.gamepad, false); break;
+    case K::GamepadButtonDown:
+    case K::GamepadButtonUp:
+      if (auto b = padButton(e.button)) d.setGamepadButton(e.gamepad, *b, e.kind == K::GamepadButtonDown);
+      break;
+    case K::GamepadStick: d.setGamepadStick(e.gamepad, e.stick == 0 ? GamepadStick::Left : GamepadStick::Right, e.value); break;
+    case K::GamepadTrigger:
+      d.setGamepadTrigger(e.gamepad, e.stick == 0 ? GamepadTrigger::Left : GamepadTrigger::Right, e.value.x);
+      break;
+    case K::TouchDown: d.setTouch(e.touchId, e.position, TouchPhase::Began); break;
+    case K::TouchMove: d.setTouch(e.touchId, e.position, TouchPhase::Moved); break;
+    case K::TouchUp: d.setTouch(e.touchId, e.position, TouchPhase::Ended); break;
+    case K::FocusLost: d.releaseAll(); break;
+  }
+}
 }  // namespace
 
 SdlBackend::SdlBackend(Engine& e, const BackendOptions& o) : engine_(e), options_(o) {}
@@ -28,6 +90,7 @@ SdlBackend::SdlBackend(Engine& e, const BackendOptions& o) : engine_(e), options
 SdlBackend::~SdlBackend() {
   ScreenCapture::setReader({});
   setUiTextureResolver({});
+  setInputForwarder({});
   for (GLsync f : fences_) glDeleteSync(f);
   if (imgui_) {
     ImGui_ImplOpenGL3_Shutdown();
@@ -102,6 +165,10 @@ bool SdlBackend::open(std::string* error) {
     drawFrame();
     return readBack();
   });
+  setInputForwarder([this](const SdlInputEvent& ev) {
+    if (auto* in = engine_.system<InputSystem>()) feed(in->devices(), ev);
+  });
+  if (auto* audio = engine_.system<AudioSystem>()) audio->setOutput(std::make_unique<SdlAudioOutput>());
   appliedFullScreen_ = options_.fullScreen;
   QualitySettings::of(engine_).fullScreen = options_.fullScreen;
   applySettings();

@@ -11,7 +11,7 @@ fi
 mkdir -p "$out"
 rm -f "$out/with-ui.png" "$out/without-ui.png"
 run() {
-  LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x720x24" \
+  SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x720x24" \
     "$game" --frames 120 --seed 7 --scene "$1" --screenshot "$2" --data-dir "$out/data"
 }
 run RenderTestScene "$out/with-ui.png"

@@ -34,11 +34,6 @@ Routine waitReal(double s, int* done) {
   *done = 1;
 }
 
-Routine waitEnd(std::vector<std::string>* out) {
-  co_await WaitEndOfFrame{};
-  out->push_back("end");
-}
-
 struct Guard {
   int* counter;
   ~Guard() { (*counter)++; }

@@ -52,7 +52,8 @@ INSTANTIATE_TEST_SUITE_P(All, Primitives,
                                            PrimitiveCase{PrimitiveType::Capsule, "capsule", {0.5f, 1.0f, 0.5f}, true},
                                            PrimitiveCase{PrimitiveType::Cylinder, "cylinder", {0.5f, 1.0f, 0.5f}, true},
                                            PrimitiveCase{PrimitiveType::Plane, "plane", {5.0f, 0.0f, 5.0f}, false},
-                                           PrimitiveCase{PrimitiveType::Quad, "quad", {0.5f, 0.5f, 0.0f}, false}));
+                                           PrimitiveCase{PrimitiveType::Quad, "quad", {0.5f, 0.5f, 0.0f}, false}),
+                         [](const ::testing::TestParamInfo<PrimitiveCase>& i) { return std::string(i.param.name); });
 
 TEST(Mesh, composed_parts_keep_their_placement_and_raise_the_version) {
   Mesh desk;
