@@ -38,8 +38,8 @@ std::string Material::getTag(const std::string& tag, const std::string& fallback
 int Material::renderQueue() const {
   if (renderQueue_ >= 0) return renderQueue_;
   std::string rt = getTag("RenderType");
-  if (rt == "Transparent") return 3000;
-  if (rt == "TransparentCutout" || isAlphaTested()) return 2450;
+  if (rt == "Transparent" || getFloat("_Surface", 0) >= 0.5f) return 3000;
+  if (rt == "TransparentCutout" || isAlphaTested() || getFloat("_AlphaClip", 0) >= 0.5f) return 2450;
   if (shader_ == "Particle" || shader_ == "Sprite" || shader_ == "Decal") return 3000;
   return 2000;
 }

@@ -8,7 +8,9 @@
 //   not "Without") also draws an outline around the object ("_OutlineColor", "_OutlineWidth").
 // Properties the renderer reads: "_Color" (same as `color`), "_EmissionColor", "_Dirtiness",
 // "_BloodColor", "_Cutoff" with keyword "_ALPHATEST_ON", "_Arc1" (RadialFill, degrees),
-// "_Smoothness", "_TopColor"/"_HorizonColor"/"_BottomColor" (Skybox).
+// "_Smoothness", "_TopColor"/"_HorizonColor"/"_BottomColor" (Skybox, tinted by `color`),
+// "_AlphaClip"/"_AlphaCutoffEnable" with "_AlphaCutoff" (alpha test as well), "_Surface" 1
+// (drawn blended, as the render tag "RenderType" "Transparent" does).
 #include <map>
 #include <memory>
 #include <set>

@@ -317,9 +317,9 @@ void GlRenderer::setMaterial(GlProgram& p, const Material& m, const MaterialProp
   p.set("uDirtiness", clamp01(f("_Dirtiness", 0)));
   Color blood = c("_BloodColor", Color{0.42f, 0.02f, 0.03f});
   p.set("uBloodColor", Vec3{blood.r, blood.g, blood.b});
-  bool alphaTest = m.isAlphaTested() || f("_AlphaClip", 0) > 0.5f;
+  bool alphaTest = m.isAlphaTested() || f("_AlphaClip", 0) > 0.5f || f("_AlphaCutoffEnable", 0) > 0.5f;
   p.set("uAlphaTest", alphaTest ? 1 : 0);
-  p.set("uCutoff", f("_Cutoff", 0.5f));
+  p.set("uCutoff", m.hasFloat("_AlphaCutoff") && !(b && b->hasFloat("_Cutoff")) && !m.hasFloat("_Cutoff") ? f("_AlphaCutoff", 0.5f) : f("_Cutoff", 0.5f));
   p.set("uSmoothness", f("_Smoothness", shaderMode(m.shader()) == 0 ? 0.15f : 0.0f));
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, texture(m.mainTexture));
@@ -474,8 +474,7 @@ void GlRenderer::renderCamera(Camera& cam, bool first, int w, int h) {
     sky_.setRgb("uTop", rs.skybox->getColor("_TopColor", {0.3f, 0.5f, 0.9f}));
     sky_.setRgb("uHorizon", rs.skybox->getColor("_HorizonColor", {0.8f, 0.85f, 0.95f}));
     sky_.setRgb("uBottom", rs.skybox->getColor("_BottomColor", {0.4f, 0.4f, 0.4f}));
-    Color tint = rs.skybox->color();
-    (void)tint;
+    sky_.setRgb("uTint", rs.skybox->color());
     sky_.set("uLightDir", lightDir);
     sky_.setRgb("uLightColor", lc);
     fullscreen(sky_);
@@ -529,14 +528,24 @@ void GlRenderer::renderCamera(Camera& cam, bool first, int w, int h) {
   glFrontFace(GL_CW);
   glCullFace(GL_BACK);
 
+  const Material* lastMaterial = nullptr;
+  int lastShadow = -1;
   auto draw = [&](const DrawItem& d) {
     float nm[9];
     normalMatrix(d.model, nm);
     scene_.set("uModel", d.model);
     glUniformMatrix3fv(scene_.loc("uNormalMat"), 1, GL_FALSE, nm);
-    setMaterial(scene_, *d.m, d.r->hasPropertyBlock() ? &d.r->propertyBlock() : nullptr);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    // Items come sorted by material: its uniforms are set once per run of equal materials.
+    bool block = d.r->hasPropertyBlock();
+    if (block || d.m != lastMaterial) {
+      setMaterial(scene_, *d.m, block ? &d.r->propertyBlock() : nullptr);
+      lastMaterial = block ? nullptr : d.m;
+    }
+    int receive = shadowsThisFrame_ && d.r->receiveShadows ? 1 : 0;
+    if (receive != lastShadow) {
+      scene_.set("uShadowOn", receive);
+      lastShadow = receive;
+    }
     // Thin or open meshes (planes, quads, cut-out cards) are seen from both sides.
     bool twoSided = d.r->mesh->name == "Plane" || d.r->mesh->name == "Quad" || d.m->isAlphaTested();
     if (twoSided) glDisable(GL_CULL_FACE);
@@ -564,6 +573,7 @@ void GlRenderer::renderCamera(Camera& cam, bool first, int w, int h) {
     scene_.set("uColor", oc);
     scene_.set("uAlphaTest", 0);
     scene_.set("uHasTex", 0);
+    lastMaterial = nullptr;
     glBindVertexArray(d.g->vao);
     glDrawElements(GL_TRIANGLES, d.g->count, GL_UNSIGNED_INT, nullptr);
     stats_.drawCalls++;
@@ -588,6 +598,7 @@ void GlRenderer::renderCamera(Camera& cam, bool first, int w, int h) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
+    lastMaterial = nullptr;
     for (const DrawItem& d : transparent) draw(d);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);

@@ -85,12 +85,13 @@ void main() {
 
 inline const char* kSkyFs = R"(#version 330 core
 in vec2 vUV; out vec4 oColor;
-uniform mat4 uInvViewProj; uniform vec3 uCamPos; uniform vec3 uTop; uniform vec3 uHorizon; uniform vec3 uBottom;
+uniform mat4 uInvViewProj; uniform vec3 uCamPos; uniform vec3 uTop; uniform vec3 uHorizon; uniform vec3 uBottom; uniform vec3 uTint;
 uniform vec3 uLightDir; uniform vec3 uLightColor;
 void main() {
   vec4 a = uInvViewProj * vec4(vUV * 2.0 - 1.0, 1.0, 1.0);
   vec3 d = normalize(a.xyz / a.w - uCamPos);
   vec3 c = d.y > 0.0 ? mix(uHorizon, uTop, pow(d.y, 0.55)) : mix(uHorizon, uBottom, pow(-d.y, 0.35));
+  c *= uTint;
   c += uLightColor * pow(max(dot(d, -uLightDir), 0.0), 600.0) * 4.0;
   oColor = vec4(c, 1.0);
 })";

@@ -139,6 +139,8 @@ bool SdlBackend::open(std::string* error) {
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;
   io.LogFilename = nullptr;
+  // The game decides whether the cursor shows (hidden while looking around), not the toolkit.
+  io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
   if (std::filesystem::exists(kFontPath)) {
     ImFontGlyphRangesBuilder b;
     b.AddRanges(io.Fonts->GetGlyphRangesDefault());
