@@ -52,22 +52,6 @@ struct Frustum {
   }
 };
 
-// The 3x3 inverse transpose of the model matrix's upper part, for normals.
-void normalMatrix(const Mat4& m, float out[9]) {
-  float a = m.at(0, 0), b = m.at(0, 1), c = m.at(0, 2);
-  float d = m.at(1, 0), e = m.at(1, 1), f = m.at(1, 2);
-  float g = m.at(2, 0), h = m.at(2, 1), i = m.at(2, 2);
-  float A = e * i - f * h, B = -(d * i - f * g), C = d * h - e * g;
-  float det = a * A + b * B + c * C;
-  float inv = std::fabs(det) > 1e-12f ? 1.0f / det : 0.0f;
-  // Cofactor matrix / det is the inverse transpose; stored column-major.
-  float cof[3][3] = {{A, B, C},
-                     {-(b * i - c * h), a * i - c * g, -(a * h - b * g)},
-                     {b * f - c * e, -(a * f - c * d), a * e - b * d}};
-  for (int r = 0; r < 3; ++r)
-    for (int col = 0; col < 3; ++col) out[col * 3 + r] = cof[r][col] * inv;
-}
-
 bool layerVisible(const Camera& cam, int layer) { return layer < 0 || layer > 31 || (cam.cullingMask & (1u << layer)) != 0; }
 
 int shaderMode(const std::string& s) {
@@ -104,6 +88,7 @@ GlRenderer::~GlRenderer() {
   GLuint own[] = {white_, dot_, hueSat_};
   glDeleteTextures(3, own);
   glDeleteVertexArrays(1, &emptyVao_);
+  glDeleteBuffers(1, &instVbo_);
   glDeleteVertexArrays(1, &fxVao_);
   glDeleteBuffers(1, &fxVbo_);
 }
@@ -127,6 +112,7 @@ bool GlRenderer::init(std::string* error) {
   white_ = upload(Image::solid(4, 4, Color::white()));
   dot_ = upload(Image::softDot(64));
   glGenVertexArrays(1, &emptyVao_);
+  glGenBuffers(1, &instVbo_);
   glGenVertexArrays(1, &fxVao_);
   glGenBuffers(1, &fxVbo_);
   glBindVertexArray(fxVao_);
@@ -301,6 +287,24 @@ void GlRenderer::ensureTargets(int w, int h, int samples) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+void GlRenderer::uploadInstances() {
+  glBindBuffer(GL_ARRAY_BUFFER, instVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(inst_.size() * sizeof(float)), inst_.data(), GL_STREAM_DRAW);
+}
+
+void GlRenderer::drawInstances(GpuMesh* g, std::size_t first, std::size_t count) {
+  glBindVertexArray(g->vao);
+  glBindBuffer(GL_ARRAY_BUFFER, instVbo_);
+  for (GLuint c = 0; c < 4; ++c) {
+    glEnableVertexAttribArray(3 + c);
+    glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, 64, reinterpret_cast<void*>(first * 64 + c * 16));
+    glVertexAttribDivisor(3 + c, 1);
+  }
+  glDrawElementsInstanced(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
+  stats_.drawCalls++;
+  stats_.triangles += static_cast<long>(g->count / 3) * static_cast<long>(count);
+}
+
 void GlRenderer::fullscreen(GlProgram&) {
   glBindVertexArray(emptyVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
@@ -369,16 +373,22 @@ void GlRenderer::shadowPass(Camera& cam, const Vec3& lightDir) {
   shadow_.use();
   shadow_.set("uLightVP", lightVP_);
   Frustum fr(lightVP_);
+  std::vector<std::pair<GpuMesh*, Mat4>> casters;
   for (MeshRenderer* r : engine_.findObjectsOfType<MeshRenderer>()) {
     if (r->shadowCasting == ShadowCasting::Off || r->culledByLod || !r->mesh) continue;
     Bounds b = r->worldBounds();
     if (!fr.visible(b.center, b.extents.length())) continue;
-    GpuMesh* g = gpu(r->mesh);
-    if (!g) continue;
-    shadow_.set("uModel", r->transform().localToWorldMatrix());
-    glBindVertexArray(g->vao);
-    glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
-    stats_.drawCalls++;
+    if (GpuMesh* g = gpu(r->mesh)) casters.emplace_back(g, r->transform().localToWorldMatrix());
+  }
+  std::sort(casters.begin(), casters.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  inst_.clear();
+  for (auto& c : casters) inst_.insert(inst_.end(), c.second.m, c.second.m + 16);
+  uploadInstances();
+  for (std::size_t i = 0; i < casters.size();) {
+    std::size_t j = i;
+    while (j < casters.size() && casters[j].first == casters[i].first) ++j;
+    drawInstances(casters[i].first, i, j - i);
+    i = j;
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
   shadowsThisFrame_ = true;
@@ -503,7 +513,6 @@ void GlRenderer::renderCamera(Camera& cam, bool first, int w, int h) {
       (m->isTransparent() ? transparent : opaque).push_back({r, m.get(), g, model, dist});
     }
   }
-  std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) { return a.m != b.m ? a.m < b.m : a.dist < b.dist; });
 
   scene_.use();
   scene_.set("uViewProj", viewProj);
@@ -530,12 +539,9 @@ void GlRenderer::renderCamera(Camera& cam, bool first, int w, int h) {
 
   const Material* lastMaterial = nullptr;
   int lastShadow = -1;
-  auto draw = [&](const DrawItem& d) {
-    float nm[9];
-    normalMatrix(d.model, nm);
-    scene_.set("uModel", d.model);
-    glUniformMatrix3fv(scene_.loc("uNormalMat"), 1, GL_FALSE, nm);
-    // Items come sorted by material: its uniforms are set once per run of equal materials.
+  // Draws items [i, j) of one list, which share mesh, material and shadow flag, as instances.
+  auto drawRun = [&](const std::vector<DrawItem>& items, std::size_t i, std::size_t j) {
+    const DrawItem& d = items[i];
     bool block = d.r->hasPropertyBlock();
     if (block || d.m != lastMaterial) {
       setMaterial(scene_, *d.m, block ? &d.r->propertyBlock() : nullptr);
@@ -549,34 +555,48 @@ void GlRenderer::renderCamera(Camera& cam, bool first, int w, int h) {
     // Thin or open meshes (planes, quads, cut-out cards) are seen from both sides.
     bool twoSided = d.r->mesh->name == "Plane" || d.r->mesh->name == "Quad" || d.m->isAlphaTested();
     if (twoSided) glDisable(GL_CULL_FACE);
-    glBindVertexArray(d.g->vao);
-    glDrawElements(GL_TRIANGLES, d.g->count, GL_UNSIGNED_INT, nullptr);
+    drawInstances(d.g, i, j - i);
     if (twoSided) glEnable(GL_CULL_FACE);
-    stats_.drawCalls++;
-    stats_.triangles += d.g->count / 3;
   };
-  for (const DrawItem& d : opaque) draw(d);
+  auto sameRun = [](const DrawItem& a, const DrawItem& b) {
+    return a.m == b.m && a.g == b.g && !a.r->hasPropertyBlock() && !b.r->hasPropertyBlock() && a.r->receiveShadows == b.r->receiveShadows;
+  };
+  auto drawList = [&](const std::vector<DrawItem>& items, bool batch) {
+    inst_.clear();
+    for (const DrawItem& d : items) inst_.insert(inst_.end(), d.model.m, d.model.m + 16);
+    uploadInstances();
+    for (std::size_t i = 0; i < items.size();) {
+      std::size_t j = i + 1;
+      while (batch && j < items.size() && sameRun(items[i], items[j])) ++j;
+      drawRun(items, i, j);
+      i = j;
+    }
+  };
+  std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+    if (a.m != b.m) return a.m < b.m;
+    if (a.g != b.g) return a.g < b.g;
+    return a.dist < b.dist;
+  });
+  drawList(opaque, true);
 
   // Outlines: the back faces pushed out along the normals, in the outline colour.
   glCullFace(GL_FRONT);
-  for (const DrawItem& d : opaque) {
+  for (std::size_t i = 0; i < opaque.size(); ++i) {
+    const DrawItem& d = opaque[i];
     if (!d.m->hasOutline()) continue;
     const MaterialPropertyBlock* b = d.r->hasPropertyBlock() ? &d.r->propertyBlock() : nullptr;
     float width = b && b->hasFloat("_OutlineWidth") ? b->getFloat("_OutlineWidth") : d.m->getFloat("_OutlineWidth", 0.012f);
     Color oc = b && b->hasColor("_OutlineColor") ? b->getColor("_OutlineColor") : d.m->getColor("_OutlineColor", Color{0.05f, 0.03f, 0.05f, 1});
-    float nm[9];
-    normalMatrix(d.model, nm);
-    scene_.set("uModel", d.model);
-    glUniformMatrix3fv(scene_.loc("uNormalMat"), 1, GL_FALSE, nm);
+    std::size_t j = i + 1;
+    while (j < opaque.size() && sameRun(opaque[i], opaque[j])) ++j;
     scene_.set("uOutline", width);
     scene_.set("uMode", 2);
     scene_.set("uColor", oc);
     scene_.set("uAlphaTest", 0);
     scene_.set("uHasTex", 0);
     lastMaterial = nullptr;
-    glBindVertexArray(d.g->vao);
-    glDrawElements(GL_TRIANGLES, d.g->count, GL_UNSIGNED_INT, nullptr);
-    stats_.drawCalls++;
+    drawInstances(d.g, i, j - i);
+    i = j - 1;
   }
   scene_.set("uOutline", 0.0f);
   glCullFace(GL_BACK);
@@ -598,8 +618,9 @@ void GlRenderer::renderCamera(Camera& cam, bool first, int w, int h) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
+    scene_.use();
     lastMaterial = nullptr;
-    for (const DrawItem& d : transparent) draw(d);
+    drawList(transparent, false);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
   }

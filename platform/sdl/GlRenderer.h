@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/core/Math.h"
 #include "platform/sdl/GlProgram.h"
@@ -69,12 +70,17 @@ class GlRenderer {
   void drawDecals(Camera& cam, const Mat4& viewProj, int w, int h);
   void postChain(Camera* cam, int w, int h);
   void fullscreen(GlProgram& p);
+  // Instances: model matrices are streamed once per pass, then drawn in runs of one mesh.
+  void uploadInstances();
+  void drawInstances(GpuMesh* g, std::size_t first, std::size_t count);
   GLuint hueSatTexture();
 
   Engine& engine_;
   GlProgram scene_, shadow_, sky_, fx_, decal_, ao_, aoBlur_, bright_, blur_, dof_, motion_, composite_, fxaa_, copy_;
   std::unordered_map<std::uint64_t, GpuMesh> meshes_;
   std::unordered_map<std::string, GLuint> textures_;
+  std::vector<float> inst_;
+  GLuint instVbo_ = 0;
   GLuint white_ = 0, dot_ = 0, emptyVao_ = 0, fxVao_ = 0, fxVbo_ = 0, hueSat_ = 0;
   std::uint64_t hueSatVersion_ = 0;
   const void* hueSatCurve_ = nullptr;

@@ -4,11 +4,12 @@ namespace hv::glsl {
 
 inline const char* kSceneVs = R"(#version 330 core
 layout(location=0) in vec3 aPos; layout(location=1) in vec3 aNormal; layout(location=2) in vec2 aUV;
-uniform mat4 uModel; uniform mat3 uNormalMat; uniform mat4 uViewProj; uniform mat4 uLightVP; uniform float uOutline;
+layout(location=3) in mat4 aModel;
+uniform mat4 uViewProj; uniform mat4 uLightVP; uniform float uOutline;
 out vec3 vWorld; out vec3 vNormal; out vec2 vUV; out vec4 vLight;
 void main() {
-  vec3 n = normalize(uNormalMat * aNormal);
-  vec4 w = uModel * vec4(aPos, 1.0);
+  vec3 n = normalize(transpose(inverse(mat3(aModel))) * aNormal);
+  vec4 w = aModel * vec4(aPos, 1.0);
   w.xyz += n * uOutline;
   vWorld = w.xyz; vNormal = n; vUV = aUV; vLight = uLightVP * w;
   gl_Position = uViewProj * w;
@@ -69,9 +70,9 @@ void main() {
 })";
 
 inline const char* kShadowVs = R"(#version 330 core
-layout(location=0) in vec3 aPos;
-uniform mat4 uModel; uniform mat4 uLightVP;
-void main() { gl_Position = uLightVP * uModel * vec4(aPos, 1.0); })";
+layout(location=0) in vec3 aPos; layout(location=3) in mat4 aModel;
+uniform mat4 uLightVP;
+void main() { gl_Position = uLightVP * aModel * vec4(aPos, 1.0); })";
 
 inline const char* kShadowFs = R"(#version 330 core
 void main() {})";
