@@ -19,6 +19,7 @@
 #include "platform/render/RenderPipeline.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/render/Terrain.h"
 #include "platform/render/TrailRenderer.h"
 #include "platform/sdl/GlShaders.h"
 
@@ -578,6 +579,50 @@ void GlRenderer::renderCamera(Camera& cam, bool first, int w, int h) {
     return a.dist < b.dist;
   });
   drawList(opaque, true);
+
+  // Terrains: the ground, then the grass blades near the camera in one run.
+  for (Terrain* t : engine_.findObjectsOfType<Terrain>()) {
+    if (!layerVisible(cam, t->gameObject().layer())) continue;
+    Vec3 o = t->transform().position();
+    inst_.clear();
+    Mat4 ground = Mat4::trs({o.x + t->size.x * 0.5f, o.y, o.z + t->size.z * 0.5f}, Quat::identity(), {t->size.x / 10.0f, 1, t->size.z / 10.0f});
+    inst_.insert(inst_.end(), ground.m, ground.m + 16);
+    for (const Terrain::Blade& b : t->bladesNear(camPos)) {
+      Mat4 m = Mat4::trs(b.position, Quat::euler(0, b.yawDeg, 0), {0.06f, b.height, 0.06f});
+      inst_.insert(inst_.end(), m.m, m.m + 16);
+    }
+    uploadInstances();
+    lastMaterial = nullptr;
+    if (t->groundMaterial) {
+      setMaterial(scene_, *t->groundMaterial, nullptr);
+      glDisable(GL_CULL_FACE);
+      drawInstances(gpu(Mesh::primitive(PrimitiveType::Plane)), 0, 1);
+      glEnable(GL_CULL_FACE);
+    }
+    std::size_t blades = inst_.size() / 16 - 1;
+    if (blades > 0 && t->grassMaterial) {
+      static std::shared_ptr<Mesh> blade = [] {
+        // Two crossed cards, 1 x 1 from the ground up; the instance scales them to a blade.
+        auto m = std::make_shared<Mesh>();
+        m->name = "Quad";
+        auto q = Mesh::quad(1.0f);
+        m->append(*q, Mat4::trs({0, 0.5f, 0}, Quat::identity(), Vec3::one()));
+        m->append(*q, Mat4::trs({0, 0.5f, 0}, Quat::euler(0, 90, 0), Vec3::one()));
+        return m;
+      }();
+      setMaterial(scene_, *t->grassMaterial, nullptr);
+      glDisable(GL_CULL_FACE);
+      drawInstances(gpu(blade), 1, blades);
+      glEnable(GL_CULL_FACE);
+    }
+    lastMaterial = nullptr;
+  }
+  // The outline runs below read the opaque list's instances again.
+  if (!engine_.findObjectsOfType<Terrain>().empty()) {
+    inst_.clear();
+    for (const DrawItem& d : opaque) inst_.insert(inst_.end(), d.model.m, d.model.m + 16);
+    uploadInstances();
+  }
 
   // Outlines: the back faces pushed out along the normals, in the outline colour.
   glCullFace(GL_FRONT);

@@ -20,6 +20,7 @@
 #include "platform/render/RenderPipeline.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/ScreenCapture.h"
+#include "platform/render/Terrain.h"
 
 using namespace hv;
 
@@ -251,6 +252,20 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"msaa", [](Yard& y) { y.cam->antialiasing = AntialiasingMode::Multisample; }, kAll, -40, -1, 0,
              [](Yard& y) { QualitySettings::of(y.engine).setLevel(2); }},
         Case{"decal_faded_out", [](Yard& y) { y.decal->fadeFactor = 0; }, {40, 100, 140, 170}, 5, 0, +1},
+        Case{"grass_density", [](Yard& y) { y.engine.findObjectOfType<Terrain>()->detailObjectDensity = 0.1f; }, kAll, 1, -1, 0,
+             [](Yard& y) {
+               Terrain* t = y.engine.createObject("Field")->addComponent<Terrain>();
+               t->transform().setPosition({-10, 0.01f, -10});
+               t->size = {20, 0, 20};
+               t->bladesPerSquareMetre = 16;
+             }},
+        Case{"grass_distance", [](Yard& y) { y.engine.findObjectOfType<Terrain>()->detailObjectDistance = 4; }, {0, 30, 320, 90}, 1, -1, 0,
+             [](Yard& y) {
+               Terrain* t = y.engine.createObject("Field")->addComponent<Terrain>();
+               t->transform().setPosition({-10, 0.01f, -10});
+               t->size = {20, 0, 20};
+               t->bladesPerSquareMetre = 16;
+             }},
         Case{"fog", [](Yard& y) {
                RenderSettings& rs = RenderSettings::of(y.engine);
                rs.fog = true;
