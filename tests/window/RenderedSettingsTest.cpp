@@ -19,7 +19,9 @@
 #include "platform/render/QualitySettings.h"
 #include "platform/render/RenderPipeline.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/render/ScreenCapture.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/render/Terrain.h"
 
 using namespace hv;
@@ -265,6 +267,44 @@ INSTANTIATE_TEST_SUITE_P(
                t->transform().setPosition({-10, 0.01f, -10});
                t->size = {20, 0, 20};
                t->bladesPerSquareMetre = 16;
+             }},
+        Case{"overlay_camera_draws_its_layer", [](Yard& y) {
+               GameObject* c = y.engine.createObject("Overlay Camera");
+               c->transform().setPosition(y.cam->transform().position());
+               c->transform().setRotation(y.cam->transform().rotation());
+               Camera* o = c->addComponent<Camera>();
+               o->depth = 1;
+               o->clearFlags = CameraClearFlags::Depth;
+               o->cullingMask = 1u << 18;
+             }, kBox, 20, 1, +1,
+             [](Yard& y) {
+               y.box->gameObject().setLayer(18);
+               y.cam->cullingMask &= ~(1u << 18);
+             }},
+        Case{"sprite_fill_arc", [](Yard& y) {
+               MaterialPropertyBlock b;
+               b.setFloat("_Arc1", 90);
+               y.engine.findObjectOfType<SpriteRenderer>()->setPropertyBlock(b);
+             }, {120, 20, 200, 80}, 5, 0, -1,
+             [](Yard& y) {
+               GameObject* g = y.engine.createObject("Fill");
+               g->transform().setPosition({0, 2.6f, 0});
+               g->transform().setRotation(y.cam->transform().rotation());
+               auto* sr = g->addComponent<SpriteRenderer>();
+               sr->color = {1, 0.1f, 0.1f, 1};
+               sr->material = Material::create("RadialFill", Color::white(), "Fill");
+               sr->material->setFloat("_Arc1", 360);
+             }},
+        Case{"particles_stopped_and_cleared", [](Yard& y) { y.engine.findObjectOfType<ParticleSystem>()->stop(true); }, kAll, 0.5, -1, 0,
+             [](Yard& y) {
+               GameObject* g = y.engine.createObject("Fire");
+               g->transform().setPosition({1.5f, 0.2f, -1.5f});
+               g->transform().setEulerAngles({-90, 0, 0});
+               auto* ps = g->addComponent<ParticleSystem>();
+               ps->startColor = {1, 0.5f, 0.1f, 1};
+               ps->startSize = 0.4f;
+               ps->rateOverTime = 200;
+               ps->simulate(0.5f);
              }},
         Case{"fog", [](Yard& y) {
                RenderSettings& rs = RenderSettings::of(y.engine);
