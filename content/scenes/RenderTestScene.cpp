@@ -16,18 +16,18 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TrailRenderer.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 
 namespace hv {
 namespace {
 
-// Holds the interface list while the scene is up.
-class TestInterface : public Component {
+// Gives the interface back to the toolkit when the scene goes.
+class ClearInterfaceOnExit : public Component {
  public:
-  UiDrawList list;
-  void onEnable() override {
-    InterfaceLayer::setSource([this] { return &list; });
-  }
-  void onDisable() override { InterfaceLayer::setSource({}); }
+  void onDestroy() override { InterfaceLayer::setSource({}); }
 };
 
 // Circles the object around where it started, leaving its trail.
@@ -132,26 +132,29 @@ void buildYard(Engine& e, bool withUi) {
   tr->colorGradient = Gradient({1, 1, 1, 1}, {1, 0.2f, 0.8f, 0});
 
   if (withUi) {
-    GameObject* ui = e.createObject("Interface");
-    auto* ti = ui->addComponent<TestInterface>();
-    UiDrawCmd panel;
-    panel.rect = {40, 560, 420, 130};
-    panel.color = {0.85f, 0.20f, 0.55f, 1};
-    ti->list.cmds.push_back(panel);
-    UiDrawCmd text;
-    text.kind = UiDrawKind::Text;
-    text.rect = {60, 600, 380, 50};
-    text.color = Color::white();
-    text.text = "Hello Привет Γειά";
-    text.fontSize = 32;
-    ti->list.cmds.push_back(text);
-    UiDrawCmd fill;
-    fill.kind = UiDrawKind::Image;
-    fill.rect = {1100, 40, 120, 120};
-    fill.color = {1, 0.9f, 0.2f, 1};
-    fill.fill = UiFillMethod::Radial360;
-    fill.fillAmount = 0.7f;
-    ti->list.cmds.push_back(fill);
+    // The interface through the toolkit: a panel with a caption at the bottom left and a
+    // radial fill at the top right (screen rects from the bottom left).
+    GameObject* canvas = e.createObject("Canvas");
+    canvas->addComponent<Canvas>();
+    GameObject* panel = e.createObject("Panel", &canvas->transform());
+    RectTransform::of(*panel).anchorAt({0, 0}, {420, 130}, {40, 30});
+    panel->addComponent<Image>()->color = {0.85f, 0.20f, 0.55f, 1};
+    GameObject* caption = e.createObject("Caption", &panel->transform());
+    RectTransform::of(*caption).anchorAt({0, 0.5f}, {380, 50}, {20, 0});
+    auto* text = caption->addComponent<Text>();
+    text->fontSize = 32;
+    text->setText("Hello Привет Γειά");
+    GameObject* dial = e.createObject("Dial", &canvas->transform());
+    RectTransform::of(*dial).anchorAt({1, 1}, {120, 120}, {-60, -40});
+    auto* fill = dial->addComponent<Image>();
+    fill->color = {1, 0.9f, 0.2f, 1};
+    fill->type = ImageType::Filled;
+    fill->fillMethod = UiFillMethod::Radial360;
+    fill->setFillAmount(0.7f);
+  } else {
+    static const UiDrawList none;
+    InterfaceLayer::setSource([] { return &none; });
+    e.createObject("No Interface")->addComponent<ClearInterfaceOnExit>();
   }
 }
 

@@ -16,9 +16,9 @@ ScreenCapture::Reader& reader() {
   return r;
 }
 
-Image synthetic(int w, int h) {
+Bitmap synthetic(int w, int h) {
   // A sky-to-ground gradient: recognisably a "picture" in thumbnails, and never blank.
-  Image img{w, h, 4, {}};
+  Bitmap img{w, h, 4, {}};
   img.pixels.resize(static_cast<std::size_t>(w) * h * 4);
   for (int y = 0; y < h; ++y) {
     float t = static_cast<float>(y) / static_cast<float>(h > 1 ? h - 1 : 1);
@@ -35,9 +35,9 @@ Image synthetic(int w, int h) {
   return img;
 }
 
-Image toChannels(Image img, int channels) {
+Bitmap toChannels(Bitmap img, int channels) {
   if (img.channels == channels || img.empty()) return img;
-  Image out{img.width, img.height, channels, {}};
+  Bitmap out{img.width, img.height, channels, {}};
   out.pixels.resize(static_cast<std::size_t>(img.width) * img.height * channels);
   for (std::size_t i = 0, n = static_cast<std::size_t>(img.width) * img.height; i < n; ++i)
     for (int c = 0; c < channels; ++c)
@@ -55,21 +55,21 @@ void appendBytes(void* ctx, void* data, int size) {
 void ScreenCapture::setReader(Reader r) { reader() = std::move(r); }
 bool ScreenCapture::hasReader() { return static_cast<bool>(reader()); }
 
-Image ScreenCapture::capture(int channels) {
-  Image img;
+Bitmap ScreenCapture::capture(int channels) {
+  Bitmap img;
   if (reader()) img = reader()();
   if (img.empty()) img = synthetic(Camera::screenWidth(), Camera::screenHeight());
   return toChannels(std::move(img), channels == 4 ? 4 : 3);
 }
 
-std::vector<std::uint8_t> ScreenCapture::encodePng(const Image& img) {
+std::vector<std::uint8_t> ScreenCapture::encodePng(const Bitmap& img) {
   std::vector<std::uint8_t> out;
   if (img.empty()) return out;
   stbi_write_png_to_func(appendBytes, &out, img.width, img.height, img.channels, img.pixels.data(), img.width * img.channels);
   return out;
 }
 
-bool ScreenCapture::writePng(const Image& img, const std::string& path) {
+bool ScreenCapture::writePng(const Bitmap& img, const std::string& path) {
   std::vector<std::uint8_t> bytes = encodePng(img);
   if (bytes.empty()) {
     Log::error("screen capture: nothing to write to {}", path);

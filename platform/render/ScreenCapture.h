@@ -7,24 +7,24 @@
 #include <string>
 #include <vector>
 
-#include "platform/render/Image.h"
+#include "platform/render/Bitmap.h"
 
 namespace hv {
 
 class ScreenCapture {
  public:
-  using Reader = std::function<Image()>;
+  using Reader = std::function<Bitmap()>;
   // Installed by the window while it runs; an empty function removes it.
   static void setReader(Reader r);
   static bool hasReader();
 
   // The screen as RGB (channels 3) or RGBA (4), top row first.
-  static Image capture(int channels = 3);
+  static Bitmap capture(int channels = 3);
   // PNG bytes of a picture (empty on failure).
-  static std::vector<std::uint8_t> encodePng(const Image& img);
+  static std::vector<std::uint8_t> encodePng(const Bitmap& img);
   // Writes the picture as PNG through a temporary file renamed over `path`; false (with a
   // logged error) when it cannot be written.
-  static bool writePng(const Image& img, const std::string& path);
+  static bool writePng(const Bitmap& img, const std::string& path);
   static bool captureToFile(const std::string& path, int channels = 3);
 };
 

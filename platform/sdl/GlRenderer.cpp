@@ -9,7 +9,7 @@
 #include "platform/data/Resources.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DecalProjector.h"
-#include "platform/render/Image.h"
+#include "platform/render/Bitmap.h"
 #include "platform/render/Light.h"
 #include "platform/render/LodGroup.h"
 #include "platform/render/MeshRenderer.h"
@@ -110,8 +110,8 @@ bool GlRenderer::init(std::string* error) {
                {&fxaa_, "fxaa", kFullscreenVs, kFxaaFs},     {&copy_, "copy", kFullscreenVs, kCopyFs}};
   for (auto& p : progs)
     if (!p.p->build(p.name, p.vs, p.fs, error)) return false;
-  white_ = upload(Image::solid(4, 4, Color::white()));
-  dot_ = upload(Image::softDot(64));
+  white_ = upload(Bitmap::solid(4, 4, Color::white()));
+  dot_ = upload(Bitmap::softDot(64));
   glGenVertexArrays(1, &emptyVao_);
   glGenBuffers(1, &instVbo_);
   glGenVertexArrays(1, &fxVao_);
@@ -129,7 +129,7 @@ bool GlRenderer::init(std::string* error) {
   return true;
 }
 
-GLuint GlRenderer::upload(const Image& img) {
+GLuint GlRenderer::upload(const Bitmap& img) {
   GLuint t = 0;
   glGenTextures(1, &t);
   glBindTexture(GL_TEXTURE_2D, t);
@@ -164,18 +164,18 @@ GLuint GlRenderer::texture(const std::string& path) {
   for (const char* sub : {"/", "/textures/", "/sprites/"}) {
     candidates.push_back(dir + sub + path + (hasExt ? "" : ".png"));
   }
-  Image img;
+  Bitmap img;
   std::string err;
   for (auto& c : candidates) {
     std::error_code ec;
     if (!fs::exists(c, ec)) continue;
-    img = Image::loadFile(c, &err);
+    img = Bitmap::loadFile(c, &err);
     if (img.empty()) Log::warning("texture {}: {}", path, err);
     break;
   }
   if (img.empty()) {
     Log::warning("texture {} not found under {}; drawn as a checker", path, dir);
-    img = Image::missing();
+    img = Bitmap::missing();
   }
   GLuint t = upload(img);
   textures_[path] = t;

@@ -21,7 +21,7 @@ class Camera;
 class Mesh;
 class Material;
 class MaterialPropertyBlock;
-struct Image;
+struct Bitmap;
 
 struct RenderStats {
   int drawCalls = 0;
@@ -59,7 +59,7 @@ class GlRenderer {
   struct DrawItem;
 
   GpuMesh* gpu(const std::shared_ptr<Mesh>& m);
-  GLuint upload(const Image& img);
+  GLuint upload(const Bitmap& img);
   void ensureTargets(int w, int h, int samples);
   void makeTarget(Target& t, int w, int h, GLenum colorFormat, bool depth);
   void freeTarget(Target& t);

@@ -19,6 +19,8 @@
 #include "platform/render/ScreenCapture.h"
 #include "platform/sdl/SdlAudioOutput.h"
 #include "platform/sdl/UiDraw.h"
+#include "platform/ui/UiEventSystem.h"
+#include "platform/ui/UiSystem.h"
 
 namespace hv {
 
@@ -214,8 +216,70 @@ bool SdlBackend::pumpEvents() {
       Camera::setScreenSize(width_, height_);
     }
     input_.translate(e, width_, height_);
+    feedInterface(e);
+  }
+  if (auto* ev = engine_.system<UiEventSystem>()) {
+    // The cursor follows what the interface asks for: hidden and held while looking around.
+    bool visible = ev->cursorVisible(), locked = ev->cursorLocked();
+    if (visible != cursorVisible_ || locked != cursorLocked_) {
+      SdlInput::setCursorVisible(visible);
+      SdlInput::setRelativeMouse(locked);
+      cursorVisible_ = visible;
+      cursorLocked_ = locked;
+    }
   }
   return keepGoing;
+}
+
+void SdlBackend::feedInterface(const SDL_Event& e) {
+  auto* ev = engine_.system<UiEventSystem>();
+  if (!ev) return;
+  UiPointerInput& p = ev->pointerInput();
+  UiTextInput& t = ev->textInput();
+  switch (e.type) {
+    case SDL_MOUSEMOTION:
+      if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+      p.mousePresent = true;
+      p.mousePosition = {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)};
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      if (e.button.which == SDL_TOUCH_MOUSEID) break;
+      bool down = e.type == SDL_MOUSEBUTTONDOWN;
+      p.mousePresent = true;
+      p.mousePosition = {static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
+      if (e.button.button == SDL_BUTTON_LEFT) p.mouseLeft = down;
+      if (e.button.button == SDL_BUTTON_RIGHT) p.mouseRight = down;
+      if (e.button.button == SDL_BUTTON_MIDDLE) p.mouseMiddle = down;
+      break;
+    }
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_LEAVE) p.mousePresent = false;
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) p.mouseLeft = p.mouseRight = p.mouseMiddle = false;
+      break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      int id = static_cast<int>(e.tfinger.fingerId & 0x3FFFFFFF) % UiEventSystem::kFirstDriverPointer;
+      Vec2 pos{e.tfinger.x * static_cast<float>(width_), e.tfinger.y * static_cast<float>(height_)};
+      auto it = std::find_if(p.touches.begin(), p.touches.end(), [&](const UiTouch& u) { return u.id == id; });
+      if (e.type == SDL_FINGERUP) {
+        if (it != p.touches.end()) p.touches.erase(it);
+      } else if (it != p.touches.end()) {
+        it->position = pos;
+      } else {
+        p.touches.push_back({id, pos});
+      }
+      break;
+    }
+    case SDL_TEXTINPUT: t.typed += e.text.text; break;
+    case SDL_KEYDOWN:
+      if (e.key.keysym.scancode == SDL_SCANCODE_BACKSPACE) t.backspaces++;
+      if (e.key.keysym.scancode == SDL_SCANCODE_RETURN || e.key.keysym.scancode == SDL_SCANCODE_KP_ENTER) t.submit = true;
+      if (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE) t.cancel = true;
+      break;
+    default: break;
+  }
 }
 
 double SdlBackend::frameTime() {
@@ -233,15 +297,18 @@ void SdlBackend::drawFrame() {
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();
   ImGui::NewFrame();
+  // A list installed on purpose (test scenes) wins; otherwise the interface toolkit's.
   const UiDrawList* list = InterfaceLayer::current();
+  if (!list)
+    if (auto* ui = engine_.system<UiSystem>()) list = &ui->drawList();
   drawUi(list ? *list : testList_);
   ImGui::Render();
   glViewport(0, 0, width_, height_);
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
 
-Image SdlBackend::readBack() const {
-  Image img{width_, height_, 4, {}};
+Bitmap SdlBackend::readBack() const {
+  Bitmap img{width_, height_, 4, {}};
   img.pixels.resize(static_cast<std::size_t>(width_) * height_ * 4);
   std::vector<std::uint8_t> raw(img.pixels.size());
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);

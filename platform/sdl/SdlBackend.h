@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/core/Backend.h"
-#include "platform/render/Image.h"
+#include "platform/render/Bitmap.h"
 #include "platform/sdl/GlRenderer.h"
 #include "platform/sdl/SdlInput.h"
 #include "platform/ui/UiDrawList.h"
@@ -34,10 +34,12 @@ class SdlBackend final : public Backend {
   // Draws the current state of the world and the interface into the back buffer.
   void drawFrame();
   // The back buffer as RGBA, top row first (after drawFrame).
-  Image readBack() const;
+  Bitmap readBack() const;
 
  private:
   void applySettings();
+  // Pointers, touches and typed text for the interface's event system.
+  void feedInterface(const SDL_Event& e);
   void pace();
 
   Engine& engine_;
@@ -50,6 +52,7 @@ class SdlBackend final : public Backend {
   int width_ = 0, height_ = 0;
   int appliedVSync_ = -1;
   bool appliedFullScreen_ = false;
+  bool cursorVisible_ = true, cursorLocked_ = false;
   std::uint64_t lastCounter_ = 0;
   std::uint64_t frameStart_ = 0;
   std::deque<GLsync> fences_;

@@ -96,7 +96,7 @@ struct Yard {
     return r;
   }
   ~Yard() { InterfaceLayer::setSource({}); }
-  Image frame() {
+  Bitmap frame() {
     backend->pumpEvents();
     engine.step(1.0 / 60.0);
     backend->endFrame();
@@ -104,7 +104,7 @@ struct Yard {
   }
 };
 
-double meanDiff(const Image& a, const Image& b, Region r) {
+double meanDiff(const Bitmap& a, const Bitmap& b, Region r) {
   double s = 0;
   long n = 0;
   for (int y = r.y0; y < r.y1; ++y)
@@ -114,7 +114,7 @@ double meanDiff(const Image& a, const Image& b, Region r) {
 }
 
 // Mean of a channel (0 r, 1 g, 2 b), 3 luminance, 4 saturation (max - min).
-double mean(const Image& img, Region r, int what) {
+double mean(const Bitmap& img, Region r, int what) {
   double s = 0;
   long n = 0;
   for (int y = r.y0; y < r.y1; ++y)
@@ -127,7 +127,7 @@ double mean(const Image& img, Region r, int what) {
   return s / static_cast<double>(n);
 }
 
-int changedPixels(const Image& a, const Image& b, Region r) {
+int changedPixels(const Bitmap& a, const Bitmap& b, Region r) {
   int n = 0;
   for (int y = r.y0; y < r.y1; ++y)
     for (int x = r.x0; x < r.x1; ++x)
@@ -162,10 +162,10 @@ TEST_P(RenderedSetting, changes_the_picture) {
   const Case& c = GetParam();
   if (c.prepare) c.prepare(y);
   y.frame();
-  Image before = y.frame();
+  Bitmap before = y.frame();
   c.change(y);
   y.frame();
-  Image after = y.frame();
+  Bitmap after = y.frame();
   if (const char* dump = std::getenv("HV_WINDOW_TEST_DUMP")) {
     ScreenCapture::writePng(before, std::string(dump) + "/" + c.name + "-before.png");
     ScreenCapture::writePng(after, std::string(dump) + "/" + c.name + "-after.png");

@@ -13,7 +13,7 @@ namespace {
 
 TEST(ScreenCapture, headless_captures_a_synthetic_frame_of_the_screen_size) {
   Camera::setScreenSize(320, 180);
-  Image img = ScreenCapture::capture(3);
+  Bitmap img = ScreenCapture::capture(3);
   Camera::setScreenSize(1280, 720);
   EXPECT_EQ(img.width, 320);
   EXPECT_EQ(img.height, 180);
@@ -24,11 +24,11 @@ TEST(ScreenCapture, headless_captures_a_synthetic_frame_of_the_screen_size) {
 
 TEST(ScreenCapture, the_png_written_reads_back_with_its_size_and_pixels) {
   std::string dir = hvtest::freshDir("capture");
-  Image img = Image::solid(7, 5, {1, 0, 0, 1});
+  Bitmap img = Bitmap::solid(7, 5, {1, 0, 0, 1});
   img.pixels[4 * 8 + 1] = 200;  // one pixel of row 1 turned yellow
   std::string path = dir + "/shots/a.png";
   ASSERT_TRUE(ScreenCapture::writePng(img, path));
-  Image back = Image::loadFile(path);
+  Bitmap back = Bitmap::loadFile(path);
   ASSERT_EQ(back.width, 7);
   ASSERT_EQ(back.height, 5);
   EXPECT_EQ(back.at(1, 1)[1], 200);
@@ -41,16 +41,16 @@ TEST(ScreenCapture, an_unwritable_path_fails_with_an_error_and_keeps_the_old_fil
   std::string blocker = dir + "/file";
   { std::FILE* f = std::fopen(blocker.c_str(), "w"); std::fputs("keep", f); std::fclose(f); }
   auto errors = Log::errorCount();
-  EXPECT_FALSE(ScreenCapture::writePng(Image::solid(2, 2, Color::white()), blocker + "/under-a-file.png"));
+  EXPECT_FALSE(ScreenCapture::writePng(Bitmap::solid(2, 2, Color::white()), blocker + "/under-a-file.png"));
   EXPECT_GT(Log::errorCount(), errors);
   EXPECT_EQ(std::filesystem::file_size(blocker), 4u);
-  EXPECT_FALSE(ScreenCapture::writePng(Image{}, dir + "/empty.png"));
+  EXPECT_FALSE(ScreenCapture::writePng(Bitmap{}, dir + "/empty.png"));
   EXPECT_FALSE(std::filesystem::exists(dir + "/empty.png"));
 }
 
 TEST(ScreenCapture, a_window_reader_replaces_the_synthetic_frame) {
-  ScreenCapture::setReader([] { return Image::solid(4, 3, {0, 1, 0, 1}); });
-  Image img = ScreenCapture::capture(4);
+  ScreenCapture::setReader([] { return Bitmap::solid(4, 3, {0, 1, 0, 1}); });
+  Bitmap img = ScreenCapture::capture(4);
   ScreenCapture::setReader({});
   EXPECT_EQ(img.width, 4);
   EXPECT_EQ(img.channels, 4);
@@ -58,17 +58,17 @@ TEST(ScreenCapture, a_window_reader_replaces_the_synthetic_frame) {
   EXPECT_FALSE(ScreenCapture::hasReader());
 }
 
-TEST(Image, a_missing_or_corrupt_picture_reports_why) {
+TEST(Bitmap, a_missing_or_corrupt_picture_reports_why) {
   std::string dir = hvtest::freshDir("image");
   std::string bad = dir + "/bad.png";
   { std::FILE* f = std::fopen(bad.c_str(), "w"); std::fputs("not a png", f); std::fclose(f); }
   std::string err;
-  EXPECT_TRUE(Image::loadFile(bad, &err).empty());
+  EXPECT_TRUE(Bitmap::loadFile(bad, &err).empty());
   EXPECT_NE(err.find("bad.png"), std::string::npos);
   err.clear();
-  EXPECT_TRUE(Image::loadFile(dir + "/none.png", &err).empty());
+  EXPECT_TRUE(Bitmap::loadFile(dir + "/none.png", &err).empty());
   EXPECT_FALSE(err.empty());
-  Image m = Image::missing(16);
+  Bitmap m = Bitmap::missing(16);
   EXPECT_EQ(m.width, 16);
   EXPECT_NE(m.at(0, 0)[0], m.at(8, 0)[0]);  // a checker, so it stands out
 }

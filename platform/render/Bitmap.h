@@ -9,7 +9,7 @@
 
 namespace hv {
 
-struct Image {
+struct Bitmap {
   int width = 0;
   int height = 0;
   int channels = 4;
@@ -19,12 +19,12 @@ struct Image {
   const std::uint8_t* at(int x, int y) const { return &pixels[(static_cast<std::size_t>(y) * width + x) * channels]; }
 
   // Reads a PNG (or any picture stb_image reads) as RGBA; empty with `error` set on failure.
-  static Image loadFile(const std::string& path, std::string* error = nullptr);
+  static Bitmap loadFile(const std::string& path, std::string* error = nullptr);
   // The picture a missing texture is replaced by: a magenta-grey checker, so it stands out.
-  static Image missing(int size = 64);
-  static Image solid(int w, int h, Color c);
+  static Bitmap missing(int size = 64);
+  static Bitmap solid(int w, int h, Color c);
   // A white disc fading to transparent at the rim (particles, blobs).
-  static Image softDot(int size = 64);
+  static Bitmap softDot(int size = 64);
 };
 
 }  // namespace hv

@@ -1,4 +1,4 @@
-#include "platform/render/Image.h"
+#include "platform/render/Bitmap.h"
 
 #include <cstring>
 
@@ -9,8 +9,8 @@
 
 namespace hv {
 
-Image Image::loadFile(const std::string& path, std::string* error) {
-  Image img;
+Bitmap Bitmap::loadFile(const std::string& path, std::string* error) {
+  Bitmap img;
   int w = 0, h = 0, n = 0;
   stbi_uc* data = stbi_load(path.c_str(), &w, &h, &n, 4);
   if (!data) {
@@ -25,8 +25,8 @@ Image Image::loadFile(const std::string& path, std::string* error) {
   return img;
 }
 
-Image Image::missing(int size) {
-  Image img{size, size, 4, {}};
+Bitmap Bitmap::missing(int size) {
+  Bitmap img{size, size, 4, {}};
   img.pixels.resize(static_cast<std::size_t>(size) * size * 4);
   for (int y = 0; y < size; ++y)
     for (int x = 0; x < size; ++x) {
@@ -40,8 +40,8 @@ Image Image::missing(int size) {
   return img;
 }
 
-Image Image::solid(int w, int h, Color c) {
-  Image img{w, h, 4, {}};
+Bitmap Bitmap::solid(int w, int h, Color c) {
+  Bitmap img{w, h, 4, {}};
   img.pixels.resize(static_cast<std::size_t>(w) * h * 4);
   auto b = [](float v) { return static_cast<std::uint8_t>(clamp01(v) * 255.0f + 0.5f); };
   for (std::size_t i = 0; i < img.pixels.size(); i += 4) {
@@ -53,8 +53,8 @@ Image Image::solid(int w, int h, Color c) {
   return img;
 }
 
-Image Image::softDot(int size) {
-  Image img{size, size, 4, {}};
+Bitmap Bitmap::softDot(int size) {
+  Bitmap img{size, size, 4, {}};
   img.pixels.resize(static_cast<std::size_t>(size) * size * 4);
   for (int y = 0; y < size; ++y)
     for (int x = 0; x < size; ++x) {
