@@ -5,16 +5,16 @@
 
 namespace hv {
 
-TextureCurve::TextureCurve(std::vector<CurveKey> keys, float zeroValue, bool loop)
+TextureCurve::TextureCurve(std::vector<TextureCurveKey> keys, float zeroValue, bool loop)
     : keys_(std::move(keys)), zero_(zeroValue), loop_(loop) {
   sort();
 }
 
 void TextureCurve::sort() {
-  std::stable_sort(keys_.begin(), keys_.end(), [](const CurveKey& a, const CurveKey& b) { return a.time < b.time; });
+  std::stable_sort(keys_.begin(), keys_.end(), [](const TextureCurveKey& a, const TextureCurveKey& b) { return a.time < b.time; });
 }
 
-int TextureCurve::moveKey(int index, const CurveKey& k) {
+int TextureCurve::moveKey(int index, const TextureCurveKey& k) {
   if (index < 0 || index >= length()) return -1;
   keys_[static_cast<std::size_t>(index)] = k;
   sort();
@@ -36,9 +36,9 @@ int TextureCurve::addKey(float time, float value) {
 float TextureCurve::evaluate(float t) const {
   if (keys_.empty()) return zero_;
   if (keys_.size() == 1) return keys_[0].value;
-  const CurveKey* a = nullptr;
-  const CurveKey* b = nullptr;
-  CurveKey wrapA, wrapB;
+  const TextureCurveKey* a = nullptr;
+  const TextureCurveKey* b = nullptr;
+  TextureCurveKey wrapA, wrapB;
   if (loop_) {
     // Hue wraps: the span past the last key continues into the first one.
     t = t - std::floor(t);

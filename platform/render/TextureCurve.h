@@ -7,7 +7,7 @@
 
 namespace hv {
 
-struct CurveKey {
+struct TextureCurveKey {
   float time = 0;
   float value = 0;
   float inTangent = 0;
@@ -18,14 +18,14 @@ class TextureCurve {
  public:
   TextureCurve() = default;
   // `zeroValue` is what the curve reads with no keys (0.5 for hue-versus-saturation: no change).
-  TextureCurve(std::vector<CurveKey> keys, float zeroValue, bool loop);
+  TextureCurve(std::vector<TextureCurveKey> keys, float zeroValue, bool loop);
 
   int length() const { return static_cast<int>(keys_.size()); }
-  const CurveKey& key(int i) const { return keys_.at(static_cast<std::size_t>(i)); }
+  const TextureCurveKey& key(int i) const { return keys_.at(static_cast<std::size_t>(i)); }
   // Replaces key i (kept in time order); returns its new index.
-  int moveKey(int index, const CurveKey& k);
+  int moveKey(int index, const TextureCurveKey& k);
   int addKey(float time, float value);
-  const std::vector<CurveKey>& keys() const { return keys_; }
+  const std::vector<TextureCurveKey>& keys() const { return keys_; }
 
   float evaluate(float t) const;
   void setDirty() { version_++; }
@@ -35,7 +35,7 @@ class TextureCurve {
 
  private:
   void sort();
-  std::vector<CurveKey> keys_;
+  std::vector<TextureCurveKey> keys_;
   float zero_ = 0.5f;
   bool loop_ = false;
   std::uint64_t version_ = 1;

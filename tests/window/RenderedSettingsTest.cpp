@@ -209,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"sanity_curve_greys_green", [](Yard& y) {
                TextureCurve& c = y.volume->profile->get<ColorCurves>()->hueVsSat;
                for (int k : {1, 2}) {
-                 CurveKey key = c.key(k);
+                 TextureCurveKey key = c.key(k);
                  key.value = 0.04f;
                  c.moveKey(k, key);
                }
@@ -218,7 +218,7 @@ INSTANTIATE_TEST_SUITE_P(
              kBox, 3, 4, -1, [](Yard& y) {
                TextureCurve& c = y.volume->profile->get<ColorCurves>()->hueVsSat;
                for (int k : {1, 2}) {
-                 CurveKey key = c.key(k);
+                 TextureCurveKey key = c.key(k);
                  key.value = 1.0f;
                  c.moveKey(k, key);
                }

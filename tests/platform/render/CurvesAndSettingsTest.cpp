@@ -38,7 +38,7 @@ TEST(TextureCurve, moving_the_saturation_keys_changes_the_curve_and_its_version)
   for (float t : {0.0f, 0.3f, 0.5f, 0.95f}) EXPECT_NEAR(c.evaluate(t), 0.5f, 1e-5f);
   auto v = c.version();
   for (int k : {1, 2}) {
-    CurveKey key = c.key(k);
+    TextureCurveKey key = c.key(k);
     key.value = 0.5f - 0.46f;
     c.moveKey(k, key);
   }
