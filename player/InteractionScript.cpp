@@ -120,6 +120,10 @@ bool InteractionScript::handheld() const { return engine().environment().deviceC
 
 void InteractionScript::update() {
   const float dt = engine().time().deltaTime;
+  if (!interactionAction_ || interactionAction_->phase() != hv::InputActionPhase::Performed) {
+    holdOwner_.reset();
+    holdOwned_ = false;
+  }
   if (!CanInteract || isKnocked || disableInteractionCheck) {
     NoInteractablesAround();
   } else {
@@ -228,8 +232,6 @@ void InteractionScript::NoInteractablesAround() {
 bool InteractionScript::HoldCompleted() {
   if (!interactionAction_ || interactionAction_->phase() != hv::InputActionPhase::Performed) {
     holdTimer = 0;
-    holdOwner_.reset();
-    holdOwned_ = false;
     return false;
   }
   hv::GameObject* target = currentInteractable.alive() ? &currentInteractable->gameObject() : nullptr;
