@@ -11,6 +11,7 @@
 #include "platform/input/InputActionMap.h"
 #include "player/ConditionalInteractableObject.h"
 #include "player/Corpse.h"
+#include "player/InteractionPhysics.h"
 #include "player/HomeBed.h"
 #include "player/InteractableObject.h"
 #include "player/ItemInteractable.h"
@@ -59,6 +60,7 @@ InteractionScript::~InteractionScript() = default;
 // ---- lifecycle ----------------------------------------------------------------------------------
 
 void InteractionScript::awake() {
+  InstallPhysicsServices(services, engine());
   playerInput_ = hv::InputActionAsset::load(engine(), inputAssetPath);
   if (!playerInput_) return;
   interactionAction_ = playerInput_->findAction("Interaction");

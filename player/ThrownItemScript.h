@@ -18,4 +18,5 @@ class ThrownItemScript : public hv::Component {
 
   // One contact of the tool with the world, with the size of its impulse.
   void OnImpact(float impulse);
+  void onCollisionEnter(const hv::Collision& c) override;
 };
