@@ -11,6 +11,7 @@
 #include "platform/input/InputActionMap.h"
 #include "player/ConditionalInteractableObject.h"
 #include "player/Corpse.h"
+#include "player/DestroyableToolScript.h"
 #include "player/InteractionPhysics.h"
 #include "player/HomeBed.h"
 #include "player/InteractableObject.h"
@@ -61,6 +62,10 @@ InteractionScript::~InteractionScript() = default;
 
 void InteractionScript::awake() {
   InstallPhysicsServices(services, engine());
+  // Animation events reach these by name.
+  bindMessage("ThrowItemTrigger", [this](const hv::MessageArg&) { ThrowItemTrigger(); });
+  bindMessage("ThrowItemProcessEnd", [this](const hv::MessageArg&) { ThrowItemProcessEnd(); });
+  bindMessage("DestroyDestroyableTool", [this](const hv::MessageArg&) { DestroyDestroyableTool(); });
   playerInput_ = hv::InputActionAsset::load(engine(), inputAssetPath);
   if (!playerInput_) return;
   interactionAction_ = playerInput_->findAction("Interaction");
@@ -906,14 +911,34 @@ void InteractionScript::SetWeaponBloodLevel(bool isBloody) {
   if (auto* hands = weaponEquipScript.live()) hands->SetBloodLevel(s.tool.get(), !isBloody);
 }
 
-void InteractionScript::OnGlovesWorn() {
-  if (!services.setGloves) return;
-  if (auto on = services.setGloves(true)) wearsGloves = *on;
+bool InteractionScript::ApplyGloves(bool wear) {
+  using R = InteractionServices::GlovesResult;
+  R r = services.setGloves ? services.setGloves(wear) : R::NoPlayerModel;
+  if (r == R::NoPlayerModel) {
+    hv::Log::error("Player Model Not Found");
+    return false;
+  }
+  if (r == R::NoHandComponent) {
+    hv::Log::error("Character doesn't have a GetHandScript");
+    return false;
+  }
+  wearsGloves = r == R::On;
   call(services.playSound, equipSound);
+  if (handheld()) call(services.setTakeOffGlovesButton, wearsGloves);
+  return true;
 }
 
+void InteractionScript::OnGlovesWorn() { ApplyGloves(true); }
+
 void InteractionScript::OnGlovesTakenOff() {
-  if (!services.setGloves) return;
-  if (auto on = services.setGloves(false)) wearsGloves = *on;
-  call(services.playSound, equipSound);
+  if (ApplyGloves(false)) call(services.dropGlovesPickUp, ToolPositionOnPlacedNearPlayer());
+}
+
+void InteractionScript::DestroyDestroyableTool() {
+  Slot& s = slots[static_cast<std::size_t>(ActiveSlot)];
+  if (!s.tool || s.tool->toolType != ToolScript::ToolType::DestroyableIncapacitator) return;
+  if (auto* hands = weaponEquipScript.live())
+    if (auto* model = hands->GetEquippedTool())
+      if (auto* breakable = model->getComponent<DestroyableToolScript>()) breakable->DestroyTool();
+  ClearActiveSlot();
 }

@@ -232,6 +232,8 @@ class InteractionScript : public hv::Component {
   void SetWeaponBloodLevel(bool isBloody);
   void OnGlovesWorn();
   void OnGlovesTakenOff();
+  // The breakable tool in hand breaks on the attack and leaves its slot.
+  void DestroyDestroyableTool();
   // A tool put into the world, dropped at the feet or thrown from the hand; null for none.
   ToolInteractable* InstantiateTool(ToolRef tool, bool isBloody, bool fingerprints, bool thrown);
   hv::Vec3 ToolPositionOnPlacedNearPlayer() const;
@@ -260,6 +262,8 @@ class InteractionScript : public hv::Component {
   bool handheld() const;
   std::string toolPrompt(const ToolScript& tool) const;
   hv::Routine ThrowSafetyWait();
+  // False (with the reason logged) when the model cannot wear gloves; the flag then stays.
+  bool ApplyGloves(bool wear);
 
   std::unique_ptr<hv::InputActionAsset> playerInput_;
   hv::InputAction* interactionAction_ = nullptr;

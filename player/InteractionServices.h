@@ -83,9 +83,11 @@ struct InteractionServices {
   std::function<void()> playStandUp;
   std::function<void()> knockOut;
   std::function<void()> playApprehended;
-  // Puts the gloves on the model (true) or hides them; answers whether they are on afterwards,
-  // or none with the reason logged when there is no model or hand component.
-  std::function<std::optional<bool>(bool wear)> setGloves;
+  // Puts the gloves on the model (true) or hides them, through the model's hand component.
+  enum class GlovesResult { NoPlayerModel, NoHandComponent, Off, On };
+  std::function<GlovesResult(bool wear)> setGloves;
+  std::function<void(const hv::Vec3& at)> dropGlovesPickUp;
+  std::function<void(bool visible)> setTakeOffGlovesButton;
 
   // ---- the animator -----------------------------------------------------------------------
   std::function<void(int layer, float weight)> setLayerWeight;

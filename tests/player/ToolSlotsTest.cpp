@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "player/DestroyableToolScript.h"
 #include "player/ThrownItemScript.h"
 #include "tests/player/InteractionFixture.h"
 
@@ -406,6 +407,70 @@ TEST_F(InteractionWorld, equipping_before_the_hand_models_exist_shows_nothing) {
   other->EquipTool(tool("Knife").get(), true);
   EXPECT_EQ(other->currentEquippedToolID, -1);
   EXPECT_EQ(other->GetEquippedTool(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(InteractionWorld, gloves_follow_the_hand_component_and_a_missing_model_is_logged) {
+  using R = InteractionServices::GlovesResult;
+  {
+    hvtest::LogCounter errors(hv::LogLevel::Error);
+    hands->OnGlovesWorn();
+    EXPECT_FALSE(hands->wearsGloves);
+    EXPECT_EQ(errors.last, "Player Model Not Found");
+    hands->services.setGloves = [](bool) { return R::NoHandComponent; };
+    hands->OnGlovesWorn();
+    EXPECT_EQ(errors.last, "Character doesn't have a GetHandScript");
+    EXPECT_EQ(errors.count, 2);
+  }
+  bool on = false;
+  std::vector<hv::Vec3> dropped;
+  hands->services.setGloves = [&](bool wear) {
+    on = wear;
+    return on ? R::On : R::Off;
+  };
+  hands->services.dropGlovesPickUp = [&](const hv::Vec3& at) { dropped.push_back(at); };
+  hands->OnGlovesWorn();
+  EXPECT_TRUE(hands->wearsGloves);
+  give(0, "Knife");
+  hands->HighlightSlot(0);
+  EXPECT_FALSE(hands->slots[0].doesHaveFingerprintsOn);
+  hands->OnGlovesTakenOff();
+  EXPECT_FALSE(hands->wearsGloves);
+  ASSERT_EQ(dropped.size(), 1u);
+  EXPECT_NEAR(dropped[0].y, player->transform().position().y - 0.9f, 1e-5);
+}
+
+TEST_F(InteractionWorld, a_breakable_tool_breaks_on_the_attack_event_and_leaves_the_slot) {
+  give(0, "Vase");
+  hands->HighlightSlot(0);
+  hv::GameObject* model = equip->GetEquippedTool();
+  ASSERT_TRUE(model);
+  hv::GameObject* intact = w.make("Intact", &model->transform());
+  hv::GameObject* pieces = w.make("Pieces", &model->transform());
+  pieces->setActive(false);
+  auto* breakable = model->addComponent<DestroyableToolScript>();
+  breakable->intactObject = intact->ref();
+  breakable->destroyedObject = pieces->ref();
+
+  give(1, "Knife");
+  hands->HighlightSlot(1);
+  hands->DestroyDestroyableTool();  // a knife does not break
+  EXPECT_TRUE(hands->slots[1].DoesContainItem());
+  hands->HighlightSlot(0);
+  EXPECT_TRUE(player->sendMessage("DestroyDestroyableTool"));
+  EXPECT_FALSE(hands->slots[0].DoesContainItem());
+  EXPECT_FALSE(hands->isHoldingAWeapon);
+  EXPECT_EQ(pieces->transform().parent(), nullptr);
+  EXPECT_TRUE(pieces->activeSelf());
+  EXPECT_FALSE(intact->activeSelf());
+  quarterSeconds(19);
+  EXPECT_TRUE(pieces->ref().alive());
+  quarterSeconds(2);
+  EXPECT_FALSE(pieces->ref().alive()) << "the pieces are cleared after 5 s";
+  EXPECT_TRUE(intact->activeSelf()) << "the hand model is whole again for the next vase";
 }
 
 }  // namespace
