@@ -93,11 +93,15 @@ void InteractionScript::start() {
   auto on = [this](const char* name, auto fn) {
     if (hv::InputAction* a = playerInput_->findAction(name)) a->onPerformed([fn](const hv::InputActionContext&) { fn(); });
   };
-  on("Inventory1Slot", [this] { SelectSlotFromKey(0); });
-  on("Inventory2Slot", [this] { SelectSlotFromKey(1); });
-  on("Inventory3Slot", [this] { SelectSlotFromKey(2); });
-  on("Inventory4Slot", [this] { SelectSlotFromKey(3); });
-  if (hv::InputAction* a = playerInput_->findAction("ThrowItem")) a->onStarted([this](const hv::InputActionContext&) { ThrowItem(); });
+  auto onStart = [this](const char* name, auto fn) {
+    if (hv::InputAction* a = playerInput_->findAction(name)) a->onStarted([fn](const hv::InputActionContext&) { fn(); });
+  };
+  onStart("Inventory1Slot", [this] { SelectSlotFromKey(0); });
+  onStart("Inventory2Slot", [this] { SelectSlotFromKey(1); });
+  onStart("Inventory3Slot", [this] { SelectSlotFromKey(2); });
+  onStart("Inventory4Slot", [this] { SelectSlotFromKey(3); });
+  onStart("ThrowItem", [this] { ThrowItem(); });
+  if (canLaugh) on("GiggleLaugh", [this] { call(services.giggle); });
   if (handheld()) return;
   on("DropItem", [this] {
     if (CanInteract && !isPullingACorpse && !isKnocked && !isPerformingASpecialAction) DropTool(ActiveSlot, false);
@@ -113,6 +117,7 @@ void InteractionScript::start() {
     SelectPreviousSlot();
     InventoryAnimation();
   });
+  on("ToggleObjectiveList", [this] { call(services.toggleObjectiveList); });
   on("TakeOffGloves", [this] {
     if (wearsGloves) OnGlovesTakenOff();
   });

@@ -125,6 +125,8 @@ class InteractionScript : public hv::Component {
   hv::Ref<InteractableEntity> currentInteractable;
   ButtonType currentButtonType = ButtonType::None;
   int interactionCheckFrequency = 5;
+  // Scene setting: whether the giggle key is listened to at all.
+  bool canLaugh = false;
 
   // ---- slots ----------------------------------------------------------------------------------
   std::array<Slot, kSlotCount> slots;

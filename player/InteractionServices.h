@@ -110,4 +110,6 @@ struct InteractionServices {
   std::function<void(InteractableEntity& corpse)> startPulling;
   std::function<void()> hidePulledBody;
   std::function<void()> restartContinuousAction;
+  std::function<void()> giggle;
+  std::function<void()> toggleObjectiveList;
 };
