@@ -625,6 +625,20 @@ void InteractionScript::RaisePlayerBloodLevel() {
   call(services.setBloodLevel, std::min(level + 1, 3));
 }
 
+float InteractionScript::NoiseRadius(const std::string& soundType) {
+  if (soundType == "StrangeSound") return 10.0f;
+  if (soundType == "Giggle") return 8.0f;
+  if (soundType == "Scream") return 12.0f;
+  return 0.0f;
+}
+
+void InteractionScript::TriggerSound(const std::string& soundType) {
+  float radius = NoiseRadius(soundType);
+  if (radius > 0) call(services.noise, soundType, radius, transform().position());
+}
+
+void InteractionScript::PlaySound(const std::string& clip) { call(services.playSound, clip); }
+
 // ---- slots -------------------------------------------------------------------------------------------
 
 void InteractionScript::WearBag(bool state) { wearingBag = state; }

@@ -189,6 +189,11 @@ class InteractionScript : public hv::Component {
   void KnockedOut();
   void Apprehended();
   void RaisePlayerBloodLevel();
+  // A noise at the player that NPCs can hear: "StrangeSound" 10 m, "Giggle" 8 m, "Scream" 12 m;
+  // other kinds make none.
+  void TriggerSound(const std::string& soundType);
+  static float NoiseRadius(const std::string& soundType);
+  void PlaySound(const std::string& clip);
 
   // ---- slots ------------------------------------------------------------------------------------
   int ActiveSlotPublic() const { return ActiveSlot; }

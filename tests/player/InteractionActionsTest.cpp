@@ -390,3 +390,25 @@ TEST_F(InteractionWorld, an_incriminating_action_lasts_its_time) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(InteractionWorld, noises_at_the_player_carry_the_radius_of_their_kind) {
+  player->transform().setPosition({1, 0, 2});
+  for (const char* kind : {"StrangeSound", "Giggle", "Scream", "Footstep"}) hands->TriggerSound(kind);
+  ASSERT_EQ(noises.size(), 3u);
+  EXPECT_FLOAT_EQ(noises[0].radius, 10.0f);
+  EXPECT_FLOAT_EQ(noises[1].radius, 8.0f);
+  EXPECT_FLOAT_EQ(noises[2].radius, 12.0f);
+  EXPECT_FLOAT_EQ(noises[2].at.z, 2.0f);
+}
+
+TEST_F(InteractionWorld, blood_on_the_clothes_rises_one_step_at_a_time_up_to_high) {
+  for (int expected : {1, 2, 3, 3}) {
+    hands->RaisePlayerBloodLevel();
+    EXPECT_EQ(blood, expected);
+  }
+  EXPECT_TRUE(hands->IsSuspicious());
+}
+
+}  // namespace
