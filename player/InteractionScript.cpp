@@ -12,6 +12,7 @@
 #include "player/ConditionalInteractableObject.h"
 #include "player/Corpse.h"
 #include "player/DestroyableToolScript.h"
+#include "player/InteractionGameServices.h"
 #include "player/InteractionPhysics.h"
 #include "player/HomeBed.h"
 #include "player/InteractableObject.h"
@@ -62,6 +63,7 @@ InteractionScript::~InteractionScript() = default;
 
 void InteractionScript::awake() {
   InstallPhysicsServices(services, engine());
+  InstallGameServices(services);
   // Animation events reach these by name.
   bindMessage("ThrowItemTrigger", [this](const hv::MessageArg&) { ThrowItemTrigger(); });
   bindMessage("ThrowItemProcessEnd", [this](const hv::MessageArg&) { ThrowItemProcessEnd(); });

@@ -2,9 +2,13 @@
 
 #include <functional>
 
+#include "core/GameScript.h"
+#include "npc/Interactable.h"
+#include "npc/NPCScript.h"
 #include "player/ConditionalInteractableObject.h"
 #include "player/Corpse.h"
 #include "player/HomeBed.h"
+#include "player/InteractionGameServices.h"
 #include "player/InteractableObject.h"
 #include "player/ItemInteractable.h"
 #include "player/Shower.h"
@@ -409,6 +413,47 @@ TEST_F(InteractionWorld, blood_on_the_clothes_rises_one_step_at_a_time_up_to_hig
     EXPECT_EQ(blood, expected);
   }
   EXPECT_TRUE(hands->IsSuspicious());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(InteractionGameServices, an_npc_is_read_through_its_own_component) {
+  auto npc = std::make_shared<Interactable>();
+  auto def = std::make_shared<NPCScript>();
+  def->npcID = 36;
+  npc->npc = def;
+  NpcView v = NpcViewOf(*npc);
+  EXPECT_EQ(v.npcId, 36);
+  EXPECT_FALSE(v.hasCurrentEntry);
+  EXPECT_FALSE(InteractionScript::NpcMayNotBeDisturbed(v));
+
+  Schedule quiet;
+  quiet.canBeDisturbed = true;
+  npc->activePath = &quiet;
+  v = NpcViewOf(*npc);
+  EXPECT_TRUE(v.hasCurrentEntry);
+  EXPECT_TRUE(InteractionScript::NpcMayNotBeDisturbed(v));
+  npc->activePath = nullptr;
+  npc->isSpooked = true;
+  npc->isSenpai = true;
+  v = NpcViewOf(*npc);
+  EXPECT_TRUE(v.isSenpai);
+  EXPECT_TRUE(InteractionScript::NpcMayNotBeDisturbed(v));
+}
+
+TEST(InteractionGameServices, the_bed_and_knock_outs_ask_the_hub) {
+  hvtest::TestWorld w{"interaction-hub"};
+  InteractionServices s;
+  InstallGameServices(s);
+  EXPECT_FALSE(s.leftSchool());
+  EXPECT_FALSE(s.isHouseEvening());
+  auto* hub = w.make("GameCore")->addComponent<GameScript>();
+  hub->currentGamePlace = GameScript::CurrentPlace::HouseEvening;
+  hub->SetLeftSchool(true);
+  EXPECT_TRUE(s.isHouseEvening());
+  EXPECT_TRUE(s.leftSchool());
 }
 
 }  // namespace
