@@ -22,6 +22,7 @@
 #include "player/Sink.h"
 #include "player/ThrownItemScript.h"
 #include "player/ToolInteractable.h"
+#include "player/ToolInventoryManager.h"
 #include "player/WeaponEquipScript.h"
 
 namespace {
@@ -64,6 +65,14 @@ InteractionScript::~InteractionScript() = default;
 void InteractionScript::awake() {
   InstallPhysicsServices(services, engine());
   InstallGameServices(services);
+  if (!services.setSlotTab)
+    services.setSlotTab = [this](bool open) {
+      if (auto* tab = inventoryManager.live()) tab->SetSlotVisibility(open);
+    };
+  if (!services.setFifthSlotVisible)
+    services.setFifthSlotVisible = [this](bool visible) {
+      if (auto* tab = inventoryManager.live()) tab->SetFifthSlotVisibility(visible);
+    };
   // Animation events reach these by name.
   bindMessage("ThrowItemTrigger", [this](const hv::MessageArg&) { ThrowItemTrigger(); });
   bindMessage("ThrowItemProcessEnd", [this](const hv::MessageArg&) { ThrowItemProcessEnd(); });
@@ -643,7 +652,10 @@ void InteractionScript::PlaySound(const std::string& clip) { call(services.playS
 
 // ---- slots -------------------------------------------------------------------------------------------
 
-void InteractionScript::WearBag(bool state) { wearingBag = state; }
+void InteractionScript::WearBag(bool state) {
+  wearingBag = state;
+  if (auto* tab = inventoryManager.live()) tab->OnBagWorn(state);
+}
 
 void InteractionScript::SetOutlines(int active) {
   for (int i = 0; i < kSlotCount; ++i) slots[static_cast<std::size_t>(i)].slotOutlineWhite = i == active;

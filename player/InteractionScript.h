@@ -28,6 +28,7 @@ class InteractableObject;
 class ConditionalInteractableObject;
 class PlayerInventory;
 class WeaponEquipScript;
+class ToolInventoryManager;
 
 class InteractionScript : public hv::Component {
  public:
@@ -75,6 +76,7 @@ class InteractionScript : public hv::Component {
   InteractionServices services;
   hv::Ref<PlayerInventory> inv;
   hv::Ref<WeaponEquipScript> weaponEquipScript;
+  hv::Ref<ToolInventoryManager> inventoryManager;
   std::string inputAssetPath = "PlayerMovementMap";
 
   // ---- state flags ------------------------------------------------------------------------

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "platform/anim/ClipPlayer.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
 #include "player/DestroyableToolScript.h"
 #include "player/ThrownItemScript.h"
+#include "player/ToolInventoryManager.h"
 #include "tests/player/InteractionFixture.h"
 
 using namespace interact_test;
@@ -471,6 +475,81 @@ TEST_F(InteractionWorld, a_breakable_tool_breaks_on_the_attack_event_and_leaves_
   quarterSeconds(2);
   EXPECT_FALSE(pieces->ref().alive()) << "the pieces are cleared after 5 s";
   EXPECT_TRUE(intact->activeSelf()) << "the hand model is whole again for the next vase";
+}
+
+}  // namespace
+
+namespace {
+
+struct SlotTab : InteractionWorld {
+  ToolInventoryManager* tab = nullptr;
+  hv::ClipPlayer* clips = nullptr;
+  hv::CanvasGroup* fifth = nullptr;
+  hv::Button* third = nullptr;
+  hv::GameObject* number = nullptr;
+
+  void build() {
+    hv::Engine::AwakeBatch batch(w.engine);
+    hv::GameObject* g = w.make("InventoryTab");
+    clips = g->addComponent<hv::ClipPlayer>();
+    for (const char* n : {"NewInventoryOpen", "NewInventoryClose", "NewInventoryOpenDesktop", "NewInventoryCloseDesktop"}) {
+      hv::AnimationClip c;
+      c.name = n;
+      c.length = 0.3f;
+      clips->addClip(c);
+    }
+    fifth = w.make("FifthSlot", &g->transform())->addComponent<hv::CanvasGroup>();
+    third = w.make("Slot3", &g->transform())->addComponent<hv::Button>();
+    number = w.make("Number1", &g->transform());
+    tab = g->addComponent<ToolInventoryManager>();
+    tab->invTabAnimation = clips->self<hv::ClipPlayer>();
+    tab->fifthSlotCG = fifth->self<hv::CanvasGroup>();
+    tab->slotThreeButton = third->self<hv::Selectable>();
+    tab->slotNumbers = {number->ref()};
+    hands->inventoryManager = tab->self<ToolInventoryManager>();
+  }
+};
+
+TEST_F(SlotTab, the_tab_opens_with_the_device_clip_and_closes_three_seconds_later) {
+  build();
+  w.step();
+  EXPECT_EQ(clips->playingClip(), "NewInventoryCloseDesktop");
+  EXPECT_TRUE(number->activeSelf());
+  hands->SelectSlotFromKey(1);
+  EXPECT_TRUE(tab->openState);
+  EXPECT_EQ(clips->playingClip(), "NewInventoryOpenDesktop");
+  quarterSeconds(11);
+  EXPECT_TRUE(tab->openState);
+  quarterSeconds(1);
+  EXPECT_FALSE(tab->openState);
+  EXPECT_EQ(clips->playingClip(), "NewInventoryCloseDesktop");
+}
+
+TEST_F(SlotTab, phones_hide_the_slot_numbers_and_use_their_own_clips) {
+  handheld();
+  build();
+  w.step();
+  EXPECT_FALSE(number->activeSelf());
+  tab->ToggleSlotVisibility();
+  EXPECT_EQ(clips->playingClip(), "NewInventoryOpen");
+}
+
+TEST_F(SlotTab, the_bag_slots_and_the_hands_slot_follow_what_is_carried) {
+  build();
+  w.step();
+  hands->WearBag(false);
+  EXPECT_FALSE(third->interactable());
+  hands->WearBag(true);
+  EXPECT_TRUE(third->interactable());
+  tab->SetFifthSlotVisibility(false);
+  lyingTool("Katana", 1.0f);
+  w.step(2);
+  hands->PickupTool();
+  EXPECT_FLOAT_EQ(fifth->alpha, 1.0f);
+  EXPECT_TRUE(fifth->blocksRaycasts);
+  hands->DropTool(4, false);
+  EXPECT_FLOAT_EQ(fifth->alpha, 0.0f);
+  EXPECT_FALSE(fifth->interactable);
 }
 
 }  // namespace
