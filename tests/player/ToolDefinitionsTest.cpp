@@ -5,6 +5,9 @@
 #include "player/InteractionScript.h"
 #include "player/ItemScript.h"
 #include "player/ListOfTools.h"
+#include "player/PlayerHands.h"
+#include "player/PlayerInventory.h"
+#include "player/WeaponEquipScript.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -106,6 +109,30 @@ TEST(ItemsList, the_game_items_are_indexed_by_their_ids_and_item_14_is_rat_poiso
                                           &problems);
   EXPECT_EQ(partial.size(), 1u);
   EXPECT_EQ(problems.size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PlayerHands, the_player_gets_hands_with_a_model_for_every_tool) {
+  hvtest::TestWorld w{"player-hands"};
+  hv::GameObject* player = w.make("Player");
+  hv::GameObject* hand = w.make("J_Bip_R_Hand", &player->transform());
+  InteractionScript* hands = InstallPlayerHands(*player, hand);
+  ASSERT_TRUE(hands);
+  EXPECT_EQ(InteractionScript::Singleton(), hands);
+  EXPECT_EQ(PlayerInventory::Singleton(), player->getComponent<PlayerInventory>());
+  auto* equip = player->getComponent<WeaponEquipScript>();
+  ASSERT_TRUE(equip);
+  auto list = ListOfTools::load(w.engine);
+  for (const auto& t : list->tools) EXPECT_TRUE(equip->instantiatedModels[static_cast<std::size_t>(t->toolID)].toolObject.alive()) << t->toolName;
+  w.step();
+  hands->AssignSlotFromSave(1, list->byId(ToolScript::kKatanaId), false, false);
+  hands->HighlightSlot(1);
+  ASSERT_TRUE(equip->GetEquippedTool());
+  EXPECT_TRUE(equip->GetEquippedTool()->activeSelf());
+  EXPECT_EQ(equip->GetEquippedTool()->transform().parent(), &hand->transform());
 }
 
 }  // namespace
