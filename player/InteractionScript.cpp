@@ -387,7 +387,7 @@ void InteractionScript::ChooseAction() {
     }
     return;
   }
-  if (dynamic_cast<class Shower*>(entity)) {
+  if (dynamic_cast<Shower*>(entity)) {
     if (!(services.bloodLevel && services.bloodLevel() > 0)) {
       NoInteractablesAround();
       return;
@@ -395,7 +395,7 @@ void InteractionScript::ChooseAction() {
     Offer(ButtonType::Shower, takeashowerLStr, target);
     if (HoldCompleted()) {
       StandUpIfCrouching();
-      Shower(target);
+      TakeShower(target);
     }
     return;
   }
@@ -486,7 +486,7 @@ void InteractionScript::PickUpItem() {
   iteminteractable.reset();
 }
 
-void InteractionScript::Shower(const hv::GameObject& shower) {
+void InteractionScript::TakeShower(const hv::GameObject& shower) {
   if ((shower.transform().position() - transform().position()).length() > kShowerReach) {
     holdTimer = 0;
     return;
@@ -540,7 +540,7 @@ void InteractionScript::OnActionButtonHeldAndroid(int enumInteger) {
       else if (auto* c = corpseTransformTrigger.live()) call(services.startPulling, *c);
       return;
     case 8:
-      if (auto* near = ClosestInteractableTransform()) Shower(*near);
+      if (auto* near = ClosestInteractableTransform()) TakeShower(*near);
       return;
     case 9:
       call(services.hidePulledBody);

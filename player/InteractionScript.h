@@ -264,7 +264,7 @@ class InteractionScript : public hv::Component {
   void StandUpIfCrouching();
   void TalkTo(InteractableEntity& npc);
   void PickUpItem();
-  void Shower(const hv::GameObject& shower);
+  void TakeShower(const hv::GameObject& shower);
   void WashActiveTool();
   void SetOutlines(int active);
   void playEquipSound(const ToolScript& tool);
