@@ -318,7 +318,9 @@ void ThirdPersonCam::SetAnimationWeight(int layerIndex, float weightValue) {
   if (anim) anim->setLayerWeight(layerIndex, weightValue);
 }
 
-void ThirdPersonCam::PlayPickUpAnimation(Transform& item) { startRoutine(pickUpAnimPlayer(item.position())); }
+void ThirdPersonCam::PlayPickUpAnimation(Transform& item) { PlayPickUpAnimation(item.position()); }
+
+void ThirdPersonCam::PlayPickUpAnimation(const Vec3& itemPosition) { startRoutine(pickUpAnimPlayer(itemPosition)); }
 
 hv::Routine ThirdPersonCam::pickUpAnimPlayer(Vec3 itemPosition) {
   halted = true;

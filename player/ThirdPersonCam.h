@@ -202,6 +202,7 @@ class ThirdPersonCam : public hv::Component {
   void SetShyLevel(float s) { m_shyLevel = hv::clamp01(s); }
   float SelfieCameraModeWeight() const { return m_selfieCameraModeWeight; }
   void PlayPickUpAnimation(hv::Transform& item);
+  void PlayPickUpAnimation(const hv::Vec3& itemPosition);
   void PlaySitAnimation(bool state);
   void PlayApprehendedAnimation();
   void OnSelfieCameraOpened(bool state);
