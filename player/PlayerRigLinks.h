@@ -1,6 +1,6 @@
 #pragma once
-// What the player controller needs from the capsule, the model's animator, the orbit camera
-// and the clothes' materials, each as a small interface. The controller works the same
+// What the player controller needs from the capsule, the model's animator and the orbit camera,
+// each as a small interface. The controller works the same
 // whichever implementation sits behind them: the engine's own components in the game, plain
 // recorders in tests.
 #include <string>
@@ -48,12 +48,4 @@ class PlayerOrbitCamera {
   virtual void setAxisValues(float x, float y) = 0;
   virtual void setAxisMaxSpeeds(float x, float y) = 0;
   virtual void setLookAt(hv::Transform* target) = 0;
-};
-
-// A material of the clothes that can show blood.
-class BloodMaterial {
- public:
-  virtual ~BloodMaterial() = default;
-  virtual void setFloat(std::string_view property, float value) = 0;
-  virtual float getFloat(std::string_view property) const = 0;
 };

@@ -11,6 +11,8 @@
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/DecalProjector.h"
+#include "platform/render/Material.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/OnScreenJoystick.h"
 #include "core/HubServices.h"
@@ -239,7 +241,7 @@ void ThirdPersonCam::SetSanity(float sanityLvl) {
   m_sanity = hv::clamp(sanityLvl, 0.0f, kMaxSanity);
   const int whole = static_cast<int>(m_sanity);
   if (characterReadyForAnimation)
-    if (GameObject* decal = sanityProjector.live()) decal->setActive(whole < kSanityDecalBelow);
+    if (hv::DecalProjector* decal = sanityProjector.live()) decal->setEnabled(whole < kSanityDecalBelow);
   if (scriptRefs.sanityChanged) scriptRefs.sanityChanged(whole);
 }
 
@@ -263,7 +265,7 @@ void ThirdPersonCam::SetBloodSplatter(BloodSplatterlevel level) {
   if (isBloodOn) applyBloodToMaterials();
 }
 
-void ThirdPersonCam::AssignBloodSplatterMaterials(std::vector<std::shared_ptr<BloodMaterial>> mats) {
+void ThirdPersonCam::AssignBloodSplatterMaterials(std::vector<std::shared_ptr<hv::Material>> mats) {
   bloodSplatterableMats = std::move(mats);
   isBloodOn = true;
   applyBloodToMaterials();

@@ -20,6 +20,8 @@
 
 namespace hv {
 class Animator;
+class DecalProjector;
+class Material;
 class FreeLookCamera;
 class GameObject;
 class Image;
@@ -116,7 +118,7 @@ class ThirdPersonCam : public hv::Component {
   std::shared_ptr<PlayerOrbitCamera> cameraa;
   hv::Ref<hv::GameObject> cam;
   hv::Ref<hv::GameObject> animparent;
-  std::vector<std::shared_ptr<BloodMaterial>> bloodSplatterableMats;
+  std::vector<std::shared_ptr<hv::Material>> bloodSplatterableMats;
   hv::Ref<hv::Image> loveSickBackground;
   hv::Ref<hv::GameObject> senpaiTransform;
   bool characterReadyForAnimation = false;
@@ -138,7 +140,7 @@ class ThirdPersonCam : public hv::Component {
   bool isLoveSick = false;
   bool isBloodOn = false;
   BloodSplatterlevel bloodSplatterlevel = BloodSplatterlevel::Zero;
-  hv::Ref<hv::GameObject> sanityProjector;
+  hv::Ref<hv::DecalProjector> sanityProjector;
   float turnSmoothVelocity = 0;
   hv::Ref<hv::GameObject> mcontrols;
   hv::Ref<hv::GameObject> mlook;
@@ -180,7 +182,7 @@ class ThirdPersonCam : public hv::Component {
   // The level is kept even while no blood material is known yet; the materials show it as
   // soon as they are assigned.
   void SetBloodSplatter(BloodSplatterlevel level);
-  void AssignBloodSplatterMaterials(std::vector<std::shared_ptr<BloodMaterial>> mats);
+  void AssignBloodSplatterMaterials(std::vector<std::shared_ptr<hv::Material>> mats);
   static std::optional<float> DirtinessFor(BloodSplatterlevel level);
 
   // ---- movement -------------------------------------------------------------------------

@@ -22,14 +22,14 @@ struct LinkedPlayer : PlayerWorld {
 };
 
 TEST_F(LinkedPlayer, a_bloody_kill_raises_the_clothes_blood_one_step_up_to_high) {
-  auto m = std::make_shared<hvtest::RecordingMaterial>();
+  auto m = hvtest::clothes();
   tpc->AssignBloodSplatterMaterials({m});
   const Level expected[] = {Level::Low, Level::Medium, Level::High, Level::High};
   for (Level l : expected) {
     hands->RaisePlayerBloodLevel();
     EXPECT_EQ(tpc->bloodSplatterlevel, l);
   }
-  EXPECT_FLOAT_EQ(m->getFloat("_Dirtiness"), 0.5f);
+  EXPECT_FLOAT_EQ(m->getFloat("_Dirtiness", -1), 0.5f);
 }
 
 TEST_F(LinkedPlayer, pulling_a_body_walks_and_busy_hands_refuse_the_crouch_key) {

@@ -3,7 +3,6 @@
 // (on request) a model with the real player animator and the humanoid bone chain.
 #include <gtest/gtest.h>
 
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/data/Resources.h"
 #include "platform/input/InputSystem.h"
+#include "platform/render/Material.h"
 #include "player/AnimatorLink.h"
 #include "player/ThirdPersonCam.h"
 #include "support/TestWorld.h"
@@ -26,14 +26,7 @@ struct RecordingMotor : PlayerMotor {
   hv::Vec3 velocity() const override { return lastVelocity; }
 };
 
-struct RecordingMaterial : BloodMaterial {
-  std::map<std::string, float, std::less<>> floats;
-  void setFloat(std::string_view p, float v) override { floats[std::string(p)] = v; }
-  float getFloat(std::string_view p) const override {
-    auto it = floats.find(p);
-    return it == floats.end() ? -1.0f : it->second;
-  }
-};
+inline std::shared_ptr<hv::Material> clothes() { return hv::Material::create("bloodSplatterableSG"); }
 
 struct RecordingOrbit : PlayerOrbitCamera {
   bool on = true;

@@ -7,6 +7,7 @@
 #include "core/HubServices.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/DecalProjector.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/OnScreenJoystick.h"
 #include "player/PlayerMovement.h"
@@ -326,16 +327,16 @@ TEST_F(PlayerWorld, sanity_is_clamped_and_insanity_starts_below_sixty) {
 }
 
 TEST_F(PlayerWorld, the_sanity_decal_shows_below_fifty_once_the_character_is_ready) {
-  GameObject* decal = w.make("SanityDecal");
-  decal->setActive(false);
-  tpc->sanityProjector = decal->ref();
+  auto* decal = w.make("SanityDecal")->addComponent<DecalProjector>();
+  decal->setEnabled(false);
+  tpc->sanityProjector = Ref<DecalProjector>(decal);
   tpc->SetSanity(10);
-  EXPECT_FALSE(decal->activeSelf());  // not ready yet: the model has no head to paint
+  EXPECT_FALSE(decal->enabled());  // not ready yet: the model has no head to paint
   tpc->characterReadyForAnimation = true;
   tpc->SetSanity(49.9f);
-  EXPECT_TRUE(decal->activeSelf());
+  EXPECT_TRUE(decal->enabled());
   tpc->SetSanity(50);
-  EXPECT_FALSE(decal->activeSelf());
+  EXPECT_FALSE(decal->enabled());
 }
 
 // ---- layers -------------------------------------------------------------------------------
@@ -476,8 +477,8 @@ TEST_F(SenpaiWorld, without_a_senpai_or_an_overlay_nothing_changes_and_the_other
 // ---- blood -------------------------------------------------------------------------------
 
 TEST_F(PlayerWorld, each_blood_level_sets_its_dirtiness_on_every_blood_material) {
-  auto a = std::make_shared<hvtest::RecordingMaterial>();
-  auto b = std::make_shared<hvtest::RecordingMaterial>();
+  auto a = hvtest::clothes();
+  auto b = hvtest::clothes();
   tpc->AssignBloodSplatterMaterials({a, b});
   struct Case {
     Level level;
@@ -487,30 +488,30 @@ TEST_F(PlayerWorld, each_blood_level_sets_its_dirtiness_on_every_blood_material)
   for (const Case& c : cases) {
     tpc->SetBloodSplatter(c.level);
     EXPECT_EQ(tpc->bloodSplatterlevel, c.level);
-    EXPECT_FLOAT_EQ(a->getFloat("_Dirtiness"), c.dirt);
-    EXPECT_FLOAT_EQ(b->getFloat("_Dirtiness"), c.dirt);
+    EXPECT_FLOAT_EQ(a->getFloat("_Dirtiness", -1), c.dirt);
+    EXPECT_FLOAT_EQ(b->getFloat("_Dirtiness", -1), c.dirt);
   }
   tpc->SetBloodSplatter(Level::Medium);
   tpc->SetBloodSplatter(static_cast<Level>(7));
   EXPECT_EQ(tpc->bloodSplatterlevel, Level::Medium);
-  EXPECT_FLOAT_EQ(a->getFloat("_Dirtiness"), 0.4f);
+  EXPECT_FLOAT_EQ(a->getFloat("_Dirtiness", -1), 0.4f);
 }
 
 TEST_F(PlayerWorld, blood_set_before_the_materials_exist_is_kept_and_shown_when_they_arrive) {
   tpc->SetBloodSplatter(Level::High);
   EXPECT_FALSE(tpc->isBloodOn);
   EXPECT_EQ(tpc->bloodSplatterlevel, Level::High);
-  auto m = std::make_shared<hvtest::RecordingMaterial>();
+  auto m = hvtest::clothes();
   tpc->AssignBloodSplatterMaterials({m});
   EXPECT_TRUE(tpc->isBloodOn);
-  EXPECT_FLOAT_EQ(m->getFloat("_Dirtiness"), 0.5f);
+  EXPECT_FLOAT_EQ(m->getFloat("_Dirtiness", -1), 0.5f);
 
   // With the display on but no materials the level is still recorded for the next ones.
   tpc->AssignBloodSplatterMaterials({});
   tpc->SetBloodSplatter(Level::Low);
   EXPECT_EQ(tpc->bloodSplatterlevel, Level::Low);
   tpc->AssignBloodSplatterMaterials({m});
-  EXPECT_FLOAT_EQ(m->getFloat("_Dirtiness"), 0.3f);
+  EXPECT_FLOAT_EQ(m->getFloat("_Dirtiness", -1), 0.3f);
 }
 
 // ---- props ---------------------------------------------------------------------------------
