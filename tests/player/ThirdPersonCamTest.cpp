@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <optional>
+#include <set>
 
 #include "core/GameScript.h"
 #include "core/HubServices.h"
@@ -637,6 +638,59 @@ TEST_F(PlayerWorld, a_knock_out_hands_the_pose_to_the_ragdoll_and_ends_the_contr
   w.step();
   EXPECT_FALSE(modelRef.alive());
   EXPECT_EQ(tpc->GetAnim(), nullptr);
+}
+
+// Records what the controller asks of the model's animator.
+struct RecordingAnimator : PlayerAnimator {
+  GameObject* on = nullptr;
+  std::vector<std::string> faded;
+  GameObject* model() const override { return on; }
+  void setBool(std::string_view, bool) override {}
+  bool getBool(std::string_view) const override { return false; }
+  void setTrigger(std::string_view) override {}
+  void setLayerWeight(int, float) override {}
+  float layerWeight(int) const override { return 0; }
+  void crossFadeInFixedTime(std::string_view state, float seconds) override {
+    EXPECT_FLOAT_EQ(seconds, 0.25f);
+    faded.emplace_back(state);
+  }
+  void play(std::string_view) override {}
+};
+
+TEST_F(PlayerWorld, sitting_in_class_picks_each_pose_and_the_window_side_follows_the_desk) {
+  giveModel();
+  auto rec = std::make_shared<RecordingAnimator>();
+  rec->on = model;
+  tpc->anim = rec;
+  std::optional<bool> windowRight = true;
+  tpc->scriptRefs.deskWindowToRight = [&] { return windowRight; };
+  for (int i = 0; i < 200; ++i) tpc->PlaySitAnimation(true);
+  std::set<std::string> seen(rec->faded.begin(), rec->faded.end());
+  EXPECT_EQ(seen, (std::set<std::string>{"Class_Listening", "Class_Sleeping", "Class_LookingAtWindowToRight",
+                                         "Class_ReadingBook", "Class_WritingText"}));
+  EXPECT_TRUE(tpc->usingNotebook);  // reading holds the notebook in both hands
+
+  rec->faded.clear();
+  windowRight = false;
+  for (int i = 0; i < 200; ++i) tpc->PlaySitAnimation(true);
+  seen = {rec->faded.begin(), rec->faded.end()};
+  EXPECT_TRUE(seen.count("Class_LookingAtWindowToLeft"));
+  EXPECT_FALSE(seen.count("Class_LookingAtWindowToRight"));
+
+  // Without a desk the window pose plays nothing at all.
+  rec->faded.clear();
+  windowRight.reset();
+  for (int i = 0; i < 200; ++i) tpc->PlaySitAnimation(true);
+  seen = {rec->faded.begin(), rec->faded.end()};
+  EXPECT_EQ(seen.size(), 3u + 1u);
+  EXPECT_LT(rec->faded.size(), 200u);
+
+  tpc->DrawPhone(true);
+  rec->faded.clear();
+  tpc->PlaySitAnimation(false);
+  EXPECT_EQ(rec->faded, (std::vector<std::string>{"Idle"}));
+  EXPECT_FALSE(tpc->usingPhone);
+  EXPECT_FALSE(tpc->usingNotebook);
 }
 
 TEST_F(PlayerWorld, apprehension_halts_and_disables_the_controller) {
