@@ -86,6 +86,15 @@ TEST_F(PlayerWorld, speed_follows_run_crouch_love_sickness_pulling_and_the_phone
     dev.setKey(Key::LeftShift, false);
     w.step();
   }
+  // The console's speed command sets the third-person walk and a run four times as fast.
+  pulling = phoneCamera = false;
+  tpc->isCrouching = tpc->isLoveSick = false;
+  tpc->SetSpeed(2);
+  dev.setKey(Key::LeftShift, true);
+  w.step();
+  EXPECT_FLOAT_EQ(tpc->currentSpeed, 8.0f);
+  EXPECT_FLOAT_EQ(tpc->movementSpeedValues.walkSpeedThirdPerson, 2.0f);
+  EXPECT_FLOAT_EQ(tpc->movementSpeedValues.walkSpeedFirstPerson, 1.0f);
 }
 
 TEST_F(PlayerWorld, the_character_turns_toward_the_camera_relative_yaw_and_walks_along_it_at_once) {
