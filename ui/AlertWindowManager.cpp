@@ -1,0 +1,68 @@
+#include "ui/AlertWindowManager.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+
+hv::Ref<AlertWindowManager> AlertWindowManager::alertScriptSingleton;
+
+AlertWindowManager* AlertWindowManager::Singleton() {
+  if (AlertWindowManager* m = alertScriptSingleton.live()) return m;
+  hv::Engine* e = hv::Engine::currentOrNull();
+  if (!e) return nullptr;
+  // The cache may still point at the service of the scene we just left (the menu shows the
+  // error of a failed load right after it has loaded), so look again.
+  AlertWindowManager* found = nullptr;
+  for (AlertWindowManager* m : e->findObjectsOfType<AlertWindowManager>(true))
+    if (!m->destroyPending()) {
+      found = m;
+      break;
+    }
+  alertScriptSingleton = hv::Ref<AlertWindowManager>(found);
+  return found;
+}
+
+void AlertWindowManager::awake() {
+  if (alertWindows.empty()) hv::Log::error("hint service '{}' has no windows", gameObject().name());
+}
+
+void AlertWindowManager::onDestroy() {
+  if (alertScriptSingleton.get() == this) alertScriptSingleton.reset();
+}
+
+AlertWindow* AlertWindowManager::takeWindow() {
+  if (alertWindows.empty()) return nullptr;
+  if (alertWindowInteger < 0 || alertWindowInteger >= static_cast<int>(alertWindows.size())) alertWindowInteger = 0;
+  AlertWindow* w = alertWindows[alertWindowInteger].live();
+  NextAlertWindow();
+  return w;
+}
+
+void AlertWindowManager::NextAlertWindow() {
+  if (alertWindows.empty()) return;
+  alertWindowInteger = alertWindowInteger + 1 == static_cast<int>(alertWindows.size()) ? 0 : alertWindowInteger + 1;
+}
+
+void AlertWindowManager::ShowWindow(AlertWindow::HintText type) {
+  if (!AlertWindow::IsShownHint(static_cast<int>(type))) {
+    hv::Log::warning("hint {} is reserved and shows nothing", static_cast<int>(type));
+    return;
+  }
+  if (AlertWindow* w = takeWindow()) w->StartAlert(type);
+}
+
+void AlertWindowManager::ShowWindow(int hintNumber) {
+  if (!AlertWindow::IsShownHint(hintNumber)) {
+    hv::Log::warning("hint {} is reserved or unknown and shows nothing", hintNumber);
+    return;
+  }
+  ShowWindow(static_cast<AlertWindow::HintText>(hintNumber));
+}
+
+void AlertWindowManager::ShowWindow(const std::string& npcName, bool isACorpse) {
+  if (AlertWindow* w = takeWindow()) w->StartAlert(npcName, isACorpse);
+}
+
+void AlertWindowManager::ShowWindowOnHeardSound(const std::string& npcName, AlertWindow::HeardSound type) {
+  if (!AlertWindow::HeardSoundShowsPopUp(type)) return;
+  if (AlertWindow* w = takeWindow()) w->StartAlert(npcName, type);
+}

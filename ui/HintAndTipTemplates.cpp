@@ -1,0 +1,161 @@
+// The interface windows of this folder as templates: the hint service with its pop-ups, the tip
+// window and the game-over screen. A scene builder places them under its "Canvas".
+#include "platform/core/Engine.h"
+#include "platform/data/Resources.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "ui/AlertWindow.h"
+#include "ui/AlertWindowManager.h"
+#include "ui/GameoverScreenScript.h"
+#include "ui/TipScript.h"
+#if __has_include("platform/anim/ClipPlayer.h")
+#include "platform/anim/ClipPlayer.h"
+#define HV_HINTS_HAVE_CLIPS 1
+#endif
+
+namespace {
+
+constexpr int kHintWindowCount = 3;
+const hv::Vec2 kHintWindowSize{520, 56};
+constexpr float kHintWindowGap = 8;
+const char* const kHintTable = "AlertWindow";
+
+hv::GameObject* child(hv::Engine& e, hv::GameObject& parent, const std::string& name) {
+  return e.createObject(name, &parent.transform());
+}
+
+hv::Text* label(hv::Engine& e, hv::GameObject& parent, const std::string& name, float size) {
+  hv::GameObject* g = child(e, parent, name);
+  hv::RectTransform::of(*g).stretchToParent();
+  auto* t = g->addComponent<hv::Text>();
+  t->fontSize = size;
+  t->alignment = hv::UiTextAlign::Center;
+  return t;
+}
+
+hv::Button* button(hv::Engine& e, hv::GameObject& parent, const std::string& name, hv::Vec2 pos, const std::string& caption) {
+  hv::GameObject* g = child(e, parent, name);
+  hv::RectTransform::of(*g).anchorAt({0.5f, 0.5f}, {240, 56}, pos);
+  g->addComponent<hv::Image>()->color = {0.85f, 0.2f, 0.35f, 1};
+  auto* b = g->addComponent<hv::Button>();
+  label(e, *g, "Text", 22)->setText(caption);
+  return b;
+}
+
+hv::LocalizedString hintString(const char* key) { return {kHintTable, key, {}}; }
+
+void buildHintWindows(hv::Engine& e, hv::GameObject& root) {
+  // The stack hangs from the top centre of the screen, newest rotation slot lowest.
+  hv::RectTransform::of(root).stretchToParent();
+  auto* manager = root.addComponent<AlertWindowManager>();
+  for (int i = 0; i < kHintWindowCount; ++i) {
+    hv::GameObject* g = child(e, root, "AlertWindow" + std::to_string(i));
+    float y = -(kHintWindowSize.y / 2 + 24) - i * (kHintWindowSize.y + kHintWindowGap);
+    hv::RectTransform::of(*g).anchorAt({0.5f, 1.0f}, kHintWindowSize, {0, y});
+    auto* group = g->addComponent<hv::CanvasGroup>();
+    group->alpha = 0;
+    group->interactable = false;
+    group->blocksRaycasts = false;
+    auto* bg = g->addComponent<hv::Image>();
+    bg->color = {0.08f, 0.05f, 0.1f, 0.85f};
+    bg->raycastTarget = false;
+    auto* w = g->addComponent<AlertWindow>();
+    w->windowCanvasGroup = hv::refOf(group);
+    w->text = hv::refOf(label(e, *g, "Text", 20));
+#ifdef HV_HINTS_HAVE_CLIPS
+    w->anim = hv::refOf(g->addComponent<hv::ClipPlayer>());
+    w->anim->loadClips(std::string("UI/AlertWindowClips"));
+#endif
+    w->alertScriptLocTable = kHintTable;
+    w->busyStLStr = hintString("Busy");
+    w->blWashedLStr = hintString("BloodWashed");
+    w->vArmedLStr = hintString("VisiblyArmed");
+    w->saveLoadedLStr = hintString("SaveLoaded");
+    w->beforeClassLStr = hintString("BeforeClass");
+    w->doorClosedLStr = hintString("DoorClosed");
+    w->questComplLStr = hintString("QuestCompleted");
+    w->adLStr = hintString("Ad");
+    w->provaccessLStr = hintString("ProvideAccess");
+    w->errorLStr = hintString("Error");
+    w->foundcorpseLStr = hintString("FoundCorpse");
+    w->hideCorpseErrorLStr = hintString("HideCorpseError");
+    w->corpseHiddenSuccessfullyLStr = hintString("CorpseHiddenSuccessfully");
+    w->foundBloodLStr = hintString("FoundBlood");
+    w->noloveLetterLStr = hintString("NoLoveLetter");
+    w->senpaiCanSee = hintString("SenpaiCanSee");
+    w->setEnabled(false);
+    manager->alertWindows.push_back(hv::refOf(w));
+  }
+}
+
+void buildTipWindow(hv::Engine& e, hv::GameObject& root) {
+  // A dimmed full screen that takes every click, with the panel in the middle.
+  hv::RectTransform::of(root).stretchToParent();
+  root.addComponent<hv::Image>()->color = {0, 0, 0, 0.6f};
+  auto* tip = root.addComponent<TipScript>();
+  hv::GameObject* panel = child(e, root, "Panel");
+  hv::RectTransform::of(*panel).anchorAt({0.5f, 0.5f}, {640, 360});
+  panel->addComponent<hv::Image>()->color = {0.1f, 0.07f, 0.12f, 0.95f};
+
+  hv::GameObject* textBox = child(e, *panel, "TipText");
+  hv::RectTransform::of(*textBox).anchorAt({0.5f, 0.5f}, {580, 180}, {0, 60});
+  auto* text = textBox->addComponent<hv::Text>();
+  text->fontSize = 24;
+  text->alignment = hv::UiTextAlign::Center;
+  tip->tipText = hv::refOf(text);
+
+  hv::Button* tipButton = button(e, *panel, "TipButton", {-140, -120}, "OK");
+  hv::Button* adButton = button(e, *panel, "WatchAdButton", {140, -120}, "Revive");
+  tip->tipButton = hv::refOf(tipButton);
+  tip->watchAdButton = hv::refOf(adButton);
+
+  hv::GameObject* tryLater = child(e, *panel, "TryLaterText");
+  hv::RectTransform::of(*tryLater).anchorAt({0.5f, 0.5f}, {240, 30}, {140, -70});
+  label(e, *tryLater, "Text", 16)->setText("Try later");
+  hv::GameObject* loading = child(e, *panel, "LoadText");
+  hv::RectTransform::of(*loading).anchorAt({0.5f, 0.5f}, {240, 30}, {140, -70});
+  label(e, *loading, "Text", 16)->setText("Loading...");
+  tryLater->setActive(false);
+  loading->setActive(false);
+  tip->tryLaterText = tryLater->ref();
+  tip->loadText = loading->ref();
+
+  hv::Ref<TipScript> self = hv::refOf(tip);
+  tipButton->onClick.addListener([self] {
+    if (TipScript* t = self.live()) t->CloseWindow();
+  });
+  adButton->onClick.addListener([self] {
+    if (TipScript* t = self.live(); t && t->services.watchAnAdToReviveCharacter) t->services.watchAnAdToReviveCharacter();
+  });
+  root.setActive(false);
+}
+
+void buildGameoverScreen(hv::Engine& e, hv::GameObject& root) {
+  hv::RectTransform::of(root).stretchToParent();
+  auto* screen = root.addComponent<GameoverScreenScript>();
+  hv::GameObject* background = child(e, root, "GameOverBackground");
+  hv::RectTransform::of(*background).stretchToParent();
+  background->addComponent<hv::Image>()->color = {0, 0, 0, 1};
+  hv::GameObject* panel = child(e, root, "GameOverScreen");
+  hv::RectTransform::of(*panel).stretchToParent();
+  auto* text = label(e, *panel, "GameOverText", 48);
+  text->setText("GAME OVER");
+  screen->gameOverText = hv::refOf(text);
+#ifdef HV_HINTS_HAVE_CLIPS
+  screen->gameOverBackground = hv::refOf(background->addComponent<hv::ClipPlayer>());
+  screen->gameOverBackground->loadClips(std::string("UI/GameOverClips"));
+  screen->gameOverScreen = hv::refOf(panel->addComponent<hv::ClipPlayer>());
+  screen->gameOverScreen->loadClips(std::string("UI/GameOverClips"));
+#endif
+  panel->setActive(false);
+  root.setActive(false);
+}
+
+}  // namespace
+
+HV_REGISTER_TEMPLATE("UI/HintWindows", buildHintWindows);
+HV_REGISTER_TEMPLATE("UI/TipWindow", buildTipWindow);
+HV_REGISTER_TEMPLATE("UI/GameOverScreen", buildGameoverScreen);
