@@ -6,10 +6,7 @@
 #include "platform/data/Localization.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Text.h"
-#if __has_include("platform/anim/ClipPlayer.h")
 #include "platform/anim/ClipPlayer.h"
-#define HV_HINTS_HAVE_CLIPS 1
-#endif
 
 bool AlertWindow::IsShownHint(int number) {
   return number >= 0 && number <= kLastHintNumber && number != 13 && number != 14 && number != 19;
@@ -93,9 +90,7 @@ void AlertWindow::StartAlert(const std::string& npcName, HeardSound type) {
 void AlertWindow::show(const std::string& content) {
   // The clip brings the window in from nothing, so a window reused mid-fade starts clean.
   setAlpha(0.0f);
-#ifdef HV_HINTS_HAVE_CLIPS
   if (hv::ClipPlayer* a = anim.live()) a->play();
-#endif
   if (hv::Text* t = text.live()) t->setText(content);
   timer = kShowSeconds;
   setEnabled(true);

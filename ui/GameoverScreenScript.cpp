@@ -2,10 +2,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/ui/Canvas.h"
-#if __has_include("platform/anim/ClipPlayer.h")
 #include "platform/anim/ClipPlayer.h"
-#define HV_HINTS_HAVE_CLIPS 1
-#endif
 
 void GameoverScreenScript::awake() {
   bindMessage("ShowGameOverText", [this](const hv::MessageArg&) { ShowGameOverText(); });
@@ -21,19 +18,15 @@ void GameoverScreenScript::Init() {
   if (services.disablePauseAndInteraction) services.disablePauseAndInteraction();
   if (hv::Canvas* c = mainCanvas.get()) c->setEnabled(false);
   if (services.playPlayerState) services.playPlayerState(kPlayerState);
-#ifdef HV_HINTS_HAVE_CLIPS
   if (hv::ClipPlayer* bg = gameOverBackground.get()) {
     bg->gameObject().setActive(true);
     bg->play(kBackgroundClip);
   }
   if (hv::ClipPlayer* s = gameOverScreen.get()) s->gameObject().setActive(true);
-#endif
 }
 
 void GameoverScreenScript::ShowGameOverText() {
-#ifdef HV_HINTS_HAVE_CLIPS
   if (hv::ClipPlayer* s = gameOverScreen.get()) s->play(kShowClip);
-#endif
 }
 
 void GameoverScreenScript::SetCursorVisible() {

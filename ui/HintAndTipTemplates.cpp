@@ -11,10 +11,7 @@
 #include "ui/AlertWindowManager.h"
 #include "ui/GameoverScreenScript.h"
 #include "ui/TipScript.h"
-#if __has_include("platform/anim/ClipPlayer.h")
 #include "platform/anim/ClipPlayer.h"
-#define HV_HINTS_HAVE_CLIPS 1
-#endif
 
 namespace {
 
@@ -65,10 +62,8 @@ void buildHintWindows(hv::Engine& e, hv::GameObject& root) {
     auto* w = g->addComponent<AlertWindow>();
     w->windowCanvasGroup = hv::refOf(group);
     w->text = hv::refOf(label(e, *g, "Text", 20));
-#ifdef HV_HINTS_HAVE_CLIPS
     w->anim = hv::refOf(g->addComponent<hv::ClipPlayer>());
     w->anim->loadClips(std::string("UI/AlertWindowClips"));
-#endif
     w->alertScriptLocTable = kHintTable;
     w->busyStLStr = hintString("Busy");
     w->blWashedLStr = hintString("BloodWashed");
@@ -144,12 +139,19 @@ void buildGameoverScreen(hv::Engine& e, hv::GameObject& root) {
   auto* text = label(e, *panel, "GameOverText", 48);
   text->setText("GAME OVER");
   screen->gameOverText = hv::refOf(text);
-#ifdef HV_HINTS_HAVE_CLIPS
   screen->gameOverBackground = hv::refOf(background->addComponent<hv::ClipPlayer>());
   screen->gameOverBackground->loadClips(std::string("UI/GameOverClips"));
   screen->gameOverScreen = hv::refOf(panel->addComponent<hv::ClipPlayer>());
   screen->gameOverScreen->loadClips(std::string("UI/GameOverClips"));
-#endif
+  // The clips sit on the screen's parts, so their events are handed on to the screen itself.
+  hv::Ref<GameoverScreenScript> self = hv::refOf(screen);
+  for (hv::GameObject* part : {background, panel}) {
+    auto* relay = part->addComponent<hv::Component>();
+    for (const char* message : {"ShowGameOverText", "SetCursorVisible", "SetPlayerMeshVisibleToCamera", "SetGameOverText"})
+      relay->bindMessage(message, [self, message](const hv::MessageArg& arg) {
+        if (GameoverScreenScript* s = self.live()) s->gameObject().sendMessage(message, arg);
+      });
+  }
   panel->setActive(false);
   root.setActive(false);
 }

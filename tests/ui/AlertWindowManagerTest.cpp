@@ -41,20 +41,24 @@ TEST(AlertWindow, a_hint_lives_three_seconds_of_game_time_and_fades_only_in_its_
   w.hints->ShowWindow(Hint::QuestCompleted);
   AlertWindow& win = w.window(0);
   EXPECT_FLOAT_EQ(w.alpha(0), 0.0f);
-  // Whatever the presenting clip set stays untouched while more than a second is left.
-  win.windowCanvasGroup->alpha = 1.0f;
+  EXPECT_EQ(win.anim->playingClip(), "AlertWindow_Show");
+  // The presenting clip brings the window in; the countdown leaves the alpha to it until the
+  // last second.
   w.seconds(0.5);
   EXPECT_NEAR(win.timer, 2.5f, 1e-3);
   EXPECT_FLOAT_EQ(w.alpha(0), 1.0f);
+  win.windowCanvasGroup->alpha = 0.8f;
+  w.seconds(0.5);
+  EXPECT_FLOAT_EQ(w.alpha(0), 0.8f);
 
   // The pause menu or a tip window holds time at 0: the hint stands still.
   w.engine.setTimeScale(0);
   w.seconds(10);
-  EXPECT_NEAR(win.timer, 2.5f, 1e-3);
+  EXPECT_NEAR(win.timer, 2.0f, 1e-3);
   EXPECT_TRUE(win.enabled());
   w.engine.setTimeScale(1);
 
-  w.seconds(2.0);
+  w.seconds(1.5);
   EXPECT_NEAR(win.timer, 0.5f, 1e-3);
   EXPECT_NEAR(w.alpha(0), 0.5f, 1e-3);
   EXPECT_TRUE(win.enabled());

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/anim/ClipPlayer.h"
 #include "platform/data/Localization.h"
 #include "platform/data/Resources.h"
 #include "platform/ui/CanvasGroup.h"

@@ -237,9 +237,17 @@ TEST(GameoverScreenScript, init_takes_the_screen_and_the_clip_events_reach_the_p
   EXPECT_EQ(w.camera, (std::vector<bool>{false}));
   EXPECT_EQ(disabled, 1);
   EXPECT_EQ(states, (std::vector<std::string>{"GameOver"}));
-  w.gameOver->gameObject().sendMessage("SetCursorVisible");
-  w.gameOver->gameObject().sendMessage("SetPlayerMeshVisibleToCamera");
+  EXPECT_EQ(w.gameOver->gameOverBackground->playingClip(), GameoverScreenScript::kBackgroundClip);
+  EXPECT_NE(mesh->layer(), GameoverScreenScript::kGameOverLayer);
+  // The fade's end shows the text, whose clip brings the player into the game-over camera and
+  // then the cursor.
+  w.seconds(1.6);
+  EXPECT_EQ(w.gameOver->gameOverScreen->playingClip(), GameoverScreenScript::kShowClip);
+  EXPECT_EQ(mesh->layer(), GameoverScreenScript::kGameOverLayer);
+  EXPECT_FALSE(cursor);
+  w.seconds(1.1);
   EXPECT_TRUE(cursor);
+  EXPECT_TRUE(w.gameOver->IsShown());
   EXPECT_EQ(mesh->layer(), GameoverScreenScript::kGameOverLayer);
 }
 
