@@ -3,6 +3,7 @@
 #include "platform/core/Engine.h"
 #include "platform/data/Resources.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -42,11 +43,25 @@ hv::Button* button(hv::Engine& e, hv::GameObject& parent, const std::string& nam
   return b;
 }
 
+// Each window draws on its own canvas, over the HUD whichever canvas it is placed under, and
+// stays visible when the game-over screen switches the main canvas off. Hints lie under the
+// game-over screen, which hides them, and under the tip window, which dims them.
+constexpr int kHintSorting = 20;
+constexpr int kGameOverSorting = 30;
+constexpr int kTipSorting = 40;
+
+void ownCanvas(hv::GameObject& root, int sortingOrder) {
+  hv::RectTransform::of(root).stretchToParent();
+  auto* c = root.addComponent<hv::Canvas>();
+  c->overrideSorting = true;
+  c->sortingOrder = sortingOrder;
+}
+
 hv::LocalizedString hintString(const char* key) { return {kHintTable, key, {}}; }
 
 void buildHintWindows(hv::Engine& e, hv::GameObject& root) {
   // The stack hangs from the top centre of the screen, newest rotation slot lowest.
-  hv::RectTransform::of(root).stretchToParent();
+  ownCanvas(root, kHintSorting);
   auto* manager = root.addComponent<AlertWindowManager>();
   for (int i = 0; i < kHintWindowCount; ++i) {
     hv::GameObject* g = child(e, root, "AlertWindow" + std::to_string(i));
@@ -88,7 +103,7 @@ void buildHintWindows(hv::Engine& e, hv::GameObject& root) {
 
 void buildTipWindow(hv::Engine& e, hv::GameObject& root) {
   // A dimmed full screen that takes every click, with the panel in the middle.
-  hv::RectTransform::of(root).stretchToParent();
+  ownCanvas(root, kTipSorting);
   root.addComponent<hv::Image>()->color = {0, 0, 0, 0.6f};
   auto* tip = root.addComponent<TipScript>();
   hv::GameObject* panel = child(e, root, "Panel");
@@ -129,7 +144,7 @@ void buildTipWindow(hv::Engine& e, hv::GameObject& root) {
 }
 
 void buildGameoverScreen(hv::Engine& e, hv::GameObject& root) {
-  hv::RectTransform::of(root).stretchToParent();
+  ownCanvas(root, kGameOverSorting);
   auto* screen = root.addComponent<GameoverScreenScript>();
   hv::GameObject* background = child(e, root, "GameOverBackground");
   hv::RectTransform::of(*background).stretchToParent();

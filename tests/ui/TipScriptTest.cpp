@@ -234,6 +234,11 @@ TEST(GameoverScreenScript, init_takes_the_screen_and_the_clip_events_reach_the_p
   w.gameOver->Init();
   EXPECT_TRUE(w.gameOver->IsShown());
   EXPECT_FALSE(w.mainCanvas->enabled());
+  // Its own canvas keeps it drawn with the main canvas off.
+  w.step();
+  bool screenDrawn = false;
+  for (auto& d : w.ui().graphicsInOrder()) screenDrawn |= d.graphic->gameObject().name() == "GameOverBackground";
+  EXPECT_TRUE(screenDrawn);
   EXPECT_EQ(w.camera, (std::vector<bool>{false}));
   EXPECT_EQ(disabled, 1);
   EXPECT_EQ(states, (std::vector<std::string>{"GameOver"}));
