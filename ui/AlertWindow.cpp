@@ -108,7 +108,7 @@ std::string AlertWindow::shownText() const {
   return t ? t->text() : std::string();
 }
 
-void AlertWindow::awake() {
+AlertWindow::AlertWindow() {
   bindMessage("RefreshTimer", [this](const hv::MessageArg&) { RefreshTimer(); });
   bindMessage("DisableSelf", [this](const hv::MessageArg&) { DisableSelf(); });
 }

@@ -99,7 +99,8 @@ class AlertWindow : public hv::Component {
   // What the window shows now (empty without a label).
   std::string shownText() const;
 
-  void awake() override;
+  // Scene events reach an idle window too, so its messages are bound from the start.
+  AlertWindow();
   void update() override;
 
  private:

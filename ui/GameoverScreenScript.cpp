@@ -4,7 +4,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/anim/ClipPlayer.h"
 
-void GameoverScreenScript::awake() {
+GameoverScreenScript::GameoverScreenScript() {
   bindMessage("ShowGameOverText", [this](const hv::MessageArg&) { ShowGameOverText(); });
   bindMessage("SetCursorVisible", [this](const hv::MessageArg&) { SetCursorVisible(); });
   bindMessage("SetPlayerMeshVisibleToCamera", [this](const hv::MessageArg&) { SetPlayerMeshVisibleToCamera(); });

@@ -48,7 +48,8 @@ class GameoverScreenScript : public hv::Component {
 
   bool IsShown() const { return started_ && gameObject().activeInHierarchy(); }
 
-  void awake() override;
+  // The clip events arrive while the screen is being shown, bound from the start.
+  GameoverScreenScript();
 
  private:
   bool started_ = false;

@@ -163,6 +163,10 @@ TEST(AlertWindow, scene_events_refresh_the_timer_and_put_the_window_to_rest) {
   EXPECT_EQ(w.window(0).shownText(), w.hintText("SaveLoaded"));
   w.window(0).gameObject().sendMessage("DisableSelf");
   EXPECT_FALSE(w.window(0).enabled());
+  // An idle window hears the refresh too and shows its last text again.
+  EXPECT_TRUE(w.window(0).gameObject().sendMessage("RefreshTimer"));
+  EXPECT_TRUE(w.window(0).enabled());
+  EXPECT_EQ(w.window(0).shownText(), w.hintText("SaveLoaded"));
 }
 
 // Two scenes with their own hint service, as the school and the menu have.
