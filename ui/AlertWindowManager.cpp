@@ -2,6 +2,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/data/Resources.h"
 
 hv::Ref<AlertWindowManager> AlertWindowManager::alertScriptSingleton;
 
@@ -19,6 +20,18 @@ AlertWindowManager* AlertWindowManager::Singleton() {
     }
   alertScriptSingleton = hv::Ref<AlertWindowManager>(found);
   return found;
+}
+
+AlertWindowManager* AlertWindowManager::EnsureInScene() {
+  if (AlertWindowManager* m = Singleton()) return m;
+  hv::Engine* e = hv::Engine::currentOrNull();
+  if (!e) return nullptr;
+  hv::GameObject* canvas = e->find("Canvas");
+  hv::GameObject* placed = e->resources().instantiate(kTemplatePath, canvas ? &canvas->transform() : nullptr);
+  if (!placed) return nullptr;
+  hv::Log::warning("scene '{}' had no hint service; placed one from '{}'", e->activeScene().name(), kTemplatePath);
+  alertScriptSingleton = hv::refOf(placed->getComponent<AlertWindowManager>());
+  return alertScriptSingleton.live();
 }
 
 void AlertWindowManager::awake() {

@@ -19,6 +19,10 @@ class AlertWindowManager : public hv::Component {
   // The service of the loaded scene, found again after a scene change; null when the scene
   // holds none.
   static AlertWindowManager* Singleton();
+  // The service of the loaded scene, placed from its template under the scene's "Canvas" when
+  // the scene was built without one, so a hint raised by the game core is never lost.
+  static AlertWindowManager* EnsureInScene();
+  static inline const std::string kTemplatePath = "UI/HintWindows";
 
   void ShowWindow(AlertWindow::HintText type);
   // By number, as other subsystems pass it. Reserved and unknown numbers show nothing and use

@@ -208,9 +208,17 @@ TEST(AlertWindowManager, the_menu_finds_its_own_service_for_the_error_of_a_faile
   EXPECT_FALSE(win.enabled());
 }
 
-TEST(AlertWindowManager, a_scene_without_a_service_answers_none) {
-  hvtest::TestWorld w("hints-none");
+TEST(AlertWindowManager, a_scene_built_without_a_service_answers_none_until_one_is_placed_for_the_core) {
+  hvtest::UiWorld w("hints-none");
+  hv::GameObject* canvas = &w.canvas("Canvas")->gameObject();
   EXPECT_EQ(AlertWindowManager::Singleton(), nullptr);
+  AlertWindowManager* placed = AlertWindowManager::EnsureInScene();
+  ASSERT_NE(placed, nullptr);
+  EXPECT_EQ(placed->transform().parent(), &canvas->transform());
+  EXPECT_EQ(AlertWindowManager::Singleton(), placed);
+  EXPECT_EQ(AlertWindowManager::EnsureInScene(), placed);
+  placed->ShowWindow(10);
+  EXPECT_EQ(placed->alertWindows[0]->shownText(), w.engine.localization().get("AlertWindow", "Error"));
 }
 
 }  // namespace
