@@ -72,9 +72,12 @@ void TipScript::CloseWindow() {
       break;
     case ButtonTask::RestartGame:
     case ButtonTask::RestartGameNoAd:
+      // Unwired, the day would sit frozen behind a closed window; say so.
+      if (!services.restartGame) hv::Log::warning("tip window: no restart wired in this scene");
       call(services.restartGame);
       break;
     case ButtonTask::Ending:
+      if (!services.backToMenu) hv::Log::warning("tip window: no way back to the menu wired in this scene");
       call(services.backToMenu);
       break;
   }
