@@ -54,6 +54,11 @@ TEST(TipScript, a_hide_tip_stops_time_until_its_button_resumes_play_and_ends_not
   EXPECT_FALSE(w.adButtonShown());
   EXPECT_EQ(w.camera, (std::vector<bool>{false}));
 
+  // The window covers the HUD: a button under it cannot be reached while it shows.
+  auto* hud = w.control<hv::Button>("PhoneButton", w.mainCanvas, {80, 80}, {0, 200});
+  int phone = 0;
+  hud->onClick.addListener([&] { phone++; });
+  EXPECT_FALSE(w.driver.reaches("Canvas/PhoneButton"));
   // Time stays stopped for as long as the window shows.
   w.step(120);
   EXPECT_FLOAT_EQ(w.engine.timeScale(), 0.0f);
@@ -66,6 +71,8 @@ TEST(TipScript, a_hide_tip_stops_time_until_its_button_resumes_play_and_ends_not
   EXPECT_EQ(w.camera, (std::vector<bool>{false, true}));
   EXPECT_EQ(w.scripts, (std::vector<bool>{true}));
   EXPECT_EQ(w.restarts + w.menus, 0);
+  EXPECT_TRUE(w.driver.click("Canvas/PhoneButton"));
+  EXPECT_EQ(phone, 1);
 }
 
 struct TaskCase {
