@@ -1,10 +1,28 @@
 #include "ui/AlertWindowManager.h"
 
+#include "core/HubServices.h"
+#include "npc/Interactable.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/data/Resources.h"
 
 hv::Ref<AlertWindowManager> AlertWindowManager::alertScriptSingleton;
+
+// The game core raises hints by number through its service hooks; they reach the service of
+// whatever scene is loaded, the menu included.
+void AlertWindowManager::WireCoreHints() {
+  HubServices& s = HubServices::get();
+  if (!s.showHint)
+    s.showHint = [](int hint) {
+      if (AlertWindowManager* m = AlertWindowManager::EnsureInScene()) m->ShowWindow(hint);
+    };
+}
+
+namespace {
+[[maybe_unused]] const bool coreHintsWired = (AlertWindowManager::WireCoreHints(), true);
+
+std::string nameOf(const Interactable& npc) { return npc.npc ? npc.npc->npcName : npc.gameObject().name(); }
+}  // namespace
 
 AlertWindowManager* AlertWindowManager::Singleton() {
   if (AlertWindowManager* m = alertScriptSingleton.live()) return m;
@@ -35,6 +53,7 @@ AlertWindowManager* AlertWindowManager::EnsureInScene() {
 }
 
 void AlertWindowManager::awake() {
+  WireCoreHints();
   if (alertWindows.empty()) hv::Log::error("hint service '{}' has no windows", gameObject().name());
 }
 
@@ -73,6 +92,12 @@ void AlertWindowManager::ShowWindow(int hintNumber) {
 
 void AlertWindowManager::ShowWindow(const std::string& npcName, bool isACorpse) {
   if (AlertWindow* w = takeWindow()) w->StartAlert(npcName, isACorpse);
+}
+
+void AlertWindowManager::ShowWindow(const Interactable& caller, bool isACorpse) { ShowWindow(nameOf(caller), isACorpse); }
+
+void AlertWindowManager::ShowWindowOnHeardSound(const Interactable& caller, AlertWindow::HeardSound type) {
+  ShowWindowOnHeardSound(nameOf(caller), type);
 }
 
 void AlertWindowManager::ShowWindowOnHeardSound(const std::string& npcName, AlertWindow::HeardSound type) {

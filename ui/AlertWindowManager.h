@@ -9,6 +9,8 @@
 #include "platform/core/Object.h"
 #include "ui/AlertWindow.h"
 
+class Interactable;
+
 class AlertWindowManager : public hv::Component {
  public:
   // ---- scene data --------------------------------------------------------------------------
@@ -23,14 +25,19 @@ class AlertWindowManager : public hv::Component {
   // the scene was built without one, so a hint raised by the game core is never lost.
   static AlertWindowManager* EnsureInScene();
   static inline const std::string kTemplatePath = "UI/HintWindows";
+  // Points the game core's hint hook at the loaded scene's service, unless something else (a
+  // test) already holds it. Done at start-up and by every service that wakes.
+  static void WireCoreHints();
 
   void ShowWindow(AlertWindow::HintText type);
   // By number, as other subsystems pass it. Reserved and unknown numbers show nothing and use
   // no window.
   void ShowWindow(int hintNumber);
-  // An NPC that has just noticed a body or blood.
+  // An NPC that has just noticed a body or blood, named by its definition's name.
+  void ShowWindow(const Interactable& caller, bool isACorpse);
   void ShowWindow(const std::string& npcName, bool isACorpse);
   // An NPC that heard a sound; a metal detector or a thrown item raises nothing.
+  void ShowWindowOnHeardSound(const Interactable& caller, AlertWindow::HeardSound type);
   void ShowWindowOnHeardSound(const std::string& npcName, AlertWindow::HeardSound type);
   // Moves the rotation on by one without showing anything.
   void NextAlertWindow();

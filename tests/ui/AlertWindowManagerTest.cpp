@@ -4,6 +4,10 @@
 #include <vector>
 
 #include "HintWorld.h"
+#include "core/HubServices.h"
+#include "core/InfoHandlerScript.h"
+#include "npc/Interactable.h"
+#include "npc/NPCScript.h"
 #include "platform/core/Scene.h"
 
 namespace {
@@ -219,6 +223,68 @@ TEST(AlertWindowManager, a_scene_built_without_a_service_answers_none_until_one_
   EXPECT_EQ(AlertWindowManager::EnsureInScene(), placed);
   placed->ShowWindow(10);
   EXPECT_EQ(placed->alertWindows[0]->shownText(), w.engine.localization().get("AlertWindow", "Error"));
+}
+
+}  // namespace
+
+namespace {
+
+// An NPC as the hub spawns it: its definition carries the name the hints show.
+Interactable* npcNamed(hv::Engine& e, const std::string& name) {
+  auto def = std::make_shared<NPCScript>();
+  def->npcName = name;
+  auto* npc = e.createObject("Student_" + name)->addComponent<Interactable>();
+  npc->npc = def;
+  return npc;
+}
+
+TEST(AlertWindowManager, npcs_are_named_by_their_definition_in_found_and_heard_hints) {
+  HintWorld w;
+  Interactable* mina = npcNamed(w.engine, "Mina Ostrova");
+  w.hints->ShowWindow(*mina, false);
+  w.hints->ShowWindowOnHeardSound(*mina, Sound::Scream);
+  w.hints->ShowWindowOnHeardSound(*mina, Sound::ThrownItem);
+  EXPECT_EQ(w.window(0).shownText(), "Mina Ostrova " + w.hintText("FoundBlood"));
+  EXPECT_EQ(w.window(1).shownText(), "Mina Ostrova heard a scream!");
+  EXPECT_EQ(w.hints->alertWindowInteger, 2);
+}
+
+// Puts the core's hooks back as the game starts them, whatever a test did to them.
+struct CoreHooks {
+  CoreHooks() { restore(); }
+  ~CoreHooks() { restore(); }
+  static void restore() {
+    HubServices::reset();
+    AlertWindowManager::WireCoreHints();
+  }
+};
+
+TEST(AlertWindowManager, a_failed_load_that_returns_to_the_menu_shows_the_error_there) {
+  CoreHooks hooks;
+  hvtest::UiWorld w("hints-core");
+  ASSERT_TRUE(w.engine.loadScene("MainMenuAlt"));
+  InfoHandlerScript* handler = InfoHandlerScript::Singleton();
+  ASSERT_NE(handler, nullptr);
+  w.step();
+  // A service cached in the scene being left must not swallow the error.
+  AlertWindowManager* before = AlertWindowManager::EnsureInScene();
+  ASSERT_NE(before, nullptr);
+  hv::Ref<AlertWindowManager> beforeRef = hv::refOf(before);
+  w.engine.setTimeScale(0);
+
+  ASSERT_TRUE(handler->LoadMenuScene(true));
+  AlertWindowManager* menu = nullptr;
+  for (int i = 0; i < 120 && !menu; ++i) {
+    w.step();
+    AlertWindowManager* m = AlertWindowManager::Singleton();
+    if (m && !beforeRef.is(m) && m->alertWindows[0]->enabled()) menu = m;
+  }
+  ASSERT_NE(menu, nullptr) << "no error hint in the menu";
+  EXPECT_FALSE(beforeRef.alive());
+  EXPECT_EQ(menu->alertWindows[0]->shownText(), w.engine.localization().get("AlertWindow", "Error"));
+  // The menu runs at normal speed again, so the hint goes away by itself.
+  w.step(200);
+  EXPECT_FALSE(menu->alertWindows[0]->enabled());
 }
 
 }  // namespace
