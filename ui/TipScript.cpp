@@ -1,5 +1,6 @@
 #include "ui/TipScript.h"
 
+#include "core/InfoHandlerScript.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Button.h"
@@ -76,10 +77,13 @@ void TipScript::CloseWindow() {
       if (!services.restartGame) hv::Log::warning("tip window: no restart wired in this scene");
       call(services.restartGame);
       break;
-    case ButtonTask::Ending:
-      if (!services.backToMenu) hv::Log::warning("tip window: no way back to the menu wired in this scene");
-      call(services.backToMenu);
+    case ButtonTask::Ending: {
+      hv::GameObject* g = engine().find(kInformationHandler);
+      InfoHandlerScript* handler = g ? g->getComponent<InfoHandlerScript>() : nullptr;
+      if (handler) handler->LoadMenuScene();
+      else hv::Log::error("tip window: no '{}' to return to the menu with", kInformationHandler);
       break;
+    }
   }
   isOnScreen = false;
   call(services.toggleCamera, true);

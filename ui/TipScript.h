@@ -24,12 +24,13 @@ class TipScript : public hv::Component {
   // after the one before.
   static constexpr int kMaxRevivesPerRun = 2;
   static constexpr float kReviveCooldownSeconds = 360.0f;
+  // The ending's button goes back to the menu through the cross-scene handler on this object.
+  static inline const std::string kInformationHandler = "InformationHandler";
 
   // What the window asks of the hub, the pause menu, the achievements and the ad service. Each
   // does nothing until the scene wires it, so the window works in any scene and in tests.
   struct Services {
     std::function<void()> restartGame;        // the hub's RestartGame
-    std::function<void()> backToMenu;         // the cross-scene handler's return to the menu
     std::function<void()> dropDraggedBody;    // lets go of a body the player is pulling
     std::function<void(bool)> toggleCamera;   // the pause menu's ToggleCamera
     std::function<void(bool)> disableScripts; // the pause menu's DisableScripts

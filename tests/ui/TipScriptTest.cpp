@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,7 @@ using hvtest::HintWorld;
 // A school scene's tip window with the hub, pause menu, achievements and ads stood in by
 // counters.
 struct TipWorld : HintWorld {
-  int restarts = 0, menus = 0, arrests = 0, drops = 0, adsWatched = 0;
+  int restarts = 0, arrests = 0, drops = 0, adsWatched = 0;
   std::vector<bool> camera, scripts;
   int revives = 0;
   float lastRevive = 0;
@@ -22,7 +23,6 @@ struct TipWorld : HintWorld {
   TipWorld() : HintWorld("tips") {
     TipScript::Services& s = tip->services;
     s.restartGame = [this] { restarts++; };
-    s.backToMenu = [this] { menus++; };
     s.onGettingArrested = [this] { arrests++; };
     s.dropDraggedBody = [this] { drops++; };
     s.toggleCamera = [this](bool on) { camera.push_back(on); };
@@ -70,7 +70,7 @@ TEST(TipScript, a_hide_tip_stops_time_until_its_button_resumes_play_and_ends_not
   EXPECT_EQ(w.tip->buttonTask, Task::HideTip);
   EXPECT_EQ(w.camera, (std::vector<bool>{false, true}));
   EXPECT_EQ(w.scripts, (std::vector<bool>{true}));
-  EXPECT_EQ(w.restarts + w.menus, 0);
+  EXPECT_EQ(w.restarts, 0);
   EXPECT_TRUE(w.driver.click("Canvas/PhoneButton"));
   EXPECT_EQ(phone, 1);
 }
@@ -78,15 +78,13 @@ TEST(TipScript, a_hide_tip_stops_time_until_its_button_resumes_play_and_ends_not
 struct TaskCase {
   Task task;
   int restarts;
-  int menus;
   bool reviveButton;
 };
 
-TEST(TipScript, each_game_over_task_counts_one_arrest_and_its_button_restarts_or_leaves) {
+TEST(TipScript, each_game_over_task_counts_one_arrest_and_its_button_restarts) {
   const std::vector<TaskCase> cases = {
-      {Task::RestartGame, 1, 0, true},
-      {Task::RestartGameNoAd, 1, 0, false},
-      {Task::Ending, 0, 1, false},
+      {Task::RestartGame, 1, true},
+      {Task::RestartGameNoAd, 1, false},
   };
   for (const TaskCase& c : cases) {
     TipWorld w;
@@ -98,12 +96,33 @@ TEST(TipScript, each_game_over_task_counts_one_arrest_and_its_button_restarts_or
     w.step(30);
     EXPECT_TRUE(w.pressTip()) << static_cast<int>(c.task);
     EXPECT_EQ(w.restarts, c.restarts) << static_cast<int>(c.task);
-    EXPECT_EQ(w.menus, c.menus) << static_cast<int>(c.task);
     EXPECT_FALSE(w.shown());
     // Only the next scene puts time back; the failed day stays frozen.
     EXPECT_FLOAT_EQ(w.engine.timeScale(), 0.0f);
     EXPECT_EQ(w.tip->buttonTask, Task::HideTip);
   }
+}
+
+TEST(TipScript, the_ending_button_returns_to_the_menu_through_the_cross_scene_handler) {
+  hvtest::UiWorld w("tips-ending");
+  ASSERT_TRUE(w.engine.loadScene("MainMenuAlt"));
+  w.step();
+  hv::GameObject* canvas = w.engine.find("Canvas");
+  ASSERT_NE(canvas, nullptr);
+  auto* tip = w.engine.resources().instantiate("UI/TipWindow", &canvas->transform())->getComponent<TipScript>();
+  int arrests = 0;
+  tip->services.onGettingArrested = [&] { arrests++; };
+  tip->OpenTipWindow("The end.", Task::Ending);
+  EXPECT_TRUE(tip->isGameOver);
+  EXPECT_EQ(arrests, 1);
+  EXPECT_FALSE(tip->watchAdButton->gameObject().activeSelf());
+  std::uint64_t loads = w.engine.sceneLoadCount();
+  EXPECT_TRUE(w.driver.click("Canvas/TipWindow/Panel/TipButton"));
+  for (int i = 0; i < 60 && w.engine.sceneLoadCount() == loads; ++i) w.step();
+  w.step(2);
+  EXPECT_GT(w.engine.sceneLoadCount(), loads);
+  EXPECT_EQ(w.engine.activeScene().name(), "MainMenuAlt");
+  EXPECT_FLOAT_EQ(w.engine.timeScale(), 1.0f);
 }
 
 TEST(TipScript, a_game_over_over_an_ordinary_tip_takes_its_place) {
