@@ -21,6 +21,8 @@ const hv::Vec2 kHintWindowSize{520, 56};
 constexpr float kHintWindowGap = 8;
 const char* const kHintTable = "AlertWindow";
 
+hv::LocalizedString hintString(const char* key) { return {kHintTable, key, {}}; }
+
 hv::GameObject* child(hv::Engine& e, hv::GameObject& parent, const std::string& name) {
   return e.createObject(name, &parent.transform());
 }
@@ -34,12 +36,12 @@ hv::Text* label(hv::Engine& e, hv::GameObject& parent, const std::string& name, 
   return t;
 }
 
-hv::Button* button(hv::Engine& e, hv::GameObject& parent, const std::string& name, hv::Vec2 pos, const std::string& caption) {
+hv::Button* button(hv::Engine& e, hv::GameObject& parent, const std::string& name, hv::Vec2 pos, const hv::LocalizedString& caption) {
   hv::GameObject* g = child(e, parent, name);
   hv::RectTransform::of(*g).anchorAt({0.5f, 0.5f}, {240, 56}, pos);
   g->addComponent<hv::Image>()->color = {0.85f, 0.2f, 0.35f, 1};
   auto* b = g->addComponent<hv::Button>();
-  label(e, *g, "Text", 22)->setText(caption);
+  label(e, *g, "Text", 22)->setLocalizedString(caption);
   return b;
 }
 
@@ -57,7 +59,6 @@ void ownCanvas(hv::GameObject& root, int sortingOrder) {
   c->sortingOrder = sortingOrder;
 }
 
-hv::LocalizedString hintString(const char* key) { return {kHintTable, key, {}}; }
 
 void buildHintWindows(hv::Engine& e, hv::GameObject& root) {
   // The stack hangs from the top centre of the screen, newest rotation slot lowest.
@@ -107,27 +108,32 @@ void buildTipWindow(hv::Engine& e, hv::GameObject& root) {
   root.addComponent<hv::Image>()->color = {0, 0, 0, 0.6f};
   auto* tip = root.addComponent<TipScript>();
   hv::GameObject* panel = child(e, root, "Panel");
-  hv::RectTransform::of(*panel).anchorAt({0.5f, 0.5f}, {640, 360});
+  // A little below the middle, clear of the hints hanging from the top.
+  hv::RectTransform::of(*panel).anchorAt({0.5f, 0.5f}, {640, 320}, {0, -40});
   panel->addComponent<hv::Image>()->color = {0.1f, 0.07f, 0.12f, 0.95f};
 
   hv::GameObject* textBox = child(e, *panel, "TipText");
-  hv::RectTransform::of(*textBox).anchorAt({0.5f, 0.5f}, {580, 180}, {0, 60});
+  hv::RectTransform::of(*textBox).anchorAt({0.5f, 0.5f}, {580, 160}, {0, 50});
   auto* text = textBox->addComponent<hv::Text>();
   text->fontSize = 24;
   text->alignment = hv::UiTextAlign::Center;
   tip->tipText = hv::refOf(text);
 
-  hv::Button* tipButton = button(e, *panel, "TipButton", {-140, -120}, "OK");
-  hv::Button* adButton = button(e, *panel, "WatchAdButton", {140, -120}, "Revive");
+  hv::Button* tipButton = button(e, *panel, "TipButton", {-140, -100}, hintString("TipContinue"));
+  hv::Button* adButton = button(e, *panel, "WatchAdButton", {140, -100}, hintString("TipRevive"));
   tip->tipButton = hv::refOf(tipButton);
+  tip->tipButtonText = hv::refOf(tipButton->gameObject().getComponentInChildren<hv::Text>());
+  tip->hideTipCaption = hintString("TipContinue");
+  tip->restartCaption = hintString("TipRestart");
+  tip->endingCaption = hintString("TipMainMenu");
   tip->watchAdButton = hv::refOf(adButton);
 
   hv::GameObject* tryLater = child(e, *panel, "TryLaterText");
-  hv::RectTransform::of(*tryLater).anchorAt({0.5f, 0.5f}, {240, 30}, {140, -70});
-  label(e, *tryLater, "Text", 16)->setText("Try later");
+  hv::RectTransform::of(*tryLater).anchorAt({0.5f, 0.5f}, {240, 30}, {140, -50});
+  label(e, *tryLater, "Text", 16)->setLocalizedString(hintString("TipTryLater"));
   hv::GameObject* loading = child(e, *panel, "LoadText");
-  hv::RectTransform::of(*loading).anchorAt({0.5f, 0.5f}, {240, 30}, {140, -70});
-  label(e, *loading, "Text", 16)->setText("Loading...");
+  hv::RectTransform::of(*loading).anchorAt({0.5f, 0.5f}, {240, 30}, {140, -50});
+  label(e, *loading, "Text", 16)->setLocalizedString(hintString("TipLoading"));
   tryLater->setActive(false);
   loading->setActive(false);
   tip->tryLaterText = tryLater->ref();

@@ -37,6 +37,10 @@ void TipScript::OpenTipWindow(std::string content, ButtonTask task) {
   }
   if (hv::Text* t = tipText.live()) t->setText(std::move(content));
   buttonTask = task;
+  if (hv::Text* caption = tipButtonText.live()) {
+    const hv::LocalizedString& c = task == ButtonTask::HideTip ? hideTipCaption : task == ButtonTask::Ending ? endingCaption : restartCaption;
+    if (!c.empty()) caption->setLocalizedString(c);
+  }
   call(services.dropDraggedBody);
   engine().setTimeScale(0.0f);
   gameObject().setActive(true);

@@ -8,6 +8,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
+#include "platform/ui/LocalizedString.h"
 
 namespace hv {
 class Button;
@@ -56,6 +57,11 @@ class TipScript : public hv::Component {
   hv::Ref<hv::GameObject> tryLaterText;
   hv::Ref<hv::GameObject> loadText;
   hv::Ref<hv::Button> tipButton;
+  // The button says what it will do: carry on, restart the day, or leave for the menu.
+  hv::Ref<hv::Text> tipButtonText;
+  hv::LocalizedString hideTipCaption;
+  hv::LocalizedString restartCaption;
+  hv::LocalizedString endingCaption;
   hv::Ref<hv::Button> watchAdButton;
   // While its screen runs the game is over, and tips that arrive are dropped.
   hv::Ref<GameoverScreenScript> gameoverScreen;

@@ -37,6 +37,7 @@ struct TipWorld : HintWorld {
   bool adButtonShown() { return adButton().gameObject().activeSelf(); }
   bool tryLaterShown() { return tip->tryLaterText->activeSelf(); }
   bool loadShown() { return tip->loadText->activeSelf(); }
+  std::string caption() { return tip->tipButtonText->text(); }
 };
 
 TEST(TipScript, a_hide_tip_stops_time_until_its_button_resumes_play_and_ends_nothing) {
@@ -116,6 +117,7 @@ TEST(TipScript, the_ending_button_returns_to_the_menu_through_the_cross_scene_ha
   EXPECT_TRUE(tip->isGameOver);
   EXPECT_EQ(arrests, 1);
   EXPECT_FALSE(tip->watchAdButton->gameObject().activeSelf());
+  EXPECT_EQ(tip->tipButtonText->text(), w.engine.localization().get("AlertWindow", "TipMainMenu"));
   std::uint64_t loads = w.engine.sceneLoadCount();
   EXPECT_TRUE(w.driver.click("Canvas/TipWindow/Panel/TipButton"));
   for (int i = 0; i < 60 && w.engine.sceneLoadCount() == loads; ++i) w.step();
@@ -128,8 +130,10 @@ TEST(TipScript, the_ending_button_returns_to_the_menu_through_the_cross_scene_ha
 TEST(TipScript, a_game_over_over_an_ordinary_tip_takes_its_place) {
   TipWorld w;
   w.tip->OpenTipWindow("A tip.", Task::HideTip);
+  EXPECT_EQ(w.caption(), w.hintText("TipContinue"));
   w.tip->OpenTipWindow("Arrested.", Task::RestartGame);
   EXPECT_EQ(w.tip->shownText(), "Arrested.");
+  EXPECT_EQ(w.caption(), w.hintText("TipRestart"));
   EXPECT_EQ(w.tip->buttonTask, Task::RestartGame);
   EXPECT_EQ(w.arrests, 1);
   EXPECT_TRUE(w.pressTip());
@@ -147,6 +151,7 @@ TEST(TipScript, a_tip_arriving_over_a_game_over_is_dropped_so_restart_stays_rest
   w.tip->OpenTipWindow("Caught trespassing.", Task::RestartGameNoAd);
   EXPECT_EQ(w.tip->shownText(), "Arrested by a teacher.");
   EXPECT_EQ(w.tip->buttonTask, Task::RestartGame);
+  EXPECT_EQ(w.caption(), w.hintText("TipRestart"));
   EXPECT_EQ(w.arrests, 1);
   EXPECT_TRUE(w.adButtonShown());
 
