@@ -30,12 +30,9 @@ AlertWindowManager* AlertWindowManager::Singleton() {
   if (!e) return nullptr;
   // The cache may still point at the service of the scene we just left (the menu shows the
   // error of a failed load right after it has loaded), so look again.
-  AlertWindowManager* found = nullptr;
-  for (AlertWindowManager* m : e->findObjectsOfType<AlertWindowManager>(true))
-    if (!m->destroyPending()) {
-      found = m;
-      break;
-    }
+  // One that can run its windows wins over one in a hidden branch.
+  AlertWindowManager* found = e->findObjectOfType<AlertWindowManager>();
+  if (!found) found = e->findObjectOfType<AlertWindowManager>(true);
   alertScriptSingleton = hv::Ref<AlertWindowManager>(found);
   return found;
 }
