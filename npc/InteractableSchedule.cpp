@@ -179,7 +179,7 @@ hv::Routine Interactable::RunMultipleDestinations() {
   for (;;) {
     if (!inWindowMinus(s, e)) co_return;
     if (isDisturbedNow()) {
-      auto calm = [this, s, e] { return !isDisturbedNow() || !inWindow(s, e); };
+      auto calm = [this, s, e] { return !isDisturbedNow() || !inWindowMinus(s, e); };
       co_await hv::WaitUntil(calm);
       continue;
     }
@@ -194,7 +194,7 @@ hv::Routine Interactable::RunMultipleDestinations() {
       runner_.destination = static_cast<int>(d);
       if (isDisturbedNow()) {
         // The waypoint it was headed for is given up.
-        auto calm = [this, s, e] { return !isDisturbedNow() || !inWindow(s, e); };
+        auto calm = [this, s, e] { return !isDisturbedNow() || !inWindowMinus(s, e); };
         co_await hv::WaitUntil(calm);
         continue;
       }
