@@ -207,6 +207,17 @@ TEST_F(RunnerWorld, the_tracker_resets_before_the_runner_sets_the_new_entrys_tar
   EXPECT_EQ(n.npc->activePath, &n.def->schedules[1]);
 }
 
+TEST_F(RunnerWorld, when_both_wake_in_one_frame_the_tracker_goes_first) {
+  // Made while its window is open, the NPC's tracker and runner wake in the same frame.
+  Schedule sit = entry(800, 900, Kind::SitAtPublicSeat);
+  sit.benchID = 0;
+  auto n = make("Made Seated", {sit});
+  w.step(3);
+  ASSERT_TRUE(n.npc->runnerProgress().inActivity);
+  EXPECT_EQ(n.npc->activePath, &n.def->schedules[0]);
+  EXPECT_EQ(n.npc->targetSitPlace.get(), seats[0].get());
+}
+
 TEST_F(RunnerWorld, a_window_already_open_when_the_npc_is_made_is_run_at_once) {
   at(830);
   auto n = make("Early", {entry(830, 900, Kind::StayAtOneLocation, {kPlaceB})});
