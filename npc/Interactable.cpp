@@ -130,12 +130,14 @@ void Interactable::update() {
 }
 
 void Interactable::FollowPlayerStep() {
-  auto* p = player.live();
-  if (!p || !thisAI) return;
+  // Cleared every frame even in a scene without a player, or a follow that ended would leave
+  // the NPC counted as taken over for good.
   if (!isFollowingPlayer || isFollowingPlayerToPerformAction) {
     isRunningToATarget = false;
     return;
   }
+  auto* p = player.live();
+  if (!p || !thisAI) return;
   hv::Vec3 playerPos = p->transform().position();
   float d = hv::Vec3::distance(transform().position(), playerPos);
   if (d > kFollowRunDistance) {

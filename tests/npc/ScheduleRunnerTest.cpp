@@ -344,6 +344,21 @@ TEST_F(RunnerWorld, a_follower_keeps_its_student_as_target_until_the_student_is_
   EXPECT_TRUE(f.npc->runnerProgress().inActivity);
 }
 
+TEST_F(RunnerWorld, a_follow_that_ended_does_not_keep_the_npc_taken_over_in_a_scene_without_a_player) {
+  auto leader = make("Far Leader", {entry(800, 900, Kind::StayAtOneLocation, {{0, 0, 25}})});
+  Schedule follow = entry(800, 830, Kind::FollowStudent);
+  follow.npcName = "Far Leader";
+  Schedule sit = entry(830, 900, Kind::SitAtPublicSeat);
+  sit.benchID = 0;
+  auto f = make("Trailing", {follow, sit}, {0, 0, -5});
+  f.npc->player.reset();
+  w.step(60);
+  ASSERT_TRUE(f.npc->isRunningToATarget);  // running after a student more than a metre ahead
+  at(830);
+  ASSERT_TRUE(stepUntil([&] { return f.npc->isSitting; }));
+  EXPECT_FALSE(f.npc->IsNPCInterruptedAnyWayPossible());
+}
+
 TEST_F(RunnerWorld, following_a_dead_student_runs_the_alternative_entry_in_its_window) {
   hub->deadStudents = {"Gone Leader"};
   Schedule follow = entry(800, 900, Kind::FollowStudent);
