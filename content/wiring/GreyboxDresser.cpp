@@ -1,0 +1,64 @@
+#include "content/wiring/GreyboxDresser.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
+
+namespace {
+
+hv::GameObject* bodyOf(hv::GameObject& character) {
+  hv::Transform* t = character.transform().find(GreyboxDresser::kBodyName);
+  return t ? &t->gameObject() : nullptr;
+}
+
+}  // namespace
+
+bool GreyboxDresser::hasOwnModel(hv::GameObject& character) {
+  hv::GameObject* body = bodyOf(character);
+  for (hv::MeshRenderer* r : character.getComponentsInChildren<hv::MeshRenderer>())
+    if (&r->gameObject() != body) return true;
+  return false;
+}
+
+bool GreyboxDresser::dress(hv::GameObject& character, const std::shared_ptr<hv::Material>& material) {
+  if (bodyOf(character) || hasOwnModel(character)) return false;
+  hv::Engine& e = character.engine();
+  hv::GameObject* body = e.createObject(kBodyName, &character.transform());
+  body->setLayer(character.layer());
+  body->transform().setLocalPosition({0, kBodyHeight * 0.5f, 0});
+  // The unit capsule is two high and one across.
+  body->transform().setLocalScale({kBodyRadius * 2, kBodyHeight * 0.5f, kBodyRadius * 2});
+  auto* r = body->addComponent<hv::MeshRenderer>();
+  r->mesh = hv::Mesh::primitive(hv::PrimitiveType::Capsule);
+  r->setSharedMaterial(material);
+  // The player's capsule is its controller; an NPC needs one of its own to be found in reach.
+  if (!character.getComponent<hv::Collider>()) {
+    auto* c = character.addComponent<hv::CapsuleCollider>();
+    c->radius = kBodyRadius;
+    c->height = kBodyHeight;
+    c->center = {0, kBodyHeight * 0.5f, 0};
+  }
+  return true;
+}
+
+void GreyboxDresser::awake() {
+  npcMaterial_ = hv::Material::create("Lit", {0.30f, 0.45f, 0.80f}, "GreyboxNpc");
+  playerMaterial_ = hv::Material::create("Lit", {0.85f, 0.25f, 0.35f}, "GreyboxPlayer");
+}
+
+void GreyboxDresser::lateUpdate() {
+  auto visit = [](hv::GameObject* g, const std::shared_ptr<hv::Material>& m) {
+    if (!g || g->destroyPending()) return;
+    if (hv::GameObject* body = bodyOf(*g)) {
+      // A character model arrived: the stand-in steps aside.
+      if (body->activeSelf() && hasOwnModel(*g)) body->setActive(false);
+      return;
+    }
+    dress(*g, m);
+  };
+  for (hv::GameObject* npc : engine().findGameObjectsWithTag("NPC")) visit(npc, npcMaterial_);
+  visit(engine().findWithTag("Player"), playerMaterial_);
+}

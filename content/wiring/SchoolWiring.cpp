@@ -1,0 +1,243 @@
+#include "content/wiring/SchoolWiring.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include "content/scenes/GreyboxBlock.h"
+#include "content/wiring/GreyboxDresser.h"
+#include "core/GameScript.h"
+#include "core/HubServices.h"
+#include "platform/camera/FreeLookCamera.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/data/Resources.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Layers.h"
+#include "platform/anim/Animator.h"
+#include "platform/render/Light.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/ui/Canvas.h"
+#include "player/ControllerInteractionLink.h"
+#include "player/InteractionScript.h"
+#include "player/PlayerHands.h"
+#include "player/PlayerRig.h"
+#include "player/ThirdPersonCam.h"
+#include "ui/AlertWindow.h"
+#include "ui/AlertWindowManager.h"
+#include "ui/GameoverScreenScript.h"
+#include "ui/TipScript.h"
+
+namespace {
+
+using HintText = AlertWindow::HintText;
+
+// The keys the hands raise hints by, as the windows number them.
+const std::array<std::pair<const char*, HintText>, 23> kHintKeys{{
+    {"NPCCantTalk", HintText::NPCCantTalk},
+    {"VisiblyArmed", HintText::VisiblyArmed},
+    {"ElevatorBusy", HintText::ElevatorBusy},
+    {"SaveLoaded", HintText::SaveLoaded},
+    {"ClassTime", HintText::ClassTime},
+    {"BottleFilled", HintText::BottleFilled},
+    {"DoorClosed", HintText::DoorClosed},
+    {"QuestCompleted", HintText::QuestCompleted},
+    {"Ad", HintText::Ad},
+    {"MemoryPermission", HintText::MemoryPermission},
+    {"Error", HintText::Error},
+    {"BodyHideSpotIsFull", HintText::BodyHideSpotIsFull},
+    {"CorpseIsHidden", HintText::CorpseIsHidden},
+    {"NoLoveLetter", HintText::NoLoveLetter},
+    {"SenpaiCanSee", HintText::SenpaiCanSee},
+    {"AlreadyHasPrisoner", HintText::AlreadyHasPrisoner},
+    {"CantKidnapCorpse", HintText::CantKidnapCorpse},
+    {"PoliceCalled", HintText::PoliceCalled},
+    {"CrimeActivityDetected", HintText::CrimeActivityDetected},
+    {"SomeoneCanSee", HintText::SomeoneCanSee},
+    {"ItemHidden", HintText::ItemHidden},
+    {"LeftFingerprints", HintText::LeftFingerprints},
+    {"Trespassing", HintText::Trespassing},
+}};
+
+// A child that draws a plain box of `size` around `offset`, so a piece without a renderer shows.
+void addBoxVisual(hv::Engine& e, hv::GameObject& owner, const hv::Vec3& size, const hv::Vec3& offset,
+                  const std::shared_ptr<hv::Material>& m) {
+  if (owner.getComponentInChildren<hv::MeshRenderer>()) return;
+  hv::GameObject* v = e.createObject("GreyboxVisual", &owner.transform());
+  v->setLayer(owner.layer());
+  v->transform().setLocalPosition(offset);
+  v->transform().setLocalScale(size);
+  auto* r = v->addComponent<hv::MeshRenderer>();
+  r->mesh = hv::Mesh::primitive(hv::PrimitiveType::Box);
+  r->setSharedMaterial(m);
+}
+
+void childrenOf(hv::Engine& e, const char* parent, const hv::Vec3& size, const hv::Vec3& offset,
+                const std::shared_ptr<hv::Material>& m) {
+  hv::GameObject* root = e.find(parent);
+  if (!root) return;
+  for (int i = 0; i < root->transform().childCount(); ++i) addBoxVisual(e, root->transform().child(i)->gameObject(), size, offset, m);
+}
+
+// Blocks of the level stand on the physics layers: the slab is floor, the rest is wall.
+void solidifyLevel(hv::Engine& e) {
+  auto floor = hv::Material::create("Lit", {0.55f, 0.58f, 0.52f}, "GreyboxFloor");
+  auto wall = hv::Material::create("Lit", {0.80f, 0.78f, 0.72f}, "GreyboxWall");
+  for (GreyboxBlock* block : e.findObjectsOfType<GreyboxBlock>(true)) {
+    hv::GameObject& g = block->gameObject();
+    const bool isFloor = block->size.y <= 0.5f * std::min(block->size.x, block->size.z);
+    if (!g.getComponent<hv::Collider>()) {
+      g.setLayer(isFloor ? hv::Layers::kGround : hv::Layers::kStructure);
+      auto* box = g.addComponent<hv::BoxCollider>();
+      box->size = block->size;
+    }
+    addBoxVisual(e, g, block->size, hv::Vec3::zero(), isFloor ? floor : wall);
+  }
+  auto desk = hv::Material::create("Lit", {0.62f, 0.45f, 0.28f}, "GreyboxDesk");
+  auto bench = hv::Material::create("Lit", {0.40f, 0.30f, 0.22f}, "GreyboxBench");
+  auto door = hv::Material::create("Lit", {0.35f, 0.55f, 0.35f}, "GreyboxDoor");
+  // Desks and benches hold their sitting point half a metre up; the tops reach 0.75 and 0.45.
+  childrenOf(e, "Desks", {1.0f, 0.75f, 0.6f}, {0, -0.125f, 0}, desk);
+  childrenOf(e, "PublicSeats", {1.6f, 0.45f, 0.5f}, {0, -0.275f, 0}, bench);
+  if (hv::GameObject* d = e.find("GoToHomeNPCDoor")) addBoxVisual(e, *d, {2.0f, 2.2f, 0.2f}, {0, 0.6f, 0}, door);
+}
+
+void lightTheScene(hv::Engine& e) {
+  hv::RenderSettings& rs = hv::RenderSettings::of(e);
+  if (!rs.skybox) rs.skybox = hv::RenderSettings::daySkybox();
+  rs.ambientLight = {0.45f, 0.47f, 0.55f, 1};
+  if (!e.findObjectsOfType<hv::Light>(true).empty()) return;
+  hv::GameObject* sun = e.createObject("Directional Light");
+  sun->transform().setEulerAngles({50, -30, 0});
+  sun->addComponent<hv::Light>()->intensity = 1.1f;
+}
+
+constexpr float kCameraTargetHeight = 1.4f;
+
+struct Player {
+  hv::GameObject* object = nullptr;
+  ThirdPersonCam* controller = nullptr;
+  InteractionScript* hands = nullptr;
+};
+
+Player placePlayer(hv::Engine& e) {
+  Player p;
+  p.object = e.findWithTag("Player");
+  if (!p.object) {
+    PlayerRig rig = PlayerRig::assemble(e, SchoolWiring::kPlayerStart);
+    p.object = rig.player;
+    rig.orbit->xAxis.value = SchoolWiring::kPlayerStartHeading;
+    rig.orbit->yAxis.value = 0.5f;
+    // Aimed at the feet the orbit looks down on the floor; at head height it shows the way ahead.
+    hv::GameObject* aim = e.createObject("CameraTarget", &rig.player->transform());
+    aim->transform().setLocalPosition({0, kCameraTargetHeight, 0});
+    rig.orbit->setLookAt(&aim->transform());
+  }
+  p.controller = p.object->getComponent<ThirdPersonCam>();
+  p.hands = p.object->getComponent<InteractionScript>();
+  if (!p.hands) p.hands = InstallPlayerHands(*p.object);
+  if (p.controller) {
+    if (hv::GameObject* cam = p.controller->cam.live(); cam && cam->tag().empty()) cam->setTag("MainCamera");
+    ControllerInteractionLink::connect(*p.controller, *p.hands);
+    // The controller animates whatever model it is given; until the character's model is put
+    // in, an empty one keeps its parameters.
+    if (!p.controller->GetAnim()) {
+      hv::GameObject* model = e.createObject("GreyboxModel", &p.object->transform());
+      auto* animator = model->addComponent<hv::Animator>();
+      if (animator->loadController("Animators/Player")) p.controller->SetCharacterAnimator(animator);
+    }
+  }
+  SchoolWiring::installInteractionServices(p.hands->services);
+  if (GameScript* hub = e.findObjectOfType<GameScript>(); hub && !hub->player.alive()) hub->player = p.object->ref();
+  return p;
+}
+
+template <class T>
+T* placeWindow(hv::Engine& e, const std::string& path, hv::GameObject* canvas) {
+  if (T* existing = e.findObjectOfType<T>(true)) return existing;
+  hv::GameObject* g = e.resources().instantiate(path, canvas ? &canvas->transform() : nullptr);
+  if (!g) {
+    hv::Log::error("the school has no '{}' window: its template did not load", path);
+    return nullptr;
+  }
+  return g->getComponent<T>();
+}
+
+void doSchool(hv::Engine& e, hv::Scene&) { SchoolWiring::wire(e); }
+
+}  // namespace
+
+std::optional<int> SchoolWiring::hintNumberOf(const std::string& key) {
+  for (const auto& [name, hint] : kHintKeys)
+    if (key == name) return static_cast<int>(hint);
+  return std::nullopt;
+}
+
+void SchoolWiring::installInteractionServices(InteractionServices& s) {
+  if (!s.hint)
+    s.hint = [](const std::string& key) {
+      auto number = hintNumberOf(key);
+      if (!number) {
+        hv::Log::warning("the hands raised the unknown hint '{}'", key);
+        return;
+      }
+      if (AlertWindowManager* m = AlertWindowManager::EnsureInScene()) m->ShowWindow(*number);
+    };
+}
+
+void SchoolWiring::wireWindows(hv::Engine& e, TipScript& tip, GameoverScreenScript& screen, ThirdPersonCam* controller,
+                               InteractionScript* hands) {
+  tip.gameoverScreen = hv::refOf(&screen);
+  if (hv::GameObject* canvas = e.find("Canvas"); canvas && !screen.mainCanvas.alive())
+    screen.mainCanvas = hv::refOf(canvas->getComponent<hv::Canvas>());
+  if (controller && !screen.playerModel.alive()) screen.playerModel = controller->gameObject().ref();
+
+  hv::Ref<ThirdPersonCam> tpc(controller);
+  hv::Ref<InteractionScript> hand(hands);
+  auto& gs = screen.services;
+  if (!gs.playPlayerState)
+    gs.playPlayerState = [tpc](const std::string& state) {
+      if (tpc.alive() && tpc->GetAnim()) tpc->GetAnim()->play(state);
+    };
+  if (!gs.disablePauseAndInteraction)
+    gs.disablePauseAndInteraction = [tpc, hand] {
+      if (tpc.alive()) tpc->halted = true;
+      if (hand.alive()) hand->CanInteract = false;
+    };
+  if (!gs.toggleCamera)
+    gs.toggleCamera = [](bool on) {
+      if (auto& f = HubServices::get().toggleCamera) f(on);
+    };
+  if (!gs.showCursor)
+    gs.showCursor = [](bool on) {
+      if (auto& f = HubServices::get().showCursor) f(on);
+    };
+  auto& ts = tip.services;
+  if (!ts.toggleCamera) ts.toggleCamera = gs.toggleCamera;
+  if (!ts.dropDraggedBody)
+    ts.dropDraggedBody = [hand] {
+      if (hand.alive() && hand->services.dropPulledBody) hand->services.dropPulledBody();
+    };
+}
+
+void SchoolWiring::wire(hv::Engine& e) {
+  hv::Engine::AwakeBatch batch(e);
+  solidifyLevel(e);
+  lightTheScene(e);
+  Player p = placePlayer(e);
+
+  hv::GameObject* canvas = e.find("Canvas");
+  AlertWindowManager* hints = placeWindow<AlertWindowManager>(e, AlertWindowManager::kTemplatePath, canvas);
+  TipScript* tip = placeWindow<TipScript>(e, "UI/TipWindow", canvas);
+  GameoverScreenScript* screen = placeWindow<GameoverScreenScript>(e, "UI/GameOverScreen", canvas);
+  (void)hints;
+  if (tip && screen) wireWindows(e, *tip, *screen, p.controller, p.hands);
+
+  if (!e.findObjectOfType<GreyboxDresser>(true)) e.createObject("GreyboxDresser")->addComponent<GreyboxDresser>();
+}
+
+HV_DECORATE_SCENE("Game 1", doSchool);

@@ -1,0 +1,35 @@
+#pragma once
+// Joins what the school scene's builder leaves apart: the player rig with its hands, the sun
+// and the sky, the hint, tip and game-over windows under the interface, the physics and plain
+// bodies of the greybox level, and the hooks between them. Runs after the builder of "Game 1";
+// whatever the builder (or a later one) already placed is kept and only wired.
+#include <optional>
+#include <string>
+
+#include "platform/core/Math.h"
+#include "player/InteractionServices.h"
+
+namespace hv {
+class Engine;
+}
+class AlertWindow;
+class InteractionScript;
+class ThirdPersonCam;
+class TipScript;
+class GameoverScreenScript;
+
+class SchoolWiring {
+ public:
+  // Just inside the school building, on the floor, facing the classroom wing.
+  static inline const hv::Vec3 kPlayerStart{8.0f, 0.0f, -10.0f};
+  static constexpr float kPlayerStartHeading = 180.0f;
+
+  static void wire(hv::Engine& engine);
+
+  // The hint of a key the hands raise ("NPCCantTalk"); none for a key the windows do not know.
+  static std::optional<int> hintNumberOf(const std::string& key);
+  // The hands' hooks on systems that exist outside the player: the hint windows.
+  static void installInteractionServices(InteractionServices& services);
+  static void wireWindows(hv::Engine& engine, TipScript& tip, GameoverScreenScript& screen, ThirdPersonCam* controller,
+                          InteractionScript* hands);
+};
