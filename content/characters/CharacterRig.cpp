@@ -106,13 +106,15 @@ void buildBody(hv::Engine& e, const Bones& b, const CharacterLook& look, float s
        look.accentColor);
   part(e, *b.neck, "Neck", PartShape::Capsule, {0, 0.04f * s, 0}, Vec3{0.07f, 0.09f, 0.07f} * s, skin);
   part(e, *b.head, "Head", PartShape::Sphere, {0, 0.1f * s, 0}, Vec3{0.2f, 0.22f, 0.2f} * s, skin);
+  // The distant model drops pieces only from the end of a bone's list, so its pieces keep the
+  // same places as the full model's and a pose copied child by child lands on like pieces.
+  buildHair(e, b, look, s, lowDetail);
   if (!lowDetail) {
     part(e, *b.head, "EyeLeft", PartShape::Sphere, {-0.04f * s, 0.1f * s, 0.095f * s}, Vec3{0.03f, 0.035f, 0.01f} * s,
          {0.12f, 0.1f, 0.1f});
     part(e, *b.head, "EyeRight", PartShape::Sphere, {0.04f * s, 0.1f * s, 0.095f * s}, Vec3{0.03f, 0.035f, 0.01f} * s,
          {0.12f, 0.1f, 0.1f});
   }
-  buildHair(e, b, look, s, lowDetail);
   for (int side = 0; side < 2; ++side) {
     float x = side == 0 ? -1.0f : 1.0f;
     part(e, *b.upperArm[side], "UpperArm", PartShape::Capsule, {x * 0.12f * s, 0, 0}, Vec3{0.08f, 0.24f, 0.08f} * s,
