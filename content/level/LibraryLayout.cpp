@@ -16,7 +16,7 @@ namespace content {
 namespace {
 namespace P = places::LibraryScene;
 // How far in front of its camera a character stands.
-constexpr float kStandDistance = 1.4f;
+constexpr float kStandDistance = 1.7f;
 constexpr Rect kRoom{-12.0f, -6.0f, 6.0f, 8.0f};
 }  // namespace
 
