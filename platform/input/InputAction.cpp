@@ -1,0 +1,295 @@
+#include "platform/input/InputAction.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/input/InputActionAsset.h"
+#include "platform/input/InputActionMap.h"
+
+namespace hv {
+namespace {
+
+// Timers compare real seconds summed frame by frame; this keeps a 2 s hold from missing its
+// frame by a rounding error.
+constexpr double kTimeSlack = 1e-6;
+
+std::string lower(std::string_view s) {
+  std::string r(s);
+  std::transform(r.begin(), r.end(), r.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return r;
+}
+
+std::string compositeType(const std::string& path) {
+  std::string t = lower(path);
+  auto open = t.find('(');
+  return open == std::string::npos ? t : t.substr(0, open);
+}
+
+}  // namespace
+
+const char* toString(InputActionPhase p) {
+  switch (p) {
+    case InputActionPhase::Disabled: return "Disabled";
+    case InputActionPhase::Waiting: return "Waiting";
+    case InputActionPhase::Started: return "Started";
+    case InputActionPhase::Performed: return "Performed";
+    case InputActionPhase::Canceled: return "Canceled";
+  }
+  return "?";
+}
+
+bool InputActionContext::readValueAsButton() const {
+  float press = action ? action->interaction().effectivePressPoint() : InputInteraction::kDefaultPressPoint;
+  return value.length() >= press;
+}
+
+InputAction::InputAction(InputActionMap& map, std::string name, InputActionType type)
+    : map_(map), name_(std::move(name)), type_(type) {}
+
+bool InputAction::enabled() const { return map_.enabled(); }
+
+InputActionPhase InputAction::phase() const { return enabled() ? phase_ : InputActionPhase::Disabled; }
+
+InputAction::Subscription InputAction::subscribe(InputActionPhase p, InputActionCallback cb) {
+  Subscription id = nextSubscription_++;
+  subscribers_.push_back({id, p, std::move(cb)});
+  return id;
+}
+
+void InputAction::unsubscribe(Subscription s) {
+  subscribers_.erase(std::remove_if(subscribers_.begin(), subscribers_.end(), [&](const Subscriber& x) { return x.id == s; }),
+                     subscribers_.end());
+}
+
+void InputAction::buildSources() {
+  sources_.clear();
+  for (std::size_t i = 0; i < bindings_.size(); ++i) {
+    if (bindings_[i].isPartOfComposite) {
+      if (!sources_.empty() && bindings_[sources_.back().binding].isComposite) sources_.back().parts.push_back(i);
+      continue;
+    }
+    Source s;
+    s.binding = i;
+    sources_.push_back(s);
+  }
+}
+
+const InputInteraction& InputAction::interactionOf(const Source& s) const {
+  const InputBinding& b = bindings_[s.binding];
+  return b.hasInteraction ? b.interaction : interaction_;
+}
+
+Vec2 InputAction::readPart(std::size_t index, const InputDevices& d, bool* pressedDuringFrame) const {
+  const InputBinding& b = bindings_[index];
+  if (!b.control) return {};
+  Vec2 v = b.control->read(d);
+  for (const auto& p : b.processorList) v = p.apply(v);
+  if (pressedDuringFrame) *pressedDuringFrame = b.control->pressedDuringFrame(d);
+  return v;
+}
+
+InputAction::Reading InputAction::readSource(Source& s, const InputDevices& d) {
+  const InputBinding& b = bindings_[s.binding];
+  Reading r;
+  if (!b.isComposite) {
+    r.value = readPart(s.binding, d, &r.pressedDuringFrame);
+  } else {
+    std::string type = compositeType(b.path);
+    auto partNamed = [&](const char* n, bool* pressed) {
+      Vec2 best;
+      bool any = false;
+      for (std::size_t p : s.parts) {
+        if (lower(bindings_[p].name) != n) continue;
+        bool pd = false;
+        Vec2 v = readPart(p, d, &pd);
+        if (v.length() > best.length()) best = v;
+        any = any || pd;
+      }
+      if (pressed) *pressed = any;
+      return best.x;
+    };
+    if (type == "2dvector" || type == "dpad") {
+      bool pu = false, pd = false, pl = false, pr = false;
+      float up = partNamed("up", &pu), down = partNamed("down", &pd), left = partNamed("left", &pl), right = partNamed("right", &pr);
+      // Mode 2 keeps the parts' analogue values; the others read each part as on or off, and
+      // the default also brings diagonals back to unit length.
+      int mode = 0;
+      if (auto m = b.path.find("mode="); m != std::string::npos) mode = std::atoi(b.path.c_str() + m + 5);
+      if (mode != 2) {
+        auto digital = [](float v) { return v >= InputInteraction::kDefaultPressPoint ? 1.0f : 0.0f; };
+        up = digital(up), down = digital(down), left = digital(left), right = digital(right);
+      }
+      r.value = Vec2{right - left, up - down};
+      if (mode == 0 && r.value.length() > 1.0f) r.value = r.value.normalized();
+      r.pressedDuringFrame = pu || pd || pl || pr;
+    } else if (type == "1daxis" || type == "axis") {
+      bool pn = false, pp = false;
+      float negative = partNamed("negative", &pn), positive = partNamed("positive", &pp);
+      r.value = Vec2{positive - negative, 0};
+      r.pressedDuringFrame = pn || pp;
+    } else if (type == "buttonwithonemodifier" || type == "onemodifier") {
+      bool modifierPressed = false, buttonPressed = false;
+      float modifier = partNamed("modifier", &modifierPressed);
+      float button = partNamed("button", &buttonPressed);
+      bool modifierHeld = modifier >= InputInteraction::kDefaultPressPoint;
+      bool buttonHeld = button >= InputInteraction::kDefaultPressPoint;
+      // The chord counts only when the button goes down while the modifier is held: pressing
+      // the modifier onto a held button does nothing.
+      if (buttonPressed && (modifierHeld || modifierPressed)) s.armed = true;
+      if (!buttonHeld && !buttonPressed) s.armed = false;
+      if (!modifierHeld && !modifierPressed) s.armed = false;
+      r.value = Vec2{s.armed && modifierHeld && buttonHeld ? button : 0.0f, 0};
+      r.pressedDuringFrame = s.armed && buttonPressed;
+    }
+    for (const auto& p : b.processorList) r.value = p.apply(r.value);
+  }
+  r.magnitude = r.value.length();
+  return r;
+}
+
+void InputAction::resetState() {
+  phase_ = InputActionPhase::Waiting;
+  value_ = lastPerformedValue_ = Vec2{};
+  pressed_ = lastPressed_ = false;
+  waitForRelease_ = false;
+  pressedThisFrame_ = releasedThisFrame_ = performedThisFrame_ = false;
+  for (auto& s : sources_) s.armed = false;
+}
+
+void InputAction::armOnEnable(const InputDevices* d) {
+  resetState();
+  if (!d || initialStateCheck_) return;
+  // A button held as the copy is enabled is not a press of this copy.
+  for (auto& s : sources_) {
+    const InputBinding& b = bindings_[s.binding];
+    if (b.isComposite) continue;
+    if (b.control && b.control->read(*d).length() >= interactionOf(s).effectivePressPoint()) waitForRelease_ = true;
+  }
+  lastPressed_ = waitForRelease_;
+}
+
+bool InputAction::fire(InputActionPhase p, double now) {
+  if (!enabled()) return false;
+  if (p == InputActionPhase::Performed) {
+    performedThisFrame_ = true;
+    lastPerformedValue_ = value_;
+  }
+  if (subscribers_.empty()) return true;
+  InputActionContext ctx;
+  ctx.action = this;
+  ctx.phase = p;
+  ctx.time = now;
+  ctx.startTime = startTime_;
+  ctx.value = value_;
+  auto subs = subscribers_;  // callbacks may subscribe or unsubscribe
+  for (const auto& s : subs) {
+    if (s.phase != p) continue;
+    bool still = std::any_of(subscribers_.begin(), subscribers_.end(), [&](const Subscriber& x) { return x.id == s.id; });
+    if (!still) continue;
+    s.fn(ctx);
+    if (!enabled()) return false;
+  }
+  return true;
+}
+
+bool InputAction::step(bool pressed, double now) {
+  using K = InputInteraction::Kind;
+  if (waitForRelease_) {
+    if (!pressed) waitForRelease_ = false;
+    return true;
+  }
+  const double held = now - startTime_;
+  switch (phase_) {
+    case InputActionPhase::Disabled:
+    case InputActionPhase::Canceled:
+    case InputActionPhase::Waiting:
+      if (!pressed) return true;
+      startTime_ = now;
+      phase_ = InputActionPhase::Started;
+      if (!fire(InputActionPhase::Started, now)) return false;
+      if (active_.kind == K::Default || active_.kind == K::Press ||
+          (active_.kind == K::Hold && active_.effectiveDuration() <= 0)) {
+        phase_ = InputActionPhase::Performed;
+        return fire(InputActionPhase::Performed, now);
+      }
+      return true;
+    case InputActionPhase::Started:
+      if (active_.kind == K::Tap) {
+        bool inTime = held <= active_.effectiveDuration() + kTimeSlack;
+        if (!pressed) {
+          phase_ = InputActionPhase::Waiting;
+          return fire(inTime ? InputActionPhase::Performed : InputActionPhase::Canceled, now);
+        }
+        if (!inTime) {
+          phase_ = InputActionPhase::Waiting;
+          waitForRelease_ = true;
+          return fire(InputActionPhase::Canceled, now);
+        }
+        return true;
+      }
+      if (!pressed) {
+        phase_ = InputActionPhase::Waiting;
+        return fire(InputActionPhase::Canceled, now);
+      }
+      if (active_.kind == K::Hold && held + kTimeSlack >= active_.effectiveDuration()) {
+        phase_ = InputActionPhase::Performed;
+        return fire(InputActionPhase::Performed, now);
+      }
+      return true;
+    case InputActionPhase::Performed:
+      if (!pressed) {
+        phase_ = InputActionPhase::Waiting;
+        return fire(InputActionPhase::Canceled, now);
+      }
+      return true;
+  }
+  return true;
+}
+
+void InputAction::update(const InputDevices& d, double now) {
+  pressedThisFrame_ = releasedThisFrame_ = performedThisFrame_ = false;
+  if (sources_.empty()) return;
+
+  // The strongest source drives the value, as a stick and keys on one action would.
+  Reading best;
+  bool anyPressed = false, anyPressedDuringFrame = false;
+  const Source* pressedSource = nullptr;
+  for (auto& s : sources_) {
+    Reading r = readSource(s, d);
+    const InputInteraction& in = interactionOf(s);
+    r.pressed = type_ == InputActionType::Value && !in.pressPoint && in.kind == InputInteraction::Kind::Default
+                    ? r.magnitude > 0
+                    : r.magnitude >= in.effectivePressPoint();
+    if (r.magnitude > best.magnitude) best = r;
+    if (r.pressed && !pressedSource) pressedSource = &s;
+    anyPressed = anyPressed || r.pressed;
+    anyPressedDuringFrame = anyPressedDuringFrame || r.pressedDuringFrame;
+  }
+  Vec2 v = best.value;
+  for (const auto& p : processors_) v = p.apply(v);
+  value_ = v;
+  pressed_ = anyPressed;
+
+  bool buttonLike = type_ != InputActionType::Value || hasInteraction_ ||
+                    std::any_of(sources_.begin(), sources_.end(), [&](const Source& s) { return bindings_[s.binding].hasInteraction; });
+  if (phase_ == InputActionPhase::Waiting || phase_ == InputActionPhase::Canceled)
+    active_ = pressedSource ? interactionOf(*pressedSource) : interactionOf(sources_.front());
+  if (!buttonLike) active_.kind = InputInteraction::Kind::Default;
+
+  // A press and release between two frames still reaches the action as both.
+  bool blip = !anyPressed && !lastPressed_ && anyPressedDuringFrame && !waitForRelease_ && type_ != InputActionType::Value;
+  pressedThisFrame_ = (anyPressed && !lastPressed_) || blip;
+  releasedThisFrame_ = (!anyPressed && lastPressed_) || blip;
+  lastPressed_ = anyPressed;
+
+  if (blip) {
+    if (!step(true, now)) return;
+    step(false, now);
+    return;
+  }
+  if (!step(anyPressed, now)) return;
+  if (!buttonLike && phase_ == InputActionPhase::Performed && !(value_ == lastPerformedValue_) && !performedThisFrame_)
+    fire(InputActionPhase::Performed, now);
+}
+
+}  // namespace hv

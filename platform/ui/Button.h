@@ -1,0 +1,17 @@
+#pragma once
+// A push button: a click while it is interactable invokes onClick.
+#include "platform/ui/Selectable.h"
+#include "platform/ui/UiEvent.h"
+
+namespace hv {
+
+class Button : public Selectable, public PointerClickHandler {
+ public:
+  UiEvent<> onClick;
+
+  // What a click does, also for code that presses the button itself.
+  void press();
+  void onPointerClick(PointerEventData& e) override;
+};
+
+}  // namespace hv

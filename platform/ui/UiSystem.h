@@ -1,0 +1,49 @@
+#pragma once
+// Lays out the interface and hands it to the renderer. Every frame, after the late updates, it
+// walks the active root canvases back to front (sorting order, then hierarchy order) and each
+// canvas depth first, and writes the draw list: one or more commands per enabled graphic, its
+// alpha multiplied by the canvas groups above it. Pointer raycasts walk the same order from
+// the front.
+#include <vector>
+
+#include "platform/core/System.h"
+#include "platform/core/Math.h"
+#include "platform/ui/UiDrawList.h"
+
+namespace hv {
+
+class Canvas;
+class Graphic;
+class GameObject;
+
+class UiSystem : public System {
+ public:
+  explicit UiSystem(Engine& e) : System(e) {}
+
+  struct DrawnGraphic {
+    Graphic* graphic;
+    float alpha;  // of the canvas groups above it
+  };
+
+  // The draw list of the last frame (top left origin), for the window renderer.
+  const UiDrawList& drawList() const { return drawList_; }
+  // Builds the draw list now (the frame does it in postLateUpdate).
+  void rebuild();
+
+  // Root canvases and nested ones that override the sorting, back to front.
+  std::vector<Canvas*> rootCanvasesInOrder() const;
+  // Every active, enabled graphic, back to front.
+  std::vector<DrawnGraphic> graphicsInOrder() const;
+  // The object of the top-most raycast target under a screen point (bottom left origin) whose
+  // canvas groups let raycasts through; null over empty screen.
+  GameObject* raycast(Vec2 screen) const;
+  // All of them, front to back.
+  std::vector<GameObject*> raycastAll(Vec2 screen) const;
+
+  void postLateUpdate() override { rebuild(); }
+
+ private:
+  UiDrawList drawList_;
+};
+
+}  // namespace hv
