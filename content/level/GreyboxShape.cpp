@@ -7,13 +7,13 @@
 namespace content {
 
 void GreyboxShape::appendTriangles(hv::TriangleSoup& out) const {
-  out.addBox(transform().localToWorldMatrix(), center, size);
+  out.addBox(transform().localToWorldMatrix(), {}, hv::Vec3::one());
 }
 
 hv::Bounds GreyboxShape::worldBounds() const {
   hv::Mat4 m = transform().localToWorldMatrix();
-  hv::Vec3 c = m.transformPoint(center);
-  hv::Vec3 h = size * 0.5f;
+  hv::Vec3 c = m.transformPoint({});
+  hv::Vec3 h{0.5f, 0.5f, 0.5f};
   hv::Vec3 e;
   for (int r = 0; r < 3; ++r) {
     float v = std::fabs(m.at(r, 0)) * h.x + std::fabs(m.at(r, 1)) * h.y + std::fabs(m.at(r, 2)) * h.z;

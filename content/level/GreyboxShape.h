@@ -1,24 +1,33 @@
 #pragma once
-// The shape of one greybox piece: a box in the object's local space with a colour. It hands
-// its box to the navigation-mesh builder as static level geometry, and tells tests and tools
-// what a level looks like before any renderer or physics is attached.
+// The record of one greybox piece: the unit box of its object (scaled to the piece's size),
+// its colour and the part it plays. It hands the box to the navigation-mesh builder as static
+// level geometry, and tells tests and tools what a level looks like.
 #include "platform/core/Component.h"
 #include "platform/core/Geometry.h"
 #include "platform/core/Math.h"
 
 namespace content {
 
+// How a box takes part in the world.
+enum class PieceRole {
+  Structure,  // level structure: solid, on the structure layer, part of the navigation mesh
+  Ground,     // open ground outdoors: walked on, part of the navigation mesh, blocks no sight
+  Furniture,  // solid on the default layer; agents walk around it
+  Prop,       // small pieces left out of collisions and the navigation mesh (chair seats)
+  Glass,      // window panes: solid, drawn see-through, no bar to sight
+  Trigger,    // a volume reporting who walks in; not drawn, not solid
+};
+
 class GreyboxShape : public hv::Component, public hv::StaticGeometrySource {
  public:
-  hv::Vec3 center{};           // local
-  hv::Vec3 size{1, 1, 1};      // local, before the object's scale
   hv::Color color{0.7f, 0.7f, 0.7f, 1.0f};
-  bool trigger = false;        // a volume to walk into, not a solid
-  bool blocksNavigation = true;
+  PieceRole role = PieceRole::Structure;
 
-  bool contributesToNavigation() const override { return !trigger && blocksNavigation; }
+  // Solid pieces agents have to walk on or around.
+  bool blocksAgents() const { return role != PieceRole::Prop && role != PieceRole::Trigger; }
+  bool contributesToNavigation() const override { return blocksAgents(); }
   void appendTriangles(hv::TriangleSoup& out) const override;
-  // The world-space box that holds the shape (exact for pieces turned by quarter turns).
+  // The world-space box of the piece (exact for pieces turned by quarter turns).
   hv::Bounds worldBounds() const;
 };
 

@@ -11,14 +11,21 @@ hv::Quat yawRotation(float yaw) { return hv::Quat::angleAxis(yaw, hv::Vec3::up()
 
 hv::Color shade(hv::Color c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
 
-void attachBox(hv::GameObject& obj, hv::Vec3 centre, hv::Vec3 size, hv::Color colour, PieceRole role) {
+void attachBox(hv::GameObject& obj, hv::Vec3 size, hv::Color colour, PieceRole role) {
+  // Every box piece is the unit box scaled to its size, so all of them share one mesh.
+  obj.transform().setLocalScale(size);
   auto* shape = obj.addComponent<GreyboxShape>();
-  shape->center = centre;
-  shape->size = size;
   shape->color = colour;
-  shape->trigger = role == PieceRole::Trigger;
-  shape->blocksNavigation = role == PieceRole::Structure || role == PieceRole::Furniture || role == PieceRole::Glass;
-  obj.setLayer(role == PieceRole::Structure || role == PieceRole::Glass ? kStructureLayer : kDefaultLayer);
+  shape->role = role;
+  obj.setLayer(layerOf(role));
+}
+
+int layerOf(PieceRole role) {
+  switch (role) {
+    case PieceRole::Ground: return kGroundLayer;
+    case PieceRole::Structure: return kStructureLayer;
+    default: return kDefaultLayer;
+  }
 }
 
 hv::GameObject* LevelKit::make(const std::string& name, hv::Vec3 position, hv::Quat rotation) const {
@@ -43,13 +50,14 @@ hv::GameObject* LevelKit::anchor(const std::string& name, hv::Vec3 position, hv:
 hv::GameObject* LevelKit::box(const std::string& name, hv::Vec3 centre, hv::Vec3 size, hv::Color colour, PieceRole role,
                               float yaw) const {
   hv::GameObject* g = make(name, centre, yawRotation(yaw));
-  attachBox(*g, {}, size, colour, role);
+  attachBox(*g, size, colour, role);
   return g;
 }
 
-hv::GameObject* LevelKit::floor(const std::string& name, Rect a, float top, hv::Color colour, float thickness) const {
+hv::GameObject* LevelKit::floor(const std::string& name, Rect a, float top, hv::Color colour, float thickness,
+                                PieceRole role) const {
   hv::Vec2 c = a.centre();
-  return box(name, {c.x, top - thickness * 0.5f, c.y}, {a.width(), thickness, a.depth()}, colour);
+  return box(name, {c.x, top - thickness * 0.5f, c.y}, {a.width(), thickness, a.depth()}, colour, role);
 }
 
 hv::GameObject* LevelKit::slab(const std::string& name, Rect area, float top, const std::vector<Rect>& holes,
@@ -169,7 +177,7 @@ hv::GameObject* LevelKit::ramp(const std::string& name, hv::Vec3 foot, float yaw
   hv::Vec3 normal = q * hv::Vec3::up();
   hv::Vec3 centre = hv::Vec3{0, rise * 0.5f, length * 0.5f} - normal * (thick * 0.5f);
   hv::GameObject* g = k.anchor("Slope", centre, q);
-  attachBox(*g, {}, {width, thick, slope}, palette::kStairs, PieceRole::Structure);
+  attachBox(*g, {width, thick, slope}, palette::kStairs, PieceRole::Structure);
   return &k.parent()->gameObject();
 }
 

@@ -11,17 +11,19 @@
 #include <string>
 #include <vector>
 
+#include "content/level/GreyboxShape.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Math.h"
 
 namespace content {
 
 // Layers the level pieces go on. Level structure is what sight, the attack and talk wall
-// checks and the camera collide with; furniture stays on the default layer so that a desk
-// between two people is no wall.
+// checks and the camera collide with; open ground only carries footsteps and blood; furniture
+// and window panes stay on the default layer, so that a desk between two people is no wall and
+// people see through windows.
 inline constexpr int kDefaultLayer = 0;
+inline constexpr int kGroundLayer = 6;
 inline constexpr int kStructureLayer = 7;
-inline constexpr const char* kStructureLayerName = "Structure";
 
 // Footstep sounds are chosen by the tag of the floor under the feet.
 inline constexpr const char* kGroundTag = "Ground";
@@ -45,14 +47,6 @@ inline constexpr hv::Color kTrigger{1.0f, 0.85f, 0.2f, 0.25f};
 inline constexpr hv::Color kFabric{0.75f, 0.30f, 0.35f};
 }  // namespace palette
 
-// How a box takes part in the world.
-enum class PieceRole {
-  Structure,  // level structure: solid, on the structure layer, part of the navigation mesh
-  Furniture,  // solid on the default layer; agents walk around it
-  Prop,       // solid but small; left out of the navigation mesh (chairs, seats)
-  Glass,      // window panes: solid structure drawn see-through
-  Trigger,    // a volume reporting who walks in; not drawn, not solid
-};
 
 // An opening in a wall: `offset` is the distance from the wall's start to the opening's
 // centre, measured along the wall; `bottom` and `top` are heights above the wall's base.
@@ -97,13 +91,14 @@ class LevelKit {
   hv::GameObject* anchor(const std::string& name, hv::Vec3 position, float yaw = 0) const;
   hv::GameObject* anchor(const std::string& name, hv::Vec3 position, hv::Quat rotation) const;
 
-  // One box piece centred at `centre`.
+  // One box piece centred at `centre`: the unit box scaled to `size`, so nothing should be
+  // hung under it (use a group).
   hv::GameObject* box(const std::string& name, hv::Vec3 centre, hv::Vec3 size, hv::Color colour,
                       PieceRole role = PieceRole::Structure, float yaw = 0) const;
 
   // A floor slab whose top is at `top`.
   hv::GameObject* floor(const std::string& name, Rect area, float top, hv::Color colour = palette::kFloor,
-                        float thickness = 0.2f) const;
+                        float thickness = 0.2f, PieceRole role = PieceRole::Structure) const;
   // A floor slab with rectangular holes (stair wells); holes must lie inside the area and not
   // overlap each other.
   hv::GameObject* slab(const std::string& name, Rect area, float top, const std::vector<Rect>& holes,
@@ -159,9 +154,10 @@ class LevelKit {
   hv::Transform* parent_;
 };
 
-// Gives `obj` its box: the shape the navigation mesh and the tests read, the collider and the
-// drawn mesh. The one place a piece's components are chosen.
-void attachBox(hv::GameObject& obj, hv::Vec3 centre, hv::Vec3 size, hv::Color colour, PieceRole role);
+// Makes `obj` a box piece of `size`: scales it, puts it on its role's layer and gives it its
+// shape, collider and drawn mesh. The one place a piece's components are chosen.
+void attachBox(hv::GameObject& obj, hv::Vec3 size, hv::Color colour, PieceRole role);
+int layerOf(PieceRole role);
 
 // The rotation of a yaw in degrees.
 hv::Quat yawRotation(float yaw);

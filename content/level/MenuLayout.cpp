@@ -19,7 +19,7 @@ hv::GameObject* buildMenuLevel(hv::Engine& engine, hv::Transform* parent) {
   hv::Engine::AwakeBatch batch(engine);
   LevelKit menu = LevelKit(engine, parent).group("MenuStage");
   const float f = P::kShowcaseFloorTop;
-  menu.floor("Ground", {-30.0f, -100.0f, 45.0f, -30.0f}, 0.0f, {0.92f, 0.94f, 0.97f}, 0.3f)->setTag(kGroundTag);
+  menu.floor("Ground", {-30.0f, -100.0f, 45.0f, -30.0f}, 0.0f, {0.92f, 0.94f, 0.97f}, 0.3f, PieceRole::Ground)->setTag(kGroundTag);
   menu.floor("Stage", {17.0f, -68.0f, 26.0f, -59.0f}, f, palette::kWoodFloor, 0.2f)->setTag(kWoodTag);
   // The hill the seasonal trees stand on.
   menu.box("Hill", {P::kSnowyTrees.x, P::kSnowyTrees.y * 0.5f, P::kSnowyTrees.z}, {16.0f, P::kSnowyTrees.y, 16.0f},

@@ -303,7 +303,7 @@ void buildAnnex(const LevelKit& school) {
 }
 
 void buildGrounds(const LevelKit& school) {
-  hv::GameObject* ground = school.floor("Grounds", kGrounds, 0.0f, palette::kGrass, 0.3f);
+  hv::GameObject* ground = school.floor("Grounds", kGrounds, 0.0f, palette::kGrass, 0.3f, PieceRole::Ground);
   ground->setTag(kGroundTag);
 
   LevelKit f = school.group("SchoolFence");

@@ -26,7 +26,7 @@ hv::GameObject* buildTownCutsceneLevel(hv::Engine& engine, hv::Transform* parent
   hv::Engine::AwakeBatch batch(engine);
   LevelKit corner = LevelKit(engine, parent).group("TownCorner");
   const float f = P::kStreetTop;
-  corner.floor("Street", {-25.0f, -20.0f, 25.0f, 25.0f}, f, palette::kPaving, 0.3f)->setTag(kGroundTag);
+  corner.floor("Street", {-25.0f, -20.0f, 25.0f, 25.0f}, f, palette::kPaving, 0.3f, PieceRole::Ground)->setTag(kGroundTag);
   LevelKit blocks = corner.group("Buildings");
   blocks.box("North", {0.0f, f + 4.0f, 21.0f}, {50.0f, 8.0f, 8.0f}, palette::kOuterWall);
   blocks.box("East", {21.0f, f + 4.0f, 0.0f}, {8.0f, 8.0f, 34.0f}, {0.8f, 0.72f, 0.66f});

@@ -41,8 +41,8 @@ LevelKit buildShop(const LevelKit& town, const char* name, float x0, float x1, h
 hv::GameObject* buildTownLevel(hv::Engine& engine, hv::Transform* parent) {
   hv::Engine::AwakeBatch batch(engine);
   LevelKit town = LevelKit(engine, parent).group("Town");
-  town.floor("Street", kStreetArea, kStreet, palette::kPaving, 0.3f)->setTag(kGroundTag);
-  town.floor("Pavement", {-42.0f, 6.0f, 42.0f, 18.0f}, kStreet, palette::kFloor, 0.3f);
+  town.floor("Street", kStreetArea, kStreet, palette::kPaving, 0.3f, PieceRole::Ground)->setTag(kGroundTag);
+  town.floor("Pavement", {-42.0f, 6.0f, 42.0f, 18.0f}, kStreet, palette::kFloor, 0.3f, PieceRole::Ground);
 
   LevelKit fashion = buildShop(town, "FashionStore", -24.0f, -10.0f, {0.85f, 0.70f, 0.80f});
   LevelKit shelves = fashion.group("Shelves");

@@ -92,7 +92,7 @@ TEST(LevelKit, a_wall_leaves_its_door_open_and_fills_its_window_with_a_pane) {
   EXPECT_FALSE(solidAt(10.2f, 1.0f));
 }
 
-TEST(LevelKit, structure_blocks_sight_while_furniture_seats_and_triggers_do_not) {
+TEST(LevelKit, only_structure_blocks_sight_and_only_seats_and_triggers_let_agents_through) {
   TestWorld w;
   LevelKit k(w.engine, nullptr);
   struct Case {
@@ -106,6 +106,8 @@ TEST(LevelKit, structure_blocks_sight_while_furniture_seats_and_triggers_do_not)
       {k.box("Cupboard", {1, 1, 1}, {1, 2, 1}, palette::kFurniture, PieceRole::Furniture), kDefaultLayer, true},
       {&k.chair("Chair", {2, 0, 2}, 0)->transform().child(0)->gameObject(), kDefaultLayer, false},
       {k.trigger("Zone", {1, 1, 1}, {2, 2, 2}), kDefaultLayer, false},
+      {k.floor("Lawn", {4, 0, 8, 4}, 0.0f, palette::kGrass, 0.2f, PieceRole::Ground), kGroundLayer, true},
+      {k.box("Pane", {1, 1, 1}, {1, 1, 0.03f}, palette::kGlass, PieceRole::Glass), kDefaultLayer, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.piece->name());
