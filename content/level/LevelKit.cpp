@@ -121,6 +121,8 @@ hv::GameObject* LevelKit::wall(const std::string& name, hv::Vec2 a, hv::Vec2 b, 
     if (o.glazed)
       k.box("Pane" + tag, {(o0 + o1) * 0.5f - length * 0.5f, (o.bottom + o.top) * 0.5f, 0},
             {o1 - o0, o.top - o.bottom, 0.03f}, palette::kGlass, PieceRole::Glass);
+    else if (o.bottom <= 0.0f)
+      k.anchor("Doorway" + tag, {(o0 + o1) * 0.5f - length * 0.5f, 0, 0});
     s = std::max(s, o1);
   }
   piece("Segment" + std::to_string(i), s, length, 0, height);

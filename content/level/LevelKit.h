@@ -104,7 +104,9 @@ class LevelKit {
   hv::GameObject* slab(const std::string& name, Rect area, float top, const std::vector<Rect>& holes,
                        hv::Color colour = palette::kFloor, float thickness = 0.25f) const;
 
-  // A straight wall from `a` to `b` on the ground plane, standing on `base`.
+  // A straight wall from `a` to `b` on the ground plane, standing on `base`. Each doorway gets
+  // an anchor "Doorway{n}" on its threshold (n counts the openings from `a`), where a door can
+  // be hung later; the anchor's forward crosses the wall.
   hv::GameObject* wall(const std::string& name, hv::Vec2 a, hv::Vec2 b, float base, float height,
                        const std::vector<WallOpening>& openings = {}, float thickness = 0.2f,
                        hv::Color colour = palette::kWall) const;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "content/level/GreyboxShape.h"
@@ -90,6 +91,11 @@ TEST(LevelKit, a_wall_leaves_its_door_open_and_fills_its_window_with_a_pane) {
   EXPECT_TRUE(solidAt(5.0f, 1.0f));
   EXPECT_TRUE(solidAt(9.9f, 2.9f));
   EXPECT_FALSE(solidAt(10.2f, 1.0f));
+  hv::Transform* doorway = wall->transform().find("Doorway0");
+  ASSERT_NE(doorway, nullptr);
+  EXPECT_NEAR(doorway->position().z, 2.0f, 1e-4f);
+  EXPECT_NEAR(std::fabs(doorway->forward().x), 1.0f, 1e-4f);
+  EXPECT_EQ(wall->transform().find("Doorway1"), nullptr);
 }
 
 TEST(LevelKit, only_structure_blocks_sight_and_only_seats_and_triggers_let_agents_through) {
