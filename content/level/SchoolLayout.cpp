@@ -4,8 +4,9 @@
 //
 // Places others hook onto, under the level root "School":
 //   PlayerStart, SpawnBoxes/Students, SpawnBoxes/Teachers, ControlledPuppetStart,
-//   MainBuilding/Classroom{A..H}/Desks/Desk{row}_{column} (origins at the seat point),
-//   MainBuilding/Classroom{A..H}/TeacherDesk, MainBuilding/StaffRoom/Desks/Desk{n},
+//   Desks/Classroom{A..H}_Desk{row}_{column} and Desks/StaffRoom_Desk{n} (origins at the seat
+//   point; every desk is a direct child of Desks, where the hub binds desks to their owners),
+//   MainBuilding/Classroom{A..H}/TeacherDesk,
 //   MainBuilding/Lockers/Locker{n} (ids in that order), MainBuilding/Rooftop/PushPoint,
 //   Annex/Roof/LooseFence (with LeanPlayer, UnscrewPlayer, LeanNpc, NpcTarget),
 //   PublicSeats/PublicSeat{n} (seat points, indexed in that order), TennisTables,
@@ -52,9 +53,9 @@ struct Classroom {
 };
 
 // Sixteen desks in four rows facing the board, a teacher's desk and the board itself.
-void buildClassroom(const LevelKit& k, const Classroom& c, float floorTop) {
+void buildClassroom(const LevelKit& k, const LevelKit& desks, const Classroom& c, float floorTop) {
   LevelKit room = k.group(c.name);
-  LevelKit desks = room.group("Desks");
+  const std::string prefix = std::string(c.name) + "_Desk";
   float zc = c.area.centre().y;
   float front = c.westOfCorridor ? c.area.x0 : c.area.x1;
   float dir = c.westOfCorridor ? 1.0f : -1.0f;   // from the board into the room
@@ -63,7 +64,7 @@ void buildClassroom(const LevelKit& k, const Classroom& c, float floorTop) {
     for (int col = 0; col < 4; ++col) {
       float x = front + dir * (3.6f + 1.5f * static_cast<float>(row));
       float z = zc + (static_cast<float>(col) - 1.5f) * 1.7f;
-      desks.desk("Desk" + std::to_string(row) + "_" + std::to_string(col), {x, floorTop, z}, facing);
+      desks.desk(prefix + std::to_string(row) + "_" + std::to_string(col), {x, floorTop, z}, facing);
     }
   room.table("TeacherDesk", {front + dir * 1.7f, floorTop, zc}, facing + 180.0f, {1.4f, 0.75f, 0.7f});
   room.box("Board", {front + dir * 0.2f, floorTop + 1.5f, zc}, {0.05f, 1.2f, 4.0f}, {0.15f, 0.3f, 0.2f},
@@ -106,6 +107,7 @@ void railAround(const LevelKit& k, const std::string& name, Rect hole, float top
 
 void buildMainBuilding(const LevelKit& school) {
   LevelKit m = school.group("MainBuilding");
+  LevelKit desks = school.group("Desks");
   const float h0 = kL1 - kSlab - kL0;   // ground-storey walls stop under the upper slab
   const float h1 = kRoof - kSlab - kL1;
 
@@ -160,10 +162,10 @@ void buildMainBuilding(const LevelKit& school) {
   wallAlongX(g, "EastCD", 4.0f, kCorridorEast, kMain.x1, kL0, h0, {});
   wallAlongX(g, "EastDStaff", 18.0f, kCorridorEast, kMain.x1, kL0, h0, {});
 
-  buildClassroom(m, {"ClassroomA", {kMain.x0, -10.0f, kCorridorWest, 2.0f}, true}, kL0);
-  buildClassroom(m, {"ClassroomB", {kMain.x0, 2.0f, kCorridorWest, 14.0f}, true}, kL0);
-  buildClassroom(m, {"ClassroomC", {kCorridorEast, -10.0f, kMain.x1, 4.0f}, false}, kL0);
-  buildClassroom(m, {"ClassroomD", {kCorridorEast, 4.0f, kMain.x1, 18.0f}, false}, kL0);
+  buildClassroom(m, desks, {"ClassroomA", {kMain.x0, -10.0f, kCorridorWest, 2.0f}, true}, kL0);
+  buildClassroom(m, desks, {"ClassroomB", {kMain.x0, 2.0f, kCorridorWest, 14.0f}, true}, kL0);
+  buildClassroom(m, desks, {"ClassroomC", {kCorridorEast, -10.0f, kMain.x1, 4.0f}, false}, kL0);
+  buildClassroom(m, desks, {"ClassroomD", {kCorridorEast, 4.0f, kMain.x1, 18.0f}, false}, kL0);
   m.anchor("EntranceHall", {8.0f, kL0, -16.0f});
   m.anchor("Corridor", {8.0f, kL0, 10.0f});
   m.anchor("Toilets", {-3.0f, kL0, 26.0f});
@@ -171,13 +173,13 @@ void buildMainBuilding(const LevelKit& school) {
   // The staff room keeps its middle clear: the teachers appear there in the morning.
   {
     LevelKit staff = m.group("StaffRoom");
-    LevelKit desks = staff.group("Desks");
     int n = 0;
+    auto staffDesk = [&](Vec3 p, float yaw) { desks.desk("StaffRoom_Desk" + std::to_string(n++), p, yaw); };
     for (float z : {20.0f, 23.0f, 26.0f}) {
-      desks.desk("Desk" + std::to_string(n++), {12.2f, kL0, z}, 90.0f);
-      desks.desk("Desk" + std::to_string(n++), {15.6f, kL0, z}, 270.0f);
+      staffDesk({12.2f, kL0, z}, 90.0f);
+      staffDesk({15.6f, kL0, z}, 270.0f);
     }
-    for (float x : {18.0f, 20.5f, 23.0f}) desks.desk("Desk" + std::to_string(n++), {x, kL0, 28.6f}, 0.0f);
+    for (float x : {18.0f, 20.5f, 23.0f}) staffDesk({x, kL0, 28.6f}, 0.0f);
     staff.table("MeetingTable", {24.6f, kL0, 21.0f}, 0.0f, {1.2f, 0.75f, 2.4f});
   }
 
@@ -213,10 +215,10 @@ void buildMainBuilding(const LevelKit& school) {
   wallAlongX(u, "EastGH", -7.5f, kCorridorEast, kMain.x1, kL1, h1, {});
   wallAlongX(u, "EastHLibrary", 6.0f, kCorridorEast, kMain.x1, kL1, h1, {});
   wallAlongX(u, "EastLibraryMusic", 18.0f, kCorridorEast, kMain.x1, kL1, h1, {});
-  buildClassroom(m, {"ClassroomE", {kMain.x0, kMain.z0, kCorridorWest, -7.5f}, true}, kL1);
-  buildClassroom(m, {"ClassroomF", {kMain.x0, -7.5f, kCorridorWest, 6.0f}, true}, kL1);
-  buildClassroom(m, {"ClassroomG", {kCorridorEast, kMain.z0, kMain.x1, -7.5f}, false}, kL1);
-  buildClassroom(m, {"ClassroomH", {kCorridorEast, -7.5f, kMain.x1, 6.0f}, false}, kL1);
+  buildClassroom(m, desks, {"ClassroomE", {kMain.x0, kMain.z0, kCorridorWest, -7.5f}, true}, kL1);
+  buildClassroom(m, desks, {"ClassroomF", {kMain.x0, -7.5f, kCorridorWest, 6.0f}, true}, kL1);
+  buildClassroom(m, desks, {"ClassroomG", {kCorridorEast, kMain.z0, kMain.x1, -7.5f}, false}, kL1);
+  buildClassroom(m, desks, {"ClassroomH", {kCorridorEast, -7.5f, kMain.x1, 6.0f}, false}, kL1);
   {
     LevelKit lib = m.group("SchoolLibrary");
     for (int i = 0; i < 4; ++i)

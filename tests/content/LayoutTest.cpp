@@ -70,8 +70,8 @@ TEST(Layouts, every_scene_builds_with_the_places_others_hook_onto) {
   const std::vector<Case> cases = {
       {"Game 1", buildSchoolLevel,
        {"PlayerStart", "SpawnBoxes/Students", "SpawnBoxes/Teachers", "ControlledPuppetStart",
-        "MainBuilding/ClassroomA/Desks/Desk0_0", "MainBuilding/ClassroomH/Desks/Desk3_3",
-        "MainBuilding/ClassroomA/TeacherDesk", "MainBuilding/StaffRoom/Desks", "MainBuilding/Lockers/Locker0",
+        "Desks/ClassroomA_Desk0_0", "Desks/ClassroomH_Desk3_3", "Desks/StaffRoom_Desk8",
+        "MainBuilding/ClassroomA/TeacherDesk", "MainBuilding/StaffRoom", "MainBuilding/Lockers/Locker0",
         "MainBuilding/Rooftop/PushPoint", "Annex/Roof/LooseFence/LeanNpc", "Annex/Roof/LooseFence/LeanPlayer",
         "Annex/Roof/LooseFence/UnscrewPlayer", "Annex/Roof/LooseFence/NpcTarget", "PublicSeats/PublicSeat0",
         "TennisTables", "Incinerator/Front", "Sewer/DropPoint", "Sewer/Cover", "KidnappingBoxPlace",
@@ -174,13 +174,9 @@ TEST(Layouts, the_school_is_one_walkable_whole_reaching_every_desk_and_place) {
     checked++;
   };
   hv::Transform* main = at(school, "MainBuilding");
-  for (hv::Transform* room : children(main)) {
-    hv::Transform* desks = room->find("Desks");
-    if (!desks) continue;
-    for (hv::Transform* d : children(desks))
-      reach(d->position() - hv::Vec3{0, LevelKit::kSeatHeight, 0}, 0.8f, d->path());
-  }
-  EXPECT_GE(checked, 8 * 16 + 9);
+  for (hv::Transform* d : children(at(school, "Desks")))
+    reach(d->position() - hv::Vec3{0, LevelKit::kSeatHeight, 0}, 0.8f, d->path());
+  EXPECT_EQ(checked, 8 * 16 + 9);
   for (hv::Transform* s : children(at(school, "PublicSeats")))
     reach(s->position() - hv::Vec3{0, LevelKit::kSeatHeight, 0}, 0.9f, s->path());
   for (hv::Transform* l : children(at(school, "MainBuilding/Lockers"))) reach(l->find("Front")->position(), 0.3f, l->path());

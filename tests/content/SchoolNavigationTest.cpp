@@ -40,12 +40,9 @@ struct SchoolNav : ::testing::Test {
 TEST_F(SchoolNav, agents_reach_every_desk_seat_and_place_from_the_gate) {
   hv::Vec3 gate = *onFloor(pos("PlayerStart"));
   std::vector<std::pair<std::string, hv::Vec3>> targets;
-  hv::Transform* main = school->transform().find("MainBuilding");
-  for (int r = 0; r < main->childCount(); ++r)
-    if (hv::Transform* desks = main->child(r)->find("Desks"))
-      for (int i = 0; i < desks->childCount(); ++i)
-        targets.emplace_back(desks->child(i)->path(),
-                             desks->child(i)->position() - hv::Vec3{0, LevelKit::kSeatHeight, 0});
+  hv::Transform* desks = school->transform().find("Desks");
+  for (int i = 0; i < desks->childCount(); ++i)
+    targets.emplace_back(desks->child(i)->path(), desks->child(i)->position() - hv::Vec3{0, LevelKit::kSeatHeight, 0});
   hv::Transform* seats = school->transform().find("PublicSeats");
   for (int i = 0; i < seats->childCount(); ++i)
     targets.emplace_back(seats->child(i)->path(), seats->child(i)->position() - hv::Vec3{0, LevelKit::kSeatHeight, 0});
