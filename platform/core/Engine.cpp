@@ -419,11 +419,11 @@ void Engine::step(double realDt) {
   for (auto& s : systems_) s.system->postUpdate();
 
   runStarts();
+  for (auto& s : systems_) s.system->preLateUpdate();
   for (std::size_t i = 0, n = components_.size(); i < n; ++i) {
     Component* c = components_[i];
     if (c && c->started_ && c->enableCalled_ && !c->destroyPending_) c->lateUpdate();
   }
-  for (auto& s : systems_) s.system->preLateUpdate();
   for (auto& s : systems_) s.system->postLateUpdate();
 
   routines_.runEndOfFrame(time_.frameCount, time_.time, time_.unscaledTime);

@@ -66,7 +66,7 @@ class Engine {
   template <class T>
   T* findObjectOfType(bool includeInactive = false) const {
     for (Component* c : components_)
-      if (!c->destroyPending() && (includeInactive || c->isActiveAndEnabled()))
+      if (c && !c->destroyPending() && (includeInactive || c->isActiveAndEnabled()))
         if (T* t = dynamic_cast<T*>(c)) return t;
     return nullptr;
   }
@@ -74,7 +74,7 @@ class Engine {
   std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
     std::vector<T*> r;
     for (Component* c : components_)
-      if (!c->destroyPending() && (includeInactive || c->isActiveAndEnabled()))
+      if (c && !c->destroyPending() && (includeInactive || c->isActiveAndEnabled()))
         if (T* t = dynamic_cast<T*>(c)) r.push_back(t);
     return r;
   }

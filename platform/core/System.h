@@ -23,9 +23,9 @@ class System {
   virtual void earlyUpdate() {}            // input devices are read
   virtual void fixedUpdate(float dt) {}    // zero or more fixed steps (physics)
   virtual void preUpdate() {}              // after fixed steps, before component updates
-  virtual void postUpdate() {}             // after updates and routines, before late updates
-  virtual void preLateUpdate() {}          // animation
-  virtual void postLateUpdate() {}         // after late updates and end-of-frame routines (render)
+  virtual void postUpdate() {}             // after updates and routines (navigation, animation)
+  virtual void preLateUpdate() {}          // just before the late updates
+  virtual void postLateUpdate() {}         // after late updates, before end-of-frame routines (render)
   virtual void sceneUnloading(Scene& s) {} // before a scene's objects are destroyed
   virtual void sceneLoaded(Scene& s) {}    // after a new scene was built and woken
 

@@ -1,0 +1,74 @@
+// Cost of the animators of a full school: NPC controllers with their layers, parameters set
+// each frame as the NPC component does, and a timeline sending signals.
+#include <benchmark/benchmark.h>
+
+#include "platform/anim/Animator.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/timeline/PlayableDirector.h"
+
+namespace {
+
+hv::EngineConfig quietConfig() {
+  hv::EngineConfig c;
+  c.dataDir = "/tmp/halvoreth-bench-data";
+  c.installSystems = true;
+  c.environment = hv::Environment{};
+  return c;
+}
+
+struct Walker : hv::Component {
+  hv::Animator* anim = nullptr;
+  int frame = 0;
+  void update() override {
+    ++frame;
+    anim->setBool("Move", (frame / 90) % 2 == 0);
+    anim->setBool("Run", (frame / 240) % 2 == 1);
+  }
+};
+
+void BM_NpcAnimators(benchmark::State& state) {
+  hv::Log::setEcho(false);
+  const int n = static_cast<int>(state.range(0));
+  hv::Engine engine(quietConfig());
+  auto controller = hv::AnimatorController::load(engine.resources(), "Animators/NPC");
+  if (!controller) {
+    state.SkipWithError("Animators/NPC missing");
+    return;
+  }
+  for (int i = 0; i < n; ++i) {
+    auto* g = engine.createObject("NPC" + std::to_string(i));
+    auto* a = g->addComponent<hv::Animator>();
+    a->setController(controller);
+    a->setInteger("NPCID", i);
+    g->addComponent<Walker>()->anim = a;
+  }
+  engine.step(1.0 / 60.0);
+  for (auto _ : state) engine.step(1.0 / 60.0);
+  state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_NpcAnimators)->Arg(60)->Arg(600);
+
+void BM_TimelineSignals(benchmark::State& state) {
+  hv::Log::setEcho(false);
+  hv::Engine engine(quietConfig());
+  auto* g = engine.createObject("Director");
+  int got = 0;
+  auto* d = g->addComponent<hv::PlayableDirector>();
+  struct Sink : hv::Component {};
+  g->addComponent<Sink>()->bindMessage("Line", [&](const hv::MessageArg&) { ++got; });
+  auto asset = std::make_shared<hv::TimelineAsset>();
+  hv::TimelineTrack track;
+  for (int i = 0; i < 2000; ++i) track.signals.push_back({i * 0.05, "Line", "", "", {}});
+  asset->addTrack(track);
+  d->setAsset(asset);
+  d->setWrapMode(hv::DirectorWrapMode::Loop);
+  d->play();
+  for (auto _ : state) engine.step(1.0 / 60.0);
+  benchmark::DoNotOptimize(got);
+}
+BENCHMARK(BM_TimelineSignals);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,189 @@
+// Physics cost of a school day's busiest moments: 60 walking NPC capsules and a player in a
+// two-floor 100 m x 100 m level, each NPC casting 4 sight rays every 0.25 s and the player's
+// interaction search overlapping a 4 m sphere every 5 frames. Time is per 60 Hz frame.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/CharacterController.h"
+#include "platform/physics/Layers.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+
+using namespace hv;
+
+namespace {
+
+constexpr int kNpcs = 60;
+constexpr float kStorey = 4.0f;
+constexpr float kNearSight = 7.65f;  // how far an NPC's sight reaches
+
+EngineConfig benchConfig() {
+  EngineConfig c;
+  c.seed = 7;
+  c.dataDir = "/tmp/halvoreth-bench-physics-data";
+  c.picturesDir = "/tmp/halvoreth-bench-physics-pictures";
+  c.headless = true;
+  c.environment = Environment{};
+  // Only the physics world takes part, so the numbers are physics alone.
+  c.installSystems = false;
+  return c;
+}
+
+struct School {
+  Engine engine{benchConfig()};
+  PhysicsWorld* world = nullptr;
+  std::vector<GameObject*> npcs;
+  CharacterController* player = nullptr;
+  std::vector<Collider*> buffer = std::vector<Collider*>(25);
+  int frame = 0;
+  std::size_t hits = 0;
+
+  void wall(const Vec3& center, const Vec3& size) {
+    GameObject* g = engine.createObject("Wall");
+    g->setLayer(Layers::kStructure);
+    g->transform().setPosition(center);
+    g->addComponent<BoxCollider>()->size = size;
+  }
+
+  School() {
+    world = engine.addSystem<PhysicsWorld>(100);
+    Engine::AwakeBatch batch(engine);
+    // Both floors as one triangle mesh each, like imported level geometry.
+    for (int storey = 0; storey < 2; ++storey) {
+      GameObject* floor = engine.createObject("Floor");
+      floor->setLayer(Layers::kGround);
+      TriangleSoup soup;
+      float y = storey * kStorey;
+      for (int i = 0; i < 20; ++i)
+        for (int j = 0; j < 20; ++j) {
+          float x0 = -50 + i * 5.0f, z0 = -50 + j * 5.0f;
+          // The stairwell leaves a hole in the upper floor.
+          if (storey == 1 && i == 10 && j == 10) continue;
+          soup.addTriangle({x0, y, z0}, {x0, y, z0 + 5}, {x0 + 5, y, z0 + 5});
+          soup.addTriangle({x0, y, z0}, {x0 + 5, y, z0 + 5}, {x0 + 5, y, z0});
+        }
+      floor->addComponent<MeshCollider>()->setMesh(std::move(soup));
+      // Room walls every 10 m both ways, each 10 m length split by a 2 m doorway.
+      for (int line = 0; line <= 10; ++line) {
+        float c = -50 + line * 10.0f;
+        for (int seg = 0; seg < 10; ++seg) {
+          float s0 = -50 + seg * 10.0f;
+          wall({c, y + 1.5f, s0 + 2.0f}, {0.2f, 3, 4});
+          wall({c, y + 1.5f, s0 + 8.0f}, {0.2f, 3, 4});
+          wall({s0 + 2.0f, y + 1.5f, c}, {4, 3, 0.2f});
+          wall({s0 + 8.0f, y + 1.5f, c}, {4, 3, 0.2f});
+        }
+      }
+    }
+    // A staircase of 20 steps up to the first floor.
+    for (int s = 0; s < 20; ++s) wall({2.5f, 0.1f + s * 0.2f, 1.0f + s * 0.2f}, {3, 0.2f, 0.3f});
+
+    for (int i = 0; i < kNpcs; ++i) {
+      GameObject* g = engine.createObject("NPC" + std::to_string(i));
+      g->setLayer(Layers::kNPC);
+      g->setTag("NPC");
+      int storey = i % 2;
+      g->transform().setPosition({-45.0f + (i % 10) * 10.0f, storey * kStorey, -45.0f + (i / 10) * 15.0f});
+      auto* cap = g->addComponent<CapsuleCollider>();
+      cap->height = 2;
+      cap->radius = 0.3f;
+      cap->center = {0, 1, 0};
+      g->addComponent<Rigidbody>()->isKinematic = true;
+      npcs.push_back(g);
+    }
+    GameObject* p = engine.createObject("Player");
+    p->setLayer(Layers::kPlayer);
+    p->setTag("Player");
+    p->transform().setPosition({0.5f, 0.05f, 0.5f});
+    player = p->addComponent<CharacterController>();
+    player->radius = 0.3f;
+    player->center = {0, 1, 0};
+  }
+
+  // Sight: from each NPC's eyes (1 m above them) to four targets, against structure only,
+  // triggers counting. Targets lie `reach` metres away in four directions; a reach of 0 aims at
+  // other NPCs anywhere in the school instead (the worst case: rays across the whole level).
+  std::size_t sightRays(float reach) {
+    const LayerMask sight = LayerMask::ofLayer(Layers::kStructure);
+    std::size_t n = 0;
+    for (int i = 0; i < kNpcs; ++i) {
+      Vec3 base = npcs[i]->transform().position();
+      Vec3 eyes = base + Vec3{0, 2.6f, 0};
+      for (int k = 0; k < 4; ++k) {
+        Vec3 target = reach > 0 ? base + Quat::angleAxis(90.0f * k + i, Vec3::up()) * Vec3{0, 1, reach}
+                                : npcs[(i + 7 * (k + 1)) % kNpcs]->transform().position() + Vec3{0, 1, 0};
+        Vec3 d = target - eyes;
+        float len = d.length();
+        n += world->raycast(eyes, d / len, nullptr, len, sight, QueryTriggerInteraction::Collide);
+      }
+    }
+    return n;
+  }
+
+  void frameStep() {
+    float t = static_cast<float>(frame) / 60.0f;
+    // NPCs walk small circles at 1.5 m/s, as agents would move them.
+    for (int i = 0; i < kNpcs; ++i) {
+      Transform& tr = npcs[i]->transform();
+      float a = t * 0.75f + i;
+      Vec3 p = tr.position();
+      tr.setPosition({p.x + std::cos(a) * 0.025f, p.y, p.z + std::sin(a) * 0.025f});
+    }
+    player->move({std::cos(t) * 0.05f, -0.1f, std::sin(t) * 0.05f});
+    if (frame % 15 == 0) hits += sightRays(kNearSight);
+    if (frame % 5 == 0) {
+      hits += world->overlapSphereNonAlloc(player->transform().position() + Vec3{0, 0.5f, 0}, 4.0f, buffer.data(), 25,
+                                           LayerMask::allBut({6, 7, 8, 13, 21}));
+    }
+    engine.step(1.0 / 60.0);
+    frame++;
+  }
+};
+
+void BM_SchoolPhysicsFrame(benchmark::State& state) {
+  Log::setEchoLevel(LogLevel::Warning);
+  School school;
+  for (int i = 0; i < 60; ++i) school.frameStep();  // settle, build the broadphase
+  for (auto _ : state) school.frameStep();
+  state.counters["colliders"] = static_cast<double>(school.world->colliderCount());
+  state.counters["hits"] = static_cast<double>(school.hits);
+  state.SetLabel("per 60 Hz frame: 60 NPC capsules, player, 240 rays / 0.25 s, 4 m overlap / 5 frames");
+}
+BENCHMARK(BM_SchoolPhysicsFrame)->Unit(benchmark::kMicrosecond)->Iterations(10000);
+
+void BM_SightRayBatch(benchmark::State& state) {
+  Log::setEchoLevel(LogLevel::Warning);
+  School school;
+  for (int i = 0; i < 10; ++i) school.frameStep();
+  float reach = static_cast<float>(state.range(0));
+  std::size_t hits = 0;
+  for (auto _ : state) hits += school.sightRays(reach);
+  benchmark::DoNotOptimize(hits);
+  state.SetLabel(reach > 0 ? "240 sight rays of 7.65 m" : "240 rays between NPCs across the school");
+}
+BENCHMARK(BM_SightRayBatch)->Arg(static_cast<int>(kNearSight))->Arg(0)->Unit(benchmark::kMicrosecond);
+
+void BM_InteractionOverlap(benchmark::State& state) {
+  Log::setEchoLevel(LogLevel::Warning);
+  School school;
+  for (int i = 0; i < 10; ++i) school.frameStep();
+  int n = 0;
+  for (auto _ : state)
+    n += school.world->overlapSphereNonAlloc(school.npcs[0]->transform().position(), 4.0f, school.buffer.data(), 25,
+                                             LayerMask::allBut({6, 7, 8, 13, 21}));
+  benchmark::DoNotOptimize(n);
+}
+BENCHMARK(BM_InteractionOverlap)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

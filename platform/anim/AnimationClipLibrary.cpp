@@ -1,0 +1,95 @@
+#include "platform/anim/AnimationClipLibrary.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fmt/format.h>
+
+#include "platform/core/Log.h"
+#include "platform/data/Resources.h"
+
+namespace hv {
+
+Quat BoneTrack::sample(float time) const {
+  if (keys.empty()) return Quat::identity();
+  if (time <= keys.front().time) return keys.front().rotation;
+  if (time >= keys.back().time) return keys.back().rotation;
+  auto hi = std::upper_bound(keys.begin(), keys.end(), time, [](float t, const BoneRotationKey& k) { return t < k.time; });
+  auto lo = hi - 1;
+  float span = hi->time - lo->time;
+  return Quat::slerp(lo->rotation, hi->rotation, span > 0 ? (time - lo->time) / span : 1.0f);
+}
+
+std::shared_ptr<const AnimationClipLibrary> AnimationClipLibrary::fromJson(const nlohmann::json& j, std::string* error) {
+  auto lib = std::make_shared<AnimationClipLibrary>();
+  auto fail = [&](std::string why) {
+    if (error) *error = std::move(why);
+    return nullptr;
+  };
+  if (!j.is_object() || !j.contains("clips") || !j["clips"].is_array()) return fail("no \"clips\" array");
+  for (const auto& cj : j["clips"]) {
+    if (!cj.is_object() || !cj.contains("name") || !cj["name"].is_string()) return fail("a clip has no name");
+    BoneClip clip;
+    clip.name = cj["name"].get<std::string>();
+    clip.length = cj.contains("length") && cj["length"].is_number() ? cj["length"].get<float>() : 1.0f;
+    if (!(clip.length > 0)) return fail(fmt::format("clip \"{}\" has a length of zero or less", clip.name));
+    if (cj.contains("bones")) {
+      if (!cj["bones"].is_object()) return fail(fmt::format("clip \"{}\": \"bones\" is not an object", clip.name));
+      for (const auto& [bone, keys] : cj["bones"].items()) {
+        BoneTrack track;
+        track.bone = bone;
+        if (!keys.is_array() || keys.empty()) return fail(fmt::format("clip \"{}\": bone \"{}\" has no keys", clip.name, bone));
+        for (const auto& kj : keys) {
+          BoneRotationKey k;
+          if (!kj.is_object() || !kj.contains("time") || !kj["time"].is_number())
+            return fail(fmt::format("clip \"{}\": a key of \"{}\" has no time", clip.name, bone));
+          k.time = kj["time"].get<float>();
+          auto numbers = [](const nlohmann::json& a, std::size_t n) {
+            if (!a.is_array() || a.size() != n) return false;
+            for (auto& v : a)
+              if (!v.is_number() || !std::isfinite(v.get<double>())) return false;
+            return true;
+          };
+          if (kj.contains("euler") && numbers(kj["euler"], 3)) {
+            k.rotation = Quat::euler(kj["euler"][0].get<float>(), kj["euler"][1].get<float>(), kj["euler"][2].get<float>());
+          } else if (kj.contains("rotation") && numbers(kj["rotation"], 4)) {
+            auto& r = kj["rotation"];
+            k.rotation = Quat{r[0].get<float>(), r[1].get<float>(), r[2].get<float>(), r[3].get<float>()}.normalized();
+          } else {
+            return fail(fmt::format("clip \"{}\": a key of \"{}\" has no \"euler\" or \"rotation\"", clip.name, bone));
+          }
+          track.keys.push_back(k);
+        }
+        std::stable_sort(track.keys.begin(), track.keys.end(), [](auto& a, auto& b) { return a.time < b.time; });
+        clip.tracks.push_back(std::move(track));
+      }
+    }
+    lib->add(std::move(clip));
+  }
+  return lib;
+}
+
+std::shared_ptr<const AnimationClipLibrary> AnimationClipLibrary::load(Resources& resources, const std::string& path) {
+  auto j = resources.loadJson(path);
+  if (!j) return nullptr;
+  std::string error;
+  auto lib = fromJson(*j, &error);
+  if (!lib) Log::error("bone clip library '{}' is broken: {}", path, error);
+  return lib;
+}
+
+void AnimationClipLibrary::add(BoneClip clip) {
+  for (auto& c : clips_)
+    if (c.name == clip.name) {
+      c = std::move(clip);
+      return;
+    }
+  clips_.push_back(std::move(clip));
+}
+
+const BoneClip* AnimationClipLibrary::find(std::string_view name) const {
+  for (const auto& c : clips_)
+    if (c.name == name) return &c;
+  return nullptr;
+}
+
+}  // namespace hv

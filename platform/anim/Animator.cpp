@@ -1,0 +1,456 @@
+#include "platform/anim/Animator.h"
+
+#include <algorithm>
+
+#include "platform/anim/AnimationSystem.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/data/Resources.h"
+
+namespace hv {
+
+// ---- controller ----------------------------------------------------------------------------
+
+void Animator::setController(std::shared_ptr<const AnimatorController> c) {
+  controller_ = std::move(c);
+  warned_.clear();
+  rebind();
+}
+
+bool Animator::loadController(const std::string& resourcePath) {
+  auto c = AnimatorController::load(engine().resources(), resourcePath);
+  if (!c) return false;
+  setController(std::move(c));
+  return true;
+}
+
+void Animator::rebind() {
+  params_.clear();
+  layers_.clear();
+  lookAt_ = {};
+  if (!controller_) return;
+  for (const auto& p : controller_->parameters()) params_.push_back({p.defaultBool, p.defaultInt, p.defaultFloat});
+  const auto& layers = controller_->layers();
+  layers_.resize(layers.size());
+  for (std::size_t i = 0; i < layers.size(); ++i) {
+    layers_[i].weight = i == 0 ? 1.0f : layers[i].defaultWeight;
+    enter(layers_[i].current, static_cast<int>(i), layers[i].defaultState, 0);
+  }
+}
+
+// ---- parameters ----------------------------------------------------------------------------
+
+void Animator::warnOnce(std::string_view name, const char* what) const {
+  if (warned_.find(name) != warned_.end()) return;
+  warned_.emplace(name);
+  Log::warning("animator on '{}': {} '{}'", gameObject().name(), what, name);
+}
+
+int Animator::param(std::string_view name, AnimatorParameterType type) const {
+  if (!controller_) {
+    warnOnce(name, "no controller for parameter");
+    return -1;
+  }
+  int i = controller_->parameterIndex(name);
+  if (i < 0) {
+    warnOnce(name, "no parameter");
+    return -1;
+  }
+  if (controller_->parameters()[i].type != type) {
+    warnOnce(name, "parameter of another type");
+    return -1;
+  }
+  return i;
+}
+
+void Animator::setBool(std::string_view name, bool v) {
+  if (int i = param(name, AnimatorParameterType::Bool); i >= 0) params_[i].b = v;
+}
+bool Animator::getBool(std::string_view name) const {
+  int i = param(name, AnimatorParameterType::Bool);
+  return i >= 0 && params_[i].b;
+}
+void Animator::setInteger(std::string_view name, int v) {
+  if (int i = param(name, AnimatorParameterType::Int); i >= 0) params_[i].i = v;
+}
+int Animator::getInteger(std::string_view name) const {
+  int i = param(name, AnimatorParameterType::Int);
+  return i >= 0 ? params_[i].i : 0;
+}
+void Animator::setFloat(std::string_view name, float v) {
+  if (int i = param(name, AnimatorParameterType::Float); i >= 0) params_[i].f = std::isfinite(v) ? v : 0.0f;
+}
+float Animator::getFloat(std::string_view name) const {
+  int i = param(name, AnimatorParameterType::Float);
+  return i >= 0 ? params_[i].f : 0.0f;
+}
+void Animator::setTrigger(std::string_view name) {
+  if (int i = param(name, AnimatorParameterType::Trigger); i >= 0) params_[i].b = true;
+}
+void Animator::resetTrigger(std::string_view name) {
+  if (int i = param(name, AnimatorParameterType::Trigger); i >= 0) params_[i].b = false;
+}
+bool Animator::isTriggerSet(std::string_view name) const {
+  int i = param(name, AnimatorParameterType::Trigger);
+  return i >= 0 && params_[i].b;
+}
+bool Animator::hasParameter(std::string_view name) const {
+  return controller_ && controller_->parameterIndex(name) >= 0;
+}
+
+// ---- states --------------------------------------------------------------------------------
+
+int Animator::resolveLayer(std::string_view state, int layer, int& stateIndex) const {
+  stateIndex = -1;
+  if (!controller_) {
+    warnOnce(state, "no controller to play state");
+    return -1;
+  }
+  if (layer >= 0) {
+    stateIndex = controller_->stateIndex(layer, state);
+  } else {
+    for (int l = 0; l < layerCount() && stateIndex < 0; ++l)
+      if ((stateIndex = controller_->stateIndex(l, state)) >= 0) layer = l;
+  }
+  if (stateIndex < 0) {
+    warnOnce(state, "no state");
+    return -1;
+  }
+  return layer;
+}
+
+void Animator::enter(Playhead& p, int layer, int state, double time) const {
+  p.state = state;
+  p.time = std::max(0.0, time);
+  p.lastFrom = p.lastTo = p.time;
+  p.fresh = true;
+}
+
+void Animator::play(std::string_view state, int layer, float normalizedTime) {
+  int s;
+  layer = resolveLayer(state, layer, s);
+  if (layer < 0) return;
+  LayerRun& r = layers_[layer];
+  const auto& def = controller_->layers()[layer].states[s];
+  bool keep = std::isnan(normalizedTime);
+  r.next.state = -1;
+  r.fadeElapsed = r.fadeDuration = 0;
+  if (keep && r.current.state == s) return;
+  enter(r.current, layer, s, keep ? 0.0 : static_cast<double>(normalizedTime) * def.length);
+}
+
+void Animator::beginFade(int layer, int state, double seconds, double startTime) {
+  LayerRun& r = layers_[layer];
+  if (r.next.state >= 0) {
+    // A new fade out of a fade: the state being faded into carries on as the source.
+    r.current = r.next;
+  }
+  if (seconds <= 0) {
+    r.next.state = -1;
+    r.fadeElapsed = r.fadeDuration = 0;
+    enter(r.current, layer, state, startTime);
+    return;
+  }
+  enter(r.next, layer, state, startTime);
+  r.fadeElapsed = 0;
+  r.fadeDuration = seconds;
+}
+
+void Animator::crossFadeInFixedTime(std::string_view state, float seconds, int layer, float offsetSeconds) {
+  int s;
+  layer = resolveLayer(state, layer, s);
+  if (layer < 0) return;
+  const LayerRun& r = layers_[layer];
+  if (r.next.state == s || (r.next.state < 0 && r.current.state == s)) return;
+  beginFade(layer, s, std::max(0.0f, seconds), std::max(0.0f, offsetSeconds));
+}
+
+void Animator::crossFade(std::string_view state, float normalizedDuration, int layer, float normalizedOffset) {
+  int s;
+  layer = resolveLayer(state, layer, s);
+  if (layer < 0) return;
+  const LayerRun& r = layers_[layer];
+  if (r.next.state == s || (r.next.state < 0 && r.current.state == s)) return;
+  const auto& states = controller_->layers()[layer].states;
+  int source = r.next.state >= 0 ? r.next.state : r.current.state;
+  double seconds = std::max(0.0f, normalizedDuration) * states[source].length;
+  beginFade(layer, s, seconds, std::max(0.0f, normalizedOffset) * states[s].length);
+}
+
+AnimatorStateInfo Animator::info(int layer, const Playhead& p) const {
+  AnimatorStateInfo i;
+  if (!controller_ || p.state < 0) return i;
+  const auto& s = controller_->layers()[layer].states[p.state];
+  i.name = s.name;
+  i.clip = s.clip;
+  i.stateIndex = p.state;
+  i.time = p.time;
+  i.length = s.length;
+  i.loop = s.loop;
+  i.tag = s.tag;
+  i.normalizedTime = static_cast<float>(p.time / s.length);
+  return i;
+}
+
+AnimatorStateInfo Animator::currentState(int layer) const {
+  if (layer < 0 || layer >= layerCount()) return {};
+  return info(layer, layers_[layer].current);
+}
+
+AnimatorStateInfo Animator::nextState(int layer) const {
+  if (layer < 0 || layer >= layerCount()) return {};
+  return info(layer, layers_[layer].next);
+}
+
+bool Animator::isInTransition(int layer) const {
+  return layer >= 0 && layer < layerCount() && layers_[layer].next.state >= 0;
+}
+
+float Animator::transitionProgress(int layer) const {
+  if (!isInTransition(layer)) return 0;
+  const LayerRun& r = layers_[layer];
+  return static_cast<float>(std::clamp(r.fadeElapsed / r.fadeDuration, 0.0, 1.0));
+}
+
+// ---- layers --------------------------------------------------------------------------------
+
+int Animator::layerIndex(std::string_view name) const { return controller_ ? controller_->layerIndex(name) : -1; }
+
+float Animator::layerWeight(int layer) const {
+  return layer >= 0 && layer < layerCount() ? layers_[layer].weight : 0.0f;
+}
+
+void Animator::setLayerWeight(int layer, float w) {
+  if (layer < 0 || layer >= layerCount()) {
+    warnOnce(std::to_string(layer), "no layer");
+    return;
+  }
+  if (layer == 0) return;
+  layers_[layer].weight = std::isfinite(w) ? std::clamp(w, 0.0f, 1.0f) : 0.0f;
+}
+
+// ---- look-at -------------------------------------------------------------------------------
+
+void Animator::setLookAtPosition(const Vec3& p) {
+  lookAt_.position = p;
+  lookAt_.active = true;
+}
+
+void Animator::setLookAtWeight(float weight, float bodyWeight, float headWeight, float eyesWeight, float clampWeight) {
+  lookAt_.weight = clamp01(weight);
+  lookAt_.bodyWeight = clamp01(bodyWeight);
+  lookAt_.headWeight = clamp01(headWeight);
+  lookAt_.eyesWeight = clamp01(eyesWeight);
+  lookAt_.clampWeight = clamp01(clampWeight);
+  lookAt_.active = true;
+}
+
+// ---- the frame -----------------------------------------------------------------------------
+
+bool Animator::conditionsHold(const AnimatorTransition& t) const {
+  const auto& defs = controller_->parameters();
+  for (const auto& c : t.conditions) {
+    const ParamValue& v = params_[c.parameter];
+    bool isFloat = defs[c.parameter].type == AnimatorParameterType::Float;
+    double x = isFloat ? v.f : v.i;
+    bool ok = false;
+    switch (c.mode) {
+      case AnimatorConditionMode::If: ok = v.b; break;
+      case AnimatorConditionMode::IfNot: ok = !v.b; break;
+      case AnimatorConditionMode::Greater: ok = x > c.threshold; break;
+      case AnimatorConditionMode::Less: ok = x < c.threshold; break;
+      case AnimatorConditionMode::Equals: ok = v.i == static_cast<int>(std::lround(c.threshold)); break;
+      case AnimatorConditionMode::NotEqual: ok = v.i != static_cast<int>(std::lround(c.threshold)); break;
+    }
+    if (!ok) return false;
+  }
+  return true;
+}
+
+bool Animator::exitTimeReached(const AnimatorTransition& t, int layer, const Playhead& p) const {
+  if (!t.hasExitTime) return true;
+  const auto& s = controller_->layers()[layer].states[p.state];
+  double from = p.lastFrom / s.length, to = p.lastTo / s.length;
+  if (!s.loop || t.exitTime >= 1) return to >= t.exitTime;
+  // Below 1 on a looping state the exit comes round once per loop, when the playhead crosses it.
+  double k = std::floor(to - t.exitTime);
+  double crossing = k + t.exitTime;
+  return crossing >= 0 && (p.fresh ? crossing >= from : crossing > from) && crossing <= to;
+}
+
+void Animator::startTransition(int layer, const AnimatorTransition& t) {
+  const auto& defs = controller_->parameters();
+  for (const auto& c : t.conditions)
+    if (defs[c.parameter].type == AnimatorParameterType::Trigger) params_[c.parameter].b = false;
+  const auto& states = controller_->layers()[layer].states;
+  const LayerRun& r = layers_[layer];
+  double seconds = t.fixedDuration ? t.duration : t.duration * states[r.current.state].length;
+  beginFade(layer, t.to, seconds, t.offset * states[t.to].length);
+}
+
+double Animator::stateSpeed(int layer, int state) const {
+  const auto& s = controller_->layers()[layer].states[state];
+  double v = s.speed;
+  if (s.speedParameter >= 0) v *= params_[s.speedParameter].f;
+  return v;
+}
+
+void Animator::stepPlayhead(int layer, Playhead& p, double dt, bool collect, std::vector<const AnimationEvent*>& events) {
+  const auto& s = controller_->layers()[layer].states[p.state];
+  double step = dt * stateSpeed(layer, p.state);
+  double from = p.time;
+  double to = std::max(0.0, from + step);
+  if (collect && to >= from) collectPassedEvents(s.events, s.length, s.loop, from, to, p.fresh, events);
+  // The exit-time test keeps `fresh` meaning "the start counts" for the step it looks at.
+  p.lastFrom = from;
+  p.lastTo = to;
+  p.time = to;
+  p.fresh = p.fresh && to == from;
+}
+
+void Animator::stepLayer(int layer, double dt, std::vector<const AnimationEvent*>& events) {
+  LayerRun& r = layers_[layer];
+  const AnimatorLayer& def = controller_->layers()[layer];
+  if (r.next.state < 0) {
+    const AnimatorTransition* take = nullptr;
+    for (const auto& t : def.anyStateTransitions)
+      if ((t.canTransitionToSelf || t.to != r.current.state) && conditionsHold(t) && exitTimeReached(t, layer, r.current)) {
+        take = &t;
+        break;
+      }
+    if (!take)
+      for (const auto& t : def.transitions)
+        if (t.from == r.current.state && conditionsHold(t) && exitTimeReached(t, layer, r.current)) {
+          take = &t;
+          break;
+        }
+    if (take) startTransition(layer, *take);
+  }
+  bool collect = layer == 0 || r.weight > 0;
+  stepPlayhead(layer, r.current, dt, collect, events);
+  if (r.next.state >= 0) {
+    stepPlayhead(layer, r.next, dt, collect, events);
+    r.fadeElapsed += dt;
+    if (r.fadeElapsed >= r.fadeDuration) {
+      r.current = r.next;
+      r.next.state = -1;
+      r.fadeElapsed = r.fadeDuration = 0;
+    }
+  }
+}
+
+void Animator::advance(float scaledDt, float unscaledDt) {
+  if (!controller_ || !isActiveAndEnabled()) return;
+  if (culling_ == AnimatorCullingMode::CullCompletely && !visible_) return;
+  double dt = static_cast<double>(updateMode_ == AnimatorUpdateMode::UnscaledTime ? unscaledDt : scaledDt) * speed_;
+  if (!(dt >= 0)) return;
+  std::vector<const AnimationEvent*> events;
+  for (int l = 0; l < layerCount(); ++l) stepLayer(l, dt, events);
+  // Copies, as the hooks and handlers below may swap the controller the events live in.
+  std::vector<AnimationEvent> due;
+  due.reserve(events.size());
+  for (auto* e : events) due.push_back(*e);
+  applyPoses();
+  auto keep = self<Animator>();
+  if (poseHook_) {
+    auto hook = poseHook_;
+    hook(*this);
+    if (!keep.alive()) return;
+  }
+
+  lookAt_ = {};
+  for (int l = 0; controller_ && l < layerCount(); ++l)
+    if (controller_->layers()[l].ikPass) {
+      MessageArg a;
+      a.intValue = l;
+      gameObject().sendMessage(kIkMessage, a);
+      if (!keep.alive()) return;
+    }
+
+  GameObject* obj = &gameObject();
+  auto objRef = obj->ref();
+  for (const auto& e : due) {
+    if (!objRef.alive()) return;
+    obj->sendMessage(e.function, e.arg);
+  }
+}
+
+// ---- bone poses ----------------------------------------------------------------------------
+
+void Animator::setClipLibrary(std::shared_ptr<const AnimationClipLibrary> lib) {
+  library_ = std::move(lib);
+  bones_.clear();
+}
+
+Transform* Animator::bone(const std::string& name) {
+  auto it = bones_.find(name);
+  if (it != bones_.end() && it->second.alive()) return &it->second->transform();
+  Transform* t = transform().findDeep(name);
+  bones_[name] = t ? t->gameObject().ref() : Ref<GameObject>();
+  return t;
+}
+
+void Animator::applyPoses() {
+  if (!library_) return;
+  auto clipAt = [&](int layer, const Playhead& p, const BoneClip*& clip) -> float {
+    const auto& s = controller_->layers()[layer].states[p.state];
+    clip = library_->find(s.clip);
+    if (!clip) return 0;
+    double t = p.time / s.length * clip->length;
+    if (s.loop) t = std::fmod(t, static_cast<double>(clip->length));
+    return static_cast<float>(std::min(t, static_cast<double>(clip->length)));
+  };
+  for (int l = 0; l < layerCount(); ++l) {
+    const LayerRun& r = layers_[l];
+    float w = l == 0 ? 1.0f : r.weight;
+    if (w <= 0) continue;
+    const BoneClip* a = nullptr;
+    const BoneClip* b = nullptr;
+    float ta = clipAt(l, r.current, a);
+    float tb = r.next.state >= 0 ? clipAt(l, r.next, b) : 0;
+    float fade = r.next.state >= 0 ? transitionProgress(l) : 0;
+    auto apply = [&](const BoneClip* clip, float t, const BoneClip* other, float otherT, float mix) {
+      for (const auto& track : clip->tracks) {
+        Transform* bt = bone(track.bone);
+        if (!bt) continue;
+        Quat q = track.sample(t);
+        if (other) {
+          for (const auto& ot : other->tracks)
+            if (ot.bone == track.bone) {
+              q = Quat::slerp(q, ot.sample(otherT), mix);
+              break;
+            }
+        }
+        bt->setLocalRotation(w >= 1 ? q : Quat::slerp(bt->localRotation(), q, w));
+      }
+    };
+    if (a) apply(a, ta, b, tb, fade);
+    // Bones only the destination animates still blend in by the fade's progress.
+    if (b)
+      for (const auto& track : b->tracks) {
+        bool shared = false;
+        if (a)
+          for (const auto& at : a->tracks) shared = shared || at.bone == track.bone;
+        if (shared) continue;
+        if (Transform* bt = bone(track.bone)) bt->setLocalRotation(Quat::slerp(bt->localRotation(), track.sample(tb), w * fade));
+      }
+  }
+}
+
+// ---- lifecycle -----------------------------------------------------------------------------
+
+void Animator::onEnable() {
+  if (auto* s = AnimationSystem::of(engine())) {
+    s->add(this);
+    registered_ = true;
+  }
+}
+
+void Animator::onDisable() {
+  if (registered_)
+    if (auto* s = engine().system<AnimationSystem>()) s->remove(this);
+  registered_ = false;
+  if (!keepStateOnDisable_) rebind();
+}
+
+}  // namespace hv

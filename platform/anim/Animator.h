@@ -1,0 +1,197 @@
+#pragma once
+// A layered state machine driving a character or prop: parameters, states with clips, events
+// sent to the object's components at clip times, cross-fades, layer weights, look-at data for
+// the renderer and, when a bone clip library is given, the bone rotations of the model.
+//
+// Each frame (from the animation system, after updates and routines) every layer first takes
+// at most one transition whose conditions hold (any-state transitions first), then advances its
+// state (and the state it fades into) by the frame's time times `speed`, collecting the events
+// the playheads passed: each event fires once per pass, a looping clip's once per loop, and an
+// event at 0 fires on the first step after the state was entered. Events of a layer with weight
+// 0 are not sent (the first layer always counts as 1). Events go out after every layer moved,
+// in layer order, through GameObject::sendMessage; their handlers may change the animator,
+// which takes effect from then on.
+//
+// Choices where a state machine could go either way:
+// - play() of the state already current keeps its time unless a normalized time is given;
+//   crossFade() toward the current state (not fading) or toward the state being faded into
+//   does nothing, so code may repeat a cross-fade every frame without freezing the clip.
+// - An ongoing transition is not interrupted by other transitions, only by play/crossFade.
+// - While disabled nothing advances; unless keepStateOnDisable is set, disabling resets the
+//   parameters, states and weights to the controller's defaults.
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/anim/AnimationClipLibrary.h"
+#include "platform/anim/AnimatorController.h"
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/Object.h"
+
+namespace hv {
+
+enum class AnimatorCullingMode { AlwaysAnimate, CullCompletely };
+enum class AnimatorUpdateMode { Normal, UnscaledTime };
+
+struct AnimatorStateInfo {
+  std::string name;
+  std::string clip;
+  int stateIndex = -1;  // -1: none (no controller, or no next state)
+  double time = 0;      // seconds into the clip, unwrapped like normalizedTime
+  float normalizedTime = 0;  // grows past 1: its whole part counts the completed loops
+  float length = 0;
+  bool loop = false;
+  std::string tag;
+  bool isName(std::string_view n) const { return stateIndex >= 0 && name == n; }
+  bool isTag(std::string_view t) const { return stateIndex >= 0 && tag == t; }
+};
+
+// What the renderer needs to turn the head and upper body toward a point; set during the
+// animator's look-at step ("OnAnimatorIK"), cleared before it each frame.
+struct AnimatorLookAt {
+  bool active = false;
+  Vec3 position;
+  float weight = 0;
+  float bodyWeight = 0;
+  float headWeight = 1;
+  float eyesWeight = 0;
+  float clampWeight = 0.5f;
+};
+
+class Animator : public Component {
+ public:
+  // play(): keep the time of a state that is already current.
+  static constexpr float kKeepTime = std::numeric_limits<float>::quiet_NaN();
+  static constexpr const char* kIkMessage = "OnAnimatorIK";
+
+  // ---- controller ----------------------------------------------------------------------
+  void setController(std::shared_ptr<const AnimatorController> c);
+  // Loads through Resources ("Animators/Player"); false, with the error logged, when it fails.
+  bool loadController(const std::string& resourcePath);
+  const std::shared_ptr<const AnimatorController>& controller() const { return controller_; }
+  bool hasController() const { return controller_ != nullptr; }
+  // Back to the default parameters, states and layer weights.
+  void rebind();
+
+  // ---- parameters ----------------------------------------------------------------------
+  // Unknown names and wrong types are refused with one warning per name.
+  void setBool(std::string_view name, bool v);
+  bool getBool(std::string_view name) const;
+  void setInteger(std::string_view name, int v);
+  int getInteger(std::string_view name) const;
+  void setFloat(std::string_view name, float v);
+  float getFloat(std::string_view name) const;
+  void setTrigger(std::string_view name);
+  void resetTrigger(std::string_view name);
+  bool isTriggerSet(std::string_view name) const;
+  bool hasParameter(std::string_view name) const;
+
+  // ---- states --------------------------------------------------------------------------
+  // layer -1: the first layer that has a state of that name. Unknown states log a warning.
+  void play(std::string_view state, int layer = -1, float normalizedTime = kKeepTime);
+  void crossFade(std::string_view state, float normalizedDuration, int layer = -1, float normalizedOffset = 0);
+  void crossFadeInFixedTime(std::string_view state, float seconds, int layer = -1, float offsetSeconds = 0);
+  AnimatorStateInfo currentState(int layer = 0) const;
+  AnimatorStateInfo nextState(int layer = 0) const;
+  bool isInTransition(int layer = 0) const;
+  float transitionProgress(int layer = 0) const;  // 0..1 while fading, else 0
+
+  // ---- layers --------------------------------------------------------------------------
+  int layerCount() const { return static_cast<int>(layers_.size()); }
+  int layerIndex(std::string_view name) const;
+  float layerWeight(int layer) const;
+  void setLayerWeight(int layer, float w);  // clamped to 0..1; the first layer stays 1
+
+  // ---- playback ------------------------------------------------------------------------
+  float speed() const { return speed_; }
+  void setSpeed(float s) { speed_ = s < 0 ? 0 : s; }
+  AnimatorCullingMode cullingMode() const { return culling_; }
+  void setCullingMode(AnimatorCullingMode m) { culling_ = m; }
+  // The renderer says whether any of the model's meshes is on screen (headless: always).
+  void setVisible(bool v) { visible_ = v; }
+  bool visible() const { return visible_; }
+  AnimatorUpdateMode updateMode() const { return updateMode_; }
+  void setUpdateMode(AnimatorUpdateMode m) { updateMode_ = m; }
+  bool keepStateOnDisable() const { return keepStateOnDisable_; }
+  void setKeepStateOnDisable(bool k) { keepStateOnDisable_ = k; }
+
+  // ---- look-at -------------------------------------------------------------------------
+  void setLookAtPosition(const Vec3& p);
+  void setLookAtWeight(float weight, float bodyWeight = 0, float headWeight = 1, float eyesWeight = 0, float clampWeight = 0.5f);
+  const AnimatorLookAt& lookAt() const { return lookAt_; }
+
+  // ---- bone poses ----------------------------------------------------------------------
+  void setClipLibrary(std::shared_ptr<const AnimationClipLibrary> lib);
+  const std::shared_ptr<const AnimationClipLibrary>& clipLibrary() const { return library_; }
+  // Runs each frame after the states moved and the library posed its bones, before the
+  // look-at step: a renderer with its own skeletal clips poses the model here from
+  // currentState/nextState/transitionProgress/layerWeight.
+  using PoseHook = std::function<void(Animator&)>;
+  void setPoseHook(PoseHook hook) { poseHook_ = std::move(hook); }
+
+  // One frame; the animation system calls it with the frame's scaled and real times.
+  void advance(float scaledDt, float unscaledDt);
+
+  void onEnable() override;
+  void onDisable() override;
+
+ private:
+  struct Playhead {
+    int state = -1;
+    double time = 0;      // unwrapped clip seconds
+    double lastFrom = 0;  // the interval of the last step, for exit times
+    double lastTo = 0;
+    bool fresh = true;    // not stepped since entered: events at the start time still due
+  };
+  struct LayerRun {
+    Playhead current;
+    Playhead next;  // state < 0: no transition
+    double fadeElapsed = 0;
+    double fadeDuration = 0;
+    float weight = 1;
+  };
+  struct ParamValue {
+    bool b = false;
+    int i = 0;
+    float f = 0;
+  };
+
+  int param(std::string_view name, AnimatorParameterType type) const;
+  void warnOnce(std::string_view name, const char* what) const;
+  int resolveLayer(std::string_view state, int layer, int& stateIndex) const;
+  void enter(Playhead& p, int layer, int state, double time) const;
+  bool conditionsHold(const AnimatorTransition& t) const;
+  bool exitTimeReached(const AnimatorTransition& t, int layer, const Playhead& p) const;
+  void startTransition(int layer, const AnimatorTransition& t);
+  void beginFade(int layer, int state, double seconds, double startTime);
+  void stepLayer(int layer, double dt, std::vector<const AnimationEvent*>& events);
+  void stepPlayhead(int layer, Playhead& p, double dt, bool collect, std::vector<const AnimationEvent*>& events);
+  double stateSpeed(int layer, int state) const;
+  AnimatorStateInfo info(int layer, const Playhead& p) const;
+  void applyPoses();
+  Transform* bone(const std::string& name);
+
+  std::shared_ptr<const AnimatorController> controller_;
+  std::shared_ptr<const AnimationClipLibrary> library_;
+  PoseHook poseHook_;
+  std::vector<ParamValue> params_;
+  std::vector<LayerRun> layers_;
+  std::unordered_map<std::string, Ref<GameObject>> bones_;
+  mutable std::set<std::string, std::less<>> warned_;
+  AnimatorLookAt lookAt_;
+  float speed_ = 1;
+  AnimatorCullingMode culling_ = AnimatorCullingMode::AlwaysAnimate;
+  AnimatorUpdateMode updateMode_ = AnimatorUpdateMode::Normal;
+  bool visible_ = true;
+  bool keepStateOnDisable_ = false;
+  bool registered_ = false;
+};
+
+}  // namespace hv

@@ -1,0 +1,68 @@
+#pragma once
+// Internal to platform/physics: what the physics world keeps for each collider or body, and the
+// conversions between the engine's math and Bullet's. Game code never includes this.
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+
+#include "platform/core/Math.h"
+#include "platform/physics/Collider.h"
+
+namespace hv {
+
+class CharacterController;
+
+namespace physics_detail {
+
+inline btVector3 bt(const Vec3& v) { return {v.x, v.y, v.z}; }
+inline btQuaternion bt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
+inline Vec3 hvv(const btVector3& v) { return {static_cast<float>(v.x()), static_cast<float>(v.y()), static_cast<float>(v.z())}; }
+inline Quat hvq(const btQuaternion& q) {
+  return {static_cast<float>(q.x()), static_cast<float>(q.y()), static_cast<float>(q.z()), static_cast<float>(q.w())};
+}
+inline btTransform bt(const Vec3& p, const Quat& q) { return btTransform(bt(q), bt(p)); }
+
+enum class Kind {
+  Static,      // part of the level: no body on it or above it
+  Moving,      // follows its transform without a body of its own (a trigger on a body's object)
+  Kinematic,   // a kinematic Rigidbody
+  Dynamic,     // a Rigidbody moved by the simulation
+  Controller,  // a CharacterController
+};
+
+struct BodyEntry {
+  Kind kind = Kind::Static;
+  Collider* collider = nullptr;  // null for a body without a solid collider
+  Rigidbody* rb = nullptr;       // set when this entry is that body
+  CharacterController* cc = nullptr;
+  GameObject* go = nullptr;
+  std::unique_ptr<btCollisionShape> shape;
+  std::unique_ptr<btCollisionObject> object;  // a btRigidBody for bodies
+  Collider::ShapeKey key{};
+  Vec3 scale{1, 1, 1};
+  bool trigger = false;
+  bool kinematicFlag = false;    // the body's isKinematic and mass when it was built
+  float mass = 1;
+  Vec3 lastPos;                  // the object's pose as last synced or written back
+  Quat lastRot;
+  Vec3 lastOffset;
+  Vec3 preStepVelocity;
+  bool hasMoveTarget = false;    // a kinematic body's movePosition/moveRotation
+  Vec3 movePos;
+  Quat moveRot;
+  const void* owner = nullptr;   // the body this collider is part of: its own colliders never meet
+  const void* group = nullptr;   // the ragdoll this body belongs to: its bones never collide
+  int depth = 0;                 // of the object in its hierarchy, parents write back first
+  std::size_t index = 0;         // in the world's entry list
+
+  btRigidBody* body() const { return rb ? static_cast<btRigidBody*>(object.get()) : nullptr; }
+  bool isStatic() const { return kind == Kind::Static; }
+  bool isDynamic() const { return kind == Kind::Dynamic; }
+  // The collider's offset from its object's origin, in the object's local frame, scaled.
+  Vec3 offset() const { return collider ? Vec3::scale(collider->center, scale) : Vec3{}; }
+};
+
+inline BodyEntry* entryOf(const btCollisionObject* o) { return o ? static_cast<BodyEntry*>(o->getUserPointer()) : nullptr; }
+
+}  // namespace physics_detail
+}  // namespace hv

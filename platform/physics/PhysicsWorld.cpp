@@ -1,0 +1,1027 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include <BulletCollision/CollisionDispatch/btCollisionWorld.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <utility>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/physics/CharacterController.h"
+#include "platform/physics/CharacterJoint.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/physics/PhysicsBody.h"
+#include "platform/physics/Ragdoll.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace hv {
+
+using namespace physics_detail;
+
+HV_REGISTER_SYSTEM(PhysicsWorld, 100);
+
+namespace {
+
+// Contacts closer than this count as touching for triggers and collision callbacks.
+constexpr float kTouchDistance = 1e-3f;
+
+bool sameOrKin(const BodyEntry* a, const BodyEntry* b) { return a->go == b->go; }
+
+// Whether two entries are worth a narrow-phase test at all; layers are checked separately,
+// every step, since they change at run time.
+bool pairWanted(const BodyEntry* a, const BodyEntry* b) {
+  if (!a || !b || !a->collider || !b->collider) return false;
+  if (sameOrKin(a, b)) return false;
+  if (a->group && a->group == b->group) return false;
+  if (a->owner && a->owner == b->owner) return false;
+  if (a->isStatic() && b->isStatic()) return false;
+  bool trig = a->trigger || b->trigger;
+  if (!trig && !a->isDynamic() && !b->isDynamic()) return false;
+  return true;
+}
+
+bool layersMeet(const BodyEntry* a, const BodyEntry* b) { return Layers::collides(a->go->layer(), b->go->layer()); }
+
+struct FilterCallback : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    auto* a = entryOf(static_cast<btCollisionObject*>(p0->m_clientObject));
+    auto* b = entryOf(static_cast<btCollisionObject*>(p1->m_clientObject));
+    return pairWanted(a, b);
+  }
+};
+
+struct Dispatcher : btCollisionDispatcher {
+  using btCollisionDispatcher::btCollisionDispatcher;
+  bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+    if (!btCollisionDispatcher::needsCollision(a, b)) return false;
+    auto* ea = entryOf(a);
+    auto* eb = entryOf(b);
+    return pairWanted(ea, eb) && layersMeet(ea, eb);
+  }
+  bool needsResponse(const btCollisionObject* a, const btCollisionObject* b) override {
+    return btCollisionDispatcher::needsResponse(a, b);
+  }
+};
+
+bool passesQuery(const BodyEntry* e, LayerMask mask, bool hitTriggers) {
+  if (!e || !e->collider) return false;
+  if (e->trigger && !hitTriggers) return false;
+  return mask.contains(e->go->layer());
+}
+
+Vec3 safeDir(const Vec3& d) { return d.normalized(); }
+
+void sendToComponents(GameObject& go, const std::function<void(Component&)>& fn) {
+  if (go.destroyPending() || !go.activeInHierarchy()) return;
+  auto comps = go.components();
+  for (auto& c : comps)
+    if (!c->destroyPending() && c->isActiveAndEnabled()) fn(*c);
+}
+
+// A collider's callbacks go to its own object and, when it rides on a body further up, to the
+// body's object as well.
+void deliver(Collider& c, const std::function<void(Component&)>& fn) {
+  GameObject& own = c.gameObject();
+  Rigidbody* rb = c.attachedRigidbody();
+  GameObject* body = rb && &rb->gameObject() != &own ? &rb->gameObject() : nullptr;
+  sendToComponents(own, fn);
+  if (body) sendToComponents(*body, fn);
+}
+
+}  // namespace
+
+struct PhysicsWorld::Impl {
+  explicit Impl(PhysicsWorld& owner) : self(owner) {
+    dispatcher = std::make_unique<Dispatcher>(&config);
+    world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), &broadphase, &solver, &config);
+    world->getPairCache()->setOverlapFilterCallback(&filter);
+    world->setForceUpdateAllAabbs(false);
+    world->getSolverInfo().m_numIterations = 10;
+  }
+  ~Impl() {
+    for (auto& j : joints) destroyConstraint(j);
+    for (auto& e : entries) detach(*e);
+    entries.clear();
+  }
+
+  struct JointEntry {
+    CharacterJoint* joint = nullptr;
+    std::unique_ptr<btTypedConstraint> constraint;
+    BodyEntry* a = nullptr;
+    BodyEntry* b = nullptr;
+  };
+  struct PairState {
+    Collider* a = nullptr;
+    Collider* b = nullptr;
+    bool seen = false;
+  };
+  using PairKey = std::pair<std::uint64_t, std::uint64_t>;
+  static PairKey keyOf(Collider* a, Collider* b) {
+    return a->serial() < b->serial() ? PairKey{a->serial(), b->serial()} : PairKey{b->serial(), a->serial()};
+  }
+
+  PhysicsWorld& self;
+  btDefaultCollisionConfiguration config;
+  std::unique_ptr<Dispatcher> dispatcher;
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  FilterCallback filter;
+  std::unique_ptr<btDiscreteDynamicsWorld> world;
+
+  std::vector<std::unique_ptr<BodyEntry>> entries;
+  std::vector<BodyEntry*> dynamicsByDepth;
+  bool dynamicsDirty = true;
+  std::vector<Ref<Collider>> pendingColliders;
+  std::vector<Ref<Rigidbody>> pendingBodies;
+  std::vector<JointEntry> joints;
+  std::map<PairKey, PairState> triggers;
+  std::map<PairKey, PairState> collisions;
+  bool unloading = false;
+
+  // ---- building ----------------------------------------------------------------------------
+
+  static int depthOf(GameObject& g) {
+    int d = 0;
+    for (Transform* t = g.transform().parent(); t; t = t->parent()) d++;
+    return d;
+  }
+
+  static Vec3 absScale(const Vec3& s) { return {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)}; }
+
+  static bool qualifiesAsBodyShape(Collider* c) {
+    return c && c->isActiveAndEnabled() && !c->destroyPending() && !c->isTrigger && !dynamic_cast<CharacterController*>(c) &&
+           !dynamic_cast<MeshCollider*>(c);
+  }
+
+  static Collider* primaryColliderOf(Rigidbody& rb) {
+    for (Collider* c : rb.gameObject().getComponents<Collider>())
+      if (qualifiesAsBodyShape(c)) return c;
+    return nullptr;
+  }
+
+  static Rigidbody* liveBodyOn(GameObject& g) {
+    for (Rigidbody* rb : g.getComponents<Rigidbody>())
+      if (rb->isActiveAndEnabled()) return rb;
+    return nullptr;
+  }
+
+  static Rigidbody* liveBodyAbove(GameObject& g) {
+    for (Transform* t = &g.transform(); t; t = t->parent())
+      if (Rigidbody* rb = liveBodyOn(t->gameObject())) return rb;
+    return nullptr;
+  }
+
+  void worldPoseOf(BodyEntry& e, Vec3& pos, Quat& rot) const {
+    Transform& t = e.go->transform();
+    Vec3 p = t.position();
+    Quat q = t.rotation();
+    e.lastPos = p;
+    e.lastRot = q;
+    e.lastOffset = e.offset();
+    if (e.cc) q = Quat::identity();  // a controller stands upright whatever its object's turn
+    pos = p + q * e.offset();
+    rot = q;
+  }
+
+  btCollisionShape* makeShapeFor(BodyEntry& e) {
+    if (!e.collider) return new btSphereShape(0.05f);
+    return e.collider->makeShape(e.scale);
+  }
+
+  void configureBody(BodyEntry& e) {
+    btRigidBody* body = e.body();
+    Rigidbody& rb = *e.rb;
+    e.kinematicFlag = rb.isKinematic;
+    e.mass = rb.mass;
+    btVector3 inertia(0, 0, 0);
+    float mass = std::max(rb.mass, 1e-4f);
+    if (rb.isKinematic) {
+      body->setMassProps(0, inertia);
+      body->setCollisionFlags((body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT) &
+                              ~btCollisionObject::CF_STATIC_OBJECT);
+      body->setActivationState(DISABLE_DEACTIVATION);
+      e.kind = Kind::Kinematic;
+    } else {
+      e.shape->calculateLocalInertia(mass, inertia);
+      body->setMassProps(mass, inertia);
+      body->setCollisionFlags(body->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT));
+      body->forceActivationState(ACTIVE_TAG);
+      e.kind = Kind::Dynamic;
+    }
+    body->updateInertiaTensor();
+  }
+
+  void applyBodySettings(BodyEntry& e) {
+    btRigidBody* body = e.body();
+    Rigidbody& rb = *e.rb;
+    // Drag takes drag x dt of the speed each step; Bullet's damping is the share lost per second.
+    body->setDamping(1.0f - std::exp(-std::max(rb.drag, 0.0f)), 1.0f - std::exp(-std::max(rb.angularDrag, 0.0f)));
+    std::uint32_t c = rb.constraints;
+    body->setLinearFactor(btVector3((c & FreezePositionX) ? 0 : 1, (c & FreezePositionY) ? 0 : 1, (c & FreezePositionZ) ? 0 : 1));
+    body->setAngularFactor(btVector3((c & FreezeRotationX) ? 0 : 1, (c & FreezeRotationY) ? 0 : 1, (c & FreezeRotationZ) ? 0 : 1));
+    if (e.kind == Kind::Dynamic) {
+      body->setGravity(rb.useGravity ? bt(self.gravity) : btVector3(0, 0, 0));
+      // Frozen axes hold even against velocities set directly.
+      body->setLinearVelocity(body->getLinearVelocity() * body->getLinearFactor());
+      body->setAngularVelocity(body->getAngularVelocity() * body->getAngularFactor());
+    }
+    if (rb.collisionDetectionMode == CollisionDetectionMode::Continuous) {
+      btVector3 c0;
+      btScalar r;
+      e.shape->getBoundingSphere(c0, r);
+      body->setCcdMotionThreshold(r * 0.5f);
+      body->setCcdSweptSphereRadius(r * 0.5f);
+    } else {
+      body->setCcdMotionThreshold(0);
+    }
+  }
+
+  void applyMaterial(BodyEntry& e) {
+    if (!e.collider) return;
+    e.object->setFriction(e.collider->material.friction);
+    e.object->setRestitution(e.collider->material.bounciness);
+  }
+
+  void applyTriggerFlag(BodyEntry& e) {
+    e.trigger = e.collider && e.collider->isTrigger;
+    int f = e.object->getCollisionFlags();
+    f = e.trigger ? (f | btCollisionObject::CF_NO_CONTACT_RESPONSE) : (f & ~btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    e.object->setCollisionFlags(f);
+  }
+
+  BodyEntry* build(Collider* c, Rigidbody* rb, CharacterController* cc, Kind kind) {
+    auto e = std::make_unique<BodyEntry>();
+    e->collider = c;
+    e->rb = rb;
+    e->cc = cc;
+    e->go = c ? &c->gameObject() : &rb->gameObject();
+    e->kind = kind;
+    e->scale = absScale(e->go->transform().lossyScale());
+    if (c) e->key = c->shapeKey();
+    e->shape.reset(makeShapeFor(*e));
+    e->depth = depthOf(*e->go);
+    if (rb) e->group = e->go->getComponentInParent<Ragdoll>();
+    e->owner = rb ? static_cast<const void*>(rb) : (kind == Kind::Moving ? static_cast<const void*>(liveBodyAbove(*e->go)) : nullptr);
+    Vec3 pos;
+    Quat rot;
+    worldPoseOf(*e, pos, rot);
+    if (rb) {
+      btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, e->shape.get());
+      auto body = std::make_unique<btRigidBody>(info);
+      body->setWorldTransform(bt(pos, rot));
+      body->setInterpolationWorldTransform(body->getWorldTransform());
+      e->object = std::move(body);
+    } else {
+      e->object = std::make_unique<btCollisionObject>();
+      e->object->setCollisionShape(e->shape.get());
+      e->object->setWorldTransform(bt(pos, rot));
+      e->object->setInterpolationWorldTransform(e->object->getWorldTransform());
+      int flags = kind == Kind::Static ? btCollisionObject::CF_STATIC_OBJECT : btCollisionObject::CF_KINEMATIC_OBJECT;
+      e->object->setCollisionFlags(flags);
+      e->object->setActivationState(kind == Kind::Static ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
+    }
+    e->object->setUserPointer(e.get());
+    applyTriggerFlag(*e);
+    applyMaterial(*e);
+    int mask = c ? -1 : 0;
+    if (rb) {
+      configureBody(*e);
+      world->addRigidBody(e->body(), 1, mask);
+      applyBodySettings(*e);
+      btRigidBody* body = e->body();
+      if (e->kind == Kind::Dynamic) {
+        body->setLinearVelocity(bt(rb->pendingVelocity_));
+        body->setAngularVelocity(bt(rb->pendingAngularVelocity_));
+        body->applyCentralForce(bt(rb->pendingForce_));
+        body->applyTorque(bt(rb->pendingTorque_));
+      }
+      rb->pendingVelocity_ = rb->pendingAngularVelocity_ = rb->pendingForce_ = rb->pendingTorque_ = Vec3{};
+      rb->entry_ = e.get();
+      dynamicsDirty = true;
+    } else {
+      world->addCollisionObject(e->object.get(), 1, mask);
+    }
+    world->updateSingleAabb(e->object.get());
+    if (c) c->entry_ = e.get();
+    e->index = entries.size();
+    BodyEntry* raw = e.get();
+    entries.push_back(std::move(e));
+    return raw;
+  }
+
+  void detach(BodyEntry& e) {
+    if (e.rb) {
+      for (auto& j : joints)
+        if (j.a == &e || j.b == &e) destroyConstraint(j);
+      world->removeRigidBody(e.body());
+      if (e.rb->entry_ == &e) e.rb->entry_ = nullptr;
+      dynamicsDirty = true;
+    } else {
+      world->removeCollisionObject(e.object.get());
+    }
+    if (e.collider && e.collider->entry_ == &e) e.collider->entry_ = nullptr;
+  }
+
+  // Takes the entry out of the world; its trigger pairs stay, as the same collider is built
+  // again at once.
+  void unbuild(BodyEntry* e) {
+    if (!e) return;
+    detach(*e);
+    std::size_t i = e->index;
+    if (i + 1 != entries.size()) {
+      std::swap(entries[i], entries.back());
+      entries[i]->index = i;
+    }
+    entries.pop_back();
+  }
+
+  void destroyConstraint(JointEntry& j) {
+    if (!j.constraint) return;
+    world->removeConstraint(j.constraint.get());
+    j.constraint.reset();
+    j.a = j.b = nullptr;
+  }
+
+  void buildCollider(Collider* c) {
+    if (c->entry_) return;
+    if (auto* cc = dynamic_cast<CharacterController*>(c)) {
+      build(c, nullptr, cc, Kind::Controller);
+      return;
+    }
+    Rigidbody* rb = liveBodyOn(c->gameObject());
+    if (rb && primaryColliderOf(*rb) == c) {
+      if (rb->entry_) unbuild(rb->entry_);
+      build(c, rb, nullptr, Kind::Dynamic);
+      return;
+    }
+    if (dynamic_cast<MeshCollider*>(c) && rb) Log::warning("mesh collider on \"{}\" stays static: bodies take boxes, spheres or capsules", c->gameObject().name());
+    build(c, nullptr, nullptr, liveBodyAbove(c->gameObject()) ? Kind::Moving : Kind::Static);
+  }
+
+  void buildBody(Rigidbody* rb) {
+    if (rb->entry_) return;
+    Collider* c = primaryColliderOf(*rb);
+    if (c) {
+      if (c->entry_) unbuild(c->entry_);
+      build(c, rb, nullptr, Kind::Dynamic);
+    } else {
+      build(nullptr, rb, nullptr, Kind::Dynamic);
+    }
+  }
+
+  void flushPending() {
+    if (pendingBodies.empty() && pendingColliders.empty()) {
+      buildJoints();
+      return;
+    }
+    auto bodies = std::move(pendingBodies);
+    pendingBodies.clear();
+    auto colliders = std::move(pendingColliders);
+    pendingColliders.clear();
+    for (auto& r : bodies)
+      if (Rigidbody* rb = r.live(); rb && rb->isActiveAndEnabled()) buildBody(rb);
+    for (auto& r : colliders)
+      if (Collider* c = r.live(); c && c->isActiveAndEnabled()) buildCollider(c);
+    buildJoints();
+  }
+
+  // Every collider of the object is built afresh (a body came or went).
+  void rebuildObject(GameObject& g) {
+    for (Collider* c : g.getComponents<Collider>()) {
+      if (c->entry_) unbuild(c->entry_);
+      if (c->isActiveAndEnabled()) pendingColliders.push_back(Ref<Collider>(c));
+    }
+    // Colliders on children of the object follow a body above them, or stop following one.
+    for (Collider* c : g.getComponentsInChildren<Collider>()) {
+      if (&c->gameObject() == &g || !c->entry_) continue;
+      unbuild(c->entry_);
+      pendingColliders.push_back(Ref<Collider>(c));
+    }
+  }
+
+  void buildJoints() {
+    for (auto& j : joints) {
+      if (j.constraint) continue;
+      CharacterJoint* joint = j.joint;
+      Rigidbody* own = liveBodyOn(joint->gameObject());
+      Rigidbody* other = joint->connectedBody.live();
+      if (!own || !other || !own->entry_ || !other->entry_ || !other->isActiveAndEnabled()) continue;
+      BodyEntry* ea = own->entry_;
+      BodyEntry* eb = other->entry_;
+      Transform& t = joint->transform();
+      Vec3 anchorWorld = t.transformPoint(joint->anchor);
+      Vec3 axisWorld = t.transformDirection(joint->axis).normalized();
+      if (axisWorld.sqrLength() < kEpsilon) axisWorld = Vec3::up();
+      Quat frameWorld = Quat::fromToRotation(Vec3::right(), axisWorld);
+      btTransform wa = ea->object->getWorldTransform();
+      btTransform wb = eb->object->getWorldTransform();
+      btTransform frame = bt(anchorWorld, frameWorld);
+      btTransform fa = wa.inverse() * frame;
+      btTransform fb = wb.inverse() * frame;
+      auto c = std::make_unique<btConeTwistConstraint>(*ea->body(), *eb->body(), fa, fb);
+      c->setLimit(joint->swingLimit1 * kDeg2Rad, joint->swingLimit2 * kDeg2Rad, joint->twistLimit * kDeg2Rad);
+      world->addConstraint(c.get(), true);
+      j.constraint = std::move(c);
+      j.a = ea;
+      j.b = eb;
+    }
+  }
+
+  // ---- stepping ----------------------------------------------------------------------------
+
+  void syncShape(BodyEntry& e) {
+    if (!e.collider) return;
+    Vec3 s = absScale(e.go->transform().lossyScale());
+    auto key = e.collider->shapeKey();
+    if (key == e.key && s == e.scale) return;
+    e.key = key;
+    e.scale = s;
+    std::unique_ptr<btCollisionShape> old = std::move(e.shape);
+    e.shape.reset(makeShapeFor(e));
+    e.object->setCollisionShape(e.shape.get());
+    if (e.rb) configureBody(e);
+    // The broadphase keeps pairs that point at the old shape's algorithms: start them afresh.
+    world->getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(e.object->getBroadphaseHandle(), dispatcher.get());
+    world->updateSingleAabb(e.object.get());
+  }
+
+  void syncEntry(BodyEntry& e) {
+    syncShape(e);
+    if (e.collider && e.trigger != e.collider->isTrigger) {
+      // A solid collider that turns into a trigger (or back) may change which collider shapes
+      // the body; build the object again.
+      if (e.rb || e.collider->attachedRigidbody()) {
+        pendingColliders.push_back(Ref<Collider>(e.collider));
+        if (e.rb) pendingBodies.push_back(Ref<Rigidbody>(e.rb));
+        unbuild(&e);
+        return;
+      }
+      applyTriggerFlag(e);
+    }
+    applyMaterial(e);
+    if (e.rb) {
+      if (e.rb->isKinematic != e.kinematicFlag || e.rb->mass != e.mass) {
+        world->removeRigidBody(e.body());
+        configureBody(e);
+        world->addRigidBody(e.body(), 1, e.collider ? -1 : 0);
+        dynamicsDirty = true;
+      }
+      applyBodySettings(e);
+    }
+    Transform& t = e.go->transform();
+    Vec3 p = t.position();
+    Quat q = t.rotation();
+    if (e.kind == Kind::Kinematic && e.hasMoveTarget) {
+      t.setPositionAndRotation(e.movePos, e.moveRot);
+      p = t.position();
+      q = t.rotation();
+      e.hasMoveTarget = false;
+    }
+    Vec3 off = e.offset();
+    bool moved = !(p == e.lastPos) || !(q == e.lastRot) || !(off == e.lastOffset);
+    e.lastOffset = off;
+    if (e.kind == Kind::Dynamic) {
+      e.preStepVelocity = hvv(e.body()->getLinearVelocity());
+      if (!moved) return;
+      // Put here by hand: a teleport, keeping the velocity.
+      e.lastPos = p;
+      e.lastRot = q;
+      btTransform w = bt(p + q * e.offset(), q);
+      e.body()->setWorldTransform(w);
+      e.body()->setInterpolationWorldTransform(w);
+      e.body()->activate(true);
+      world->updateSingleAabb(e.object.get());
+      return;
+    }
+    if (e.kind == Kind::Kinematic) e.preStepVelocity = hvv(e.body()->getLinearVelocity());
+    if (!moved) return;
+    e.lastPos = p;
+    e.lastRot = q;
+    if (e.cc) q = Quat::identity();
+    e.object->setWorldTransform(bt(p + q * e.offset(), q));
+    world->updateSingleAabb(e.object.get());
+  }
+
+  void syncAll() {
+    flushPending();
+    // syncEntry may unbuild an entry (swapping another into its place), so walk by index.
+    for (std::size_t i = 0; i < entries.size();) {
+      BodyEntry* e = entries[i].get();
+      syncEntry(*e);
+      if (i < entries.size() && entries[i].get() == e) ++i;
+    }
+    flushPending();
+  }
+
+  void writeBack() {
+    if (dynamicsDirty) {
+      dynamicsByDepth.clear();
+      for (auto& e : entries)
+        if (e->rb) dynamicsByDepth.push_back(e.get());
+      std::stable_sort(dynamicsByDepth.begin(), dynamicsByDepth.end(), [](auto* a, auto* b) { return a->depth < b->depth; });
+      dynamicsDirty = false;
+    }
+    for (BodyEntry* e : dynamicsByDepth) {
+      if (e->kind != Kind::Dynamic || !e->body()->isActive()) continue;
+      const btTransform& w = e->body()->getWorldTransform();
+      Quat q = hvq(w.getRotation()).normalized();
+      Vec3 p = hvv(w.getOrigin()) - q * e->offset();
+      Transform& t = e->go->transform();
+      t.setPositionAndRotation(p, q);
+      e->lastPos = t.position();
+      e->lastRot = t.rotation();
+    }
+    // Colliders riding on the bodies catch up with them.
+    for (auto& e : entries) {
+      if (e->kind != Kind::Moving) continue;
+      Transform& t = e->go->transform();
+      Vec3 p = t.position();
+      Quat q = t.rotation();
+      if (p == e->lastPos && q == e->lastRot) continue;
+      e->lastPos = p;
+      e->lastRot = q;
+      e->object->setWorldTransform(bt(p + q * e->offset(), q));
+      world->updateSingleAabb(e->object.get());
+    }
+  }
+
+  struct Event {
+    enum Type { TriggerEnter, TriggerExit, CollisionEnter } type;
+    Ref<Collider> a, b;
+    Collision ca, cb;  // for collisions: what a is told, what b is told
+  };
+
+  void contacts(std::vector<Event>& events) {
+    for (auto& [k, p] : triggers) p.seen = false;
+    for (auto& [k, p] : collisions) p.seen = false;
+    int n = dispatcher->getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+      btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+      int count = m->getNumContacts();
+      if (count == 0) continue;
+      BodyEntry* ea = entryOf(m->getBody0());
+      BodyEntry* eb = entryOf(m->getBody1());
+      if (!ea || !eb || !ea->collider || !eb->collider) continue;
+      float minDist = 1e9f, impulse = 0;
+      int deepest = 0;
+      for (int c = 0; c < count; ++c) {
+        const btManifoldPoint& pt = m->getContactPoint(c);
+        if (pt.getDistance() < minDist) {
+          minDist = pt.getDistance();
+          deepest = c;
+        }
+        impulse += pt.getAppliedImpulse();
+      }
+      bool touching = minDist <= kTouchDistance;
+      if (ea->trigger || eb->trigger) {
+        if (!touching) continue;
+        auto key = keyOf(ea->collider, eb->collider);
+        auto it = triggers.find(key);
+        if (it == triggers.end()) {
+          triggers.emplace(key, PairState{ea->collider, eb->collider, true});
+          events.push_back({Event::TriggerEnter, Ref<Collider>(ea->collider), Ref<Collider>(eb->collider), {}, {}});
+        } else {
+          it->second.seen = true;
+        }
+        continue;
+      }
+      if (!touching && impulse <= 0) continue;
+      auto key = keyOf(ea->collider, eb->collider);
+      auto it = collisions.find(key);
+      if (it != collisions.end()) {
+        it->second.seen = true;
+        continue;
+      }
+      collisions.emplace(key, PairState{ea->collider, eb->collider, true});
+      const btManifoldPoint& pt = m->getContactPoint(deepest);
+      Vec3 normal = hvv(pt.m_normalWorldOnB);  // from b toward a
+      Vec3 rel = ea->preStepVelocity - eb->preStepVelocity;
+      Event ev{Event::CollisionEnter, Ref<Collider>(ea->collider), Ref<Collider>(eb->collider), {}, {}};
+      ev.ca = Collision{eb->collider, eb->rb, eb->go, impulse, hvv(pt.getPositionWorldOnB()), normal, rel};
+      ev.cb = Collision{ea->collider, ea->rb, ea->go, impulse, hvv(pt.getPositionWorldOnA()), -normal, -rel};
+      events.push_back(std::move(ev));
+    }
+    for (auto it = triggers.begin(); it != triggers.end();) {
+      if (it->second.seen) {
+        ++it;
+        continue;
+      }
+      events.push_back({Event::TriggerExit, Ref<Collider>(it->second.a), Ref<Collider>(it->second.b), {}, {}});
+      it = triggers.erase(it);
+    }
+    std::erase_if(collisions, [](auto& kv) { return !kv.second.seen; });
+  }
+
+  void dispatch(std::vector<Event>& events) {
+    for (auto& ev : events) {
+      Collider* a = ev.a.live();
+      Collider* b = ev.b.live();
+      if (!a || !b) continue;
+      switch (ev.type) {
+        case Event::TriggerEnter:
+          // Skipped when a callback before it already ended the pair.
+          if (!triggers.count(keyOf(a, b))) break;
+          deliver(*a, [&](Component& c) { c.onTriggerEnter(*b); });
+          if (!ev.b.live() || !triggers.count(keyOf(a, b))) break;
+          deliver(*b, [&](Component& c) { c.onTriggerEnter(*a); });
+          break;
+        case Event::TriggerExit:
+          if (triggers.count(keyOf(a, b))) break;  // entered again meanwhile
+          deliver(*a, [&](Component& c) { c.onTriggerExit(*b); });
+          if (ev.b.live()) deliver(*b, [&](Component& c) { c.onTriggerExit(*a); });
+          break;
+        case Event::CollisionEnter:
+          deliver(*a, [&](Component& c) { c.onCollisionEnter(ev.ca); });
+          if (ev.b.live()) deliver(*b, [&](Component& c) { c.onCollisionEnter(ev.cb); });
+          break;
+      }
+    }
+  }
+
+  void step(float dt) {
+    syncAll();
+    world->stepSimulation(dt, 0, dt);
+    writeBack();
+    std::vector<Event> events;
+    contacts(events);
+    dispatch(events);
+  }
+
+  // A collider leaves: its pairs end now, and the sides that are still there hear of it.
+  void endPairsOf(Collider& c) {
+    std::vector<Event> events;
+    for (auto it = triggers.begin(); it != triggers.end();) {
+      if (it->second.a != &c && it->second.b != &c) {
+        ++it;
+        continue;
+      }
+      events.push_back({Event::TriggerExit, Ref<Collider>(it->second.a), Ref<Collider>(it->second.b), {}, {}});
+      it = triggers.erase(it);
+    }
+    std::erase_if(collisions, [&](auto& kv) { return kv.second.a == &c || kv.second.b == &c; });
+    // While a scene unloads, its objects are all on their way out and hear nothing; an object
+    // kept across the load still hears that the other side left.
+    for (auto& ev : events) {
+      Collider* other = ev.a.get() == &c ? ev.b.get() : ev.a.get();
+      if (!other || other->destroyed()) continue;
+      deliver(*other, [&](Component& comp) { comp.onTriggerExit(c); });
+      deliver(c, [&](Component& comp) { comp.onTriggerExit(*other); });
+    }
+  }
+
+  // ---- queries -----------------------------------------------------------------------------
+
+  bool hitTriggers(QueryTriggerInteraction q) const {
+    return q == QueryTriggerInteraction::Collide || (q == QueryTriggerInteraction::UseGlobal && self.queriesHitTriggers);
+  }
+
+  struct ClosestRay : btCollisionWorld::ClosestRayResultCallback {
+    LayerMask mask;
+    bool triggers;
+    ClosestRay(const btVector3& a, const btVector3& b, LayerMask m, bool t) : ClosestRayResultCallback(a, b), mask(m), triggers(t) {}
+    bool needsCollision(btBroadphaseProxy* p) const override {
+      return passesQuery(entryOf(static_cast<btCollisionObject*>(p->m_clientObject)), mask, triggers);
+    }
+  };
+  struct AllRay : btCollisionWorld::AllHitsRayResultCallback {
+    LayerMask mask;
+    bool triggers;
+    AllRay(const btVector3& a, const btVector3& b, LayerMask m, bool t) : AllHitsRayResultCallback(a, b), mask(m), triggers(t) {}
+    bool needsCollision(btBroadphaseProxy* p) const override {
+      return passesQuery(entryOf(static_cast<btCollisionObject*>(p->m_clientObject)), mask, triggers);
+    }
+  };
+  struct ClosestSweep : btCollisionWorld::ClosestConvexResultCallback {
+    LayerMask mask;
+    bool triggers;
+    ClosestSweep(const btVector3& a, const btVector3& b, LayerMask m, bool t) : ClosestConvexResultCallback(a, b), mask(m), triggers(t) {}
+    bool needsCollision(btBroadphaseProxy* p) const override {
+      return passesQuery(entryOf(static_cast<btCollisionObject*>(p->m_clientObject)), mask, triggers);
+    }
+  };
+  struct Overlap : btCollisionWorld::ContactResultCallback {
+    LayerMask mask;
+    bool triggers;
+    const btCollisionObject* probe;
+    std::vector<Collider*> found;
+    std::size_t limit;
+    Overlap(LayerMask m, bool t, const btCollisionObject* pr, std::size_t lim) : mask(m), triggers(t), probe(pr), limit(lim) {}
+    bool needsCollision(btBroadphaseProxy* p) const override {
+      if (found.size() >= limit) return false;
+      auto* o = static_cast<btCollisionObject*>(p->m_clientObject);
+      return o != probe && passesQuery(entryOf(o), mask, triggers);
+    }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int, const btCollisionObjectWrapper* w1, int, int) override {
+      if (cp.getDistance() > kTouchDistance) return 0;
+      const btCollisionObject* other = w0->getCollisionObject() == probe ? w1->getCollisionObject() : w0->getCollisionObject();
+      BodyEntry* e = entryOf(other);
+      if (!e || !e->collider) return 0;
+      if (found.size() < limit && std::find(found.begin(), found.end(), e->collider) == found.end()) found.push_back(e->collider);
+      return 0;
+    }
+  };
+
+  std::vector<Collider*> overlap(btCollisionShape& shape, const Vec3& center, const Quat& rot, LayerMask mask,
+                                 QueryTriggerInteraction q, std::size_t limit) {
+    flushPending();
+    btCollisionObject probe;
+    probe.setCollisionShape(&shape);
+    probe.setWorldTransform(bt(center, rot));
+    Overlap cb(mask, hitTriggers(q), &probe, limit);
+    world->contactTest(&probe, cb);
+    return std::move(cb.found);
+  }
+};
+
+// ---- PhysicsWorld ----------------------------------------------------------------------------
+
+PhysicsWorld::PhysicsWorld(Engine& e) : System(e), impl_(std::make_unique<Impl>(*this)) {}
+PhysicsWorld::~PhysicsWorld() = default;
+
+PhysicsWorld* PhysicsWorld::of(Engine& e) { return e.system<PhysicsWorld>(); }
+
+Rigidbody* RaycastHit::rigidbody() const { return collider ? collider->attachedRigidbody() : nullptr; }
+Transform* RaycastHit::transform() const { return collider ? &collider->transform() : nullptr; }
+
+void PhysicsWorld::fixedUpdate(float dt) { impl_->step(dt); }
+void PhysicsWorld::simulate(float dt) { impl_->step(dt); }
+void PhysicsWorld::syncTransforms() { impl_->syncAll(); }
+
+void PhysicsWorld::preUpdate() {
+  auto& I = *impl_;
+  // A paused world (time scale 0) stands still, and nothing stays in anything.
+  if (I.triggers.empty() || engine().time().deltaTime <= 0) return;
+  std::vector<std::pair<Ref<Collider>, Ref<Collider>>> pairs;
+  pairs.reserve(I.triggers.size());
+  for (auto& [k, p] : I.triggers) pairs.emplace_back(Ref<Collider>(p.a), Ref<Collider>(p.b));
+  for (auto& [ra, rb] : pairs) {
+    Collider* a = ra.live();
+    Collider* b = rb.live();
+    if (!a || !b || !I.triggers.count(Impl::keyOf(a, b))) continue;
+    // An object on its way out is no longer reported as staying.
+    if (a->gameObject().destroyPending() || b->gameObject().destroyPending()) continue;
+    deliver(*a, [&](Component& c) { c.onTriggerStay(*b); });
+    if (rb.live() && ra.live()) deliver(*b, [&](Component& c) { c.onTriggerStay(*a); });
+  }
+}
+
+void PhysicsWorld::sceneUnloading(Scene&) { impl_->unloading = true; }
+void PhysicsWorld::sceneLoaded(Scene&) { impl_->unloading = false; }
+
+std::size_t PhysicsWorld::colliderCount() const {
+  std::size_t n = 0;
+  for (auto& e : impl_->entries)
+    if (e->collider) n++;
+  return n;
+}
+std::size_t PhysicsWorld::triggerPairCount() const { return impl_->triggers.size(); }
+
+void PhysicsWorld::colliderEnabled(Collider& c) {
+  if (c.entry_) return;
+  impl_->pendingColliders.push_back(Ref<Collider>(&c));
+}
+
+void PhysicsWorld::colliderDisabled(Collider& c) {
+  auto& I = *impl_;
+  std::erase_if(I.pendingColliders, [&](const Ref<Collider>& r) { return r.get() == &c; });
+  if (BodyEntry* e = c.entry_) {
+    Rigidbody* rb = e->rb;
+    I.unbuild(e);
+    // The body looks for another shape, or goes on without one.
+    if (rb && rb->isActiveAndEnabled()) I.pendingBodies.push_back(Ref<Rigidbody>(rb));
+  }
+  I.endPairsOf(c);
+}
+
+void PhysicsWorld::rigidbodyEnabled(Rigidbody& rb) {
+  auto& I = *impl_;
+  I.rebuildObject(rb.gameObject());
+  I.pendingBodies.push_back(Ref<Rigidbody>(&rb));
+}
+
+void PhysicsWorld::rigidbodyDisabled(Rigidbody& rb) {
+  auto& I = *impl_;
+  std::erase_if(I.pendingBodies, [&](const Ref<Rigidbody>& r) { return r.get() == &rb; });
+  if (BodyEntry* e = rb.entry_) {
+    if (e->collider) {
+      rb.pendingVelocity_ = hvv(e->body()->getLinearVelocity());
+      I.unbuild(e);
+    } else {
+      I.unbuild(e);
+    }
+  }
+  if (!I.unloading && !rb.gameObject().destroyPending()) I.rebuildObject(rb.gameObject());
+}
+
+void PhysicsWorld::jointEnabled(CharacterJoint& j) {
+  for (auto& e : impl_->joints)
+    if (e.joint == &j) return;
+  impl_->joints.push_back({&j, nullptr, nullptr, nullptr});
+}
+
+void PhysicsWorld::jointDisabled(CharacterJoint& j) {
+  auto& I = *impl_;
+  for (auto& e : I.joints)
+    if (e.joint == &j) I.destroyConstraint(e);
+  std::erase_if(I.joints, [&](auto& e) { return e.joint == &j; });
+}
+
+void PhysicsWorld::controllerMoved(CharacterController& cc) {
+  BodyEntry* e = cc.entry_;
+  if (!e) return;
+  Transform& t = cc.transform();
+  e->lastPos = t.position();
+  e->lastRot = t.rotation();
+  e->object->setWorldTransform(bt(e->lastPos + e->offset(), Quat::identity()));
+  impl_->world->updateSingleAabb(e->object.get());
+}
+
+namespace {
+
+// What a controller bumps into: solid colliders on layers its own layer meets, except its own
+// object and what it carries (a held tool, a model's colliders).
+bool blocksController(const BodyEntry* e, const BodyEntry* self) {
+  if (!e || e == self || !e->collider || e->trigger || e->go == self->go) return false;
+  if (!layersMeet(e, self)) return false;
+  return !e->go->transform().isChildOf(self->go->transform());
+}
+
+// The controller's sweep sees solid colliders on layers its own layer meets, and only faces it
+// moves into: a wall it merely touches does not stop it sliding along.
+struct ControllerSweep : btCollisionWorld::ClosestConvexResultCallback {
+  const BodyEntry* self;
+  btVector3 dir;
+  ControllerSweep(const btVector3& a, const btVector3& b, const BodyEntry* s) : ClosestConvexResultCallback(a, b), self(s), dir((b - a).normalized()) {}
+  bool needsCollision(btBroadphaseProxy* p) const override { return blocksController(entryOf(static_cast<btCollisionObject*>(p->m_clientObject)), self); }
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+    btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    if (n.dot(dir) > -1e-3f) return 1;
+    return ClosestConvexResultCallback::addSingleResult(r, true);
+  }
+};
+
+struct ControllerContacts : btCollisionWorld::ContactResultCallback {
+  const BodyEntry* self;
+  float deepest = 0;
+  btVector3 push{0, 0, 0};
+  explicit ControllerContacts(const BodyEntry* s) : self(s) {}
+  bool needsCollision(btBroadphaseProxy* p) const override { return blocksController(entryOf(static_cast<btCollisionObject*>(p->m_clientObject)), self); }
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int, const btCollisionObjectWrapper*, int, int) override {
+    float d = cp.getDistance();
+    if (d >= deepest) return 0;
+    deepest = d;
+    // The normal points from the second object toward the first.
+    btVector3 n = w0->getCollisionObject() == self->object.get() ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
+    push = n * -d;
+    return 0;
+  }
+};
+
+}  // namespace
+
+PhysicsWorld::SweepHit PhysicsWorld::sweepController(CharacterController& cc, const Vec3& from, const Vec3& motion) {
+  auto& I = *impl_;
+  I.flushPending();
+  SweepHit out;
+  BodyEntry* e = cc.entry_;
+  if (!e || motion.sqrLength() < 1e-14f) return out;
+  auto* convex = static_cast<btConvexShape*>(e->shape.get());
+  Vec3 a = from + e->offset();
+  Vec3 b = a + motion;
+  ControllerSweep cb(bt(a), bt(b), e);
+  I.world->convexSweepTest(convex, bt(a, Quat::identity()), bt(b, Quat::identity()), cb, 0);
+  if (!cb.hasHit()) return out;
+  out.hit = true;
+  out.fraction = static_cast<float>(cb.m_closestHitFraction);
+  out.normal = hvv(cb.m_hitNormalWorld).normalized();
+  out.point = hvv(cb.m_hitPointWorld);
+  BodyEntry* he = entryOf(cb.m_hitCollisionObject);
+  out.collider = he ? he->collider : nullptr;
+  return out;
+}
+
+Vec3 PhysicsWorld::depenetrateController(CharacterController& cc, const Vec3& at) {
+  auto& I = *impl_;
+  I.flushPending();
+  BodyEntry* e = cc.entry_;
+  if (!e) return {};
+  Vec3 total;
+  for (int iter = 0; iter < 4; ++iter) {
+    e->object->setWorldTransform(bt(at + total + e->offset(), Quat::identity()));
+    ControllerContacts cb(e);
+    I.world->contactTest(e->object.get(), cb);
+    if (cb.deepest > -1e-4f) break;
+    total += hvv(cb.push) * 1.01f;
+  }
+  e->object->setWorldTransform(bt(at + total + e->offset(), Quat::identity()));
+  return total;
+}
+
+// ---- queries ---------------------------------------------------------------------------------
+
+bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, RaycastHit* hit, float maxDistance, LayerMask mask,
+                           QueryTriggerInteraction q) {
+  auto& I = *impl_;
+  I.flushPending();
+  Vec3 dir = safeDir(direction);
+  if (dir.sqrLength() < 0.5f || maxDistance <= 0) return false;
+  maxDistance = std::min(maxDistance, 1e6f);
+  btVector3 a = bt(origin), b = bt(origin + dir * maxDistance);
+  Impl::ClosestRay cb(a, b, mask, I.hitTriggers(q));
+  I.world->rayTest(a, b, cb);
+  if (!cb.hasHit()) return false;
+  if (hit) {
+    BodyEntry* e = entryOf(cb.m_collisionObject);
+    hit->collider = e ? e->collider : nullptr;
+    hit->point = hvv(cb.m_hitPointWorld);
+    hit->normal = hvv(cb.m_hitNormalWorld).normalized();
+    hit->distance = static_cast<float>(cb.m_closestHitFraction) * maxDistance;
+  }
+  return true;
+}
+
+std::vector<RaycastHit> PhysicsWorld::raycastAll(const Vec3& origin, const Vec3& direction, float maxDistance, LayerMask mask,
+                                                 QueryTriggerInteraction q) {
+  auto& I = *impl_;
+  I.flushPending();
+  std::vector<RaycastHit> hits;
+  Vec3 dir = safeDir(direction);
+  if (dir.sqrLength() < 0.5f || maxDistance <= 0) return hits;
+  maxDistance = std::min(maxDistance, 1e6f);
+  btVector3 a = bt(origin), b = bt(origin + dir * maxDistance);
+  Impl::AllRay cb(a, b, mask, I.hitTriggers(q));
+  I.world->rayTest(a, b, cb);
+  for (int i = 0; i < cb.m_collisionObjects.size(); ++i) {
+    BodyEntry* e = entryOf(cb.m_collisionObjects[i]);
+    if (!e || !e->collider) continue;
+    hits.push_back({e->collider, hvv(cb.m_hitPointWorld[i]), hvv(cb.m_hitNormalWorld[i]).normalized(),
+                    static_cast<float>(cb.m_hitFractions[i]) * maxDistance});
+  }
+  std::stable_sort(hits.begin(), hits.end(), [](auto& x, auto& y) { return x.distance < y.distance; });
+  return hits;
+}
+
+bool PhysicsWorld::sphereCast(const Vec3& origin, float radius, const Vec3& direction, RaycastHit* hit, float maxDistance,
+                              LayerMask mask, QueryTriggerInteraction q) {
+  auto& I = *impl_;
+  I.flushPending();
+  Vec3 dir = safeDir(direction);
+  if (dir.sqrLength() < 0.5f || maxDistance <= 0 || radius <= 0) return false;
+  maxDistance = std::min(maxDistance, 1e6f);
+  btSphereShape sphere(radius);
+  Vec3 end = origin + dir * maxDistance;
+  Impl::ClosestSweep cb(bt(origin), bt(end), mask, I.hitTriggers(q));
+  I.world->convexSweepTest(&sphere, bt(origin, Quat::identity()), bt(end, Quat::identity()), cb, 0);
+  if (!cb.hasHit()) return false;
+  if (hit) {
+    BodyEntry* e = entryOf(cb.m_hitCollisionObject);
+    hit->collider = e ? e->collider : nullptr;
+    hit->point = hvv(cb.m_hitPointWorld);
+    hit->normal = hvv(cb.m_hitNormalWorld).normalized();
+    hit->distance = static_cast<float>(cb.m_closestHitFraction) * maxDistance;
+  }
+  return true;
+}
+
+int PhysicsWorld::overlapSphereNonAlloc(const Vec3& center, float radius, Collider** results, int capacity, LayerMask mask,
+                                        QueryTriggerInteraction q) {
+  if (!results || capacity <= 0 || radius < 0) return 0;
+  btSphereShape sphere(std::max(radius, 1e-4f));
+  auto found = impl_->overlap(sphere, center, Quat::identity(), mask, q, static_cast<std::size_t>(capacity));
+  for (std::size_t i = 0; i < found.size(); ++i) results[i] = found[i];
+  return static_cast<int>(found.size());
+}
+
+std::vector<Collider*> PhysicsWorld::overlapSphere(const Vec3& center, float radius, LayerMask mask, QueryTriggerInteraction q) {
+  if (radius < 0) return {};
+  btSphereShape sphere(std::max(radius, 1e-4f));
+  return impl_->overlap(sphere, center, Quat::identity(), mask, q, SIZE_MAX);
+}
+
+int PhysicsWorld::overlapBoxNonAlloc(const Vec3& center, const Vec3& halfExtents, Collider** results, int capacity,
+                                     const Quat& orientation, LayerMask mask, QueryTriggerInteraction q) {
+  if (!results || capacity <= 0) return 0;
+  btBoxShape box(bt(Vec3::max(halfExtents, Vec3{1e-4f, 1e-4f, 1e-4f})));
+  box.setMargin(0);
+  auto found = impl_->overlap(box, center, orientation, mask, q, static_cast<std::size_t>(capacity));
+  for (std::size_t i = 0; i < found.size(); ++i) results[i] = found[i];
+  return static_cast<int>(found.size());
+}
+
+std::vector<Collider*> PhysicsWorld::overlapBox(const Vec3& center, const Vec3& halfExtents, const Quat& orientation,
+                                                LayerMask mask, QueryTriggerInteraction q) {
+  btBoxShape box(bt(Vec3::max(halfExtents, Vec3{1e-4f, 1e-4f, 1e-4f})));
+  box.setMargin(0);
+  return impl_->overlap(box, center, orientation, mask, q, SIZE_MAX);
+}
+
+bool PhysicsWorld::checkSphere(const Vec3& center, float radius, LayerMask mask, QueryTriggerInteraction q) {
+  Collider* one = nullptr;
+  return overlapSphereNonAlloc(center, radius, &one, 1, mask, q) > 0;
+}
+
+}  // namespace hv

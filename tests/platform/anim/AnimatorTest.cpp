@@ -1,0 +1,453 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/anim/AnimationClipLibrary.h"
+#include "platform/anim/Animator.h"
+#include "support/TestWorld.h"
+
+using namespace hv;
+using hvtest::TestWorld;
+using nlohmann::json;
+
+namespace {
+
+// Stands for the game's event receivers: records each message with the playhead it saw.
+struct Recorder : Component {
+  struct Hit {
+    std::string name;
+    MessageArg arg;
+    float playhead;  // seconds into the current state of layer `layer` when it arrived
+    std::string state;
+  };
+  std::vector<Hit> hits;
+  Animator* anim = nullptr;
+  int layer = 0;
+  void listen(const std::string& name) {
+    bindMessage(name, [this, name](const MessageArg& a) {
+      auto s = anim->currentState(layer);
+      hits.push_back({name, a, s.normalizedTime * s.length, s.name});
+    });
+  }
+  int count(const std::string& name) const {
+    int n = 0;
+    for (auto& h : hits) n += h.name == name;
+    return n;
+  }
+};
+
+json controllerJson() {
+  return json::parse(R"({
+    "parameters": [
+      {"name": "MoveBool", "type": "bool"},
+      {"name": "ThrowItem", "type": "trigger"},
+      {"name": "PickUpTrigger", "type": "trigger"},
+      {"name": "Selfie", "type": "int", "default": 0},
+      {"name": "Blend", "type": "float", "default": 0.5}
+    ],
+    "layers": [
+      {"name": "Base", "defaultState": "Idle",
+       "states": [
+         {"name": "Idle", "length": 2.0, "loop": true},
+         {"name": "Walk", "length": 0.5, "loop": true,
+          "events": [{"time": 0.25, "function": "StepSound"}, {"time": 0.0, "function": "WalkStart"}]},
+         {"name": "Throw", "length": 1.0,
+          "events": [{"time": 0.0, "function": "ThrowBegin"},
+                     {"time": 0.5, "function": "ThrowItemAction", "string": "hand", "float": 2.5, "int": 3},
+                     {"time": 1.0, "function": "ThrowItemActionEnd"}]},
+         {"name": "PickUp", "length": 0.8},
+         {"name": "Selfie1", "length": 1.0, "loop": true},
+         {"name": "Selfie2", "length": 1.0, "loop": true}
+       ],
+       "transitions": [
+         {"from": "Idle", "to": "Walk", "conditions": [{"parameter": "MoveBool", "mode": "If"}], "duration": 0.25},
+         {"from": "Walk", "to": "Idle", "conditions": [{"parameter": "MoveBool", "mode": "IfNot"}], "duration": 0.25},
+         {"from": "AnyState", "to": "Throw", "conditions": [{"parameter": "ThrowItem", "mode": "If"}], "duration": 0},
+         {"from": "Throw", "to": "Idle", "hasExitTime": true, "exitTime": 1.0, "duration": 0.1},
+         {"from": "Idle", "to": "PickUp", "conditions": [{"parameter": "PickUpTrigger", "mode": "If"}], "duration": 0},
+         {"from": "PickUp", "to": "Idle", "hasExitTime": true, "exitTime": 1.0, "duration": 0},
+         {"from": "AnyState", "to": "Selfie1", "conditions": [{"parameter": "Selfie", "mode": "Equals", "threshold": 1}], "duration": 0},
+         {"from": "AnyState", "to": "Selfie2", "conditions": [{"parameter": "Selfie", "mode": "Greater", "threshold": 1}], "duration": 0}
+       ]},
+      {"name": "Upper", "weight": 0, "defaultState": "Wave",
+       "states": [{"name": "Wave", "length": 1.0, "loop": true, "events": [{"time": 0.5, "function": "Wave"}]}]},
+      {"name": "Look", "weight": 1, "ikPass": true,
+       "states": [{"name": "Hold", "length": 1.0, "loop": true}]}
+    ]})");
+}
+
+struct AnimatorWorld {
+  TestWorld w{"animator"};
+  GameObject* obj = w.make("Model");
+  Animator* anim = obj->addComponent<Animator>();
+  Recorder* rec = obj->addComponent<Recorder>();
+  AnimatorWorld() {
+    auto c = AnimatorController::fromJson(controllerJson(), "Test");
+    EXPECT_TRUE(c);
+    anim->setController(c);
+    rec->anim = anim;
+    for (auto* n : {"StepSound", "WalkStart", "ThrowBegin", "ThrowItemAction", "ThrowItemActionEnd", "Wave"}) rec->listen(n);
+  }
+  // Frames until the scaled clock has moved `seconds`, at the world's fixed frame time.
+  void run(double seconds) {
+    int frames = static_cast<int>(std::ceil(seconds / (TestWorld::kDt * w.engine.timeScale()) - 1e-6));
+    w.step(frames);
+  }
+};
+
+}  // namespace
+
+TEST(Animator, throw_events_fire_once_each_at_their_clip_time_under_any_time_scale) {
+  for (float scale : {1.0f, 0.2f}) {
+    SCOPED_TRACE(scale);
+    AnimatorWorld a;
+    a.w.engine.setTimeScale(scale);
+    a.anim->setTrigger("ThrowItem");
+    a.run(2.0);
+    EXPECT_EQ(a.rec->count("ThrowBegin"), 1);
+    EXPECT_EQ(a.rec->count("ThrowItemAction"), 1);
+    EXPECT_EQ(a.rec->count("ThrowItemActionEnd"), 1);
+    double step = TestWorld::kDt * scale;
+    for (auto& h : a.rec->hits) {
+      if (h.state != "Throw") continue;
+      float at = h.name == "ThrowBegin" ? 0.0f : h.name == "ThrowItemAction" ? 0.5f : 1.0f;
+      // Sent in the very frame whose step passed the event's time.
+      EXPECT_GE(h.playhead, at - 1e-5f) << h.name;
+      EXPECT_LT(h.playhead - step, at + 1e-5f) << h.name;
+    }
+    ASSERT_GE(a.rec->hits.size(), 2u);
+    EXPECT_EQ(a.rec->hits[1].arg.stringValue, "hand");
+    EXPECT_FLOAT_EQ(a.rec->hits[1].arg.floatValue, 2.5f);
+    EXPECT_EQ(a.rec->hits[1].arg.intValue, 3);
+    EXPECT_TRUE(a.anim->currentState().isName("Idle"));  // left by its exit time
+  }
+}
+
+TEST(Animator, looping_clip_sends_its_event_once_per_loop) {
+  for (float scale : {1.0f, 0.2f}) {
+    SCOPED_TRACE(scale);
+    AnimatorWorld a;
+    a.w.engine.setTimeScale(scale);
+    a.anim->setBool("MoveBool", true);
+    a.anim->play("Walk");
+    a.run(1.9);  // nearly four loops of 0.5 s
+    EXPECT_EQ(a.rec->count("StepSound"), 4);
+    EXPECT_EQ(a.rec->count("WalkStart"), 4);  // at 0 on entry, then at each loop's start
+    EXPECT_NEAR(a.anim->currentState().normalizedTime, 3.8f, 0.05f);
+  }
+}
+
+TEST(Animator, bool_transition_cross_fades_over_its_duration_and_back) {
+  AnimatorWorld a;
+  a.w.step(10);
+  a.anim->setBool("MoveBool", true);
+  a.w.step();
+  EXPECT_TRUE(a.anim->isInTransition());
+  EXPECT_TRUE(a.anim->currentState().isName("Idle"));
+  EXPECT_TRUE(a.anim->nextState().isName("Walk"));
+  EXPECT_EQ(a.rec->count("WalkStart"), 1);  // the destination's events run during the fade
+  a.w.step(13);  // 14 frames: 0.233 s
+  EXPECT_TRUE(a.anim->isInTransition());
+  EXPECT_GT(a.anim->transitionProgress(), 0.85f);
+  a.w.step();
+  EXPECT_FALSE(a.anim->isInTransition());
+  EXPECT_TRUE(a.anim->currentState().isName("Walk"));
+  a.anim->setBool("MoveBool", false);
+  a.w.step(16);
+  EXPECT_TRUE(a.anim->currentState().isName("Idle"));
+}
+
+TEST(Animator, trigger_is_consumed_by_the_transition_that_uses_it_and_kept_until_then) {
+  AnimatorWorld a;
+  a.anim->setTrigger("ThrowItem");
+  a.w.step();
+  EXPECT_TRUE(a.anim->currentState().isName("Throw"));
+  EXPECT_FALSE(a.anim->isTriggerSet("ThrowItem"));
+  // Only the idle state leaves on this trigger: it waits through the throw.
+  a.anim->setTrigger("PickUpTrigger");
+  a.w.step(30);
+  EXPECT_TRUE(a.anim->currentState().isName("Throw"));
+  EXPECT_TRUE(a.anim->isTriggerSet("PickUpTrigger"));
+  a.w.step(45);  // the throw ends, fades to idle, and idle takes the waiting trigger
+  EXPECT_TRUE(a.anim->currentState().isName("PickUp"));
+  EXPECT_FALSE(a.anim->isTriggerSet("PickUpTrigger"));
+  a.anim->setTrigger("ThrowItem");
+  a.anim->resetTrigger("ThrowItem");
+  a.w.step();
+  EXPECT_TRUE(a.anim->currentState().isName("PickUp"));
+}
+
+TEST(Animator, any_state_transitions_follow_int_conditions_but_never_restart_their_own_state) {
+  AnimatorWorld a;
+  struct Case {
+    int selfie;
+    const char* state;
+  };
+  for (Case c : {Case{1, "Selfie1"}, Case{2, "Selfie2"}, Case{5, "Selfie2"}, Case{1, "Selfie1"}}) {
+    a.anim->setInteger("Selfie", c.selfie);
+    a.w.step();
+    EXPECT_TRUE(a.anim->currentState().isName(c.state)) << c.selfie;
+  }
+  a.w.step(30);  // still Selfie1 with Selfie == 1, and not restarted every frame
+  EXPECT_TRUE(a.anim->currentState().isName("Selfie1"));
+  EXPECT_GT(a.anim->currentState().normalizedTime, 0.45f);
+}
+
+TEST(Animator, layer_weights_are_set_by_index_clamped_and_gate_their_events) {
+  AnimatorWorld a;
+  a.rec->layer = 1;
+  EXPECT_EQ(a.anim->layerCount(), 3);
+  EXPECT_FLOAT_EQ(a.anim->layerWeight(0), 1.0f);
+  EXPECT_FLOAT_EQ(a.anim->layerWeight(1), 0.0f);
+  a.w.step(60);
+  EXPECT_EQ(a.rec->count("Wave"), 0);  // a silent layer sends nothing
+  a.anim->setLayerWeight(1, 1.7f);
+  EXPECT_FLOAT_EQ(a.anim->layerWeight(1), 1.0f);
+  a.w.step(60);
+  EXPECT_EQ(a.rec->count("Wave"), 1);
+  a.anim->setLayerWeight(0, 0.0f);
+  EXPECT_FLOAT_EQ(a.anim->layerWeight(0), 1.0f);
+  EXPECT_EQ(a.anim->layerIndex("Upper"), 1);
+}
+
+TEST(Animator, cross_fade_in_fixed_time_blends_and_ignores_repeats_of_its_target) {
+  AnimatorWorld a;
+  a.anim->crossFadeInFixedTime("Walk", 0.4f);
+  a.w.step(12);  // 0.2 s
+  EXPECT_NEAR(a.anim->transitionProgress(), 0.5f, 0.01f);
+  a.anim->crossFadeInFixedTime("Walk", 0.4f);  // repeated every frame by NPC code: no restart
+  EXPECT_NEAR(a.anim->transitionProgress(), 0.5f, 0.01f);
+  a.w.step(12);
+  EXPECT_TRUE(a.anim->currentState().isName("Walk"));
+  a.anim->crossFadeInFixedTime("Walk", 0.4f);
+  EXPECT_FALSE(a.anim->isInTransition());
+  a.anim->crossFade("Idle", 0.5f);  // normalized: half of the 0.5 s walk
+  a.w.step(15);
+  EXPECT_TRUE(a.anim->currentState().isName("Idle"));
+}
+
+TEST(Animator, play_keeps_a_current_state_unless_given_a_time_and_then_resends_its_start_event) {
+  AnimatorWorld a;
+  a.anim->play("Throw");
+  a.w.step(20);
+  float t = a.anim->currentState().normalizedTime;
+  a.anim->play("Throw");
+  EXPECT_FLOAT_EQ(a.anim->currentState().normalizedTime, t);
+  a.anim->play("Throw", 0, 0.0f);
+  EXPECT_FLOAT_EQ(a.anim->currentState().normalizedTime, 0.0f);
+  a.w.step();
+  EXPECT_EQ(a.rec->count("ThrowBegin"), 2);
+  hvtest::LogCounter warnings(LogLevel::Warning);
+  a.anim->play("NoSuchState");
+  a.anim->play("NoSuchState");
+  EXPECT_EQ(warnings.count, 1);
+  EXPECT_TRUE(a.anim->currentState().isName("Throw"));
+}
+
+TEST(Animator, an_event_handler_may_change_state_and_the_change_holds) {
+  AnimatorWorld a;
+  a.rec->bindMessage("ThrowItemAction", [&](const MessageArg&) { a.anim->play("Walk"); });
+  a.anim->setTrigger("ThrowItem");
+  a.w.step(40);
+  EXPECT_TRUE(a.anim->currentState().isName("Walk"));
+  EXPECT_EQ(a.rec->count("ThrowItemActionEnd"), 0);
+}
+
+TEST(Animator, disabling_resets_parameters_and_states_unless_told_to_keep_them) {
+  for (bool keep : {false, true}) {
+    SCOPED_TRACE(keep);
+    AnimatorWorld a;
+    a.anim->setKeepStateOnDisable(keep);
+    a.anim->setInteger("Selfie", 2);
+    a.anim->setLayerWeight(1, 1);
+    a.w.step();
+    a.anim->setEnabled(false);
+    a.w.step(30);
+    a.anim->setEnabled(true);
+    EXPECT_EQ(a.anim->getInteger("Selfie"), keep ? 2 : 0);
+    EXPECT_FLOAT_EQ(a.anim->layerWeight(1), keep ? 1.0f : 0.0f);
+    EXPECT_EQ(a.anim->currentState().isName("Selfie2"), keep);
+    EXPECT_FLOAT_EQ(a.anim->getFloat("Blend"), 0.5f);
+  }
+}
+
+TEST(Animator, culled_animator_stands_still_only_while_unseen) {
+  AnimatorWorld a;
+  a.anim->setCullingMode(AnimatorCullingMode::CullCompletely);
+  a.anim->setBool("MoveBool", true);
+  a.anim->play("Walk");
+  a.anim->setVisible(false);
+  a.w.step(60);
+  EXPECT_EQ(a.rec->count("StepSound"), 0);
+  a.anim->setVisible(true);
+  a.w.step(60);
+  EXPECT_EQ(a.rec->count("StepSound"), 2);
+}
+
+TEST(Animator, look_at_step_runs_each_frame_on_ik_layers_and_its_data_is_kept_for_the_renderer) {
+  AnimatorWorld a;
+  int calls = 0;
+  bool look = true;
+  a.rec->bindMessage(Animator::kIkMessage, [&](const MessageArg& m) {
+    calls++;
+    EXPECT_EQ(m.intValue, 2);
+    if (look) {
+      a.anim->setLookAtWeight(1, 0.7f);
+      a.anim->setLookAtPosition({1, 2, 3});
+    }
+  });
+  a.w.step(3);
+  EXPECT_EQ(calls, 3);
+  EXPECT_TRUE(a.anim->lookAt().active);
+  EXPECT_FLOAT_EQ(a.anim->lookAt().bodyWeight, 0.7f);
+  EXPECT_EQ(a.anim->lookAt().position, (Vec3{1, 2, 3}));
+  look = false;
+  a.w.step();
+  EXPECT_FALSE(a.anim->lookAt().active);
+}
+
+TEST(Animator, wrong_parameter_names_and_types_are_refused_with_one_warning) {
+  AnimatorWorld a;
+  hvtest::LogCounter warnings(LogLevel::Warning);
+  a.anim->setBool("Selfie", true);
+  a.anim->setBool("Selfie", true);
+  a.anim->setFloat("Nope", 1);
+  EXPECT_EQ(a.anim->getInteger("Selfie"), 0);
+  EXPECT_EQ(warnings.count, 2);
+}
+
+TEST(Animator, bone_clips_pose_named_bones_and_blend_through_a_fade) {
+  AnimatorWorld a;
+  Transform* hand = &a.w.make("J_Bip_R_Hand", &a.w.make("Root", &a.obj->transform())->transform())->transform();
+  auto lib = AnimationClipLibrary::fromJson(json::parse(R"({"clips": [
+      {"name": "Walk", "length": 0.5, "bones": {"J_Bip_R_Hand": [{"time": 0, "euler": [0, 0, 0]}, {"time": 0.5, "euler": [0, 0, 90]}]}},
+      {"name": "Idle", "length": 2.0, "bones": {"J_Bip_R_Hand": [{"time": 0, "euler": [0, 0, 0]}]}}]})"));
+  ASSERT_TRUE(lib);
+  a.anim->setClipLibrary(lib);
+  a.anim->setBool("MoveBool", true);
+  a.anim->play("Walk");
+  a.w.step(15);  // 0.25 s of 0.5
+  EXPECT_NEAR(hand->localEulerAngles().z, 45.0f, 0.5f);
+  a.anim->setBool("MoveBool", false);
+  a.anim->crossFadeInFixedTime("Idle", 1.0f);
+  a.w.step(30);  // half way: Walk keeps moving, Idle holds 0
+  EXPECT_GT(Quat::angle(hand->localRotation(), Quat::identity()), 1.0f);
+  a.w.step(31);
+  EXPECT_NEAR(Quat::angle(hand->localRotation(), Quat::identity()), 0.0f, 0.1f);
+}
+
+TEST(AnimatorController, broken_data_is_refused_with_a_reason) {
+  struct Case {
+    const char* what;
+    const char* json;
+  };
+  const Case cases[] = {
+      {"no layers", R"({"layers": []})"},
+      {"no states", R"({"layers": [{"states": []}]})"},
+      {"unknown default", R"({"layers": [{"defaultState": "X", "states": [{"name": "A"}]}]})"},
+      {"unknown target", R"({"layers": [{"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "B", "hasExitTime": true}]}]})"},
+      {"unknown parameter", R"({"layers": [{"states": [{"name": "A"}], "transitions": [{"to": "A", "conditions": [{"parameter": "P"}]}]}]})"},
+      {"mode of another type", R"({"parameters": [{"name": "P", "type": "int"}], "layers": [{"states": [{"name": "A"}], "transitions": [{"to": "A", "conditions": [{"parameter": "P", "mode": "If"}]}]}]})"},
+      {"never leaves", R"({"layers": [{"states": [{"name": "A"}, {"name": "B"}], "transitions": [{"from": "A", "to": "B"}]}]})"},
+      {"zero length", R"({"layers": [{"states": [{"name": "A", "length": 0}]}]})"},
+      {"duplicate state", R"({"layers": [{"states": [{"name": "A"}, {"name": "A"}]}]})"},
+      {"bad event", R"({"layers": [{"states": [{"name": "A", "events": [{"time": -1, "function": "F"}]}]}]})"},
+      {"bad type", R"({"parameters": [{"name": "P", "type": "vector"}], "layers": [{"states": [{"name": "A"}]}]})"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_FALSE(AnimatorController::fromJson(json::parse(c.json), "x", &error)) << c.what;
+    EXPECT_FALSE(error.empty()) << c.what;
+  }
+}
+
+TEST(AnimatorController, the_game_controllers_load_and_carry_every_parameter_the_game_sets) {
+  TestWorld w;
+  struct Case {
+    const char* path;
+    std::vector<const char*> parameters;
+    std::vector<const char*> states;
+  };
+  const Case cases[] = {
+      {"Animators/Player",
+       {"MoveBool", "Run", "Crouch", "SitBool", "CleanBool", "PouringCan", "IsPullingACorpse", "IsGiggling",
+        "FrontCameraOn", "GiggleLevel", "Selfie", "GrabTrigger", "PickUpTrigger", "ThrowItem"},
+       {"Idle", "Apprehended", "GameOver", "Class_Listening", "Class_Sleeping", "Class_LookingAtWindowToRight",
+        "Class_LookingAtWindowToLeft", "Class_ReadingBook", "Class_WritingText", "PettingCat", "Poisoning",
+        "UnscrewFence", "LeanOnFence", "StabFromFront", "StabFromBehind", "BashOneHand", "SmashFromBehind",
+        "AttackKatana", "PushingFromRooftop", "Cutscene1"}},
+      {"Animators/NPC",
+       {"Move", "Run", "Sit", "IsTalkingToNPC", "PhoneEquipped", "NPCID", "AttackTrigger", "TalkAnim", "task"},
+       {"Idle", "InspectingCorpse", "InspectingSuspiciousThing", "GuardingLookingAround", "ApprehendingPlayer",
+        "WaitingSomeone", "Smoke", "FrozenIdle", "DeathFromCurse", "Death_StabbedFromTheFront", "Cutscene1"}},
+  };
+  for (const auto& c : cases) {
+    auto ctl = AnimatorController::load(w.engine.resources(), c.path);
+    ASSERT_TRUE(ctl) << c.path;
+    for (auto* p : c.parameters) EXPECT_GE(ctl->parameterIndex(p), 0) << c.path << " " << p;
+    for (auto* s : c.states) EXPECT_GE(ctl->stateIndex(0, s), 0) << c.path << " " << s;
+  }
+}
+
+TEST(Animator, player_throw_releases_and_ends_through_its_events_on_the_throw_layer) {
+  TestWorld w;
+  GameObject* model = w.make("PlayerModel");
+  auto* anim = model->addComponent<Animator>();
+  ASSERT_TRUE(anim->loadController("Animators/Player"));
+  auto* rec = model->addComponent<Recorder>();
+  rec->anim = anim;
+  rec->layer = 8;
+  rec->listen("ThrowItemAction");
+  // As the tool slots do it: the end event puts the layer's weight back to 0.
+  rec->bindMessage("ThrowItemActionEnd", [&](const MessageArg&) {
+    rec->hits.push_back({"ThrowItemActionEnd", {}, 0, ""});
+    anim->setLayerWeight(8, 0);
+  });
+  w.engine.setTimeScale(0.2f);  // the throw also ends under a knock-out's slow motion
+  anim->setLayerWeight(8, 1);
+  anim->setTrigger("ThrowItem");
+  w.step(static_cast<int>(1.5 / (TestWorld::kDt * 0.2)));
+  EXPECT_EQ(rec->count("ThrowItemAction"), 1);
+  EXPECT_EQ(rec->count("ThrowItemActionEnd"), 1);
+  EXPECT_FLOAT_EQ(anim->layerWeight(8), 0.0f);
+  EXPECT_TRUE(anim->currentState(8).isName("Empty"));
+}
+
+TEST(Animator, an_event_on_a_frame_boundary_fires_once) {
+  AnimatorWorld a;
+  a.anim->play("Throw");
+  // Quarter-second frames land exactly on the release (0.5) and the end (1.0).
+  a.w.engine.stepFrames(4, 0.25);
+  EXPECT_EQ(a.rec->count("ThrowBegin"), 1);
+  EXPECT_EQ(a.rec->count("ThrowItemAction"), 1);
+  EXPECT_EQ(a.rec->count("ThrowItemActionEnd"), 1);
+  a.anim->setBool("MoveBool", true);
+  a.anim->play("Walk");
+  a.w.engine.stepFrames(8, 0.25);  // loops of 0.5 s: the start lands on every second frame
+  EXPECT_EQ(a.rec->count("WalkStart"), 5);
+  EXPECT_EQ(a.rec->count("StepSound"), 4);
+}
+
+TEST(Animator, pose_hook_sees_each_frame_the_clip_and_time_it_should_pose) {
+  AnimatorWorld a;
+  std::vector<std::pair<std::string, double>> seen;
+  a.anim->setPoseHook([&](Animator& an) { seen.emplace_back(an.currentState().clip, an.currentState().time); });
+  a.anim->play("Throw");
+  a.w.engine.stepFrames(2, 0.25);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[1].first, "Throw");
+  EXPECT_DOUBLE_EQ(seen[1].second, 0.5);
+}
+
+TEST(Animator, swapping_the_controller_inside_the_frame_keeps_the_events_already_due) {
+  AnimatorWorld a;  // the animator holds the only reference to its controller
+  int calls = 0;
+  a.anim->setPoseHook([&](Animator& an) {
+    if (++calls == 2) an.setController(AnimatorController::fromJson(controllerJson(), "Again"));
+  });
+  a.anim->play("Throw");
+  a.w.engine.stepFrames(2, 0.25);  // the second frame passes the release, then swaps
+  EXPECT_EQ(a.rec->count("ThrowItemAction"), 1);
+  EXPECT_TRUE(a.anim->currentState().isName("Idle"));
+}

@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include "platform/physics/CharacterController.h"
+#include "tests/platform/physics/PhysicsFixtures.h"
+
+using namespace hv;
+using namespace hvtest;
+
+namespace {
+
+// A trigger volume at the origin and a kinematic body that walks through it along X.
+struct TriggerScene {
+  std::vector<std::string> log;
+  TestWorld w{"physics-triggers"};
+  BoxCollider* volume;
+  SphereCollider* walker;
+  TriggerScene() {
+    volume = addBox(w, "volume", {0, 0, 0}, {2, 2, 2}, 0, true);
+    volume->gameObject().addComponent<Recorder>()->log = &log;
+    walker = addSphere(w, "walker", {-5, 0, 0}, 0.5f);
+    walker->gameObject().addComponent<Rigidbody>()->isKinematic = true;
+    walker->gameObject().addComponent<Recorder>()->log = &log;
+  }
+  void placeWalker(float x) { walker->transform().setPosition({x, 0, 0}); }
+};
+
+}  // namespace
+
+TEST(PhysicsTriggers, enter_stay_and_exit_reach_both_objects) {
+  TriggerScene s;
+  s.w.step(3);
+  EXPECT_TRUE(s.log.empty());
+  s.placeWalker(0);
+  s.w.step(1);
+  EXPECT_EQ(countOf(s.log, "volume enter:walker"), 1);
+  EXPECT_EQ(countOf(s.log, "walker enter:volume"), 1);
+  s.log.clear();
+  // Stay comes once a frame, whether or not a physics step ran in it.
+  s.w.step(10);
+  EXPECT_EQ(countOf(s.log, "volume stay:walker"), 10);
+  EXPECT_EQ(countOf(s.log, "walker stay:volume"), 10);
+  EXPECT_EQ(countOf(s.log, "volume enter:walker"), 0);
+  s.log.clear();
+  // Paused, nothing happens at all.
+  s.w.engine.setTimeScale(0);
+  s.w.step(5);
+  EXPECT_TRUE(s.log.empty());
+  s.w.engine.setTimeScale(1);
+  s.placeWalker(5);
+  s.w.step(2);
+  EXPECT_EQ(countOf(s.log, "volume exit:walker"), 1);
+  EXPECT_EQ(countOf(s.log, "walker exit:volume"), 1);
+  EXPECT_EQ(physics(s.w).triggerPairCount(), 0u);
+}
+
+TEST(PhysicsTriggers, a_static_collider_in_a_static_trigger_is_never_reported) {
+  std::vector<std::string> log;
+  TestWorld w("physics-trigger-static");
+  auto* volume = addBox(w, "volume", {0, 0, 0}, {2, 2, 2}, 0, true);
+  volume->gameObject().addComponent<Recorder>()->log = &log;
+  addBox(w, "wall", {0, 0, 0}, {1, 1, 1});
+  w.step(5);
+  EXPECT_TRUE(log.empty());
+}
+
+TEST(PhysicsTriggers, exit_is_sent_when_either_side_is_destroyed_disabled_or_deactivated) {
+  enum class How { DestroyWalker, DestroyVolume, DisableWalkerCollider, DeactivateWalker, DisableVolume };
+  for (How how : {How::DestroyWalker, How::DestroyVolume, How::DisableWalkerCollider, How::DeactivateWalker, How::DisableVolume}) {
+    TriggerScene s;
+    s.placeWalker(0);
+    s.w.step(2);
+    ASSERT_EQ(countOf(s.log, "volume enter:walker"), 1);
+    s.log.clear();
+    switch (how) {
+      case How::DestroyWalker: s.w.engine.destroy(&s.walker->gameObject()); break;
+      case How::DestroyVolume: s.w.engine.destroy(&s.volume->gameObject()); break;
+      case How::DisableWalkerCollider: s.walker->setEnabled(false); break;
+      case How::DeactivateWalker: s.walker->gameObject().setActive(false); break;
+      case How::DisableVolume: s.volume->setEnabled(false); break;
+    }
+    s.w.step(3);
+    int c = static_cast<int>(how);
+    bool walkerGone = how == How::DestroyWalker || how == How::DeactivateWalker;
+    bool volumeGone = how == How::DestroyVolume;
+    EXPECT_EQ(countOf(s.log, "volume exit:walker"), volumeGone ? 0 : 1) << "case " << c;
+    EXPECT_EQ(countOf(s.log, "walker exit:volume"), walkerGone ? 0 : 1) << "case " << c;
+    EXPECT_EQ(countOf(s.log, "volume stay:walker") + countOf(s.log, "walker stay:volume"), 0) << "case " << c;
+    EXPECT_EQ(physics(s.w).triggerPairCount(), 0u) << "case " << c;
+  }
+}
+
+TEST(PhysicsTriggers, a_re_enabled_collider_enters_again) {
+  TriggerScene s;
+  s.placeWalker(0);
+  s.w.step(2);
+  s.walker->setEnabled(false);
+  s.w.step(1);
+  s.walker->setEnabled(true);
+  s.w.step(2);
+  EXPECT_EQ(countOf(s.log, "volume enter:walker"), 2);
+  EXPECT_EQ(countOf(s.log, "volume exit:walker"), 1);
+}
+
+TEST(PhysicsTriggers, a_character_controller_walking_in_enters_the_trigger) {
+  std::vector<std::string> log;
+  TestWorld w("physics-trigger-controller");
+  addBox(w, "floor", {0, -0.5f, 0}, {20, 1, 20});
+  auto* volume = addBox(w, "door", {3, 1, 0}, {1, 2, 2}, Layers::kDoor, true);
+  volume->gameObject().addComponent<Recorder>()->log = &log;
+  GameObject* p = w.make("player");
+  auto* cc = p->addComponent<CharacterController>();
+  cc->radius = 0.3f;
+  cc->center = {0, 1, 0};
+  p->addComponent<Recorder>()->log = &log;
+  w.step(1);
+  for (int i = 0; i < 60; ++i) {
+    cc->move({0.1f, -0.05f, 0});
+    w.step(1);
+  }
+  EXPECT_EQ(countOf(log, "door enter:player"), 1);
+  EXPECT_EQ(countOf(log, "player enter:door"), 1);
+  EXPECT_EQ(countOf(log, "door exit:player"), 1);
+}
+
+TEST(PhysicsTriggers, layers_that_do_not_meet_produce_no_trigger_events) {
+  TriggerScene s;
+  s.walker->gameObject().setLayer(Layers::kNPC);
+  s.volume->gameObject().setLayer(Layers::kNPCSight);
+  Layers::ignoreLayerCollision(Layers::kNPC, Layers::kNPCSight);
+  s.placeWalker(0);
+  s.w.step(3);
+  Layers::resetCollisionMatrix();
+  EXPECT_TRUE(s.log.empty());
+  s.w.step(2);
+  EXPECT_EQ(countOf(s.log, "volume enter:walker"), 1);
+}
+
+TEST(PhysicsTriggers, a_body_does_not_trigger_its_own_child_volume_but_others_do) {
+  std::vector<std::string> log;
+  TestWorld w("physics-trigger-own");
+  auto* npc = addSphere(w, "npc", {0, 0, 0}, 0.5f, Layers::kNPC);
+  npc->gameObject().addComponent<Rigidbody>()->isKinematic = true;
+  GameObject* sight = w.make("sight", &npc->transform());
+  sight->setLayer(Layers::kNPCSight);
+  auto* cone = sight->addComponent<BoxCollider>();
+  cone->size = {2, 2, 6};
+  cone->center = {0, 0, 3};
+  cone->isTrigger = true;
+  sight->addComponent<Recorder>()->log = &log;
+  npc->gameObject().addComponent<Recorder>()->log = &log;
+  auto* player = addSphere(w, "player", {0, 0, 10}, 0.3f, Layers::kPlayer);
+  player->gameObject().addComponent<Rigidbody>()->isKinematic = true;
+  w.step(3);
+  EXPECT_TRUE(log.empty());
+  // The volume rides with its body: walking the NPC up to the player brings the player in.
+  npc->transform().setPosition({0, 0, 5});
+  w.step(3);
+  EXPECT_EQ(countOf(log, "sight enter:player"), 1);
+  EXPECT_EQ(countOf(log, "npc enter:player"), 1) << "the body's own object hears of its parts' triggers";
+  EXPECT_EQ(countOf(log, "sight enter:npc"), 0);
+}
