@@ -15,15 +15,12 @@ hv::GameObject* bone(hv::Engine& e, hv::GameObject& parent, const char* name, Ve
   return b;
 }
 
-hv::GameObject* part(hv::Engine& e, hv::GameObject& on, const std::string& name, PartShape shape, Vec3 centre,
+hv::GameObject* part(hv::Engine& e, hv::GameObject* root, hv::GameObject& on, const std::string& name, PartShape shape, Vec3 centre,
                      Vec3 size, Color colour, hv::Quat rotation = {}) {
   hv::GameObject* p = e.createObject("Part_" + name, &on.transform());
   p->transform().setLocalPosition(centre);
   p->transform().setLocalRotation(rotation);
-  auto* bp = p->addComponent<BodyPart>();
-  bp->shape = shape;
-  bp->size = size;
-  bp->color = colour;
+  makeBodyPart(*p, shape, size, colour, root);
   return p;
 }
 
@@ -72,23 +69,23 @@ Bones buildBones(hv::Engine& e, hv::GameObject& model, float s) {
 void buildHair(hv::Engine& e, const Bones& b, const CharacterLook& look, float s, bool lowDetail) {
   const Color c = look.hairColor;
   hv::GameObject& head = *b.head;
-  part(e, head, "HairCap", PartShape::Sphere, {0, 0.125f * s, -0.012f * s}, Vec3{0.225f, 0.2f, 0.23f} * s, c);
+  part(e, b.root, head, "HairCap", PartShape::Sphere, {0, 0.125f * s, -0.012f * s}, Vec3{0.225f, 0.2f, 0.23f} * s, c);
   if (lowDetail) return;
   switch (look.hair) {
     case HairStyle::Short:
       break;
     case HairStyle::Bob:
-      part(e, head, "HairBob", PartShape::Box, {0, 0.06f * s, -0.02f * s}, Vec3{0.24f, 0.14f, 0.2f} * s, c);
+      part(e, b.root, head, "HairBob", PartShape::Box, {0, 0.06f * s, -0.02f * s}, Vec3{0.24f, 0.14f, 0.2f} * s, c);
       break;
     case HairStyle::Long:
-      part(e, head, "HairLong", PartShape::Box, {0, -0.04f * s, -0.09f * s}, Vec3{0.22f, 0.34f, 0.06f} * s, c);
+      part(e, b.root, head, "HairLong", PartShape::Box, {0, -0.04f * s, -0.09f * s}, Vec3{0.22f, 0.34f, 0.06f} * s, c);
       break;
     case HairStyle::Ponytail:
-      part(e, head, "HairTail", PartShape::Capsule, {0, 0.02f * s, -0.14f * s}, Vec3{0.07f, 0.28f, 0.07f} * s, c);
+      part(e, b.root, head, "HairTail", PartShape::Capsule, {0, 0.02f * s, -0.14f * s}, Vec3{0.07f, 0.28f, 0.07f} * s, c);
       break;
     case HairStyle::TwinTails:
-      part(e, head, "HairTailLeft", PartShape::Capsule, {-0.13f * s, 0.0f, -0.05f * s}, Vec3{0.06f, 0.3f, 0.06f} * s, c);
-      part(e, head, "HairTailRight", PartShape::Capsule, {0.13f * s, 0.0f, -0.05f * s}, Vec3{0.06f, 0.3f, 0.06f} * s, c);
+      part(e, b.root, head, "HairTailLeft", PartShape::Capsule, {-0.13f * s, 0.0f, -0.05f * s}, Vec3{0.06f, 0.3f, 0.06f} * s, c);
+      part(e, b.root, head, "HairTailRight", PartShape::Capsule, {0.13f * s, 0.0f, -0.05f * s}, Vec3{0.06f, 0.3f, 0.06f} * s, c);
       break;
   }
 }
@@ -96,36 +93,36 @@ void buildHair(hv::Engine& e, const Bones& b, const CharacterLook& look, float s
 void buildBody(hv::Engine& e, const Bones& b, const CharacterLook& look, float s, bool lowDetail) {
   const Color skin = look.skinColor, uniform = look.uniformColor, shirt = look.shirtColor;
   const Color lower = look.skirt ? look.skinColor : look.uniformColor;
-  part(e, *b.hips, "Pelvis", PartShape::Box, {0, -0.02f * s, 0}, Vec3{0.28f, 0.16f, 0.18f} * s, uniform);
+  part(e, b.root, *b.hips, "Pelvis", PartShape::Box, {0, -0.02f * s, 0}, Vec3{0.28f, 0.16f, 0.18f} * s, uniform);
   if (look.skirt)
-    part(e, *b.hips, "Skirt", PartShape::Box, {0, -0.11f * s, 0}, Vec3{0.36f, 0.2f, 0.27f} * s, uniform);
-  part(e, *b.spine, "Waist", PartShape::Box, {0, 0.06f * s, 0}, Vec3{0.25f, 0.13f, 0.16f} * s, shirt);
-  part(e, *b.chest, "Chest", PartShape::Box, {0, 0.06f * s, 0}, Vec3{0.28f, 0.13f, 0.18f} * s, uniform);
-  part(e, *b.upperChest, "UpperChest", PartShape::Box, {0, 0.06f * s, 0}, Vec3{0.31f, 0.13f, 0.19f} * s, uniform);
-  part(e, *b.upperChest, "Tie", PartShape::Box, {0, 0.05f * s, 0.1f * s}, Vec3{0.05f, 0.1f, 0.02f} * s,
+    part(e, b.root, *b.hips, "Skirt", PartShape::Box, {0, -0.11f * s, 0}, Vec3{0.36f, 0.2f, 0.27f} * s, uniform);
+  part(e, b.root, *b.spine, "Waist", PartShape::Box, {0, 0.06f * s, 0}, Vec3{0.25f, 0.13f, 0.16f} * s, shirt);
+  part(e, b.root, *b.chest, "Chest", PartShape::Box, {0, 0.06f * s, 0}, Vec3{0.28f, 0.13f, 0.18f} * s, uniform);
+  part(e, b.root, *b.upperChest, "UpperChest", PartShape::Box, {0, 0.06f * s, 0}, Vec3{0.31f, 0.13f, 0.19f} * s, uniform);
+  part(e, b.root, *b.upperChest, "Tie", PartShape::Box, {0, 0.05f * s, 0.1f * s}, Vec3{0.05f, 0.1f, 0.02f} * s,
        look.accentColor);
-  part(e, *b.neck, "Neck", PartShape::Capsule, {0, 0.04f * s, 0}, Vec3{0.07f, 0.09f, 0.07f} * s, skin);
-  part(e, *b.head, "Head", PartShape::Sphere, {0, 0.1f * s, 0}, Vec3{0.2f, 0.22f, 0.2f} * s, skin);
+  part(e, b.root, *b.neck, "Neck", PartShape::Capsule, {0, 0.04f * s, 0}, Vec3{0.07f, 0.09f, 0.07f} * s, skin);
+  part(e, b.root, *b.head, "Head", PartShape::Sphere, {0, 0.1f * s, 0}, Vec3{0.2f, 0.22f, 0.2f} * s, skin);
   // The distant model drops pieces only from the end of a bone's list, so its pieces keep the
   // same places as the full model's and a pose copied child by child lands on like pieces.
   buildHair(e, b, look, s, lowDetail);
   if (!lowDetail) {
-    part(e, *b.head, "EyeLeft", PartShape::Sphere, {-0.04f * s, 0.1f * s, 0.095f * s}, Vec3{0.03f, 0.035f, 0.01f} * s,
+    part(e, b.root, *b.head, "EyeLeft", PartShape::Sphere, {-0.04f * s, 0.1f * s, 0.095f * s}, Vec3{0.03f, 0.035f, 0.01f} * s,
          {0.12f, 0.1f, 0.1f});
-    part(e, *b.head, "EyeRight", PartShape::Sphere, {0.04f * s, 0.1f * s, 0.095f * s}, Vec3{0.03f, 0.035f, 0.01f} * s,
+    part(e, b.root, *b.head, "EyeRight", PartShape::Sphere, {0.04f * s, 0.1f * s, 0.095f * s}, Vec3{0.03f, 0.035f, 0.01f} * s,
          {0.12f, 0.1f, 0.1f});
   }
   for (int side = 0; side < 2; ++side) {
     float x = side == 0 ? -1.0f : 1.0f;
-    part(e, *b.upperArm[side], "UpperArm", PartShape::Capsule, {x * 0.12f * s, 0, 0}, Vec3{0.08f, 0.24f, 0.08f} * s,
+    part(e, b.root, *b.upperArm[side], "UpperArm", PartShape::Capsule, {x * 0.12f * s, 0, 0}, Vec3{0.08f, 0.24f, 0.08f} * s,
          uniform, kAlongX);
-    part(e, *b.lowerArm[side], "LowerArm", PartShape::Capsule, {x * 0.11f * s, 0, 0}, Vec3{0.065f, 0.22f, 0.065f} * s,
+    part(e, b.root, *b.lowerArm[side], "LowerArm", PartShape::Capsule, {x * 0.11f * s, 0, 0}, Vec3{0.065f, 0.22f, 0.065f} * s,
          shirt, kAlongX);
-    part(e, *b.hand[side], "Hand", PartShape::Box, {x * 0.045f * s, 0, 0}, Vec3{0.09f, 0.03f, 0.08f} * s, skin);
-    part(e, *b.upperLeg[side], "UpperLeg", PartShape::Capsule, {0, -0.19f * s, 0}, Vec3{0.12f, 0.38f, 0.12f} * s, lower);
-    part(e, *b.lowerLeg[side], "LowerLeg", PartShape::Capsule, {0, -0.19f * s, 0}, Vec3{0.09f, 0.38f, 0.09f} * s,
+    part(e, b.root, *b.hand[side], "Hand", PartShape::Box, {x * 0.045f * s, 0, 0}, Vec3{0.09f, 0.03f, 0.08f} * s, skin);
+    part(e, b.root, *b.upperLeg[side], "UpperLeg", PartShape::Capsule, {0, -0.19f * s, 0}, Vec3{0.12f, 0.38f, 0.12f} * s, lower);
+    part(e, b.root, *b.lowerLeg[side], "LowerLeg", PartShape::Capsule, {0, -0.19f * s, 0}, Vec3{0.09f, 0.38f, 0.09f} * s,
          look.skirt ? look.legwearColor : uniform);
-    part(e, *b.foot[side], "Shoe", PartShape::Box, {0, -0.035f * s, 0.05f * s}, Vec3{0.09f, 0.07f, 0.22f} * s,
+    part(e, b.root, *b.foot[side], "Shoe", PartShape::Box, {0, -0.035f * s, 0.05f * s}, Vec3{0.09f, 0.07f, 0.22f} * s,
          look.shoeColor);
   }
 }
@@ -155,7 +152,7 @@ void buildCharacterModel(hv::Engine& e, hv::GameObject& model, const CharacterLo
     hv::GameObject* gloves = e.createObject(kGlovesHolder, &model.transform());
     for (int side = 0; side < 2; ++side) {
       float x = side == 0 ? -1.0f : 1.0f;
-      hv::GameObject* g = part(e, *gloves, side == 0 ? "GloveLeft" : "GloveRight", PartShape::Box, {},
+      hv::GameObject* g = part(e, b.root, *gloves, side == 0 ? "GloveLeft" : "GloveRight", PartShape::Box, {},
                                Vec3{0.1f, 0.04f, 0.09f} * s, {0.92f, 0.92f, 0.9f});
       auto* f = g->addComponent<BoneFollower>();
       f->bone = b.hand[side]->ref();

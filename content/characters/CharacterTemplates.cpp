@@ -8,6 +8,7 @@
 #include "content/characters/CharacterRig.h"
 #include "platform/core/Engine.h"
 #include "platform/data/Resources.h"
+#include "platform/physics/Ragdoll.h"
 
 namespace content::characters {
 
@@ -43,6 +44,7 @@ void buildCharacter(hv::Engine& e, hv::GameObject& root, const std::string& path
   if (!p) return;
   // A ragdoll carries no gloves of its own: the body keeps whatever the model wore.
   buildCharacterModel(e, root, characterLookFor(p->characterName), {p->lowDetail, p->gloves && !p->ragdoll});
+  if (p->ragdoll) hv::Ragdoll::build(root);
 }
 
 // The gloves rig: two hand bones merged onto the wearer's hands by name, and the glove pieces
@@ -54,9 +56,7 @@ void buildGlovesPrefab(hv::Engine& e, hv::GameObject& root) {
   for (int side = 0; side < 2; ++side) {
     hv::GameObject* hand = e.createObject(hands[side], &armature->transform());
     hv::GameObject* g = e.createObject(side == 0 ? "Part_GloveLeft" : "Part_GloveRight", &gloves->transform());
-    auto* bp = g->addComponent<BodyPart>();
-    bp->size = {0.1f, 0.04f, 0.09f};
-    bp->color = {0.92f, 0.92f, 0.9f};
+    makeBodyPart(*g, PartShape::Box, {0.1f, 0.04f, 0.09f}, {0.92f, 0.92f, 0.9f}, nullptr);
     auto* f = g->addComponent<BoneFollower>();
     f->bone = hand->ref();
     f->offset = {(side == 0 ? -1.0f : 1.0f) * 0.045f, 0, 0};
@@ -69,9 +69,7 @@ void buildCensorSkirt(hv::Engine& e, hv::GameObject& root) {
   hv::GameObject* hips = e.createObject("J_Bip_C_Hips", &armature->transform());
   hv::GameObject* skirt = e.createObject("Part_CensorSkirt", &hips->transform());
   skirt->transform().setLocalPosition({0, -0.1f, 0});
-  auto* bp = skirt->addComponent<BodyPart>();
-  bp->size = {0.3f, 0.16f, 0.22f};
-  bp->color = {0.05f, 0.05f, 0.06f};
+  makeBodyPart(*skirt, PartShape::Box, {0.3f, 0.16f, 0.22f}, {0.05f, 0.05f, 0.06f}, nullptr);
 }
 
 }  // namespace

@@ -6,10 +6,6 @@
 
 namespace content {
 
-void GreyboxShape::appendTriangles(hv::TriangleSoup& out) const {
-  out.addBox(transform().localToWorldMatrix(), {}, hv::Vec3::one());
-}
-
 hv::Bounds GreyboxShape::worldBounds() const {
   hv::Mat4 m = transform().localToWorldMatrix();
   hv::Vec3 c = m.transformPoint({});

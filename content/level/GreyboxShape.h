@@ -1,9 +1,8 @@
 #pragma once
 // The record of one greybox piece: the unit box of its object (scaled to the piece's size),
-// its colour and the part it plays. It hands the box to the navigation-mesh builder as static
-// level geometry, and tells tests and tools what a level looks like.
+// its colour and the part it plays. The piece's collider and renderer do the work in the
+// world; this record lets tests and tools read a level's shape without a physics step.
 #include "platform/core/Component.h"
-#include "platform/core/Geometry.h"
 #include "platform/core/Math.h"
 
 namespace content {
@@ -18,15 +17,13 @@ enum class PieceRole {
   Trigger,    // a volume reporting who walks in; not drawn, not solid
 };
 
-class GreyboxShape : public hv::Component, public hv::StaticGeometrySource {
+class GreyboxShape : public hv::Component {
  public:
   hv::Color color{0.7f, 0.7f, 0.7f, 1.0f};
   PieceRole role = PieceRole::Structure;
 
   // Solid pieces agents have to walk on or around.
   bool blocksAgents() const { return role != PieceRole::Prop && role != PieceRole::Trigger; }
-  bool contributesToNavigation() const override { return blocksAgents(); }
-  void appendTriangles(hv::TriangleSoup& out) const override;
   // The world-space box of the piece (exact for pieces turned by quarter turns).
   hv::Bounds worldBounds() const;
 };

@@ -1,15 +1,49 @@
 #include "content/level/LevelKit.h"
 
 #include <algorithm>
+#include <array>
+#include <map>
+#include <memory>
 #include <cmath>
 
 #include "content/level/GreyboxShape.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Layers.h"
+#if __has_include("platform/render/MeshRenderer.h")
+#define HV_KIT_DRAWN 1
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
+#endif
 
 namespace content {
 
 hv::Quat yawRotation(float yaw) { return hv::Quat::angleAxis(yaw, hv::Vec3::up()); }
 
 hv::Color shade(hv::Color c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
+
+#ifdef HV_KIT_DRAWN
+namespace {
+
+// One material per colour, shared by every piece of that colour, so the renderer sets each
+// material once per frame however many pieces use it.
+std::shared_ptr<hv::Material> materialFor(hv::Color c) {
+  static std::map<std::array<int, 4>, std::shared_ptr<hv::Material>> cache;
+  std::array<int, 4> key{static_cast<int>(c.r * 255.0f + 0.5f), static_cast<int>(c.g * 255.0f + 0.5f),
+                         static_cast<int>(c.b * 255.0f + 0.5f), static_cast<int>(c.a * 255.0f + 0.5f)};
+  auto& m = cache[key];
+  if (!m) {
+    m = hv::Material::create("Lit", c, "Greybox");
+    if (c.a < 1.0f) {
+      m->setFloat("_Surface", 1.0f);
+      m->setOverrideTag("RenderType", "Transparent");
+    }
+  }
+  return m;
+}
+
+}  // namespace
+#endif
 
 void attachBox(hv::GameObject& obj, hv::Vec3 size, hv::Color colour, PieceRole role) {
   // Every box piece is the unit box scaled to its size, so all of them share one mesh.
@@ -18,13 +52,24 @@ void attachBox(hv::GameObject& obj, hv::Vec3 size, hv::Color colour, PieceRole r
   shape->color = colour;
   shape->role = role;
   obj.setLayer(layerOf(role));
+  // Seats and the like have no collider: a player or NPC placed on a seat must not be pushed
+  // off it.
+  if (role != PieceRole::Prop) obj.addComponent<hv::BoxCollider>()->isTrigger = role == PieceRole::Trigger;
+#ifdef HV_KIT_DRAWN
+  if (role != PieceRole::Trigger) {
+    auto* r = obj.addComponent<hv::MeshRenderer>();
+    r->mesh = hv::Mesh::primitive(hv::PrimitiveType::Box);
+    r->setSharedMaterial(materialFor(colour));
+    if (role == PieceRole::Glass) r->shadowCasting = hv::ShadowCasting::Off;
+  }
+#endif
 }
 
 int layerOf(PieceRole role) {
   switch (role) {
-    case PieceRole::Ground: return kGroundLayer;
-    case PieceRole::Structure: return kStructureLayer;
-    default: return kDefaultLayer;
+    case PieceRole::Ground: return hv::Layers::kGround;
+    case PieceRole::Structure: return hv::Layers::kStructure;
+    default: return hv::Layers::kDefault;
   }
 }
 

@@ -14,6 +14,7 @@
 #include "content/level/GreyboxShape.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Math.h"
+#include "platform/physics/Layers.h"
 
 namespace content {
 
@@ -21,9 +22,9 @@ namespace content {
 // checks and the camera collide with; open ground only carries footsteps and blood; furniture
 // and window panes stay on the default layer, so that a desk between two people is no wall and
 // people see through windows.
-inline constexpr int kDefaultLayer = 0;
-inline constexpr int kGroundLayer = 6;
-inline constexpr int kStructureLayer = 7;
+inline constexpr int kDefaultLayer = hv::Layers::kDefault;
+inline constexpr int kGroundLayer = hv::Layers::kGround;
+inline constexpr int kStructureLayer = hv::Layers::kStructure;
 
 // Footstep sounds are chosen by the tag of the floor under the feet.
 inline constexpr const char* kGroundTag = "Ground";

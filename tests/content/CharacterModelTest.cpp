@@ -10,6 +10,12 @@
 #include "content/characters/CharacterRig.h"
 #include "content/characters/CharacterTemplates.h"
 #include "platform/data/Resources.h"
+#include "platform/physics/Ragdoll.h"
+#if __has_include("platform/render/MeshRenderer.h")
+#include "platform/render/Material.h"
+#include "platform/render/SkinnedMeshRenderer.h"
+#define HV_KIT_DRAWN 1
+#endif
 #include "support/TestWorld.h"
 
 using namespace content::characters;
@@ -245,4 +251,41 @@ TEST(CharacterModel, an_unknown_character_path_builds_nothing_and_logs_one_error
   EXPECT_EQ(w.engine.resources().instantiate("Characters/Nobody/Somebody"), nullptr);
   EXPECT_EQ(errors.count, 1);
   hv::Log::resetCounts();
+}
+
+#ifdef HV_KIT_DRAWN
+TEST(CharacterModel, every_piece_is_drawn_by_a_character_renderer_rooted_at_the_bone_root) {
+  TestWorld w;
+  hv::GameObject* m = build(w, modelPath("Essaly Torvanelle"));
+  hv::Transform* root = m->transform().find(kRootBone);
+  int parts = 0;
+  for (BodyPart* p : m->getComponentsInChildren<BodyPart>(true)) {
+    SCOPED_TRACE(p->gameObject().name());
+    auto* r = p->gameObject().getComponent<hv::SkinnedMeshRenderer>();
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->rootBone.get(), &root->gameObject());
+    EXPECT_EQ(r->sharedMaterial()->shader(), kCharacterShader);
+    EXPECT_EQ(r->sharedMaterial()->color(), p->color);
+    parts++;
+  }
+  EXPECT_GT(parts, 20);
+  // The head is drawn about 20 cm across, whatever the primitive's own size.
+  auto* head = m->transform().find(std::string(kHeadPath) + "/Part_Head")->gameObject().getComponent<hv::SkinnedMeshRenderer>();
+  hv::Bounds hb = head->worldBounds();
+  EXPECT_GT(hb.extents.x * 2, 0.15f);
+  EXPECT_LT(hb.extents.x * 2, 0.3f);
+}
+#endif
+
+TEST(CharacterModel, the_ragdoll_variant_has_a_body_on_each_of_the_sixteen_bones) {
+  TestWorld w;
+  hv::GameObject* r = build(w, modelPath("Sabeth Lunwick", " Ragdoll"));
+  auto* ragdoll = r->getComponent<hv::Ragdoll>();
+  ASSERT_NE(ragdoll, nullptr);
+  for (int i = 0; i < hv::kRagdollBoneCount; ++i) {
+    auto b = static_cast<hv::HumanBone>(i);
+    EXPECT_NE(ragdoll->body(b), nullptr) << i;
+    EXPECT_EQ(ragdoll->bone(b), r->transform().find(kRagdollBonePaths[static_cast<std::size_t>(i)])) << i;
+  }
+  EXPECT_EQ(build(w, modelPath("Sabeth Lunwick"))->getComponent<hv::Ragdoll>(), nullptr);
 }

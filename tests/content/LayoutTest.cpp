@@ -26,7 +26,7 @@ hv::Transform* at(hv::GameObject* root, const std::string& path) { return root->
 float floorUnder(hv::GameObject& root, hv::Vec3 p) {
   float best = -1e9f;
   for (GreyboxShape* s : root.getComponentsInChildren<GreyboxShape>()) {
-    if (!s->contributesToNavigation()) continue;
+    if (!s->blocksAgents()) continue;
     hv::Bounds b = s->worldBounds();
     if (p.x < b.min().x || p.x > b.max().x || p.z < b.min().z || p.z > b.max().z) continue;
     if (b.max().y <= p.y + 0.05f) best = std::max(best, b.max().y);
@@ -37,7 +37,7 @@ float floorUnder(hv::GameObject& root, hv::Vec3 p) {
 // True when nothing solid stands in a person-sized column at `feet`.
 bool clearAt(hv::GameObject& root, hv::Vec3 feet, float radius = 0.25f) {
   for (GreyboxShape* s : root.getComponentsInChildren<GreyboxShape>()) {
-    if (!s->contributesToNavigation()) continue;
+    if (!s->blocksAgents()) continue;
     hv::Bounds b = s->worldBounds();
     if (b.max().y <= feet.y + WalkGrid::kClimb || b.min().y >= feet.y + WalkGrid::kHeight) continue;
     if (feet.x + radius > b.min().x && feet.x - radius < b.max().x && feet.z + radius > b.min().z &&

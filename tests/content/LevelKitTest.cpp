@@ -5,6 +5,11 @@
 
 #include "content/level/GreyboxShape.h"
 #include "content/level/LevelKit.h"
+#include "platform/physics/Collider.h"
+#if __has_include("platform/render/MeshRenderer.h")
+#include "platform/render/MeshRenderer.h"
+#define HV_KIT_DRAWN 1
+#endif
 #include "content/WalkGrid.h"
 #include "support/TestWorld.h"
 
@@ -20,7 +25,7 @@ std::vector<GreyboxShape*> shapes(hv::GameObject& g) { return g.getComponentsInC
 float topAt(hv::GameObject& root, float x, float z, float below = 1e9f) {
   float best = -1e9f;
   for (GreyboxShape* s : shapes(root)) {
-    if (!s->contributesToNavigation()) continue;
+    if (!s->blocksAgents()) continue;
     hv::Bounds b = s->worldBounds();
     if (x < b.min().x || x > b.max().x || z < b.min().z || z > b.max().z) continue;
     if (b.max().y <= below) best = std::max(best, b.max().y);
@@ -118,9 +123,40 @@ TEST(LevelKit, only_structure_blocks_sight_and_only_seats_and_triggers_let_agent
   for (const Case& c : cases) {
     SCOPED_TRACE(c.piece->name());
     EXPECT_EQ(c.piece->layer(), c.layer);
-    EXPECT_EQ(c.piece->getComponent<GreyboxShape>()->contributesToNavigation(), c.navigation);
+    EXPECT_EQ(c.piece->getComponent<GreyboxShape>()->blocksAgents(), c.navigation);
+    // The navigation mesh takes the level from the static solid colliders.
+    hv::Collider* col = c.piece->getComponent<hv::Collider>();
+    EXPECT_EQ(col != nullptr && col->contributesToNavigation(), c.navigation);
   }
 }
+
+#ifdef HV_KIT_DRAWN
+TEST(LevelKit, pieces_share_one_box_mesh_and_one_material_per_colour_and_triggers_are_not_drawn) {
+  TestWorld w;
+  LevelKit k(w.engine, nullptr);
+  hv::GameObject* a = k.box("A", {0, 0, 0}, {1, 2, 3}, palette::kWall);
+  hv::GameObject* b = k.box("B", {5, 0, 0}, {4, 1, 1}, palette::kWall);
+  hv::GameObject* c = k.box("C", {9, 0, 0}, {1, 1, 1}, palette::kFurniture, PieceRole::Furniture);
+  hv::GameObject* pane = k.box("Pane", {0, 5, 0}, {1, 1, 0.03f}, palette::kGlass, PieceRole::Glass);
+  hv::GameObject* zone = k.trigger("Zone", {0, 9, 0}, {2, 2, 2});
+  auto* ra = a->getComponent<hv::MeshRenderer>();
+  auto* rb = b->getComponent<hv::MeshRenderer>();
+  auto* rc = c->getComponent<hv::MeshRenderer>();
+  ASSERT_TRUE(ra && rb && rc);
+  EXPECT_EQ(ra->mesh, rb->mesh);
+  EXPECT_EQ(ra->sharedMaterial(), rb->sharedMaterial());
+  EXPECT_NE(ra->sharedMaterial(), rc->sharedMaterial());
+  EXPECT_EQ(ra->sharedMaterial()->color(), palette::kWall);
+  // The scaled unit box draws at the piece's size.
+  hv::Bounds bb = rb->worldBounds();
+  EXPECT_NEAR(bb.extents.x, 2.0f, 1e-4f);
+  EXPECT_NEAR(bb.extents.y, 0.5f, 1e-4f);
+  EXPECT_TRUE(pane->getComponent<hv::MeshRenderer>()->sharedMaterial()->isTransparent());
+  EXPECT_EQ(zone->getComponent<hv::MeshRenderer>(), nullptr);
+  ASSERT_NE(zone->getComponent<hv::Collider>(), nullptr);
+  EXPECT_TRUE(zone->getComponent<hv::Collider>()->isTrigger);
+}
+#endif
 
 TEST(LevelKit, a_turned_piece_hands_its_box_to_the_navigation_mesh_in_world_space) {
   TestWorld w;
@@ -128,7 +164,7 @@ TEST(LevelKit, a_turned_piece_hands_its_box_to_the_navigation_mesh_in_world_spac
   LevelKit turned = k.group("Turned", {10, 0, 0}, 90.0f);
   hv::GameObject* b = turned.box("Plank", {0, 0.5f, 2}, {4, 1, 0.5f}, palette::kWall);
   hv::TriangleSoup soup;
-  b->getComponent<GreyboxShape>()->appendTriangles(soup);
+  b->getComponent<hv::Collider>()->appendTriangles(soup);
   ASSERT_EQ(soup.indices.size(), 36u);
   hv::Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
   for (const hv::Vec3& v : soup.vertices) lo = hv::Vec3::min(lo, v), hi = hv::Vec3::max(hi, v);

@@ -27,7 +27,7 @@ class WalkGrid {
     cover_.resize(static_cast<std::size_t>(nx_ * nz_));
     touch_.resize(cover_.size());
     for (content::GreyboxShape* s : root.getComponentsInChildren<content::GreyboxShape>()) {
-      if (!s->contributesToNavigation()) continue;
+      if (!s->blocksAgents()) continue;
       hv::Bounds b = s->worldBounds();
       boxes_.push_back(b);
       rasterise(static_cast<int>(boxes_.size()) - 1, b);
