@@ -1,0 +1,435 @@
+#include "core/InfoHandlerScript.h"
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "core/HubServices.h"
+#include "npc/NPCScript.h"
+#include "platform/ui/Image.h"
+#include "core/StaticFunctions.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/data/Files.h"
+#include "platform/data/Resources.h"
+
+namespace {
+
+hv::Ref<InfoHandlerScript>& cachedHandler() {
+  static hv::Ref<InfoHandlerScript> r;
+  return r;
+}
+
+// The fields a save made at home carries into the handler, read into a record of their own so
+// that a file that fails half way leaves the handler untouched.
+struct RoomSave {
+  int dayCount = 0;
+  GameScript::CurrentPlace currentPlace = GameScript::CurrentPlace::HouseMorning;
+  std::string charName, headAccessory, faceAccessory;
+  GameScript::GameMode gameMode = GameScript::GameMode::Yandere;
+  int ingameMoney = 0;
+  std::vector<std::string> deadNPCS;
+  bool isRivalDead = false;
+  std::string rivalInfo, kidnappedNPC;
+  bool mindControlledExists = false;
+  std::string mindControlledName;
+  int notKillingRivalStreak = 0, KillingRivalStreak = 0;
+  bool senpaiEndingBroken = false, isNoticedBySenpai = false;
+  int countOfStudentsWhoDiedToday = 0, senpaiAttractionLevel = 1;
+  std::vector<std::string> completedTasks;
+  std::vector<RelationshipData> relationships;
+  std::shared_ptr<ReputationData> reputationData;
+};
+
+std::optional<RoomSave> parseRoomSave(const std::string& text, std::string& why) {
+  using nlohmann::json;
+  json j = json::parse(text, nullptr, false);
+  if (j.is_discarded() || !j.is_object()) {
+    why = "the file is not a save record";
+    return std::nullopt;
+  }
+  try {
+    RoomSave r;
+    int version = j.value("gameVersion", 0);
+    if (version < InfoHandlerScript::kMinimumSaveVersion) {
+      why = fmt::format("the save is of version {} (at least {} is needed)", version, InfoHandlerScript::kMinimumSaveVersion);
+      return std::nullopt;
+    }
+    auto str = [&](const char* k) { return j.contains(k) && j[k].is_string() ? j[k].get<std::string>() : std::string{}; };
+    auto names = [&](const char* k) {
+      std::vector<std::string> v;
+      if (j.contains(k) && j[k].is_array())
+        for (auto& e : j[k]) v.push_back(e.get<std::string>());
+      return v;
+    };
+    r.dayCount = j.value("dayCount", 0);
+    int place = j.value("currentPlace", 0), mode = j.value("gameMode", 0);
+    if (place < 0 || place > 2 || mode < 0 || mode > 1 || r.dayCount < 0) {
+      why = "a place, mode or day number is out of range";
+      return std::nullopt;
+    }
+    r.currentPlace = static_cast<GameScript::CurrentPlace>(place);
+    r.gameMode = static_cast<GameScript::GameMode>(mode);
+    r.charName = str("charName");
+    r.headAccessory = str("headAccessory");
+    r.faceAccessory = str("faceAccessory");
+    r.ingameMoney = j.value("ingameMoney", 0);
+    r.deadNPCS = names("deadNPCS");
+    r.isRivalDead = j.value("isRivalDead", false);
+    r.rivalInfo = str("rivalInfo");
+    r.kidnappedNPC = str("kidnappedNPC");
+    if (j.contains("mindControlledCharInfo") && j["mindControlledCharInfo"].is_object()) {
+      auto& m = j["mindControlledCharInfo"];
+      r.mindControlledExists = m.value("doesExist", false);
+      r.mindControlledName = m.contains("characterName") && m["characterName"].is_string() ? m["characterName"].get<std::string>() : "";
+    }
+    r.notKillingRivalStreak = j.value("notKillingRivalStreak", 0);
+    r.KillingRivalStreak = j.value("KillingRivalStreak", 0);
+    r.senpaiEndingBroken = j.value("senpaiEndingBroken", false);
+    r.isNoticedBySenpai = j.value("isNoticedBySenpai", false);
+    r.countOfStudentsWhoDiedToday = j.value("countOfStudentsWhoDiedToday", 0);
+    r.senpaiAttractionLevel = j.value("senpaiAttractionLevel", 1);
+    r.completedTasks = names("completedTasks");
+    if (j.contains("relationships") && j["relationships"].is_array())
+      for (auto& e : j["relationships"]) r.relationships.push_back({e.value("npcName", std::string{}), e.value("relationship", 0)});
+    if (j.contains("reputationData") && j["reputationData"].is_object()) {
+      r.reputationData = std::make_shared<ReputationData>();
+      r.reputationData->currentReputation = j["reputationData"].value("currentReputation", 0);
+      r.reputationData->dynamicReputation = j["reputationData"].value("dynamicReputation", 0);
+    }
+    return r;
+  } catch (const json::exception& e) {
+    why = std::string("a field has the wrong type: ") + e.what();
+    return std::nullopt;
+  }
+}
+
+}  // namespace
+
+InfoHandlerScript* InfoHandlerScript::Singleton() {
+  auto& c = cachedHandler();
+  if (auto* h = c.live()) return h;
+  auto* e = hv::Engine::currentOrNull();
+  if (!e) return nullptr;
+  auto* found = e->findObjectOfType<InfoHandlerScript>(true);
+  c = hv::Ref<InfoHandlerScript>(found);
+  return found;
+}
+
+void InfoHandlerScript::awake() { engine().dontDestroyOnLoad(&gameObject()); }
+
+void InfoHandlerScript::start() {
+  if (startedOnce_) return;
+  startedOnce_ = true;
+  auto& s = HubServices::get();
+  if (s.startAdInitialization) s.startAdInitialization();
+  StaticFunctions::EnableEnhancedTouch();
+}
+
+bool InfoHandlerScript::AreOutlinesEnabled() const {
+  auto& g = globalSettings.m_graphicsSettings;
+  return static_cast<int>(g.size()) > GlobalSettings::kOutlinesIndex && g[GlobalSettings::kOutlinesIndex].toggleBool;
+}
+
+std::optional<std::string> InfoHandlerScript::CheckIfHasRival() const {
+  if (currentRival.empty()) return std::nullopt;
+  return currentRival;
+}
+
+void InfoHandlerScript::PlayAsCursedPrisoner(std::shared_ptr<const NPCScript> def) {
+  if (!def) return;
+  mindControlledCharacterInfo = MindControlledCharacterInfo(true, def->npcName, def);
+}
+
+void InfoHandlerScript::AddCursedPuppet(std::shared_ptr<const NPCScript> def) {
+  if (!def) return;
+  controlledPuppetCharacterInfo = ControlledPuppetCharacterInfo(true, def->npcName, def);
+}
+
+std::string InfoHandlerScript::GetLoadingScreen() {
+  int n = engine().random().range(1, kLoadingPictures + 1);
+  return fmt::format("LoadingScreenCover/{}", n);
+}
+
+std::optional<std::string> InfoHandlerScript::GetCurseQuote() {
+  auto& s = HubServices::get();
+  if (s.curseQuote) return s.curseQuote();
+  return std::nullopt;
+}
+
+void InfoHandlerScript::ClearValues() {
+  currentCharactersName.clear();
+  currentRival.clear();
+  reputationData.reset();
+  mindControlledCharacterInfo = MindControlledCharacterInfo(false, "", nullptr);
+  controlledPuppetCharacterInfo = ControlledPuppetCharacterInfo(false, "", nullptr);
+  headAccessory.clear();
+  faceAccessory.clear();
+  ingameMoney = 0;
+  dayCount = 0;
+  notKillingRivalStreak = 0;
+  KillingRivalStreak = 0;
+  wasRivalKilled = false;
+  senpaiEndingBroken = false;
+  noticedBySenpai = false;
+  thisDaydeadStudentsCount = 0;
+  neededHelp = GameScript::NeededHelp::Nothing;
+  kidnappedCharacter = "";
+  senpaiAttractionLevel = 1;
+  deadstudentsList.clear();
+  completedTasks.clear();
+  relationshipDatas.clear();
+}
+
+// ---- loading ---------------------------------------------------------------------------------
+
+std::shared_ptr<hv::AsyncOperation> InfoHandlerScript::BeginLoad(const std::string& scene) {
+  if (loadInFlight_) {
+    // A second bed press or button while the first load runs must not add a second change.
+    hv::Log::warning("scene '{}' asked for while another scene change is under way; ignored", scene);
+    return nullptr;
+  }
+  auto op = engine().loadSceneAsync(scene);
+  if (op) loadInFlight_ = true;
+  return op;
+}
+
+void InfoHandlerScript::ShowLoadingScreen() {
+  hv::GameObject* canvas = engine().find("Canvas");
+  if (canvas && canvas->scene() == &engine().persistentScene()) canvas = nullptr;
+  if (!canvas) hv::Log::warning("no 'Canvas' in scene '{}'; the loading picture is placed at the root", engine().activeScene().name());
+  hv::GameObject* overlay = engine().resources().instantiate(loadingScreen, canvas ? &canvas->transform() : nullptr);
+  if (!overlay) return;
+  if (auto* image = overlay->getComponentInChildren<hv::Image>(true)) image->sprite = GetLoadingScreen();
+  overlay->setActive(true);
+  lastLoadingScreen = overlay->ref();
+}
+
+GameScript* InfoHandlerScript::HubAtCorePath() {
+  hv::GameObject* core = engine().find("/GameProcessors/GameCore");
+  return core ? core->getComponent<GameScript>() : nullptr;
+}
+
+GameScript* InfoHandlerScript::HubUnderProcessors() {
+  hv::GameObject* processors = engine().find("GameProcessors");
+  return processors ? processors->getComponentInChildren<GameScript>() : nullptr;
+}
+
+
+bool InfoHandlerScript::StartNewGame(const std::string& characterName, hv::Ref<hv::GameObject> sceneobjects) {
+  auto op = BeginLoad(kSchoolScene);
+  if (!op) return false;
+  if (auto* objs = sceneobjects.live()) objs->setActive(false);
+  startRoutine(StartGameProcess(op, characterName));
+  return true;
+}
+
+hv::Routine InfoHandlerScript::StartGameProcess(std::shared_ptr<hv::AsyncOperation> op, std::string characterName) {
+  ShowLoadingScreen();
+  while (!op->isDone()) co_await hv::NextFrame();
+  engine().setTimeScale(1);
+  co_await hv::WaitEndOfFrame();
+  engine().resources().unloadUnusedAssets();
+  loadInFlight_ = false;
+  if (auto* hub = HubAtCorePath())
+    hub->StartNewGame(characterName, deadstudentsList, dayCount, CheckIfHasRival(), gameMode);
+  else
+    hv::Log::error("scene '{}' has no hub at /GameProcessors/GameCore", kSchoolScene);
+}
+
+bool InfoHandlerScript::LoadGame(const std::string& savename, hv::Ref<hv::GameObject> sceneobjects) {
+  if (loadInFlight_) {
+    hv::Log::warning("a saved game asked for while another scene change is under way; ignored");
+    return false;
+  }
+  // The load itself starts after the routine's first wait; the change counts as under way now.
+  loadInFlight_ = true;
+  startRoutine(LoadGameIE(savename, sceneobjects));
+  return true;
+}
+
+hv::Routine InfoHandlerScript::LoadGameIE(std::string savename, hv::Ref<hv::GameObject> sceneobjects) {
+  co_await hv::WaitSeconds(1.0);
+  if (auto* objs = sceneobjects.live()) objs->setActive(false);
+  loadInFlight_ = false;
+  auto op = BeginLoad(kSchoolScene);
+  if (!op) co_return;
+  startRoutine(LoadInfo(op, savename));
+}
+
+hv::Routine InfoHandlerScript::LoadInfo(std::shared_ptr<hv::AsyncOperation> op, std::string savename) {
+  ShowLoadingScreen();
+  while (!op->isDone()) co_await hv::NextFrame();
+  co_await hv::WaitSeconds(0.1);
+  engine().resources().unloadUnusedAssets();
+  loadInFlight_ = false;
+  if (auto* hub = HubUnderProcessors())
+    hub->LoadGame(savename);
+  else
+    hv::Log::error("scene '{}' has no hub under GameProcessors", kSchoolScene);
+}
+
+bool InfoHandlerScript::LoadGirlRoomScene(const std::string& characterName, bool IsWithFirstPrey) {
+  if (loadInFlight_) {
+    hv::Log::warning("home asked for while another scene change is under way; ignored");
+    return false;
+  }
+  if (IsWithFirstPrey) currentPlace = GameScript::CurrentPlace::HouseMorning;
+  auto op = BeginLoad(kHomeScene);
+  if (!op) return false;
+  startRoutine(LoadGirlRoomSceneIE(op, characterName, IsWithFirstPrey));
+  return true;
+}
+
+hv::Routine InfoHandlerScript::LoadGirlRoomSceneIE(std::shared_ptr<hv::AsyncOperation> op, std::string characterName, bool firstPrey) {
+  ShowLoadingScreen();
+  while (!op->isDone()) co_await hv::NextFrame();
+  co_await hv::WaitEndOfFrame();
+  engine().resources().unloadUnusedAssets();
+  loadInFlight_ = false;
+  if (auto* hub = HubUnderProcessors())
+    hub->LoadGirlRoomScene(characterName, firstPrey, dayCount, GetCurseQuote());
+  else
+    hv::Log::error("scene '{}' has no hub under GameProcessors", kHomeScene);
+}
+
+bool InfoHandlerScript::LoadTownScene(const std::string& characterName) {
+  auto op = BeginLoad(kTownScene);
+  if (!op) return false;
+  startRoutine(LoadTownSceneIE(op, characterName));
+  return true;
+}
+
+hv::Routine InfoHandlerScript::LoadTownSceneIE(std::shared_ptr<hv::AsyncOperation> op, std::string characterName) {
+  ShowLoadingScreen();
+  while (!op->isDone()) co_await hv::NextFrame();
+  co_await hv::WaitEndOfFrame();
+  engine().resources().unloadUnusedAssets();
+  loadInFlight_ = false;
+  if (auto* hub = HubUnderProcessors())
+    hub->LoadTownScene(characterName, dayCount);
+  else
+    hv::Log::error("scene '{}' has no hub under GameProcessors", kTownScene);
+}
+
+bool InfoHandlerScript::LoadLibraryScene() {
+  auto op = BeginLoad(kLibraryScene);
+  if (!op) return false;
+  startRoutine(LoadLibrarySceneIE(op));
+  return true;
+}
+
+hv::Routine InfoHandlerScript::LoadLibrarySceneIE(std::shared_ptr<hv::AsyncOperation> op) {
+  ShowLoadingScreen();
+  while (!op->isDone()) co_await hv::NextFrame();
+  co_await hv::WaitEndOfFrame();
+  engine().resources().unloadUnusedAssets();
+  loadInFlight_ = false;
+  auto& s = HubServices::get();
+  if (s.setLibraryGraphicsSettings) s.setLibraryGraphicsSettings();
+}
+
+bool InfoHandlerScript::LoadMenuScene(bool throwError) {
+  if (loadInFlight_) {
+    hv::Log::warning("menu asked for while another scene change is under way; ignored");
+    return false;
+  }
+  if (!hv::SceneRegistry::find(kMenuScene)) {
+    hv::Log::error("scene '{}' is not registered", kMenuScene);
+    return false;
+  }
+  startRoutine(BackToMenu(throwError));
+  return true;
+}
+
+hv::Routine InfoHandlerScript::BackToMenu(bool throwError) {
+  ClearValues();
+  auto op = BeginLoad(kMenuScene);
+  if (!op) co_return;
+  ShowLoadingScreen();
+  while (!op->isDone()) co_await hv::NextFrame();
+  engine().resources().unloadUnusedAssets();
+  engine().setTimeScale(1);
+  loadInFlight_ = false;
+  auto& s = HubServices::get();
+  if (throwError) s.hint(HintNumber::Error);
+  if (s.checkIfShouldPromptToSub) s.checkIfShouldPromptToSub();
+}
+
+bool InfoHandlerScript::StartTownCutsceneSecondRival() {
+  auto op = BeginLoad(kTownCutsceneScene);
+  if (!op) return false;
+  startRoutine(StartTownCutsceneSecondRivalProcess(op));
+  return true;
+}
+
+hv::Routine InfoHandlerScript::StartTownCutsceneSecondRivalProcess(std::shared_ptr<hv::AsyncOperation> op) {
+  ShowLoadingScreen();
+  while (!op->isDone()) co_await hv::NextFrame();
+  engine().setTimeScale(1);
+  co_await hv::WaitEndOfFrame();
+  engine().resources().unloadUnusedAssets();
+  loadInFlight_ = false;
+}
+
+// ---- resuming a save made at home -------------------------------------------------------------
+
+std::string InfoHandlerScript::SavePath(const std::string& savename) {
+  if (savename.empty() || savename == "." || savename == ".." || savename.find('/') != std::string::npos ||
+      savename.find('\\') != std::string::npos || savename.find('\0') != std::string::npos)
+    return {};
+  return engine().files().persistentDataPath() + "/" + savename + ".vurk";
+}
+
+hv::Routine InfoHandlerScript::LoadDataFromJSONGirlRoom(std::string savename) {
+  std::string path = SavePath(savename);
+  auto fail = [](const std::string& why) {
+    hv::Log::error("{}", why);
+    HubServices::get().hint(HintNumber::Error);
+  };
+  if (path.empty()) {
+    fail(fmt::format("'{}' is not a save slot name", savename));
+    co_return;
+  }
+  if (!hv::Files::exists(path)) {
+    fail(fmt::format("Save was not found: {}", path));
+    co_return;
+  }
+  auto text = hv::Files::readText(path);
+  if (!text) {
+    fail(fmt::format("the save {} could not be read", path));
+    co_return;
+  }
+  std::string why;
+  auto save = parseRoomSave(*text, why);
+  if (!save) {
+    fail(fmt::format("the save {} was not loaded: {}", path, why));
+    co_return;
+  }
+  RoomSave& r = *save;
+  dayCount = r.dayCount;
+  currentPlace = r.currentPlace;
+  currentCharactersName = r.charName;
+  headAccessory = r.headAccessory;
+  faceAccessory = r.faceAccessory;
+  gameMode = r.gameMode;
+  ingameMoney = r.ingameMoney;
+  deadstudentsList.insert(deadstudentsList.end(), r.deadNPCS.begin(), r.deadNPCS.end());
+  if (r.isRivalDead)
+    wasRivalKilled = true;
+  else
+    currentRival = r.rivalInfo;
+  kidnappedCharacter = r.kidnappedNPC;
+  mindControlledCharacterInfo = MindControlledCharacterInfo(r.mindControlledExists, r.mindControlledName, nullptr);
+  notKillingRivalStreak = r.notKillingRivalStreak;
+  KillingRivalStreak = r.KillingRivalStreak;
+  senpaiEndingBroken = r.senpaiEndingBroken;
+  noticedBySenpai = r.isNoticedBySenpai;
+  thisDaydeadStudentsCount = r.countOfStudentsWhoDiedToday;
+  senpaiAttractionLevel = r.senpaiAttractionLevel;
+  completedTasks.insert(completedTasks.end(), r.completedTasks.begin(), r.completedTasks.end());
+  relationshipDatas.insert(relationshipDatas.end(), r.relationships.begin(), r.relationships.end());
+  reputationData = r.reputationData;
+  bool firstDay = dayCount == 0;
+  co_await hv::WaitSeconds(1.0);
+  LoadGirlRoomScene(currentCharactersName, firstDay);
+}

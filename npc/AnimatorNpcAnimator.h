@@ -1,0 +1,23 @@
+#pragma once
+// The NPC's view of the engine's animator on its model.
+#include "npc/NpcAnimator.h"
+#include "platform/anim/Animator.h"
+#include "platform/core/Component.h"
+
+class AnimatorNpcAnimator : public hv::Component, public NpcAnimator {
+ public:
+  hv::Ref<hv::Animator> animator;
+
+  void setBool(const std::string& name, bool value) override {
+    if (auto* a = animator.live()) a->setBool(name, value);
+  }
+  bool getBool(const std::string& name) const override { return animator.live() && animator->getBool(name); }
+  void setInteger(const std::string& name, int value) override {
+    if (auto* a = animator.live()) a->setInteger(name, value);
+  }
+  int getInteger(const std::string& name) const override { return animator.live() ? animator->getInteger(name) : 0; }
+  void crossFade(const std::string& state, float seconds) override {
+    if (auto* a = animator.live()) a->crossFadeInFixedTime(state, seconds);
+  }
+  std::string currentState() const override { return animator.live() ? animator->currentState().name : std::string{}; }
+};

@@ -1,0 +1,287 @@
+#include "npc/Interactable.h"
+
+#include <cmath>
+
+#include "core/HubServices.h"
+#include "core/InGameTime.h"
+#include "core/MathExtension.h"
+#include "platform/ui/Text.h"
+#include "npc/NpcAnimator.h"
+#include "npc/NpcNavigation.h"
+#include "npc/AnimatorNpcAnimator.h"
+#include "npc/NavMeshAgentNavigation.h"
+#include "npc/StraightLineAgent.h"
+#include "platform/core/Engine.h"
+
+namespace {
+
+// `from` turned towards `to` by at most maxRadians.
+hv::Vec3 rotateTowards(const hv::Vec3& from, const hv::Vec3& to, float maxRadians) {
+  hv::Vec3 a = from.normalized(), b = to.normalized();
+  if (a.sqrLength() == 0) return b;
+  if (b.sqrLength() == 0) return a;
+  float cosAngle = hv::clamp(hv::Vec3::dot(a, b), -1.0f, 1.0f);
+  float angle = std::acos(cosAngle);
+  if (angle <= maxRadians) return b;
+  hv::Vec3 axis = hv::Vec3::cross(a, b);
+  if (axis.sqrLength() < 1e-10f) axis = hv::Vec3::up();
+  return hv::Quat::angleAxis(maxRadians * 57.29578f, axis.normalized()) * a;
+}
+
+}  // namespace
+
+void Interactable::start() {
+  thisAI = getComponent<NpcNavigation>();
+  if (!thisAI) {
+    // The engine's agent, added when the builder gave the NPC none.
+    auto* agent = getComponent<hv::NavMeshAgent>();
+    if (!agent) agent = gameObject().addComponent<hv::NavMeshAgent>();
+    auto* nav = gameObject().addComponent<NavMeshAgentNavigation>();
+    nav->agent = agent->self<hv::NavMeshAgent>();
+    thisAI = nav;
+  }
+  if (auto* model = animatedModel.live()) {
+    model->setActive(true);
+    anim = model->getComponentInChildren<NpcAnimator>(true);
+    if (!anim) {
+      if (auto* animator = model->getComponentInChildren<hv::Animator>(true)) {
+        auto* adapter = animator->gameObject().addComponent<AnimatorNpcAnimator>();
+        adapter->animator = animator->self<hv::Animator>();
+        anim = adapter;
+      }
+    }
+  }
+  if (auto* ragdoll = ragdollModel.live()) ragdoll->setActive(false);
+  animOwner_ = hv::Ref<hv::Component>(dynamic_cast<hv::Component*>(anim));
+  agentOwner_ = hv::Ref<hv::Component>(dynamic_cast<hv::Component*>(thisAI));
+  if (anim && npc) anim->setInteger("NPCID", npc->npcID);
+  if (npc && npc->npcID == FixedNPCId::Blind) disableVision = true;
+  if (!disablePathfinding) {
+    scheduleRunnerStarted_ = true;
+    startRoutine(SetPaths());
+  }
+}
+
+hv::Routine Interactable::SetPaths() {
+  // Tracks the entry the clock says is in force; the runner that walks the entries reads it.
+  for (;;) {
+    if (auto* clock = gameTime.live(); clock && npc) {
+      const Schedule* inForce = nullptr;
+      for (const Schedule& s : npc->schedules)
+        if (s.IsInForceAt(clock->worldTime)) {
+          inForce = &s;
+          break;
+        }
+      activePath = inForce;
+    }
+    co_await hv::NextFrame();
+  }
+}
+
+void Interactable::ForgetDestroyedParts() {
+  if (anim && !animOwner_.alive()) anim = nullptr;
+  if (thisAI && !agentOwner_.alive()) thisAI = nullptr;
+}
+
+void Interactable::update() {
+  if (isDisabled) return;
+  ForgetDestroyedParts();
+  hv::Transform& t = transform();
+  npos = t.position();
+  nrot = t.forward();
+
+  // Seated students stay on their desks and calm down there.
+  if (activePath && activePath->typeOfEvent == Schedule::TypeOfEvent::ClassTime && !isFollowingPlayer && !isSpooked && !isDistracted) {
+    if (auto* desk = schoolDesk.live()) {
+      hv::Vec3 deskPos = desk->transform().position();
+      if (hv::Vec3::distance(npos, deskPos) < kDeskSnapDistance) {
+        t.setPosition(deskPos - hv::Vec3{0, kDeskSeatDrop, 0});
+        // Only the desk's heading: zeroing one component of its quaternion would tilt the
+        // student for any desk that is not upright.
+        float yaw = desk->transform().eulerAngles().y;
+        t.setLocalRotation(hv::Quat::euler(0, yaw, 0));
+        hasSeenACorpse = false;
+        isSpooked = false;
+        isSitting = true;
+      }
+    }
+  }
+
+  FollowPlayerStep();
+  FollowTargetStep();
+
+  if (auto* teacher = targetTeacher.live(); teacher && followTarget.get() == teacher && thisAI)
+    thisAI->setDestination(teacher->transform().position());
+
+  if (anim) {
+    if (isSitting) {
+      anim->setBool("Move", false);
+      anim->setBool("Run", false);
+    } else {
+      float agentSpeed = thisAI ? thisAI->velocity().length() : 0.0f;
+      anim->setBool("Move", agentSpeed >= kMoveSpeedThreshold);
+      anim->setBool("Run", isRunning && agentSpeed >= kRunSpeedThreshold);
+    }
+  }
+
+  if (thisAI) {
+    if (isSpooked || isRunningToATarget || isRunningToInvestigate) {
+      thisAI->setSpeed(kRunSpeed);
+      isRunning = true;
+    } else {
+      thisAI->setSpeed(kWalkSpeed);
+      isRunning = false;
+    }
+  }
+
+  if (auto* target = turnToTarget.live()) {
+    hv::Vec3 dir = target->transform().position() - t.position();
+    hv::Vec3 f = rotateTowards(t.forward(), dir, kTurnRate * engine().time().deltaTime);
+    f.y = 0;
+    if (f.sqrLength() > 1e-8f) t.setLocalRotation(hv::Quat::lookRotation(f.normalized(), hv::Vec3::up()));
+  }
+}
+
+void Interactable::FollowPlayerStep() {
+  auto* p = player.live();
+  if (!p || !thisAI) return;
+  if (!isFollowingPlayer || isFollowingPlayerToPerformAction) {
+    isRunningToATarget = false;
+    return;
+  }
+  hv::Vec3 playerPos = p->transform().position();
+  float d = hv::Vec3::distance(transform().position(), playerPos);
+  if (d > kFollowRunDistance) {
+    isRunningToATarget = true;
+    // An agent stopped beside the player is let go again once the player has moved off, even
+    // when it never passed through the middle band (a warp, a cut).
+    if (thisAI->isStopped()) {
+      thisAI->setStopped(false);
+      isStopped = false;
+    }
+  } else {
+    isRunningToATarget = false;
+    AIStop(d < kFollowStopDistance);
+  }
+  if (engine().time().frameCount % kDestinationRefreshFrames == 0) thisAI->setDestination(playerPos);
+}
+
+void Interactable::FollowTargetStep() {
+  auto* target = followTarget.live();
+  if (!activePath || !target || !thisAI) return;
+  if (isFollowingPlayer) {
+    FollowPlayerStep();
+    return;
+  }
+  if (isTalkingWithPlayer) return;
+  bool refresh = engine().time().frameCount % kDestinationRefreshFrames == 0;
+  hv::Transform& tt = target->transform();
+  if (activePath->typeOfEvent != Schedule::TypeOfEvent::FollowStudent) {
+    isRunningToATarget = false;
+    if (refresh) thisAI->setDestination(tt.position());
+    return;
+  }
+  hv::Vec3 point;
+  switch (activePath->followFromSide) {
+    case Schedule::FollowSide::FromLeft: point = tt.position() - tt.right() * kFollowSideOffset; break;
+    case Schedule::FollowSide::FromRight: point = tt.position() + tt.right() * kFollowSideOffset; break;
+    default: point = tt.position() - tt.forward() * kFollowSideOffset; break;
+  }
+  isRunningToATarget = hv::Vec3::distance(transform().position(), tt.position()) > kFollowSideOffset;
+  if (refresh) thisAI->setDestination(point);
+}
+
+void Interactable::AIStop(bool state) {
+  ForgetDestroyedParts();
+  if (!thisAI) return;
+  if (!thisAI->agentEnabled()) thisAI->setAgentEnabled(true);
+  isStopped = state;
+  thisAI->setStopped(state);
+  thisAI->setVelocity(hv::Vec3::zero());
+}
+
+void Interactable::StopMoving() {
+  ForgetDestroyedParts();
+  if (!thisAI) return;
+  if (!thisAI->agentEnabled()) thisAI->setAgentEnabled(true);
+  thisAI->resetPath();
+  thisAI->setVelocity(hv::Vec3::zero());
+}
+
+void Interactable::SitState(bool state) { isSitting = state; }
+
+void Interactable::ResetNPC() {
+  ForgetDestroyedParts();
+  npcFollowedByThisNpc.reset();
+  if (anim) {
+    anim->setBool("IsTalkingToNPC", false);
+    anim->crossFade(idleAnimState, kCrossFadeTime);
+  }
+  AIStop(false);
+  turnToTarget.reset();
+  followTarget.reset();
+  targetSitPlace.reset();
+  isSmoking = false;
+  usingBento = false;
+  isAtThePlace = false;
+  SitState(false);
+}
+
+void Interactable::DisableNPC() {
+  ForgetDestroyedParts();
+  isDisabled = true;
+  disableVision = true;
+  stopAllRoutines();
+  ResetNPC();
+  if (thisAI) thisAI->setAgentEnabled(false);
+  if (anim) anim->crossFade("FrozenIdle", kCrossFadeTime);
+}
+
+void Interactable::GoBackToUsualRoutine() {
+  AIStop(false);
+  isDistracted = false;
+  isShocked = false;
+  turnToTarget.reset();
+  if (auto* label = passiveText.live()) label->setText("");
+  isRunningToInvestigate = false;
+}
+
+void Interactable::ReactionEnd() { isRunningToInvestigate = false; }
+
+bool Interactable::IsNPCInterruptedAnyWayPossible() const {
+  return isSpooked || isDistracted || isInvolvedInSecondaryAction || isFollowingPlayer || isRunningToATarget || isTalkingWithPlayer;
+}
+
+bool Interactable::CheckIfActivePathEquals(Schedule::TypeOfEvent giventypeOfEvent) const {
+  return activePath && activePath->typeOfEvent == giventypeOfEvent;
+}
+
+bool Interactable::IsNPCCloseToTargetPosition(const hv::Vec3& targetPos) const {
+  return (transform().position() - targetPos).sqrLength() < kCloseToTargetSqr;
+}
+
+void Interactable::SetRelationship(int state) {
+  if (state < 0 || state > 2) return;
+  relationship = static_cast<Relationship>(state);
+  auto& s = HubServices::get();
+  if (s.setRelationshipInStudentList && npc) s.setRelationshipInStudentList(npc->npcName, state);
+}
+
+void Interactable::GetDesk(hv::Component* deskScript, hv::GameObject* desk) {
+  schoolDeskScript = hv::Ref<hv::Component>(deskScript);
+  schoolDesk = desk ? desk->ref() : hv::Ref<hv::GameObject>();
+}
+
+Interactable* Interactable::FindClassmate(const std::string& npcName) {
+  hv::GameObject* obj = engine().find(npcName);
+  Interactable* other = obj ? obj->getComponent<Interactable>() : nullptr;
+  // A classmate who is gone must not stay the one this NPC walks to.
+  classmateInteractionNPC = hv::Ref<Interactable>(other);
+  return other;
+}
+
+std::optional<std::string> Interactable::GetRandomString(const std::vector<std::string>& vs) {
+  auto i = MathExtension::PickRandomValue(static_cast<int>(vs.size()));
+  if (!i) return std::nullopt;
+  return vs[static_cast<std::size_t>(*i)];
+}

@@ -1,0 +1,208 @@
+#pragma once
+// The component on every student and teacher. It owns the NPC's live state as named flags (other
+// components read and write them directly), the schedule entry in force, the relationship to the
+// player and the reputation this NPC has cost the player. Each frame it snaps a seated student to
+// its desk, follows the player or a target, sets the walking or running speed, drives the
+// animator and turns towards a target.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "npc/NPCScript.h"
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+
+class GameScript;
+class InGameTime;
+namespace hv {
+class Text;
+}
+class NpcNavigation;
+class NpcAnimator;
+namespace hv {
+class AudioSource;
+class GameObject;
+}
+
+class Interactable : public hv::Component {
+ public:
+  enum class Relationship { Neutral = 0, Positive = 1, Negative = 2 };
+  enum class Emotion { Neutral = 0, Shocked = 1, Happy = 2 };
+  enum class ClassSitAnimationType { ListeningLecture = 0, Sleeping = 1, LookingAtWindow = 2, ReadingBook = 3, WritingInNotebook = 4 };
+  enum class KnockOutMotive { Arrest = 0, TrespassApprehend = 1, Apprehend = 2 };
+  enum class RunToTeacherMotive { InformPlayerCommittedCrime = 0, InformPlayerTrespass = 1 };
+
+  // Distances and speeds of the frame rules.
+  static constexpr float kDeskSnapDistance = 1.1f;
+  static constexpr float kDeskSeatDrop = 0.5f;
+  static constexpr float kFollowRunDistance = 2.0f;
+  static constexpr float kFollowStopDistance = 0.4f;
+  static constexpr float kFollowSideOffset = 1.0f;
+  static constexpr float kMoveSpeedThreshold = 0.4f;
+  static constexpr float kRunSpeedThreshold = 2.5f;
+  static constexpr float kRunSpeed = 4.0f;
+  static constexpr float kWalkSpeed = 1.5f;
+  static constexpr float kTurnRate = 10.0f;  // radians per second
+  static constexpr int kDestinationRefreshFrames = 5;
+  static constexpr float kCloseToTargetSqr = 1.5f;
+  static constexpr float kCrossFadeTime = 0.4f;
+
+  // ---- handed over by the hub -----------------------------------------------------------
+  hv::Ref<hv::GameObject> player;
+  hv::Ref<GameScript> GameCore;
+  hv::Ref<hv::GameObject> cam;
+  hv::Ref<hv::GameObject> goHomeNpcGO;
+  hv::Ref<hv::GameObject> detectionArrowParent;
+  std::string detectionArrowPrefab;
+  hv::Ref<hv::GameObject> animatedModel;
+  hv::Ref<hv::GameObject> ragdollModel;
+  hv::Ref<InGameTime> gameTime;
+  std::vector<hv::Ref<Interactable>> teachers;
+  std::vector<hv::Ref<hv::GameObject>> publicSeats;
+  std::string stringTable = "NPCSpeech";
+  hv::Ref<hv::Text> passiveText;
+  hv::Ref<hv::AudioSource> soundSource;
+  std::shared_ptr<const NPCScript> npc;
+  Relationship relationship = Relationship::Neutral;
+  bool isATeacher = false;
+  bool isSenpai = false;
+  bool isAControlledPuppet = false;
+  bool disablePathfinding = false;
+
+  // ---- found by the NPC itself ------------------------------------------------------------
+  NpcAnimator* anim = nullptr;
+  NpcNavigation* thisAI = nullptr;
+  hv::Ref<hv::Component> schoolDeskScript;
+  hv::Ref<hv::GameObject> schoolDesk;
+
+  // ---- schedule state ------------------------------------------------------------------------
+  std::optional<Schedule> currentPath;
+  // The entry the clock says is in force: one of npc->schedules, or none.
+  const Schedule* activePath = nullptr;
+  bool isSitting = false;
+  bool isStopped = false;
+  bool isAtThePlace = false;
+  bool isRunning = false;
+  bool isRunningToATarget = false;
+  hv::Ref<hv::GameObject> turnToTarget;
+  hv::Ref<hv::GameObject> followTarget;
+  hv::Ref<hv::GameObject> targetTeacher;
+  hv::Ref<Interactable> npcFollowedByThisNpc;
+  hv::Ref<Interactable> classmateInteractionNPC;
+  hv::Ref<hv::GameObject> targetSitPlace;
+  bool isGoingHome = false;
+  bool isSmoking = false;
+  bool isStalking = false;
+  bool doesSeeTarget = false;
+
+  // ---- errands -----------------------------------------------------------------------------
+  bool isTalkingWithPlayer = false;
+  bool isFollowingPlayer = false;
+  bool isFollowingPlayerToPerformAction = false;
+  bool isInvolvedInSecondaryAction = false;
+  bool isContributingInCutscene = false;
+  bool isOnWayToEliminateTarget = false;
+  hv::Vec3 looseFenceLocation{27.128f, 9.966f, 77.655f};
+
+  // ---- perception and reactions ------------------------------------------------------------
+  bool disableVision = false;
+  bool isDistracted = false;
+  bool isAlarmed = false;
+  bool isShocked = false;
+  bool isSpooked = false;
+  bool hasSeenACorpse = false;
+  bool isRunningToInvestigate = false;
+  bool isRunningToTeacherToReportCrime = false;
+  bool hasSeenPlayerCommittingAMurder = false;
+  bool isSuspiciousOfPlayer = false;
+  bool fleeingSchoolSpooked = false;
+  bool finalReactOnTrespasser = false;
+  hv::Vec3 npos{};
+  hv::Vec3 nrot{};
+
+  // ---- terminal state -----------------------------------------------------------------------
+  bool isBeingKilled = false;
+  bool isDead = false;
+  bool isDisabled = false;
+
+  // ---- props ---------------------------------------------------------------------------------
+  bool usingPhone = false;
+  bool usingBento = false;
+  bool usingNotebook = false;
+  bool wearingBag = false;
+  bool usingCigar = false;
+
+  int reputationToSubtract = 0;
+
+  // ---- speech keys, one picked at random per reaction ---------------------------------------
+  std::vector<std::string> responsibleSeeingAKnifeReactions{"ResponsibleSeeingAKnife2", "ResponsibleSeeingAKnife"};
+  std::vector<std::string> responsibleSeeingPlayerNearCorpse{"ResponsibleSeeingAKnife", "ResponsibleWitnessingMurder"};
+  std::vector<std::string> responsibleSeeingPlayerBloody{"ResponsibleSeeingAKnife"};
+  std::vector<std::string> responsibleSeeingPlayerSteal{"ResponsibleSeeingAKnife"};
+  std::vector<std::string> responsibleAfterFindingACorpseReactions{"ResponsibleAfterFindingACorpse", "ResponsibleAfterFindingACorpse2"};
+  std::vector<std::string> seeingBlood{"SeeingBloodyPlayer", "OnBloodSeen"};
+  std::vector<std::string> seeingBloodyPlayer{"SeeingBloodyPlayer", "SeeingBloodyPlayer1"};
+  std::vector<std::string> seeingArmedBloodyPlayer{"SeeingArmedBloodyPlayer", "SeeingArmedBloodyPlayer2", "SeeingArmedBloodyPlayer3"};
+  std::vector<std::string> seeingArmedBloodyPlayerNearACorpse{"WitnessingMurder1", "WitnessingMurder2", "SeeingArmedBloodyPlayer2",
+                                                              "SeeingArmedBloodyPlayer3"};
+  std::vector<std::string> findingACorpseReactions{"WitnessingMurder2", "FindingACorpse", "SeeingACorpse"};
+  std::vector<std::string> cowardAfterFindingACorpseReactions{"CowardFindingACorpse", "CowardFindingACorpse2"};
+  std::vector<std::string> snitchAfterFindingACorpseReactions{"SnitchFindingACorpse1", "SnitchFindingACorpse"};
+  std::vector<std::string> witnessingAMurderReactions{"WitnessingMurder1", "WitnessingMurder2"};
+  std::vector<std::string> seeingAKnifeReactions{"SeeingAWeaponInHands", "SeeingAWeaponInHands2"};
+  std::vector<std::string> seeingPlayerLaugh{"SeeingPlayerLaugh1", "SeeingPlayerLaugh2", "SeeingPlayerLaugh3"};
+  std::vector<std::string> hearingALaugh{"HeardALaugh1", "HeardALaugh2", "HeardALaugh3"};
+  std::vector<std::string> hearingAScream{"HeardALaugh1"};
+  std::vector<std::string> seeingPlayerThrowItems{"SeeingPlayerLaugh2", "SeeingPlayerLaugh3", "HeardALaugh1"};
+  std::vector<std::string> seeingPlayerTrespass{"HeardALaugh1", "Trespassing1", "Trespassing2"};
+  std::vector<std::string> classAnimations{"Class_Sleeping",    "Class_Listening",   "Class_LookingAtWindowToLeft",
+                                           "Class_LookingAtWindowToRight", "Class_ReadingBook", "Class_WritingText"};
+  std::string idleAnimState = "Idle";
+  std::string inspectCorpseAnimState = "InspectingCorpse";
+  std::string guardBodyAnimState = "GuardingLookingAround";
+  std::string inspectSuspiciousThingAnimState = "InspectingSuspiciousThing";
+  std::string apprehendingAnimState = "ApprehendingPlayer";
+  std::string rightHandHierarchyName =
+      "Root/J_Bip_C_Hips/J_Bip_C_Spine/J_Bip_C_Chest/J_Bip_C_UpperChest/J_Bip_R_Shoulder/J_Bip_R_UpperArm/J_Bip_R_LowerArm/J_Bip_R_Hand";
+  std::string leftHandHierarchyName =
+      "Root/J_Bip_C_Hips/J_Bip_C_Spine/J_Bip_C_Chest/J_Bip_C_UpperChest/J_Bip_L_Shoulder/J_Bip_L_UpperArm/J_Bip_L_LowerArm/J_Bip_L_Hand";
+  std::string upperChestHierarchyName = "Root/J_Bip_C_Hips/J_Bip_C_Spine/J_Bip_C_Chest/J_Bip_C_UpperChest";
+  hv::Vec3 bentoPosInHands{0.085f, -0.109f, -0.028f};
+  hv::Quat bentoRotationInHands{0.1294f, -0.017f, 0.1294f, 0.983f};
+  std::vector<std::string> onWeirdPlayerBehaviourSeenASNames{"Confused", "Confused2"};
+  std::vector<std::string> onStrangeSoundHeardASNames{"Confused3", "Confused4"};
+  std::string eyesPositionTransformName = "EyesPositionTransform";
+
+  // ---- operations --------------------------------------------------------------------------
+  void start() override;
+  void update() override;
+
+  void AIStop(bool state);
+  void StopMoving();
+  void ResetNPC();
+  void DisableNPC();
+  void GoBackToUsualRoutine();
+  void ReactionEnd();
+  bool IsNPCInterruptedAnyWayPossible() const;
+  bool CheckIfActivePathEquals(Schedule::TypeOfEvent giventypeOfEvent) const;
+  bool IsNPCCloseToTargetPosition(const hv::Vec3& targetPos) const;
+  void SetRelationship(int state);
+  void GetDesk(hv::Component* deskScript, hv::GameObject* desk);
+  Interactable* FindClassmate(const std::string& npcName);
+  // One of the strings, uniformly; none for an empty list.
+  std::optional<std::string> GetRandomString(const std::vector<std::string>& vs);
+  void SitState(bool state);
+
+  bool scheduleRunnerStarted() const { return scheduleRunnerStarted_; }
+
+ private:
+  void FollowPlayerStep();
+  void FollowTargetStep();
+  hv::Routine SetPaths();
+  // Drops `anim` and `thisAI` once the components behind them are gone (a model swapped out).
+  void ForgetDestroyedParts();
+  hv::Ref<hv::Component> animOwner_;
+  hv::Ref<hv::Component> agentOwner_;
+  bool scheduleRunnerStarted_ = false;
+};

@@ -1,0 +1,15 @@
+#pragma once
+// What an NPC asks of its model's animator: parameters and cross-fades to named states. The
+// engine's animator implements it; ParameterAnimator stands in where no animation runs.
+#include <string>
+
+class NpcAnimator {
+ public:
+  virtual ~NpcAnimator() = default;
+  virtual void setBool(const std::string& name, bool value) = 0;
+  virtual bool getBool(const std::string& name) const = 0;
+  virtual void setInteger(const std::string& name, int value) = 0;
+  virtual int getInteger(const std::string& name) const = 0;
+  virtual void crossFade(const std::string& state, float seconds) = 0;
+  virtual std::string currentState() const = 0;
+};

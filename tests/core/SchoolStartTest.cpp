@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "core/GameScript.h"
+#include "core/HubServices.h"
+#include "core/InGameTime.h"
+#include "core/InfoHandlerScript.h"
+#include "npc/Interactable.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Backend.h"
+#include "support/TestWorld.h"
+
+namespace {
+
+struct SchoolWorld : ::testing::Test {
+  hvtest::TestWorld w{"school"};
+  GameScript* hub = nullptr;
+  InfoHandlerScript* handler = nullptr;
+  void SetUp() override {
+    HubServices::reset();
+    ASSERT_TRUE(w.engine.loadScene("MainMenuAlt"));
+    handler = InfoHandlerScript::Singleton();
+    ASSERT_NE(handler, nullptr);
+  }
+  void TearDown() override { HubServices::reset(); }
+  void start(const std::string& character) {
+    ASSERT_TRUE(handler->StartNewGame(character));
+    for (int i = 0; i < 100 && !hub; ++i) {
+      w.step();
+      auto* h = GameScript::Singleton();
+      if (h && h->sceneEntries > 0) hub = h;
+    }
+    ASSERT_NE(hub, nullptr);
+  }
+  bool spawned(const std::string& name, const std::vector<hv::Ref<Interactable>>& list) {
+    return std::any_of(list.begin(), list.end(), [&](auto& r) { return r.live() && r->npc->npcName == name; });
+  }
+};
+
+TEST_F(SchoolWorld, the_day_spawns_staff_story_characters_and_students_by_the_rules) {
+  handler->deadstudentsList = {"Hollis Varnadine", "Gorwin Achterberg", "Cassia Wendt", "Mirel Castwell"};
+  handler->currentRival = "Wenna Ostrav";
+  start("Yselde Dornquist");
+  // The staff member who is not a teacher comes every day, dead or not; a dead teacher does not.
+  EXPECT_TRUE(spawned("Hollis Varnadine", hub->listofnpcs));
+  EXPECT_FALSE(spawned("Hollis Varnadine", hub->teacherslist));
+  EXPECT_FALSE(spawned("Gorwin Achterberg", hub->listofnpcs));
+  EXPECT_TRUE(spawned("Balstrom Olvenka", hub->teacherslist));
+  // The player's own character and the dead stay away.
+  EXPECT_FALSE(spawned("Yselde Dornquist", hub->listofnpcs));
+  EXPECT_FALSE(spawned("Mirel Castwell", hub->listofnpcs));
+  EXPECT_FALSE(spawned("Cassia Wendt", hub->listofnpcs));
+  EXPECT_TRUE(spawned("Idrina Havercroft", hub->listOfNpcsExcludingTeachers));
+  // The blind student is neither a candidate rival nor a living female student.
+  EXPECT_TRUE(spawned("Maelis Orrin", hub->listofnpcs));
+  EXPECT_FALSE(spawned("Maelis Orrin", hub->listOfNpcsExcludingTeachers));
+  EXPECT_FALSE(spawned("Maelis Orrin", hub->aliveFemaleStudents));
+  EXPECT_TRUE(spawned("Tamsin Leor", hub->aliveFemaleStudents));
+  ASSERT_TRUE(hub->rival.live());
+  EXPECT_EQ(hub->rival->npc->npcName, "Wenna Ostrav");
+  for (auto& r : hub->listofnpcs) {
+    ASSERT_TRUE(r.live());
+    EXPECT_EQ(r->gameObject().name(), r->npc->npcName);
+    EXPECT_EQ(r->gameObject().tag(), "NPC");
+    EXPECT_EQ(r->gameObject().layer(), GameScript::kNPCLayer);
+    EXPECT_EQ(r->isATeacher, spawned(r->npc->npcName, hub->teacherslist));
+    ASSERT_TRUE(r->soundSource.live());
+    EXPECT_EQ(r->soundSource->spatialBlend, 1.0f);
+    EXPECT_EQ(r->soundSource->maxDistance, 8.0f);
+  }
+  // Students know the teachers they may run to.
+  auto* student = w.engine.find("Tamsin Leor")->getComponent<Interactable>();
+  EXPECT_EQ(student->teachers.size(), hub->teacherslist.size());
+}
+
+TEST_F(SchoolWorld, relationships_carried_by_the_handler_are_applied) {
+  handler->relationshipDatas = {{"Bodric Tamsk", 1}, {"Ilvar Nemby", 2}, {"Pell Sturrock", 7}};
+  start("Lirette Quenby");
+  EXPECT_EQ(w.engine.find("Bodric Tamsk")->getComponent<Interactable>()->relationship, Interactable::Relationship::Positive);
+  EXPECT_EQ(w.engine.find("Ilvar Nemby")->getComponent<Interactable>()->relationship, Interactable::Relationship::Negative);
+  EXPECT_EQ(w.engine.find("Pell Sturrock")->getComponent<Interactable>()->relationship, Interactable::Relationship::Neutral);
+}
+
+TEST(Startup, headless_start_enters_a_school_day_and_the_clock_runs) {
+  HubServices::reset();
+  hvtest::TestWorld w("startup");
+  auto& hook = hv::StartupRegistry::hook();
+  ASSERT_TRUE(hook);
+  hook(w.engine);
+  w.engine.stepFrames(60 * 10 + 30, 1.0 / 60.0);
+  EXPECT_EQ(w.engine.activeScene().name(), "Game 1");
+  GameScript* hub = GameScript::Singleton();
+  ASSERT_NE(hub, nullptr);
+  EXPECT_EQ(hub->enteredBy, "StartNewGame");
+  EXPECT_EQ(hub->sceneEntries, 1);
+  ASSERT_TRUE(hub->gameTimeScript.live());
+  EXPECT_GE(hub->gameTimeScript->worldTime, 809);
+  std::string status;
+  for (auto& f : hv::StatusRegistry::fields()) status += f(w.engine) + " ";
+  EXPECT_NE(status.find("clock=08"), std::string::npos) << status;
+  EXPECT_NE(status.find("npcs_in_school=24"), std::string::npos) << status;
+  EXPECT_NE(status.find("npcs_dead=0"), std::string::npos) << status;
+}
+
+}  // namespace
