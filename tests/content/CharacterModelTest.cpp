@@ -289,3 +289,32 @@ TEST(CharacterModel, the_ragdoll_variant_has_a_body_on_each_of_the_sixteen_bones
   }
   EXPECT_EQ(build(w, modelPath("Sabeth Lunwick"))->getComponent<hv::Ragdoll>(), nullptr);
 }
+
+// Every model the NPC roster names is one the character kit builds.
+TEST(CharacterModel, every_model_path_of_the_roster_builds_a_character) {
+  TestWorld w;
+  auto roster = w.engine.resources().loadJson("ListOfNPCS");
+  if (!roster) GTEST_SKIP() << "no roster in this content folder";
+  std::vector<std::string> paths;
+  std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& j) {
+    if (j.is_object()) {
+      for (auto it = j.begin(); it != j.end(); ++it) {
+        const std::string& k = it.key();
+        if (k.size() >= 9 && k.compare(k.size() - 9, 9, "ModelPath") == 0 && it->is_string() && !it->get<std::string>().empty())
+          paths.push_back(it->get<std::string>());
+        walk(*it);
+      }
+    } else if (j.is_array()) {
+      for (const auto& x : j) walk(x);
+    }
+  };
+  walk(*roster);
+  ASSERT_FALSE(paths.empty());
+  for (const std::string& p : paths) {
+    SCOPED_TRACE(p);
+    ASSERT_TRUE(parseCharacterModelPath(p).has_value());
+    hv::GameObject* m = build(w, p);
+    ASSERT_NE(m, nullptr);
+    EXPECT_NE(m->transform().find(kRightHandPath), nullptr);
+  }
+}
