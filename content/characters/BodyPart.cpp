@@ -4,15 +4,11 @@
 #include <map>
 #include <memory>
 
-#if __has_include("platform/render/MeshRenderer.h")
-#define HV_KIT_DRAWN 1
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/SkinnedMeshRenderer.h"
-#endif
 
 namespace content::characters {
-#ifdef HV_KIT_DRAWN
 namespace {
 
 // One material per colour: pieces of one colour share it until the game makes its own copies
@@ -27,7 +23,6 @@ std::shared_ptr<hv::Material> materialFor(hv::Color c) {
 }
 
 }  // namespace
-#endif
 
 void makeBodyPart(hv::GameObject& obj, PartShape shape, hv::Vec3 size, hv::Color color, hv::GameObject* rootBone) {
   auto* bp = obj.addComponent<BodyPart>();
@@ -36,7 +31,6 @@ void makeBodyPart(hv::GameObject& obj, PartShape shape, hv::Vec3 size, hv::Color
   bp->color = color;
   float capsuleY = shape == PartShape::Capsule ? 0.5f : 1.0f;  // the unit capsule is 2 m long
   obj.transform().setLocalScale({size.x, size.y * capsuleY, size.z});
-#ifdef HV_KIT_DRAWN
   auto* r = obj.addComponent<hv::SkinnedMeshRenderer>();
   switch (shape) {
     case PartShape::Box:
@@ -51,9 +45,6 @@ void makeBodyPart(hv::GameObject& obj, PartShape shape, hv::Vec3 size, hv::Color
   }
   r->setSharedMaterial(materialFor(color));
   if (rootBone) r->rootBone = rootBone->ref();
-#else
-  (void)rootBone;
-#endif
 }
 
 }  // namespace content::characters

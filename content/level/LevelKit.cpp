@@ -2,19 +2,16 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <map>
 #include <memory>
-#include <cmath>
 
 #include "content/level/GreyboxShape.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Layers.h"
-#if __has_include("platform/render/MeshRenderer.h")
-#define HV_KIT_DRAWN 1
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
-#endif
 
 namespace content {
 
@@ -22,7 +19,6 @@ hv::Quat yawRotation(float yaw) { return hv::Quat::angleAxis(yaw, hv::Vec3::up()
 
 hv::Color shade(hv::Color c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
 
-#ifdef HV_KIT_DRAWN
 namespace {
 
 // One material per colour, shared by every piece of that colour, so the renderer sets each
@@ -43,7 +39,6 @@ std::shared_ptr<hv::Material> materialFor(hv::Color c) {
 }
 
 }  // namespace
-#endif
 
 void attachBox(hv::GameObject& obj, hv::Vec3 size, hv::Color colour, PieceRole role) {
   // Every box piece is the unit box scaled to its size, so all of them share one mesh.
@@ -55,14 +50,12 @@ void attachBox(hv::GameObject& obj, hv::Vec3 size, hv::Color colour, PieceRole r
   // Seats and the like have no collider: a player or NPC placed on a seat must not be pushed
   // off it.
   if (role != PieceRole::Prop) obj.addComponent<hv::BoxCollider>()->isTrigger = role == PieceRole::Trigger;
-#ifdef HV_KIT_DRAWN
   if (role != PieceRole::Trigger) {
     auto* r = obj.addComponent<hv::MeshRenderer>();
     r->mesh = hv::Mesh::primitive(hv::PrimitiveType::Box);
     r->setSharedMaterial(materialFor(colour));
     if (role == PieceRole::Glass) r->shadowCasting = hv::ShadowCasting::Off;
   }
-#endif
 }
 
 int layerOf(PieceRole role) {

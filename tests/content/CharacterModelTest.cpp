@@ -11,11 +11,8 @@
 #include "content/characters/CharacterTemplates.h"
 #include "platform/data/Resources.h"
 #include "platform/physics/Ragdoll.h"
-#if __has_include("platform/render/MeshRenderer.h")
 #include "platform/render/Material.h"
 #include "platform/render/SkinnedMeshRenderer.h"
-#define HV_KIT_DRAWN 1
-#endif
 #include "support/TestWorld.h"
 
 using namespace content::characters;
@@ -253,7 +250,6 @@ TEST(CharacterModel, an_unknown_character_path_builds_nothing_and_logs_one_error
   hv::Log::resetCounts();
 }
 
-#ifdef HV_KIT_DRAWN
 TEST(CharacterModel, every_piece_is_drawn_by_a_character_renderer_rooted_at_the_bone_root) {
   TestWorld w;
   hv::GameObject* m = build(w, modelPath("Essaly Torvanelle"));
@@ -275,7 +271,6 @@ TEST(CharacterModel, every_piece_is_drawn_by_a_character_renderer_rooted_at_the_
   EXPECT_GT(hb.extents.x * 2, 0.15f);
   EXPECT_LT(hb.extents.x * 2, 0.3f);
 }
-#endif
 
 TEST(CharacterModel, the_ragdoll_variant_has_a_body_on_each_of_the_sixteen_bones) {
   TestWorld w;

@@ -6,10 +6,7 @@
 #include "content/level/GreyboxShape.h"
 #include "content/level/LevelKit.h"
 #include "platform/physics/Collider.h"
-#if __has_include("platform/render/MeshRenderer.h")
 #include "platform/render/MeshRenderer.h"
-#define HV_KIT_DRAWN 1
-#endif
 #include "content/WalkGrid.h"
 #include "support/TestWorld.h"
 
@@ -130,7 +127,6 @@ TEST(LevelKit, only_structure_blocks_sight_and_only_seats_and_triggers_let_agent
   }
 }
 
-#ifdef HV_KIT_DRAWN
 TEST(LevelKit, pieces_share_one_box_mesh_and_one_material_per_colour_and_triggers_are_not_drawn) {
   TestWorld w;
   LevelKit k(w.engine, nullptr);
@@ -156,7 +152,6 @@ TEST(LevelKit, pieces_share_one_box_mesh_and_one_material_per_colour_and_trigger
   ASSERT_NE(zone->getComponent<hv::Collider>(), nullptr);
   EXPECT_TRUE(zone->getComponent<hv::Collider>()->isTrigger);
 }
-#endif
 
 TEST(LevelKit, a_turned_piece_hands_its_box_to_the_navigation_mesh_in_world_space) {
   TestWorld w;
