@@ -48,7 +48,6 @@ inline constexpr hv::Color kTrigger{1.0f, 0.85f, 0.2f, 0.25f};
 inline constexpr hv::Color kFabric{0.75f, 0.30f, 0.35f};
 }  // namespace palette
 
-
 // An opening in a wall: `offset` is the distance from the wall's start to the opening's
 // centre, measured along the wall; `bottom` and `top` are heights above the wall's base.
 struct WallOpening {
