@@ -496,13 +496,34 @@ TEST(AnimatorController, the_game_controllers_load_and_carry_every_parameter_the
       {"Animators/NPC",
        {"Move", "Run", "Sit", "IsTalkingToNPC", "PhoneEquipped", "NPCID", "AttackTrigger", "TalkAnim", "task"},
        {"Idle", "InspectingCorpse", "InspectingSuspiciousThing", "GuardingLookingAround", "ApprehendingPlayer",
-        "WaitingSomeone", "Smoke", "FrozenIdle", "DeathFromCurse", "Death_StabbedFromTheFront", "Cutscene1"}},
+        "WaitingSomeone", "Smoke", "FrozenIdle", "DeathFromCurse", "Death_StabbedFromTheFront", "Cutscene1",
+        "Talking1", "StalkingCharacter", "SitBroken", "EatingBento", "SitCrossLegPhone", "Class_Sleeping",
+        "Class_Listening", "Class_LookingAtWindowToLeft", "Class_LookingAtWindowToRight", "Class_ReadingBook",
+        "Class_WritingText", "Confused", "Confused2", "Confused3", "Confused4"}},
   };
   for (const auto& c : cases) {
     auto ctl = AnimatorController::load(w.engine.resources(), c.path);
     ASSERT_TRUE(ctl) << c.path;
     for (auto* p : c.parameters) EXPECT_GE(ctl->parameterIndex(p), 0) << c.path << " " << p;
     for (auto* s : c.states) EXPECT_GE(ctl->stateIndex(0, s), 0) << c.path << " " << s;
+  }
+}
+
+// Seated poses are entered by cross-fade, not by the "Sit" bool, so nothing but "Move" can take
+// an NPC out of one when it walks off without a reset.
+TEST(Animator, npc_in_a_seated_pose_walks_off_when_it_starts_moving) {
+  for (const char* seat : {"Class_Sleeping", "Class_Listening", "Class_LookingAtWindowToLeft", "Class_LookingAtWindowToRight",
+                           "Class_ReadingBook", "Class_WritingText", "SitCrossLegPhone"}) {
+    SCOPED_TRACE(seat);
+    TestWorld w;
+    auto* anim = w.make("Npc")->addComponent<Animator>();
+    ASSERT_TRUE(anim->loadController("Animators/NPC"));
+    anim->crossFadeInFixedTime(seat, 0.4f);
+    w.step(60);
+    ASSERT_TRUE(anim->currentState().isName(seat));
+    anim->setBool("Move", true);
+    w.step(30);
+    EXPECT_TRUE(anim->currentState().isName("Walk"));
   }
 }
 
