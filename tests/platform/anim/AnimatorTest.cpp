@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include <string>
 #include <vector>
@@ -525,6 +526,47 @@ TEST(Animator, npc_in_a_seated_pose_walks_off_when_it_starts_moving) {
     w.step(30);
     EXPECT_TRUE(anim->currentState().isName("Walk"));
   }
+}
+
+// The game's own data: an NPC putting its phone away lowers the arm and head over the fade and
+// ends on the base layer's idle pose, with no jump when the fade completes.
+TEST(Animator, npc_putting_the_phone_away_lowers_the_arm_smoothly_onto_the_idle_pose) {
+  TestWorld w;
+  GameObject* npc = w.make("Npc");
+  auto* anim = npc->addComponent<Animator>();
+  ASSERT_TRUE(anim->loadController("Animators/NPC"));
+  auto lib = AnimationClipLibrary::load(w.engine.resources(), "AnimationClips/Humanoid");
+  ASSERT_TRUE(lib);
+  anim->setClipLibrary(lib);
+  const BoneClip* phone = lib->find("PhoneInHand");
+  const BoneClip* idle = lib->find("Idle");
+  ASSERT_TRUE(phone && idle);
+  Transform* root = &w.make("Root", &npc->transform())->transform();
+  std::vector<Transform*> bones;
+  for (const auto& t : phone->tracks) bones.push_back(&w.make(t.bone, root)->transform());
+  anim->setBool("PhoneEquipped", true);
+  w.step(60);
+  anim->setBool("PhoneEquipped", false);
+  std::vector<Quat> last;
+  for (auto* b : bones) last.push_back(b->localRotation());
+  float worst = 0;
+  for (int f = 0; f < 40; ++f) {
+    w.step();
+    for (std::size_t i = 0; i < bones.size(); ++i) {
+      worst = std::max(worst, Quat::angle(last[i], bones[i]->localRotation()));
+      last[i] = bones[i]->localRotation();
+    }
+  }
+  EXPECT_LT(worst, kSmoothStep);
+  ASSERT_FALSE(anim->isInTransition(1));
+  auto base = anim->currentState(0);
+  float t = static_cast<float>(std::fmod(base.time / base.length * idle->length, static_cast<double>(idle->length)));
+  for (std::size_t i = 0; i < bones.size(); ++i)
+    for (const auto& track : idle->tracks) {
+      if (track.bone == phone->tracks[i].bone) {
+        EXPECT_LT(Quat::angle(bones[i]->localRotation(), track.sample(t)), 0.5f) << track.bone;
+      }
+    }
 }
 
 TEST(Animator, player_throw_releases_and_ends_through_its_events_on_the_throw_layer) {
