@@ -1,6 +1,10 @@
 #include "content/wiring/GreyboxDresser.h"
 
+#include "content/characters/CharacterTemplates.h"
+#include "core/GameScript.h"
+#include "core/InfoHandlerScript.h"
 #include "platform/core/Engine.h"
+#include "platform/data/Resources.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/render/Material.h"
@@ -18,14 +22,37 @@ hv::GameObject* bodyOf(hv::GameObject& character) {
 
 bool GreyboxDresser::hasOwnModel(hv::GameObject& character) {
   hv::GameObject* body = bodyOf(character);
-  for (hv::MeshRenderer* r : character.getComponentsInChildren<hv::MeshRenderer>())
-    if (&r->gameObject() != body) return true;
+  for (hv::MeshRenderer* r : character.getComponentsInChildren<hv::MeshRenderer>()) {
+    bool inBody = false;
+    for (hv::Transform* t = &r->transform(); t && t != &character.transform(); t = t->parent())
+      if (&t->gameObject() == body) inBody = true;
+    if (!inBody) return true;
+  }
   return false;
 }
 
-bool GreyboxDresser::dress(hv::GameObject& character, const std::shared_ptr<hv::Material>& material) {
+void GreyboxDresser::ensureCollider(hv::GameObject& character) {
+  // The player's capsule is its controller; an NPC needs one of its own to be found in reach.
+  if (character.getComponent<hv::Collider>()) return;
+  auto* c = character.addComponent<hv::CapsuleCollider>();
+  c->radius = kBodyRadius;
+  c->height = kBodyHeight;
+  c->center = {0, kBodyHeight * 0.5f, 0};
+}
+
+bool GreyboxDresser::dress(hv::GameObject& character, const std::shared_ptr<hv::Material>& material,
+                           const std::string& modelTemplate) {
+  ensureCollider(character);
   if (bodyOf(character) || hasOwnModel(character)) return false;
   hv::Engine& e = character.engine();
+  if (!modelTemplate.empty() && e.resources().hasTemplate(modelTemplate)) {
+    if (hv::GameObject* model = e.resources().instantiate(modelTemplate, &character.transform())) {
+      model->setName(kBodyName);
+      model->transform().setLocalPosition({});
+      model->transform().setLocalRotation(hv::Quat::identity());
+      return true;
+    }
+  }
   hv::GameObject* body = e.createObject(kBodyName, &character.transform());
   body->setLayer(character.layer());
   body->transform().setLocalPosition({0, kBodyHeight * 0.5f, 0});
@@ -34,14 +61,15 @@ bool GreyboxDresser::dress(hv::GameObject& character, const std::shared_ptr<hv::
   auto* r = body->addComponent<hv::MeshRenderer>();
   r->mesh = hv::Mesh::primitive(hv::PrimitiveType::Capsule);
   r->setSharedMaterial(material);
-  // The player's capsule is its controller; an NPC needs one of its own to be found in reach.
-  if (!character.getComponent<hv::Collider>()) {
-    auto* c = character.addComponent<hv::CapsuleCollider>();
-    c->radius = kBodyRadius;
-    c->height = kBodyHeight;
-    c->center = {0, kBodyHeight * 0.5f, 0};
-  }
   return true;
+}
+
+std::string GreyboxDresser::playerModelTemplate() const {
+  std::string name;
+  if (GameScript* hub = GameScript::Singleton(); hub && !hub->playerName.empty()) name = hub->playerName;
+  else if (InfoHandlerScript* h = InfoHandlerScript::Singleton()) name = h->currentCharactersName;
+  if (name.empty()) return {};
+  return std::string(content::characters::kCharactersPrefix) + name + "/" + name;
 }
 
 void GreyboxDresser::awake() {
@@ -50,15 +78,15 @@ void GreyboxDresser::awake() {
 }
 
 void GreyboxDresser::lateUpdate() {
-  auto visit = [](hv::GameObject* g, const std::shared_ptr<hv::Material>& m) {
+  auto visit = [](hv::GameObject* g, const std::shared_ptr<hv::Material>& m, const std::string& model) {
     if (!g || g->destroyPending()) return;
     if (hv::GameObject* body = bodyOf(*g)) {
       // A character model arrived: the stand-in steps aside.
       if (body->activeSelf() && hasOwnModel(*g)) body->setActive(false);
       return;
     }
-    dress(*g, m);
+    dress(*g, m, model);
   };
-  for (hv::GameObject* npc : engine().findGameObjectsWithTag("NPC")) visit(npc, npcMaterial_);
-  visit(engine().findWithTag("Player"), playerMaterial_);
+  for (hv::GameObject* npc : engine().findGameObjectsWithTag("NPC")) visit(npc, npcMaterial_, {});
+  visit(engine().findWithTag("Player"), playerMaterial_, playerModelTemplate());
 }

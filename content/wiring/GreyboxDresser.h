@@ -1,9 +1,11 @@
 #pragma once
-// Plain bodies for whatever in a greybox scene has nothing to draw: a coloured capsule under
-// every NPC and the player, with a capsule collider the player's hands can find, for as long
-// as no character model has been put in. NPCs are spawned by the day's routines after the
-// scene is built, so the dresser looks for new ones every frame.
+// Stand-in bodies for the characters of a scene: a capsule collider on every NPC, so the
+// player's hands can find it, and something to draw under the NPCs and the player for as long
+// as no character model has been put in (the played character's model, else a coloured
+// capsule). NPCs are spawned by the day's routines after the scene is built, so the dresser
+// looks for new ones every frame.
 #include <memory>
+#include <string>
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
@@ -20,9 +22,12 @@ class GreyboxDresser : public hv::Component {
   static constexpr float kBodyHeight = 1.6f;
   static constexpr float kBodyRadius = 0.3f;
 
-  // Gives `character` a body and, when it has none, a capsule collider; true when it got a
-  // body. Characters that already draw something are left alone.
-  static bool dress(hv::GameObject& character, const std::shared_ptr<hv::Material>& material);
+  // Gives `character` a capsule collider when it has none and, unless it already draws
+  // something, a body: a copy of `modelTemplate` when that loads, else a plain capsule. True
+  // when it got a body.
+  static bool dress(hv::GameObject& character, const std::shared_ptr<hv::Material>& material,
+                    const std::string& modelTemplate = {});
+  static void ensureCollider(hv::GameObject& character);
   // Whether something other than the greybox body draws under `character`.
   static bool hasOwnModel(hv::GameObject& character);
 
@@ -30,6 +35,8 @@ class GreyboxDresser : public hv::Component {
   void lateUpdate() override;
 
  private:
+  // The model of the character being played, until the hub puts its own in.
+  std::string playerModelTemplate() const;
   std::shared_ptr<hv::Material> npcMaterial_;
   std::shared_ptr<hv::Material> playerMaterial_;
 };

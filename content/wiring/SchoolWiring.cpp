@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <utility>
 
 #include "content/scenes/GreyboxBlock.h"
@@ -128,9 +129,17 @@ Player placePlayer(hv::Engine& e) {
   Player p;
   p.object = e.findWithTag("Player");
   if (!p.object) {
-    PlayerRig rig = PlayerRig::assemble(e, SchoolWiring::kPlayerStart);
+    hv::Vec3 start = SchoolWiring::kPlayerStart;
+    hv::Vec3 facing = hv::Vec3::forward();
+    if (hv::GameObject* anchor = e.find(SchoolWiring::kPlayerStartAnchor)) {
+      start = anchor->transform().position();
+      facing = anchor->transform().forward();
+    }
+    PlayerRig rig = PlayerRig::assemble(e, start);
     p.object = rig.player;
-    rig.orbit->xAxis.value = SchoolWiring::kPlayerStartHeading;
+    rig.player->transform().setRotation(hv::Quat::lookRotation({facing.x, 0, facing.z}));
+    // The orbit starts behind the player, so the first step of W goes the way it faces.
+    rig.orbit->xAxis.value = std::atan2(facing.x, facing.z) * 57.2957795f;
     rig.orbit->yAxis.value = 0.5f;
     // Aimed at the feet the orbit looks down on the floor; at head height it shows the way ahead.
     hv::GameObject* aim = e.createObject("CameraTarget", &rig.player->transform());

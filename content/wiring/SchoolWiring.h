@@ -20,9 +20,10 @@ class GameoverScreenScript;
 
 class SchoolWiring {
  public:
-  // Just inside the school building, on the floor, facing the classroom wing.
-  static inline const hv::Vec3 kPlayerStart{8.0f, 0.0f, -10.0f};
-  static constexpr float kPlayerStartHeading = 180.0f;
+  // The level's "PlayerStart" anchor sets where the player appears and which way it looks;
+  // without one, just inside the gate, facing the front yard.
+  static constexpr const char* kPlayerStartAnchor = "School/PlayerStart";
+  static inline const hv::Vec3 kPlayerStart{8.0f, 0.0f, -44.0f};
 
   static void wire(hv::Engine& engine);
 
