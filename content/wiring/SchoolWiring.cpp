@@ -150,7 +150,7 @@ Player placePlayer(hv::Engine& e) {
   p.hands = p.object->getComponent<InteractionScript>();
   if (!p.hands) p.hands = InstallPlayerHands(*p.object);
   if (p.controller) {
-    if (hv::GameObject* cam = p.controller->cam.live(); cam && cam->tag().empty()) cam->setTag("MainCamera");
+    if (hv::GameObject* cam = p.controller->cam.live(); cam && !cam->compareTag("MainCamera")) cam->setTag("MainCamera");
     ControllerInteractionLink::connect(*p.controller, *p.hands);
     // The controller animates whatever model it is given; until the character's model is put
     // in, an empty one keeps its parameters.

@@ -1,0 +1,202 @@
+// The school as the executable starts it: the start-up hook loads the menu, the menu's handler
+// starts the first day, and the school comes up with the player, the windows and the level
+// wired to each other.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "content/wiring/GreyboxDresser.h"
+#include "content/wiring/SchoolWiring.h"
+#include "core/GameScript.h"
+#include "core/HubServices.h"
+#include "npc/Interactable.h"
+#include "platform/core/Backend.h"
+#include "platform/input/InputSystem.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/physics/CharacterController.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/ui/Canvas.h"
+#include "player/InteractionScript.h"
+#include "player/ThirdPersonCam.h"
+#include "support/TestWorld.h"
+#include "ui/AlertWindowManager.h"
+#include "ui/GameoverScreenScript.h"
+#include "ui/TipScript.h"
+
+namespace {
+
+struct StartedSchool : ::testing::Test {
+  hvtest::TestWorld w{"wiring"};
+  hvtest::LogCounter errors{hv::LogLevel::Error};
+  GameScript* hub = nullptr;
+  hv::GameObject* player = nullptr;
+  ThirdPersonCam* tpc = nullptr;
+  InteractionScript* hands = nullptr;
+
+  void SetUp() override {
+    HubServices::reset();
+    ASSERT_TRUE(hv::StartupRegistry::hook());
+    hv::StartupRegistry::hook()(w.engine);
+    for (int i = 0; i < 300 && !(hub && !hub->listofnpcs.empty()); ++i) {
+      w.step();
+      if (auto* h = GameScript::Singleton(); h && h->sceneEntries > 0) hub = h;
+    }
+    ASSERT_NE(hub, nullptr) << "the school day never started";
+    ASSERT_EQ(w.engine.activeScene().name(), "Game 1");
+    ASSERT_FALSE(hub->listofnpcs.empty());
+    player = w.engine.findWithTag("Player");
+    ASSERT_NE(player, nullptr);
+    tpc = player->getComponent<ThirdPersonCam>();
+    hands = player->getComponent<InteractionScript>();
+    ASSERT_NE(tpc, nullptr);
+    ASSERT_NE(hands, nullptr);
+  }
+  void TearDown() override { HubServices::reset(); }
+
+  // Takes an NPC off its schedule and stands it at `at`, so it stays where the test put it.
+  hv::GameObject* parkNpc(const hv::Vec3& at) {
+    Interactable* npc = hub->listofnpcs.front().live();
+    if (!npc) return nullptr;
+    if (auto* agent = npc->gameObject().getComponent<hv::NavMeshAgent>()) agent->setEnabled(false);
+    npc->setEnabled(false);
+    npc->transform().setPosition(at);
+    return &npc->gameObject();
+  }
+};
+
+}  // namespace
+
+TEST_F(StartedSchool, there_is_one_player_with_its_controller_hands_and_camera_joined_both_ways) {
+  EXPECT_EQ(w.engine.findGameObjectsWithTag("Player").size(), 1u);
+  EXPECT_EQ(w.engine.findObjectsOfType<ThirdPersonCam>().size(), 1u);
+  EXPECT_EQ(w.engine.findObjectsOfType<InteractionScript>().size(), 1u);
+  EXPECT_EQ(hub->player.live(), player);
+  EXPECT_EQ(errors.count, 0) << errors.last;
+
+  int mainCameras = 0;
+  for (hv::Camera* c : w.engine.findObjectsOfType<hv::Camera>())
+    if (c->gameObject().compareTag("MainCamera")) mainCameras++;
+  EXPECT_EQ(mainCameras, 1);
+  ASSERT_NE(hv::Camera::main(), nullptr);
+  EXPECT_EQ(&hv::Camera::main()->gameObject(), tpc->cam.live());
+
+  // The controller reads the hands, the hands drive the controller.
+  ASSERT_TRUE(tpc->scriptRefs.interactionBusy);
+  EXPECT_FALSE(tpc->scriptRefs.interactionBusy());
+  hands->CanInteract = false;
+  EXPECT_TRUE(tpc->scriptRefs.interactionBusy());
+  hands->CanInteract = true;
+  ASSERT_TRUE(hands->services.setHalted);
+  hands->services.setHalted(true);
+  EXPECT_TRUE(tpc->halted);
+  hands->services.setHalted(false);
+
+  EXPECT_FALSE(w.engine.findObjectsOfType<hv::Light>().empty());
+}
+
+TEST_F(StartedSchool, the_hint_tip_and_game_over_windows_sit_under_the_canvas_and_know_each_other) {
+  auto managers = w.engine.findObjectsOfType<AlertWindowManager>(true);
+  auto tips = w.engine.findObjectsOfType<TipScript>(true);
+  auto screens = w.engine.findObjectsOfType<GameoverScreenScript>(true);
+  ASSERT_EQ(managers.size(), 1u);
+  ASSERT_EQ(tips.size(), 1u);
+  ASSERT_EQ(screens.size(), 1u);
+  hv::GameObject* canvas = w.engine.find("Canvas");
+  ASSERT_NE(canvas, nullptr);
+  for (hv::Component* c : {static_cast<hv::Component*>(managers[0]), static_cast<hv::Component*>(tips[0]),
+                           static_cast<hv::Component*>(screens[0])})
+    EXPECT_EQ(c->transform().parent(), &canvas->transform()) << c->gameObject().name();
+  EXPECT_EQ(tips[0]->gameoverScreen.live(), screens[0]);
+  EXPECT_EQ(screens[0]->mainCanvas.live(), canvas->getComponent<hv::Canvas>());
+  EXPECT_EQ(screens[0]->playerModel.live(), player);
+
+  // A hint the hands raise by key takes the next window of the scene's service.
+  const int before = managers[0]->alertWindowInteger;
+  ASSERT_TRUE(hands->services.hint);
+  hands->services.hint("NPCCantTalk");
+  EXPECT_NE(managers[0]->alertWindowInteger, before);
+  // The game-over screen stops the player.
+  ASSERT_TRUE(screens[0]->services.disablePauseAndInteraction);
+  screens[0]->services.disablePauseAndInteraction();
+  EXPECT_TRUE(tpc->halted);
+  EXPECT_FALSE(hands->CanInteract);
+}
+
+TEST_F(StartedSchool, an_npc_a_metre_and_a_half_ahead_is_the_nearest_interactable) {
+  w.step(30);  // down on the floor
+  const hv::Vec3 ahead = player->transform().position() + player->transform().forward() * 1.5f;
+  hv::GameObject* npc = parkNpc(ahead);
+  ASSERT_NE(npc, nullptr);
+  ASSERT_NE(npc->getComponent<hv::Collider>(), nullptr);
+  w.step(2 * hands->interactionCheckFrequency + 1);
+  EXPECT_EQ(hands->ClosestInteractableTransform(), npc);
+  auto view = hands->services.npcOf(*hands->currentInteractable.live());
+  ASSERT_TRUE(view.has_value());
+  EXPECT_EQ(view->npcId, npc->getComponent<Interactable>()->npc->npcID);
+
+  // Walked out of reach, it is no longer offered.
+  npc->transform().setPosition(ahead + player->transform().forward() * 5.0f);
+  w.step(2 * hands->interactionCheckFrequency + 1);
+  EXPECT_NE(hands->ClosestInteractableTransform(), npc);
+}
+
+TEST_F(StartedSchool, holding_w_walks_the_player_forward_on_the_floor) {
+  w.step(30);
+  auto* capsule = player->getComponent<hv::CharacterController>();
+  ASSERT_TRUE(capsule->isGrounded());
+  const hv::Vec3 start = player->transform().position();
+  const hv::Vec3 facing = player->transform().forward();
+  auto& dev = w.engine.system<hv::InputSystem>()->devices();
+  dev.setKey(hv::Key::W, true);
+  w.step(60);
+  dev.setKey(hv::Key::W, false);
+  hv::Vec3 walked = player->transform().position() - start;
+  EXPECT_NEAR(walked.y, 0.0f, 0.1f);
+  walked.y = 0;
+  EXPECT_GT(walked.length(), 1.0f);
+  EXPECT_GT(hv::Vec3::dot(walked.normalized(), facing), 0.9f);
+}
+
+TEST_F(StartedSchool, wiring_again_adds_nothing_a_second_time) {
+  SchoolWiring::wire(w.engine);
+  w.step();
+  EXPECT_EQ(w.engine.findGameObjectsWithTag("Player").size(), 1u);
+  EXPECT_EQ(w.engine.findObjectsOfType<AlertWindowManager>(true).size(), 1u);
+  EXPECT_EQ(w.engine.findObjectsOfType<TipScript>(true).size(), 1u);
+  EXPECT_EQ(w.engine.findObjectsOfType<GameoverScreenScript>(true).size(), 1u);
+  EXPECT_EQ(w.engine.findObjectsOfType<GreyboxDresser>(true).size(), 1u);
+  EXPECT_EQ(w.engine.findObjectsOfType<hv::Light>(true).size(), 1u);
+}
+
+TEST(SchoolWiringHints, hint_keys_map_to_the_windows_numbers_and_unknown_keys_to_none) {
+  const std::pair<const char*, std::optional<int>> cases[] = {
+      {"NPCCantTalk", 0}, {"VisiblyArmed", 1}, {"BottleFilled", 5}, {"Trespassing", 25}, {"", std::nullopt}, {"npccanttalk", std::nullopt}};
+  for (auto& [key, number] : cases) EXPECT_EQ(SchoolWiring::hintNumberOf(key), number) << key;
+}
+
+TEST(GreyboxDresserTest, a_stand_in_body_steps_aside_when_a_model_arrives_and_an_npc_with_a_model_only_gets_a_collider) {
+  hvtest::TestWorld w{"dresser"};
+  w.make("Dresser")->addComponent<GreyboxDresser>();
+  hv::GameObject* bare = w.make("Bare");
+  bare->setTag("NPC");
+  hv::GameObject* modelled = w.make("Modelled");
+  modelled->setTag("NPC");
+  hv::GameObject* model = w.make("Model", &modelled->transform());
+  model->addComponent<hv::MeshRenderer>();
+  w.step();
+
+  hv::Transform* body = bare->transform().find(GreyboxDresser::kBodyName);
+  ASSERT_NE(body, nullptr);
+  EXPECT_NE(body->gameObject().getComponent<hv::MeshRenderer>(), nullptr);
+  EXPECT_NE(bare->getComponent<hv::Collider>(), nullptr);
+  EXPECT_EQ(modelled->transform().find(GreyboxDresser::kBodyName), nullptr);
+  EXPECT_NE(modelled->getComponent<hv::Collider>(), nullptr);
+
+  w.make("LateModel", &bare->transform())->addComponent<hv::MeshRenderer>();
+  w.step();
+  EXPECT_FALSE(body->gameObject().activeSelf());
+  EXPECT_EQ(bare->getComponents<hv::Collider>().size(), 1u);
+}
