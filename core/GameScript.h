@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/AccessoryInfo.h"
 #include "core/CharacterShaders.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
@@ -20,7 +21,12 @@ class Text;
 }
 struct NPCScript;
 class ListOfNPCs;
+class StudentMapIconScript;
+class GetHandScript;
+struct Material;
 namespace hv {
+class SpringBoneHair;
+class Image;
 class AudioMixerGroup;
 class GameObject;
 class Transform;
@@ -33,6 +39,14 @@ struct StudentInformation {
 struct CharacterInformation {
   std::shared_ptr<const NPCScript> info;
   std::string name;
+};
+
+// Where a tool lies at the start of a school day.
+struct ToolInformation {
+  std::string toolName;
+  int toolID = 0;
+  std::string model;  // template path
+  hv::Vec3 position;
 };
 
 class GameScript : public hv::Component {
@@ -75,6 +89,48 @@ class GameScript : public hv::Component {
   std::string locObjectivesTable = "Objectives";
   bool isSchoolScene = false;
 
+  // Templates (resource paths) and the animator controllers of the models.
+  std::string shadowProjector = "Props/ShadowProjector";
+  std::string sanityProjector = "Props/SanityProjector";
+  std::string studentMapIcon = "UI/StudentMapIcon";
+  std::string christmasHat = "Props/ChristmasHat";
+  std::string cheeseOnHead = "Props/CheeseOnHead";
+  std::string keyPrefabPath = "Props/KeyPrefabOnLeg";
+  std::string securityCamerasPath = "Props/SecurityCameras";
+  std::string metalDetectorsPath = "Props/MetalDetectors";
+  std::string controller = "Animators/NPC";
+  std::string playerController = "Animators/Player";
+  std::string xSprite = "UI/Cross";
+  hv::Ref<hv::GameObject> cam;
+  hv::Ref<hv::GameObject> detectionArrowParent;
+  std::string detectionArrowGO = "UI/DetectionArrow";
+  // The phone's contact rows, one child per NPC name.
+  hv::Ref<hv::GameObject> contactsContentList;
+  hv::Ref<hv::GameObject> selfieModeLookAtTransform;
+  std::vector<ToolInformation> toolInformation;
+  std::vector<std::shared_ptr<Material>> bloodSplatterableToolMaterials;
+  // The day banner and the victim window.
+  hv::Ref<hv::GameObject> startScreenAnimator;
+  hv::Ref<hv::Text> startscreentext1;
+  hv::Ref<hv::Text> startscreentext2;
+  hv::Ref<hv::GameObject> victimScreenAnim;
+  hv::Ref<hv::Text> victimText;
+  hv::Ref<hv::Image> victimSprite;
+  hv::Ref<hv::Text> myRivalPhoneText;
+  hv::Ref<hv::Text> myRivalPhoneContentText;
+  std::string myRivalLocStr = "MyRival";
+  std::string myVictimLocStr = "MyVictim";
+  // Touch-only buttons and the objects the game mode switches.
+  hv::Ref<hv::GameObject> b1;
+  hv::Ref<hv::GameObject> phoneButton;
+  hv::Ref<hv::GameObject> exams;
+  hv::Ref<hv::GameObject> senpaiDeskScripts;
+  hv::Ref<hv::GameObject> phoneSenpaiMenu;
+  // Item indexes of the keys three NPCs carry.
+  static constexpr int kKeyOfStudent14 = 12;
+  static constexpr int kKeyOfTeacher48 = 11;
+  static constexpr int kKeyOfStaff50 = 13;
+
   // ---- state of the hub --------------------------------------------------------------------
   CurrentPlace currentGamePlace = CurrentPlace::HouseMorning;
   hv::Ref<InfoHandlerScript> infoHandler;
@@ -89,6 +145,19 @@ class GameScript : public hv::Component {
   std::vector<hv::Ref<Interactable>> aliveMaleStudents;
   std::string playerName;
   std::string mindControlledCharacterName;
+  // The player model template last used (kept for the revive) and its instance.
+  std::string character;
+  hv::Ref<hv::GameObject> instantiatedPlayerModel;
+  hv::Ref<hv::GameObject> playerRagdoll;
+  CharacterInformation charModel;
+  std::vector<std::vector<hv::Ref<hv::SpringBoneHair>>> modelvisuals;
+  std::vector<hv::Ref<hv::SpringBoneHair>> playerHairPhysics;
+  std::vector<hv::Ref<StudentMapIconScript>> studentMapIcons;
+  // The school day's start: the reputation set, the security level, the completed tasks.
+  int startReputation = 0;
+  int securityLevel = 0;
+  std::vector<std::shared_ptr<const NPCScript>> completedTasks;
+  bool victimWindowShowing = false;
   bool isPlayingAsMindControlled = false;
   bool isRivalDead = false;
   bool heartbroken = false;
@@ -140,13 +209,72 @@ class GameScript : public hv::Component {
   void LoadGirlRoomScene(std::string characterName, bool isFirstDay, int day, std::optional<std::string> curseQuoteKey);
   void LoadTownScene(std::string characterName, int day);
 
+  // ---- the new school day -------------------------------------------------------------------
+  static inline const std::string kFirstStoryRival = "Velisse Korunda";
+  static inline const std::string kSecondStoryRival = "Rudvik Paldrane";
+  static constexpr int kVictimWindowTime = 802;
+  static constexpr float kBannerSeconds = 4.083f;
+  // Earlier deaths from which cameras, and then metal detectors, guard the school.
+  static constexpr int kCamerasFromDeaths = 5;
+  static constexpr int kDetectorsFromDeaths = 10;
+  static inline const hv::Vec3 kPuppetSpawn{-4.75f, 0.75f, -15.25f};
+  static std::string GetCurrentDayName(int day);
+  static int GetCurrentDayNumber(int day);
+  void ApplyGamePlayChangesToGame(bool withCamera);
+  void ChangeMyRivalText();
+  void SpawnProps();
+  void MarkAlreadyDeadNPCS();
+  void CleanBloodFromMaterials();
+  void CleanBloodFromTools();
+  void SetSecurityLevel();
+  void AssignRivalObjective();
+  hv::Routine WaitUntilRivalIsNotNull();
+  void DefineGamemode(GameMode mode);
+  void CheckDevice();
+  void ShowStartBackground(const std::string& dayNameKey, const std::string& dayNumberKey);
+  hv::Routine PlayStartBackground();
+  void SendFirstRivalNotifications();
+  void GetFemaleRival();
+  void GetRandomRival();
+  std::string CheckGenderAndReturnLocVictimTex(GameMode mode);
+  void CheckIfShouldAddControlledPuppet();
+  // The rival chosen this morning is presented at 8:02.
+  void PrepareVictimInfo(const std::string& text);
+  void OpenVictimWindow(const std::string& image, const std::string& text);
+  void CloseVictimWindow();
+
+  // ---- the player's model ---------------------------------------------------------------------
+  // False when the character cannot be built: the run goes back to the menu with an error hint.
+  bool PreparePlayer(const std::string& chname, bool isReviving, bool isInRoom);
+  // The model template of the run's character (or the cursed prisoner's); empty when unknown.
+  std::string GetLoadedCharacterObject(bool withGloves);
+  std::string GetLoadedCharacterRagdollObject();
+  void RevivePlayer();
+  void AddAccessoryFromResources(const AccessoryInfo& accessoryInfo);
+  void AddAccessoryToPlayerHeadWriteInfo(const AccessoryInfo& accessoryInfo);
+  void AddAccessoryToPlayerHead(AccessoryType type, hv::GameObject* objCopy);
+  void AddCheesePrefabToTheHead();
+  static hv::Transform* HeadBone(hv::GameObject* model);
+
   // ---- spawning (the school's NPCs are built in code from the rosters) ----------------------
-  enum class SpawnRole { Student, StoryCharacter, Teacher };
+  enum class SpawnRole { Student, StoryCharacter, Teacher, OneByOne };
   hv::Routine SpawnTeachers();
   hv::Routine SpawnMajorCharacters(bool isDead, std::optional<std::string> rivalName);
   hv::Routine SpawnNPCS(bool excludenpcs, std::optional<std::string> rivalName);
-  Interactable* BuildNPC(const std::shared_ptr<const NPCScript>& def, const hv::Vec3& position, SpawnRole role);
+  Interactable* SpawnASpecificCharacter(int ID, const hv::Vec3& position, bool shouldBeTracked, bool disablePathSystem);
+  Interactable* SpawnASpecificCharacter(const std::shared_ptr<const NPCScript>& npcInfo, const hv::Vec3& position, bool shouldBeTracked,
+                                        bool disablePathSystem, bool isAControlledPuppet = false);
+  hv::GameObject* SpawnNPCByName(const std::string& npcName);
+  // One NPC object with its components, shadow, model, ragdoll and skirt (by the role's rules).
+  Interactable* BuildNPC(const std::shared_ptr<const NPCScript>& def, const hv::Vec3& position, SpawnRole role, bool puppet = false);
+  void ApplyRelationship(Interactable& npc);
+  hv::GameObject* AddKeyToNPC(int keyType, hv::GameObject* model);
+  StudentMapIconScript* AddAMapIcon(const std::shared_ptr<const NPCScript>& npcInfo, hv::GameObject& npcObject, bool isRival);
+  bool CheckIfIsARival(const NPCScript& npcInfo) const;
+  void AssignDesksToNPCS();
   bool IsListed(const std::vector<std::string>& list, const std::string& name) const;
+  // Kidnapped, controlled as a puppet or played as the prisoner: not at school as an NPC.
+  bool IsTakenAway(const std::string& name) const;
 
   // ---- outlines ------------------------------------------------------------------------------
   void AddOutlinesToTools(int sceneInt);

@@ -15,6 +15,22 @@ class GameObject;
 }  // namespace hv
 
 struct PhoneNotification;
+class GetHandScript;
+namespace hv {
+class Animator;
+}
+
+// The pieces of a freshly prepared player model the controller and the tools take over.
+struct PreparedPlayer {
+  hv::GameObject* model = nullptr;
+  hv::GameObject* ragdoll = nullptr;  // none in the home and the town
+  hv::Animator* animator = nullptr;
+  GetHandScript* hand = nullptr;
+  hv::Transform* toolHand = nullptr;  // where the tool models hang
+  hv::GameObject* sanityProjector = nullptr;
+  hv::GameObject* desk = nullptr;
+  bool isReviving = false;
+};
 
 // Numbers of the hint pop-ups the core raises.
 namespace HintNumber {
@@ -56,6 +72,39 @@ struct HubServices {
 
   // The phone's contact list shows an NPC's relationship.
   std::function<void(const std::string& npcName, int relationship)> setRelationshipInStudentList;
+
+  // ---- the player controller and the player's tools ---------------------------------------
+  // The model is in place: the controller takes its animator, ragdoll, blood materials, sanity
+  // decal and desk, sets its blood level to none and is ready to animate; the tools are copied
+  // under the hand.
+  std::function<void(const PreparedPlayer&)> playerPrepared;
+  std::function<void(float)> setSanity;
+  // An accessory object placed on the model's head (type: 0 head, 1 face).
+  std::function<void(int type, hv::GameObject* accessory)> attachAccessory;
+  // The victim window holds the screen: the controller halts, interaction stops, the pause
+  // menu locks and the camera and joystick stop; false gives them back.
+  std::function<void(bool showing)> victimWindowHolds;
+  // After a revive: the controller and the interaction come back, the tip window closes.
+  std::function<void()> playerRevived;
+  // A conversation runs (the victim window then leaves the player held).
+  std::function<bool()> isTalking;
+
+  // ---- the school day's other services ---------------------------------------------------
+  // Gore settings, class attendance allowed and, with the camera, the phone camera's view.
+  std::function<void(bool withCamera)> applyGamePlayChanges;
+  std::function<void(int)> setReputation;
+  // The evidence registry's security level.
+  std::function<void(int)> setSecurityLevel;
+  std::function<void(const std::string& text)> setMainObjective;
+  std::function<void(const std::string& text)> setObjectiveTitle;
+  std::function<void()> applySceneSettings;
+  std::function<void()> startSchoolAds;
+  std::function<void()> yangireLoveDisplay;
+  std::function<void()> initializeAppointment;
+  // A key item given to the key prop on an NPC's leg (index into the game's items).
+  std::function<void(hv::GameObject& key, int itemIndex)> setKeyItem;
+  // The interactable of a tool laid out at the start of the day.
+  std::function<void(hv::GameObject& tool, int toolID)> makeToolInteractable;
 
   // Doors drop a collider that stopped being an NPC in their doorway.
   std::function<void(const hv::Vec3& pos, hv::GameObject* interactable)> removeFromDoorColliders;
