@@ -8,6 +8,10 @@ namespace hv {
 
 enum class CameraClearFlags { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
 
+// The settings' anti-aliasing dropdown gives these numbers: off, the FXAA filter on the final
+// picture, or multisampled rendering (4 samples, or the quality level's count when higher).
+enum class AntialiasingMode { None = 0, FastApproximate = 1, Multisample = 2 };
+
 struct Ray {
   Vec3 origin;
   Vec3 direction;  // unit length
@@ -25,6 +29,10 @@ class Camera : public Component {
   float depth = 0;
   bool orthographic = false;
   float orthographicSize = 5.0f;
+  AntialiasingMode antialiasing = AntialiasingMode::None;
+  // Which renderer set draws this camera (0: the full forward renderer, 1: without shadows).
+  int rendererIndex = 0;
+  bool renderPostProcessing = true;
 
   // The screen the camera draws to, in pixels; set by the backend (1280 x 720 headless).
   static void setScreenSize(int w, int h);

@@ -1,0 +1,111 @@
+// Frames per second and CPU time per frame of the window renderer at 1280x720: a yard of about
+// 3000 boxes and 60 capsule figures with outlines, all in view, at quality levels 0, 2 and 5.
+// Needs a display (run under `xvfb-run -a -s "-screen 0 1280x720x24"`, with
+// LIBGL_ALWAYS_SOFTWARE=1 for Mesa's software renderer); without one it says so and skips.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "platform/core/Backend.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/PostProcessVolume.h"
+#include "platform/render/QualitySettings.h"
+#include "platform/sdl/SdlBackend.h"
+
+namespace {
+
+void buildYard(hv::Engine& e) {
+  using namespace hv;
+  Engine::AwakeBatch batch(e);
+  GameObject* cam = e.createObject("Main Camera");
+  cam->setTag("MainCamera");
+  cam->transform().setPosition({0, 45, -60});
+  cam->transform().lookAt(Vec3{0, 0, 5});
+  cam->addComponent<Camera>()->farClipPlane = 300;
+  GameObject* sun = e.createObject("Sun");
+  sun->transform().setEulerAngles({50, -30, 0});
+  sun->addComponent<Light>();
+  e.createObject("Volume")->addComponent<PostProcessVolume>()->profile = PostProcessProfile::makeDefault();
+
+  std::shared_ptr<Material> mats[6];
+  for (int i = 0; i < 6; ++i) mats[i] = Material::create("Lit", {0.3f + 0.1f * static_cast<float>(i), 0.5f, 0.8f - 0.1f * static_cast<float>(i)});
+  auto floor = e.createObject("Floor");
+  floor->transform().setLocalScale({12, 1, 12});
+  auto* fr = floor->addComponent<MeshRenderer>();
+  fr->mesh = Mesh::primitive(PrimitiveType::Plane);
+  fr->setSharedMaterial(Material::create("Lit", {0.5f, 0.5f, 0.45f}));
+  // 55 x 55 = 3025 boxes on a 1.6 m grid.
+  for (int x = 0; x < 55; ++x)
+    for (int z = 0; z < 55; ++z) {
+      GameObject* b = e.createObject("Box");
+      b->transform().setPosition({(static_cast<float>(x) - 27) * 1.6f, 0.5f, (static_cast<float>(z) - 27) * 1.6f});
+      auto* r = b->addComponent<MeshRenderer>();
+      r->mesh = Mesh::primitive(PrimitiveType::Box);
+      r->setSharedMaterial(mats[(x + z) % 6]);
+    }
+  auto skin = Material::create("unshadedAlphaWithOutlinesSG", {0.95f, 0.8f, 0.7f});
+  for (int i = 0; i < 60; ++i) {
+    GameObject* c = e.createObject("Figure");
+    c->transform().setPosition({(static_cast<float>(i % 10) - 4.5f) * 3.0f + 0.8f, 1.5f, (static_cast<float>(i / 10) - 3) * 3.0f + 0.8f});
+    c->transform().setLocalScale({0.6f, 0.9f, 0.6f});
+    auto* r = c->addComponent<MeshRenderer>();
+    r->mesh = Mesh::primitive(PrimitiveType::Capsule);
+    r->setSharedMaterial(skin);
+  }
+}
+
+void BM_RenderYard(benchmark::State& state) {
+  hv::EngineConfig cfg;
+  cfg.headless = false;
+  cfg.dataDir = "/tmp/halvoreth-bench-render";
+  hv::Engine engine(cfg);
+  hv::QualitySettings& q = hv::QualitySettings::of(engine);
+  q.setLevel(static_cast<int>(state.range(0)));
+  q.setVSyncCount(0);
+  hv::BackendOptions bo;
+  auto backend = hv::BackendRegistry::window()(engine, bo);
+  if (!backend) {
+    state.SkipWithError("the window could not be opened");
+    return;
+  }
+  buildYard(engine);
+  for (int i = 0; i < 3; ++i) {  // uploads and first-use compilation stay out of the timing
+    backend->pumpEvents();
+    engine.step(1.0 / 60.0);
+    backend->endFrame();
+  }
+  for (auto _ : state) {
+    backend->pumpEvents();
+    engine.step(1.0 / 60.0);
+    backend->endFrame();
+  }
+  auto* sdl = dynamic_cast<hv::SdlBackend*>(backend.get());
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  if (sdl) {
+    state.counters["draws"] = sdl->renderer().stats().drawCalls;
+    state.counters["triangles"] = static_cast<double>(sdl->renderer().stats().triangles);
+  }
+  backend->shutdown();
+}
+BENCHMARK(BM_RenderYard)->Arg(0)->Arg(2)->Arg(5)->Iterations(40)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) {
+    std::puts("bench_render: no display; run it under xvfb-run -a -s \"-screen 0 1280x720x24\" (skipped)");
+    return 0;
+  }
+  hv::Log::setEcho(false);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,103 @@
+#include "platform/render/ScreenCapture.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "platform/core/Log.h"
+#include "platform/render/Camera.h"
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+
+namespace hv {
+namespace {
+ScreenCapture::Reader& reader() {
+  static ScreenCapture::Reader r;
+  return r;
+}
+
+Bitmap synthetic(int w, int h) {
+  // A sky-to-ground gradient: recognisably a "picture" in thumbnails, and never blank.
+  Bitmap img{w, h, 4, {}};
+  img.pixels.resize(static_cast<std::size_t>(w) * h * 4);
+  for (int y = 0; y < h; ++y) {
+    float t = static_cast<float>(y) / static_cast<float>(h > 1 ? h - 1 : 1);
+    Color c = t < 0.55f ? Color::lerp({0.35f, 0.55f, 0.85f}, {0.80f, 0.86f, 0.95f}, t / 0.55f)
+                        : Color::lerp({0.45f, 0.50f, 0.40f}, {0.30f, 0.33f, 0.26f}, (t - 0.55f) / 0.45f);
+    for (int x = 0; x < w; ++x) {
+      std::uint8_t* p = &img.pixels[(static_cast<std::size_t>(y) * w + x) * 4];
+      p[0] = static_cast<std::uint8_t>(c.r * 255);
+      p[1] = static_cast<std::uint8_t>(c.g * 255);
+      p[2] = static_cast<std::uint8_t>(c.b * 255);
+      p[3] = 255;
+    }
+  }
+  return img;
+}
+
+Bitmap toChannels(Bitmap img, int channels) {
+  if (img.channels == channels || img.empty()) return img;
+  Bitmap out{img.width, img.height, channels, {}};
+  out.pixels.resize(static_cast<std::size_t>(img.width) * img.height * channels);
+  for (std::size_t i = 0, n = static_cast<std::size_t>(img.width) * img.height; i < n; ++i)
+    for (int c = 0; c < channels; ++c)
+      out.pixels[i * channels + c] = c < img.channels ? img.pixels[i * img.channels + c] : 255;
+  return out;
+}
+
+void appendBytes(void* ctx, void* data, int size) {
+  auto* v = static_cast<std::vector<std::uint8_t>*>(ctx);
+  auto* b = static_cast<std::uint8_t*>(data);
+  v->insert(v->end(), b, b + size);
+}
+}  // namespace
+
+void ScreenCapture::setReader(Reader r) { reader() = std::move(r); }
+bool ScreenCapture::hasReader() { return static_cast<bool>(reader()); }
+
+Bitmap ScreenCapture::capture(int channels) {
+  Bitmap img;
+  if (reader()) img = reader()();
+  if (img.empty()) img = synthetic(Camera::screenWidth(), Camera::screenHeight());
+  return toChannels(std::move(img), channels == 4 ? 4 : 3);
+}
+
+std::vector<std::uint8_t> ScreenCapture::encodePng(const Bitmap& img) {
+  std::vector<std::uint8_t> out;
+  if (img.empty()) return out;
+  stbi_write_png_to_func(appendBytes, &out, img.width, img.height, img.channels, img.pixels.data(), img.width * img.channels);
+  return out;
+}
+
+bool ScreenCapture::writePng(const Bitmap& img, const std::string& path) {
+  std::vector<std::uint8_t> bytes = encodePng(img);
+  if (bytes.empty()) {
+    Log::error("screen capture: nothing to write to {}", path);
+    return false;
+  }
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path target(path);
+  if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
+  std::string tmp = path + ".tmp";
+  std::FILE* f = std::fopen(tmp.c_str(), "wb");
+  if (!f) {
+    Log::error("screen capture: cannot write {}", path);
+    return false;
+  }
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  ok = std::fclose(f) == 0 && ok;
+  if (ok) {
+    fs::rename(tmp, target, ec);
+    ok = !ec;
+  }
+  if (!ok) {
+    fs::remove(tmp, ec);
+    Log::error("screen capture: cannot write {}", path);
+  }
+  return ok;
+}
+
+bool ScreenCapture::captureToFile(const std::string& path, int channels) { return writePng(capture(channels), path); }
+
+}  // namespace hv

@@ -1,0 +1,101 @@
+#pragma once
+// The forward renderer of the window: every enabled camera in depth order (culling by layer
+// and frustum), the directional light's shadow map, skybox or solid clear, outlines, decals,
+// transparent meshes, sprites, trails and particles, then the post chain (ambient occlusion,
+// motion blur, depth of field, bloom, colour grading, FXAA) into the window's framebuffer.
+#include <epoxy/gl.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/sdl/GlProgram.h"
+
+namespace hv {
+
+class Engine;
+class Camera;
+class Mesh;
+class Material;
+class MaterialPropertyBlock;
+struct Bitmap;
+
+struct RenderStats {
+  int drawCalls = 0;
+  long triangles = 0;
+  int culled = 0;
+};
+
+class GlRenderer {
+ public:
+  explicit GlRenderer(Engine& e);
+  ~GlRenderer();
+  GlRenderer(const GlRenderer&) = delete;
+  GlRenderer& operator=(const GlRenderer&) = delete;
+
+  // Needs a current OpenGL 3.3 core context; false with the reason in `error`.
+  bool init(std::string* error);
+  // Draws the world into the default framebuffer of w x h pixels.
+  void render(int w, int h);
+  // The picture of a resource path ("" gives plain white), loaded once from content/ or
+  // generated when the file is missing.
+  GLuint texture(const std::string& path);
+  const RenderStats& stats() const { return stats_; }
+
+ private:
+  struct GpuMesh {
+    std::weak_ptr<Mesh> source;
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei count = 0;
+    std::uint64_t version = ~0ull;
+  };
+  struct Target {
+    GLuint fbo = 0, color = 0, depth = 0;
+    int w = 0, h = 0;
+  };
+  struct DrawItem;
+
+  GpuMesh* gpu(const std::shared_ptr<Mesh>& m);
+  GLuint upload(const Bitmap& img);
+  void ensureTargets(int w, int h, int samples);
+  void makeTarget(Target& t, int w, int h, GLenum colorFormat, bool depth);
+  void freeTarget(Target& t);
+  void renderCamera(Camera& cam, bool first, int w, int h);
+  void shadowPass(Camera& cam, const Vec3& lightDir);
+  void setMaterial(GlProgram& p, const Material& m, const MaterialPropertyBlock* block);
+  void drawEffects(Camera& cam, const Mat4& viewProj, int w, int h);
+  void drawDecals(Camera& cam, const Mat4& viewProj, int w, int h);
+  void postChain(Camera* cam, int w, int h);
+  void fullscreen(GlProgram& p);
+  // Instances: model matrices are streamed once per pass, then drawn in runs of one mesh.
+  void uploadInstances();
+  void drawInstances(GpuMesh* g, std::size_t first, std::size_t count);
+  GLuint hueSatTexture();
+
+  Engine& engine_;
+  GlProgram scene_, shadow_, sky_, fx_, decal_, ao_, aoBlur_, bright_, blur_, dof_, motion_, composite_, fxaa_, copy_;
+  std::unordered_map<std::uint64_t, GpuMesh> meshes_;
+  std::unordered_map<std::string, GLuint> textures_;
+  std::vector<float> inst_;
+  GLuint instVbo_ = 0;
+  GLuint white_ = 0, dot_ = 0, emptyVao_ = 0, fxVao_ = 0, fxVbo_ = 0, hueSat_ = 0;
+  std::uint64_t hueSatVersion_ = 0;
+  const void* hueSatCurve_ = nullptr;
+  Target msaa_, sceneT_, depthCopy_, postA_, postB_, aoT_, aoB_, bloomA_, bloomB_, ldr_;
+  GLuint msaaColorRb_ = 0, msaaDepthRb_ = 0;
+  int samples_ = 1, width_ = 0, height_ = 0;
+  GLuint shadowFbo_ = 0, shadowTex_ = 0;
+  int shadowSize_ = 0;
+  bool shadowsThisFrame_ = false;
+  Mat4 lightVP_;
+  Mat4 prevViewProj_;
+  bool havePrev_ = false;
+  float anisotropyMax_ = 1;
+  RenderStats stats_;
+  std::uint64_t frame_ = 0;
+};
+
+}  // namespace hv

@@ -1,0 +1,289 @@
+#pragma once
+// The player's hands: finds the nearest interactable around the player, offers what can be done
+// with it (a floating prompt on desktop, an action button on phones), runs the action once the
+// interaction input has been held for more than a second, and carries the five tool slots. It
+// also holds the player's state flags that NPC sight, the police, conversations and the HUD read.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/Object.h"
+#include "player/InteractionServices.h"
+#include "player/Slot.h"
+#include "player/ToolScript.h"
+
+namespace hv {
+class InputActionAsset;
+class InputAction;
+}  // namespace hv
+class InteractableEntity;
+class ItemInteractable;
+class ToolInteractable;
+class InteractableObject;
+class ConditionalInteractableObject;
+class PlayerInventory;
+class WeaponEquipScript;
+class ToolInventoryManager;
+
+class InteractionScript : public hv::Component {
+ public:
+  enum class ButtonType {
+    Interact = 0, PickUpItem = 1, PickUpTool = 2, Attack = 3, Sit = 4, Door = 5, FillBottle = 6, CorpseInteract = 7,
+    Shower = 8, HideCorpse = 9, Sleep = 10, InteractionObject = 11, Mop = 12, None = 13, ConditionalInteractionObject = 14,
+    GasCan = 15
+  };
+  enum class AttackingDirection { FromBehind = 0, FromFront = 1 };
+
+  // ---- search ---------------------------------------------------------------------------------
+  static constexpr float detectRadius = 4.0f;
+  static constexpr int kBufferSize = 25;
+  // Squared reach: closer than 2 m.
+  static constexpr float kReachSqr = 4.0f;
+  // Layers the search never looks at: ground, structure, the player, ragdoll bones, NPC sight.
+  static constexpr std::uint32_t layerMaskDetectFilter = ~((1u << 6) | (1u << 7) | (1u << 8) | (1u << 13) | (1u << 21));
+  static constexpr int kStructureLayer = 7;
+  static constexpr int kToolLayer = 14;
+  static inline const hv::Vec3 halfUpVec{0, 0.5f, 0};
+  // Wall check: the ray stops this short of the target so the target's own collider never counts.
+  static constexpr float kWallCheckSkin = 0.1f;
+  static constexpr float kShowerReach = 1.0f;
+  static const std::vector<std::string>& CandidateTags();
+
+  // ---- timings ----------------------------------------------------------------------------------
+  static constexpr float timeToInteract = 1.0f;
+  static constexpr float kSlotTabTime = 3.0f;
+  static constexpr float timeToMopDisable = 0.3f;
+  static constexpr float waitAfterThrowing = 3.0f;
+  static constexpr float kKnockedOutTimeScale = 0.2f;
+
+  // ---- tools in the world ------------------------------------------------------------------------
+  static constexpr float kDropBelowPlayer = 0.9f;
+  static constexpr float kThrowImpulse = 6.0f;
+  static constexpr int kThrowLayer = 8;
+  static constexpr int kHandsSlot = 4;
+  static constexpr int kSlotCount = 5;
+  static inline const std::string kThrownItemNoise = "ThrownItem";
+  // NPCs the player may neither talk to nor attack while armed.
+  static constexpr int kUnattackableNpcA = 50;
+  static constexpr int kUnattackableNpcB = 36;
+
+  // ---- references and services ----------------------------------------------------------------
+  InteractionServices services;
+  hv::Ref<PlayerInventory> inv;
+  hv::Ref<WeaponEquipScript> weaponEquipScript;
+  hv::Ref<ToolInventoryManager> inventoryManager;
+  std::string inputAssetPath = "PlayerMovementMap";
+
+  // ---- state flags ------------------------------------------------------------------------
+  bool isTalking = false;
+  bool isCleaningTheFloor = false;
+  bool secondaryContiniousActivity = false;
+  bool isHoldingAVisiblyHarmfulWeapon = false;
+  bool isHoldingAWeapon = false;
+  bool isHoldingAMop = false;
+  bool isHoldingAGasCan = false;
+  bool pouringFromCanister = false;
+  bool isKillingAPerson = false;
+  bool isSitting = false;
+  bool isPullingACorpse = false;
+  bool isDoingSomethingIllegal = false;
+  bool isTrespassing = false;
+  bool canAttendClasses = false;
+  bool attendingClasses = false;
+  bool isInvActive = false;
+  bool CanInteract = true;
+  bool isKnocked = false;
+  bool isNearATrashBin = false;
+  bool wearsGloves = false;
+  bool isGiggling = false;
+  bool hasTriggeredATeacher = false;
+  bool disableInteractionCheck = false;
+  bool isPerformingASpecialAction = false;
+
+  // ---- timers -----------------------------------------------------------------------------
+  float UIClosingTime = kSlotTabTime;
+  float holdTimer = 0;
+  float dropHoldTimer = 0;
+  float mopProcessTimer = 0;
+  bool illgAction = false;
+  float illgActionTimer = 0;
+
+  // ---- the targets in reach -------------------------------------------------------------------
+  hv::Ref<InteractableEntity> interactable;  // the NPC
+  hv::Ref<ItemInteractable> iteminteractable;
+  hv::Ref<ToolInteractable> toolInteractable;
+  hv::Ref<InteractableObject> interactableObject;
+  hv::Ref<ConditionalInteractableObject> conditionalInteractableObject;
+  hv::Ref<InteractableEntity> corpseTransformTrigger;
+  hv::Ref<InteractableEntity> desk;
+  hv::Ref<InteractableEntity> doorScript;
+  hv::Ref<hv::GameObject> npcpos;
+  hv::Ref<hv::GameObject> itempos;
+  hv::Ref<InteractableEntity> currentInteractable;
+  ButtonType currentButtonType = ButtonType::None;
+  int interactionCheckFrequency = 5;
+  // Scene setting: whether the giggle key is listened to at all.
+  bool canLaugh = false;
+
+  // ---- slots ----------------------------------------------------------------------------------
+  std::array<Slot, kSlotCount> slots;
+  int ActiveSlot = 0;
+  int lowestSlotNumber = 0;
+  int equippedTool = 0;  // index of the active slot
+  ToolRef toolInform;
+  bool wearingBag = false;
+  bool slotTabOpen = false;
+  bool fifthSlotVisible = false;
+  std::string emptySlotImage = "UI/EmptySlot";
+  std::string equipSound = "Sounds/Equip";
+  std::string knifeEquipSound = "Sounds/KnifeEquip";
+  std::string katanaEquipSound = "Sounds/KatanaEquip";
+
+  // ---- the desktop prompt ---------------------------------------------------------------------
+  bool pickUpPopUpShown = false;
+  std::string popUpText;
+  hv::Vec3 popUpTarget{};
+  float interactProgressFill = 0;
+  std::string talkLSt = "Talk", attackLStr = "Attack", pullLStr = "Pull", dropLStr = "Drop", doorLStr = "Door",
+              sitLStr = "Sit", takeashowerLStr = "Take a shower", washLStr = "Wash", hideCorpseLStr = "Hide",
+              sleepLStr = "Sleep", interactLStr = "Interact", cleanFloorLStr = "Clean";
+
+  // ---- the scene's one interaction component ----------------------------------------------------
+  static InteractionScript* Singleton();
+
+  // ---- component ------------------------------------------------------------------------------
+  InteractionScript();
+  ~InteractionScript() override;
+  void awake() override;
+  void start() override;
+  void onEnable() override;
+  void onDisable() override;
+  void update() override;
+  void onDestroy() override;
+
+  // ---- nearest interactable -------------------------------------------------------------------
+  hv::GameObject* ClosestInteractableTransform() const { return m_closestInteractableTransform.live(); }
+  void SetClosestInteractableTransform(hv::GameObject* t);
+  using InteractableChangeListener = std::function<void(hv::GameObject*)>;
+  int addInteractableChangeListener(InteractableChangeListener l);
+  void NoInteractablesAround();
+  // True when a structure stands between the player and the target.
+  bool DoesCollideAgainstLayer(const hv::GameObject& target) const;
+  void OnActionButtonHeldAndroid(int enumInteger);
+  void InteractPopup(bool state, const std::string& content);
+  void MovePopup(const hv::GameObject& target);
+
+  // ---- the player's state -----------------------------------------------------------------------
+  bool IsBusy() const { return !CanInteract || isPullingACorpse || isKnocked || isPerformingASpecialAction; }
+  bool IsSuspicious() const;
+  void DoingIncriminatingAction(float floatToSetTimer);
+  void PerformSpecialAction(bool state, bool disableInteractionCheckVal);
+  // The one test of an NPC not being free to talk, for the key and the phone's button alike.
+  static bool NpcMayNotBeDisturbed(const NpcView& npc);
+  void StudentCantTalkHint();
+  void Sit(hv::GameObject* target);
+  void CancelSitState();
+  void KnockedOut();
+  void Apprehended();
+  void RaisePlayerBloodLevel();
+  // A noise at the player that NPCs can hear: "StrangeSound" 10 m, "Giggle" 8 m, "Scream" 12 m;
+  // other kinds make none.
+  void TriggerSound(const std::string& soundType);
+  static float NoiseRadius(const std::string& soundType);
+  void PlaySound(const std::string& clip);
+
+  // ---- slots ------------------------------------------------------------------------------------
+  int ActiveSlotPublic() const { return ActiveSlot; }
+  int HighestSlotNumber() const { return wearingBag ? 3 : 1; }
+  void WearBag(bool state);
+  Slot& GetSlot(int slotNum) { return slots.at(static_cast<std::size_t>(slotNum)); }
+  void HighlightSlot(int slotnumber);
+  void ChangeSlotHandheld(int slot);
+  void SelectNextSlot();
+  void SelectPreviousSlot();
+  // A slot key: 0 and 1 always, 2 and 3 with the bag, each opening the slot tab.
+  void SelectSlotFromKey(int slot);
+  // The active slot of a save; one outside 0 to 4 falls back to 0.
+  void SetActiveSlotFromSave(int slot);
+  void ShowHeldItems(int slot);
+  void InventoryAnimation();
+  bool IsHoldingAnItem() const { return slots[ActiveSlot].DoesContainItem(); }
+  bool IsHoldingASpecificTool(int neededToolID) const { return slots[ActiveSlot].DoesContainSpecificItem(neededToolID); }
+  bool IsHoldingABloodyItemWithoutFingerprints() const {
+    return slots[ActiveSlot].DoesContainBloodyItem() && !slots[ActiveSlot].doesHaveFingerprintsOn;
+  }
+  ToolRef DoesHaveHandheldWeapon() const;
+  ToolRef DoesHaveSpecificWeapon(int toolID) const;
+  bool DoesSlotHaveSpecificWeapon(int slotnum, int toolID) const;
+  bool DoesHaveBloodyWeapons() const;
+  bool DoesHaveBloodyWeaponsWithFingerprints() const;
+  bool DoesHaveMetallicItems() const;
+  ToolRef GetBloodyWeaponToolInfo() const;
+  static bool CheckIfWeaponIsVisiblyHarmful(const ToolScript* tool);
+  static bool CheckIfWeaponIsDeadly(const ToolScript* tool);
+
+  void PickupTool();
+  void DropTool(int slotNum, bool throwItem);
+  void ToolDropTrigger(int slotnum) { DropTool(slotnum, false); }
+  void ThrowItem();
+  void ThrowItemTrigger();
+  void ThrowItemProcessEnd();
+  void RemoveAllTools();
+  void ClearSpecificSlot(int slotnum, bool isActiveSlot);
+  void ClearActiveSlot() { ClearSpecificSlot(ActiveSlot, true); }
+  void AssignSlotFromSave(int slotNum, ToolRef toolScriptToAssign, bool isBloody, bool containsFingerprints);
+  void SetWeaponBloody();
+  void SetWeaponBloodLevel(bool isBloody);
+  void OnGlovesWorn();
+  void OnGlovesTakenOff();
+  // The breakable tool in hand breaks on the attack and leaves its slot.
+  void DestroyDestroyableTool();
+  // A tool put into the world, dropped at the feet or thrown from the hand; null for none.
+  ToolInteractable* InstantiateTool(ToolRef tool, bool isBloody, bool fingerprints, bool thrown);
+  hv::Vec3 ToolPositionOnPlacedNearPlayer() const;
+  hv::Vec3 ToolPositionOnThrown() const;
+
+  // How many times the collider buffer was filled (every n-th frame).
+  int searchesRun() const { return searchesRun_; }
+  int bufferCount() const { return bufferCount_; }
+
+ private:
+  void InteractionCheck();
+  void NearestInteractableSearch();
+  void ChooseAction();
+  // Offers the action of a kind: the prompt on desktop, the button on phones.
+  void Offer(ButtonType type, const std::string& text, const hv::GameObject& target);
+  void ShowButtonForInteraction(ButtonType type);
+  // True once the interaction input has been held on this target for longer than a second.
+  bool HoldCompleted();
+  void StandUpIfCrouching();
+  void TalkTo(InteractableEntity& npc);
+  void PickUpItem();
+  void TakeShower(const hv::GameObject& shower);
+  void WashActiveTool();
+  void SetOutlines(int active);
+  void playEquipSound(const ToolScript& tool);
+  bool handheld() const;
+  std::string toolPrompt(const ToolScript& tool) const;
+  hv::Routine ThrowSafetyWait();
+  // False (with the reason logged) when the model cannot wear gloves; the flag then stays.
+  bool ApplyGloves(bool wear);
+
+  std::unique_ptr<hv::InputActionAsset> playerInput_;
+  hv::InputAction* interactionAction_ = nullptr;
+  std::array<hv::Ref<hv::Component>, kBufferSize> nearbyCollidersBuffer_;
+  int bufferCount_ = 0;
+  int searchesRun_ = 0;
+  hv::Ref<hv::GameObject> m_closestInteractableTransform;
+  std::vector<std::pair<int, InteractableChangeListener>> changeListeners_;
+  int nextListener_ = 1;
+  // The target the held input began on; a hold that began elsewhere never completes.
+  hv::Ref<hv::GameObject> holdOwner_;
+  bool holdOwned_ = false;
+  hv::RoutineHandle throwWait_;
+};

@@ -1,0 +1,25 @@
+#include "player/PlayerHands.h"
+
+#include "platform/core/Engine.h"
+#include "player/InteractionScript.h"
+#include "player/ListOfTools.h"
+#include "player/PlayerInventory.h"
+#include "player/WeaponEquipScript.h"
+
+InteractionScript* InstallPlayerHands(hv::GameObject& player, hv::GameObject* rightHand) {
+  hv::Engine& e = player.engine();
+  InteractionScript* hands = nullptr;
+  WeaponEquipScript* equip = nullptr;
+  {
+    hv::Engine::AwakeBatch batch(e);
+    hands = player.addComponent<InteractionScript>();
+    equip = player.addComponent<WeaponEquipScript>();
+    auto* inventory = player.addComponent<PlayerInventory>();
+    if (auto list = ListOfTools::load(e))
+      for (const auto& t : list->tools) equip->toolModels.push_back({t, t->toolModel, {}});
+    hands->weaponEquipScript = equip->self<WeaponEquipScript>();
+    hands->inv = inventory->self<PlayerInventory>();
+  }
+  if (rightHand) equip->CopyPrefabs(rightHand);
+  return hands;
+}

@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "platform/input/InputSystem.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Layers.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
+#include "player/InteractionScript.h"
+#include "player/ListOfTools.h"
+#include "player/WeaponEquipScript.h"
+#include "player/ThrownItemScript.h"
+#include "player/ToolInteractable.h"
+#include "support/TestWorld.h"
+
+namespace {
+
+struct Npc : InteractableEntity {};
+
+// The interaction on the engine's own physics world: real colliders, a real wall, a real throw.
+struct OnPhysics : ::testing::Test {
+  hvtest::TestWorld w{"interaction-physics"};
+  hv::GameObject* player = nullptr;
+  InteractionScript* hands = nullptr;
+  ListOfTools tools;
+  int talks = 0;
+  std::vector<float> noiseRadii;
+
+  void SetUp() override {
+    tools = *ListOfTools::load(w.engine);
+    player = w.make("Player");
+    player->setTag("Player");
+    player->setLayer(hv::Layers::kPlayer);
+    player->transform().setPosition({0, 1, 0});
+    player->addComponent<hv::SphereCollider>()->radius = 0.4f;
+    hv::Engine::AwakeBatch batch(w.engine);
+    hands = player->addComponent<InteractionScript>();
+    hv::GameObject* hand = w.make("Hand", &player->transform());
+    hand->transform().setLocalPosition({0.3f, 0.6f, 0.3f});
+    auto* equip = player->addComponent<WeaponEquipScript>();
+    equip->hand = hand->ref();
+    hands->weaponEquipScript = equip->self<WeaponEquipScript>();
+    hands->interactionCheckFrequency = 1;
+    hands->services.npcOf = [](InteractableEntity& e) -> std::optional<NpcView> {
+      if (dynamic_cast<Npc*>(&e)) return NpcView{};
+      return std::nullopt;
+    };
+    hands->services.talk = [this](InteractableEntity&) { talks++; };
+    hands->services.noise = [this](const std::string&, float radius, const hv::Vec3&) { noiseRadii.push_back(radius); };
+  }
+
+  hv::GameObject* box(const char* name, hv::Vec3 pos, hv::Vec3 size, int layer) {
+    hv::GameObject* g = w.make(name);
+    g->setLayer(layer);
+    g->transform().setPosition(pos);
+    g->addComponent<hv::BoxCollider>()->size = size;
+    return g;
+  }
+  void hold() {
+    w.engine.system<hv::InputSystem>()->devices().setKey(hv::Key::Q, true);
+    w.engine.stepFrames(5, 0.25);
+    w.engine.system<hv::InputSystem>()->devices().setKey(hv::Key::Q, false);
+    w.step(2);
+  }
+};
+
+TEST_F(OnPhysics, the_search_finds_a_collider_in_reach_and_a_wall_stops_the_talk) {
+  hv::GameObject* npc = w.make("Student");
+  npc->setTag("NPC");
+  npc->setLayer(hv::Layers::kNPC);
+  npc->transform().setPosition({0, 1, 1.5f});
+  npc->addComponent<hv::SphereCollider>()->radius = 0.3f;
+  npc->addComponent<Npc>();
+  hv::GameObject* wall = box("Wall", {0, 1, 0.75f}, {4, 3, 0.1f}, hv::Layers::kStructure);
+  w.step(3);
+  ASSERT_EQ(hands->ClosestInteractableTransform(), npc) << "the wall itself is on a layer the search leaves out";
+  EXPECT_TRUE(hands->DoesCollideAgainstLayer(*npc));
+  hold();
+  EXPECT_EQ(talks, 0);
+  w.engine.destroy(wall);
+  w.step(2);
+  EXPECT_FALSE(hands->DoesCollideAgainstLayer(*npc));
+  hold();
+  EXPECT_EQ(talks, 1);
+}
+
+TEST_F(OnPhysics, a_thrown_tool_lands_on_the_floor_with_one_noise) {
+  box("Floor", {0, -0.5f, 0}, {40, 1, 40}, hv::Layers::kGround);
+  hands->AssignSlotFromSave(0, tools.byName("Crowbar"), false, true);
+  hands->HighlightSlot(0);
+  hands->ThrowItem();
+  hands->ThrowItemTrigger();
+  w.step();
+  auto lying = w.engine.findObjectsOfType<ToolInteractable>();
+  ASSERT_EQ(lying.size(), 1u);
+  auto* body = lying[0]->gameObject().getComponent<hv::Rigidbody>();
+  ASSERT_TRUE(body);
+  EXPECT_EQ(body->collisionDetectionMode, hv::CollisionDetectionMode::Continuous);
+  ASSERT_TRUE(lying[0]->gameObject().getComponent<hv::BoxCollider>());
+  w.step(240);
+  EXPECT_EQ(noiseRadii, (std::vector<float>{9.0f}));
+  EXPECT_GT(lying[0]->transform().position().z, 1.0f) << "it flew forward";
+  EXPECT_GE(lying[0]->gameObject().getComponent<ThrownItemScript>()->countOfCollisions, 1);
+}
+
+}  // namespace
