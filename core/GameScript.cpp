@@ -12,6 +12,9 @@
 #include "core/StudentMapIconScript.h"
 #include "npc/Interactable.h"
 #include "npc/ListOfNPCs.h"
+#include "player/InteractionScript.h"
+#include "player/ItemInteractable.h"
+#include "player/ToolInteractable.h"
 #include "core/StaticFunctions.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/AvatarBlinker.h"
@@ -20,6 +23,7 @@
 #include "platform/anim/SpringBoneHair.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Image.h"
 #include "npc/NavMeshAgentNavigation.h"
 #include "platform/anim/ClipPlayer.h"
@@ -285,8 +289,10 @@ hv::GameObject* GameScript::AddKeyToNPC(int keyType, hv::GameObject* model) {
   if (!root || !res.hasTemplate(keyPrefabPath)) return nullptr;
   hv::GameObject* key = res.instantiate(keyPrefabPath, root);
   if (!key) return nullptr;
-  auto& hs = HubServices::get();
-  if (hs.setKeyItem) hs.setKeyItem(*key, keyType);
+  if (auto* item = key->getComponent<ItemInteractable>()) {
+    if (keyType >= 0 && keyType < static_cast<int>(gameItems.size())) item->item = gameItems[keyType];
+    item->alertNpcsAroundIfStolen = true;
+  }
   return key;
 }
 
@@ -303,7 +309,7 @@ StudentMapIconScript* GameScript::AddAMapIcon(const std::shared_ptr<const NPCScr
     script->color = tint;
     studentMapIcons.push_back(script->self<StudentMapIconScript>());
   }
-  if (auto* sprite = icon->getComponentInChildren<hv::Image>(true)) sprite->color = tint;
+  if (auto* sprite = icon->getComponentInChildren<hv::SpriteRenderer>(true)) sprite->color = tint;
   return script;
 }
 
@@ -318,8 +324,9 @@ void GameScript::AssignDesksToNPCS() {
 
 namespace {
 hv::Vec3 spawnPoint(hv::Random& r, bool teacher) {
-  if (teacher) return {r.range(18.0f, 23.0f), 0.5f, r.range(21.75f, 24.75f)};
-  return {r.range(-0.5f, 16.75f), 0.5f, r.range(-37.5f, -14.0f)};
+  const hv::Vec3& lo = teacher ? GameScript::kTeacherSpawnMin : GameScript::kStudentSpawnMin;
+  const hv::Vec3& hi = teacher ? GameScript::kTeacherSpawnMax : GameScript::kStudentSpawnMax;
+  return {r.range(lo.x, hi.x), lo.y, r.range(lo.z, hi.z)};
 }
 }  // namespace
 
@@ -441,6 +448,7 @@ void GameScript::ApplyGamePlayChangesToGame(bool withCamera) {
   infoHandler = hv::Ref<InfoHandlerScript>(InfoHandlerScript::Singleton());
   auto& hs = HubServices::get();
   if (hs.applyGamePlayChanges) hs.applyGamePlayChanges(withCamera);
+  if (auto* i = interactionScript.live()) i->canAttendClasses = true;
   if (withCamera) ChangeMyRivalText();
 }
 
@@ -453,17 +461,34 @@ void GameScript::ChangeMyRivalText() {
 
 void GameScript::SpawnProps() {
   auto& res = engine().resources();
-  auto& hs = HubServices::get();
   for (const ToolInformation& info : toolInformation) {
-    hv::GameObject* tool = engine().createObject(info.toolName);
-    tool->setTag("Tool");
+    if (!info.toolScript) continue;
+    hv::GameObject* tool = engine().createObject(info.toolScript->toolName);
     tool->addComponent<hv::Rigidbody>();
     tool->addComponent<hv::BoxCollider>()->isTrigger = true;
+    tool->addComponent<ToolInteractable>()->tool = info.toolScript;
+    tool->setTag("Tool");
     tool->transform().setPosition(info.position);
     if (!info.model.empty() && res.hasTemplate(info.model))
       if (hv::GameObject* model = res.instantiate(info.model, &tool->transform())) model->transform().setPosition(info.position);
-    if (hs.makeToolInteractable) hs.makeToolInteractable(*tool, info.toolID);
   }
+}
+
+ToolInteractable* GameScript::InstantiateTool(const ToolRef& tool, const hv::Vec3& posToInstantiateAt) {
+  if (!tool) return nullptr;
+  auto& res = engine().resources();
+  hv::GameObject* obj = nullptr;
+  if (!tool->toolModel.empty() && res.hasTemplate(tool->toolModel)) obj = res.instantiate(tool->toolModel);
+  if (!obj) obj = engine().createObject(tool->toolName);
+  auto* interactable = obj->addComponent<ToolInteractable>();
+  interactable->tool = tool;
+  if (auto& add = HubServices::get().addToolEvidence) add(*interactable);
+  obj->setName(tool->toolName);
+  obj->setLayer(kToolLayer);
+  obj->setTag("Tool");
+  obj->addComponent<hv::BoxCollider>();
+  obj->transform().setPosition(posToInstantiateAt);
+  return interactable;
 }
 
 void GameScript::MarkAlreadyDeadNPCS() {
@@ -489,7 +514,7 @@ void GameScript::CleanBloodFromMaterials() {
 
 void GameScript::CleanBloodFromTools() {
   for (auto& m : bloodSplatterableToolMaterials)
-    if (m) m->floats["_Dirtiness"] = 0;
+    if (m) m->SetFloat(ToolScript::kDirtiness, 0);
 }
 
 void GameScript::SetSecurityLevel() {
@@ -634,6 +659,7 @@ void GameScript::OpenVictimWindow(const std::string& image, const std::string& t
   if (auto* t = victimText.live()) t->setText(text);
   if (auto* i = victimSprite.live()) i->sprite = image;
   victimWindowShowing = true;
+  if (auto* i = interactionScript.live()) i->CanInteract = false;
   auto& hs = HubServices::get();
   if (hs.victimWindowHolds) hs.victimWindowHolds(true);
   if (hs.openVictimWindow) hs.openVictimWindow(image, text);
@@ -645,8 +671,10 @@ void GameScript::CloseVictimWindow() {
   if (auto* t = victimText.live()) t->setText("");
   victimWindowShowing = false;
   auto& hs = HubServices::get();
-  bool talking = hs.isTalking && hs.isTalking();
-  if (!talking && hs.victimWindowHolds) hs.victimWindowHolds(false);
+  auto* interaction = interactionScript.live();
+  if (interaction && interaction->isTalking) return;
+  if (interaction) interaction->CanInteract = true;
+  if (hs.victimWindowHolds) hs.victimWindowHolds(false);
 }
 
 // ---- the player's model -----------------------------------------------------------------------
@@ -783,6 +811,7 @@ bool GameScript::PreparePlayer(const std::string& chname, bool isReviving, bool 
   hv::Transform* toolHand = hand->hand.live() ? &hand->hand->transform() : nullptr;
   if (!toolHand) toolHand = model->transform().find(GetHandScript::kRightHandPath);
   if (!toolHand) toolHand = &model->transform();
+  if (auto* weapons = weaponEquipScript.live()) weapons->CopyPrefabs(&toolHand->gameObject());
   if (hs.playerPrepared) hs.playerPrepared({model, ragdoll, animator, hand, toolHand, decal, playerDesk, isReviving});
   if (head && StaticFunctions::IsCurrentDateTimeNewYear() && res.hasTemplate(christmasHat)) res.instantiate(christmasHat, head);
   if (h) {
@@ -831,6 +860,12 @@ void GameScript::RevivePlayer() {
   if (hs.showGUI) hs.showGUI(true);
   if (hs.setSanity) hs.setSanity(100);
   if (hs.mutePlayer) hs.mutePlayer(false);
+  if (auto* i = interactionScript.live()) {
+    i->setEnabled(true);
+    i->isKnocked = false;
+    i->hasTriggeredATeacher = false;
+    i->isDoingSomethingIllegal = false;
+  }
   if (hs.playerRevived) hs.playerRevived();
   if (hs.toggleCamera) hs.toggleCamera(true);
   heartbroken = false;

@@ -9,6 +9,9 @@
 
 #include "core/AccessoryInfo.h"
 #include "core/CharacterShaders.h"
+#include "player/ItemScript.h"
+#include "player/ToolScript.h"
+#include "player/WeaponEquipScript.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
@@ -16,6 +19,8 @@
 class InfoHandlerScript;
 class InGameTime;
 class Interactable;
+class InteractionScript;
+class ToolInteractable;
 namespace hv {
 class Text;
 }
@@ -41,13 +46,6 @@ struct CharacterInformation {
   std::string name;
 };
 
-// Where a tool lies at the start of a school day.
-struct ToolInformation {
-  std::string toolName;
-  int toolID = 0;
-  std::string model;  // template path
-  hv::Vec3 position;
-};
 
 class GameScript : public hv::Component {
  public:
@@ -107,8 +105,13 @@ class GameScript : public hv::Component {
   // The phone's contact rows, one child per NPC name.
   hv::Ref<hv::GameObject> contactsContentList;
   hv::Ref<hv::GameObject> selfieModeLookAtTransform;
+  // Where each tool lies at the start of a school day.
   std::vector<ToolInformation> toolInformation;
-  std::vector<std::shared_ptr<Material>> bloodSplatterableToolMaterials;
+  hv::Ref<WeaponEquipScript> weaponEquipScript;
+  // The game's items; a saved or carried item is an index into it.
+  std::vector<ItemRef> gameItems;
+  hv::Ref<InteractionScript> interactionScript;
+  std::vector<std::shared_ptr<ToolMaterial>> bloodSplatterableToolMaterials;
   // The day banner and the victim window.
   hv::Ref<hv::GameObject> startScreenAnimator;
   hv::Ref<hv::Text> startscreentext1;
@@ -218,11 +221,19 @@ class GameScript : public hv::Component {
   static constexpr int kCamerasFromDeaths = 5;
   static constexpr int kDetectorsFromDeaths = 10;
   static inline const hv::Vec3 kPuppetSpawn{-4.75f, 0.75f, -15.25f};
+  // The boxes NPCs appear in (corners, both ends included), before they walk to their schedules.
+  static inline const hv::Vec3 kStudentSpawnMin{-0.5f, 0.5f, -37.5f};
+  static inline const hv::Vec3 kStudentSpawnMax{16.75f, 0.5f, -14.0f};
+  static inline const hv::Vec3 kTeacherSpawnMin{18.0f, 0.5f, 21.75f};
+  static inline const hv::Vec3 kTeacherSpawnMax{23.0f, 0.5f, 24.75f};
   static std::string GetCurrentDayName(int day);
   static int GetCurrentDayNumber(int day);
   void ApplyGamePlayChangesToGame(bool withCamera);
   void ChangeMyRivalText();
   void SpawnProps();
+  // A tool put into the world by an NPC; none for a missing tool.
+  ToolInteractable* InstantiateTool(const ToolRef& tool, const hv::Vec3& posToInstantiateAt);
+  static constexpr int kToolLayer = 14;
   void MarkAlreadyDeadNPCS();
   void CleanBloodFromMaterials();
   void CleanBloodFromTools();

@@ -16,6 +16,7 @@ class GameObject;
 
 struct PhoneNotification;
 class GetHandScript;
+class ToolInteractable;
 namespace hv {
 class Animator;
 }
@@ -81,16 +82,14 @@ struct HubServices {
   std::function<void(float)> setSanity;
   // An accessory object placed on the model's head (type: 0 head, 1 face).
   std::function<void(int type, hv::GameObject* accessory)> attachAccessory;
-  // The victim window holds the screen: the controller halts, interaction stops, the pause
-  // menu locks and the camera and joystick stop; false gives them back.
+  // The victim window holds the screen: the controller halts, the pause menu locks and the
+  // camera and joystick stop; false gives them back.
   std::function<void(bool showing)> victimWindowHolds;
-  // After a revive: the controller and the interaction come back, the tip window closes.
+  // After a revive: the controller comes back unmuted, the tip window closes.
   std::function<void()> playerRevived;
-  // A conversation runs (the victim window then leaves the player held).
-  std::function<bool()> isTalking;
 
   // ---- the school day's other services ---------------------------------------------------
-  // Gore settings, class attendance allowed and, with the camera, the phone camera's view.
+  // Gore settings and, with the camera, the phone camera's view.
   std::function<void(bool withCamera)> applyGamePlayChanges;
   std::function<void(int)> setReputation;
   // The evidence registry's security level.
@@ -101,10 +100,8 @@ struct HubServices {
   std::function<void()> startSchoolAds;
   std::function<void()> yangireLoveDisplay;
   std::function<void()> initializeAppointment;
-  // A key item given to the key prop on an NPC's leg (index into the game's items).
-  std::function<void(hv::GameObject& key, int itemIndex)> setKeyItem;
-  // The interactable of a tool laid out at the start of the day.
-  std::function<void(hv::GameObject& tool, int toolID)> makeToolInteractable;
+  // A tool put into the world is registered as evidence.
+  std::function<void(ToolInteractable& tool)> addToolEvidence;
 
   // Doors drop a collider that stopped being an NPC in their doorway.
   std::function<void(const hv::Vec3& pos, hv::GameObject* interactable)> removeFromDoorColliders;

@@ -46,19 +46,10 @@ void buildSchool(hv::Engine& e, hv::Scene&) {
   ground->transform().setPosition({15, -0.25f, 2});
   ground->addComponent<GreyboxBlock>()->size = {60, 0.5f, 100};
 
-  // Desks in rows of six in the classroom, the player's desk first.
-  hv::GameObject* desks = e.createObject("Desks");
-  for (int i = 0; i < 30; ++i) {
-    hv::GameObject* desk = e.createObject("Desk" + std::to_string(i), &desks->transform());
-    desk->transform().setPosition({2.0f + static_cast<float>(i % 6) * 2.2f, 0.5f, -30.0f + static_cast<float>(i / 6) * 3.0f});
-  }
-  hub->desks = desks->ref();
-  clock->playerDesk = desks->transform().child(0)->gameObject().ref();
-
   // Public seats along the courtyard, indexed by a schedule entry's seat index.
   hv::GameObject* seats = e.createObject("PublicSeats");
-  for (int i = 0; i < 12; ++i) {
-    hv::GameObject* seat = e.createObject("Bench" + std::to_string(i), &seats->transform());
+  for (int i = 0; i < scenekit::kPublicSeats; ++i) {
+    hv::GameObject* seat = e.createObject("PublicSeat" + std::to_string(i), &seats->transform());
     seat->transform().setPosition({static_cast<float>(i) * 2.0f, 0.5f, 5.0f});
     hub->publicSeats.push_back(seat->ref());
   }
@@ -73,6 +64,7 @@ void buildSchool(hv::Engine& e, hv::Scene&) {
   exit->setActive(false);
   clock->goToHomeObject = exit->ref();
   hub->goToHomeDoor = exit->ref();
+  scenekit::addSchoolDay(e, *hub);
 }
 HV_REGISTER_SCENE("Game 1", buildSchool);
 
