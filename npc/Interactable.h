@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "player/InteractableEntity.h"
 #include "npc/NPCScript.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
@@ -25,7 +26,7 @@ class AudioSource;
 class GameObject;
 }
 
-class Interactable : public hv::Component {
+class Interactable : public InteractableEntity {
  public:
   enum class Relationship { Neutral = 0, Positive = 1, Negative = 2 };
   enum class Emotion { Neutral = 0, Shocked = 1, Happy = 2 };
