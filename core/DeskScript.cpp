@@ -16,8 +16,13 @@ void DeskScript::SetNPC(std::shared_ptr<const NPCScript> def) {
 
 void DeskScript::DeskAssignTrigger() {
   if (isAssignedToAnNPC || !npc) return;
-  hv::GameObject* owner = engine().find(npc->npcName);
-  Interactable* student = owner ? owner->getComponent<Interactable>() : nullptr;
+  // Other objects share NPC names (the phone's contact rows), so the one that is an NPC counts.
+  Interactable* student = nullptr;
+  for (hv::GameObject* g : engine().findAllNamed(npc->npcName))
+    if (auto* n = g->getComponent<Interactable>(); n && g->activeInHierarchy()) {
+      student = n;
+      break;
+    }
   if (!student) return;
   student->GetDesk(this, &gameObject());
   isAssignedToAnNPC = true;

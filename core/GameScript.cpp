@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "core/DeskScript.h"
+#include "core/DistantAnimatorSwitcher.h"
 #include "core/GetHandScript.h"
 #include "core/StudentMapIconScript.h"
 #include "npc/Interactable.h"
@@ -311,6 +312,43 @@ StudentMapIconScript* GameScript::AddAMapIcon(const std::shared_ptr<const NPCScr
   }
   if (auto* sprite = icon->getComponentInChildren<hv::SpriteRenderer>(true)) sprite->color = tint;
   return script;
+}
+
+void GameScript::LoadCharacterIconsForMapIcons() {
+  for (auto& icon : studentMapIcons)
+    if (auto* i = icon.live(); i && i->npc) i->characterIcon = LoadCharacterIcon(*i->npc);
+}
+
+void GameScript::SetBurnedMaterial(hv::GameObject* characterObject) {
+  if (!characterObject) return;
+  if (!blackMat) {
+    blackMat = std::make_shared<Material>();
+    blackMat->name = "Burned";
+    blackMat->colors["_Color"] = hv::Color{0, 0, 0, 1};
+  }
+  for (MaterialRenderer* r : characterObject->getComponentsInChildren<MaterialRenderer>(true)) {
+    if (!r->skinned) continue;
+    for (auto& m : r->sharedMaterials) m = blackMat;
+  }
+}
+
+void GameScript::AddAnimatorSwitcher(hv::GameObject* characterObject, hv::Animator* characterAnimator, float radiusToSet) {
+  auto& res = engine().resources();
+  if (!characterObject || !res.hasTemplate(animatorSwitcherSphere)) return;
+  hv::GameObject* sphere = res.instantiate(animatorSwitcherSphere, &characterObject->transform());
+  if (!sphere) return;
+  if (auto* s = sphere->getComponent<DistantAnimatorSwitcher>()) s->thisNPCAnimator = hv::Ref<hv::Animator>(characterAnimator);
+  if (characterAnimator) characterAnimator->setEnabled(false);
+  sphere->transform().setLocalScale(defaultScale * radiusToSet);
+}
+
+void GameScript::LoadQuestObjects(const std::vector<std::string>& ids) {
+  if (std::find(ids.begin(), ids.end(), "Ilvar Nemby") != ids.end()) InstantiateQuestSpecificItem(0);
+}
+
+void GameScript::InstantiateQuestSpecificItem(int characterID) {
+  if (characterID != 0) return;
+  if (engine().resources().hasTemplate("QuestPrefabs/Sketchbook")) engine().resources().instantiate("QuestPrefabs/Sketchbook");
 }
 
 bool GameScript::CheckIfIsARival(const NPCScript& npcInfo) const { return rival.live() && rival->npc && rival->npc->npcName == npcInfo.npcName; }

@@ -30,6 +30,7 @@ class StudentMapIconScript;
 class GetHandScript;
 struct Material;
 namespace hv {
+class Animator;
 class SpringBoneHair;
 class Image;
 class AudioMixerGroup;
@@ -99,6 +100,10 @@ class GameScript : public hv::Component {
   std::string controller = "Animators/NPC";
   std::string playerController = "Animators/Player";
   std::string xSprite = "UI/Cross";
+  std::string animatorSwitcherSphere = "Props/AnimatorSwitcherSphere";
+  hv::Vec3 defaultScale{1, 1, 1};
+  // The burned look; a plain black material when the scene sets none.
+  std::shared_ptr<Material> blackMat;
   hv::Ref<hv::GameObject> cam;
   hv::Ref<hv::GameObject> detectionArrowParent;
   std::string detectionArrowGO = "UI/DetectionArrow";
@@ -282,6 +287,15 @@ class GameScript : public hv::Component {
   hv::GameObject* AddKeyToNPC(int keyType, hv::GameObject* model);
   StudentMapIconScript* AddAMapIcon(const std::shared_ptr<const NPCScript>& npcInfo, hv::GameObject& npcObject, bool isRival);
   bool CheckIfIsARival(const NPCScript& npcInfo) const;
+  // The phone's map shows each icon's contact picture.
+  void LoadCharacterIconsForMapIcons();
+  // A burned body: every slot of every skinned renderer under it shows the burned material.
+  void SetBurnedMaterial(hv::GameObject* characterObject);
+  // Runs the animator only while the player's trigger touches a sphere of that radius.
+  void AddAnimatorSwitcher(hv::GameObject* characterObject, hv::Animator* characterAnimator, float radiusToSet);
+  // Quest items of tasks already known when a saved day is loaded.
+  void LoadQuestObjects(const std::vector<std::string>& ids);
+  void InstantiateQuestSpecificItem(int characterID);
   void AssignDesksToNPCS();
   bool IsListed(const std::vector<std::string>& list, const std::string& name) const;
   // Kidnapped, controlled as a puppet or played as the prisoner: not at school as an NPC.

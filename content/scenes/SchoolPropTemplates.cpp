@@ -5,10 +5,12 @@
 #include <memory>
 #include <string>
 
+#include "core/DistantAnimatorSwitcher.h"
 #include "core/StudentMapIconScript.h"
 #include "platform/core/Engine.h"
 #include "platform/data/Resources.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/SphereCollider.h"
 #include "platform/render/DecalProjector.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
@@ -126,6 +128,12 @@ void buildMapIcon(hv::Engine& e, hv::GameObject& root) {
   marker->addComponent<hv::SpriteRenderer>()->color = StudentMapIconScript::kOtherColor;
 }
 HV_REGISTER_TEMPLATE("UI/StudentMapIcon", buildMapIcon);
+
+void buildAnimatorSwitcherSphere(hv::Engine&, hv::GameObject& root) {
+  root.addComponent<hv::SphereCollider>()->isTrigger = true;
+  root.addComponent<DistantAnimatorSwitcher>();
+}
+HV_REGISTER_TEMPLATE("Props/AnimatorSwitcherSphere", buildAnimatorSwitcherSphere);
 
 // Where the devices stand: the main entrance, the corridors and the stairs.
 void buildSecurityCameras(hv::Engine& e, hv::GameObject& root) {

@@ -160,7 +160,9 @@ TEST_F(Spawning, a_missing_model_or_ragdoll_leaves_the_npc_without_it_and_studen
     EXPECT_FALSE(n->animatedModel.live());
     EXPECT_EQ(n->ragdollModel.live() != nullptr, !c.ragdoll.empty());
     EXPECT_EQ(warnings.count, c.warnings);
-    if (c.model.empty() && c.student) EXPECT_EQ(warnings.last, c.ragdoll.empty() ? "Lonely doesn't have a ragdoll." : "Lonely doesn't have an original model.");
+    if (c.model.empty() && c.student) {
+      EXPECT_EQ(warnings.last, c.ragdoll.empty() ? "Lonely doesn't have a ragdoll." : "Lonely doesn't have an original model.");
+    }
   }
 }
 
@@ -270,6 +272,19 @@ TEST_F(Spawning, an_npc_model_by_name_is_only_the_model_with_the_npc_controller)
   EXPECT_EQ(hub->SpawnNPCByName("Teacher Keys"), nullptr);
   EXPECT_EQ(hub->SpawnNPCByName("Nobody"), nullptr);
   EXPECT_TRUE(hub->listofnpcs.empty());
+}
+
+TEST_F(Spawning, a_burned_body_and_a_distant_animator_switch_as_asked) {
+  spawnAll(std::nullopt);
+  hv::GameObject* model = npc("Key Boy")->animatedModel.live();
+  hub->SetBurnedMaterial(model);
+  for (auto& m : model->getComponentInChildren<MaterialRenderer>()->sharedMaterials) EXPECT_EQ(m, hub->blackMat);
+  auto* animator = model->getComponent<hv::Animator>();
+  hub->AddAnimatorSwitcher(model, animator, 12.0f);
+  EXPECT_FALSE(animator->enabled());
+  hv::Transform* sphere = model->transform().find("AnimatorSwitcherSphere");
+  ASSERT_NE(sphere, nullptr);
+  EXPECT_EQ(sphere->localScale(), (hv::Vec3{12, 12, 12}));
 }
 
 }  // namespace

@@ -114,7 +114,9 @@ TEST_F(SchoolDay, the_rival_follows_the_day_the_mode_the_attraction_and_a_carrie
       const NPCScript& r = *hub->rival->npc;
       EXPECT_NE(r.npcID, FixedNPCId::Blind);
       EXPECT_FALSE(hub->rival->isATeacher);
-      if (c.mode == Mode::Yandere) EXPECT_EQ(r.gender, NPCScript::Gender::Female);
+      if (c.mode == Mode::Yandere) {
+        EXPECT_EQ(r.gender, NPCScript::Gender::Female);
+      }
     }
     ASSERT_TRUE(hub->rivalInfo);
     EXPECT_EQ(hub->rivalInfo->npcName, rivalName());
