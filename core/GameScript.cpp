@@ -16,6 +16,7 @@
 #include "player/InteractionScript.h"
 #include "player/ItemInteractable.h"
 #include "player/ToolInteractable.h"
+#include "ui/TipScript.h"
 #include "core/StaticFunctions.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/AvatarBlinker.h"
@@ -904,6 +905,7 @@ void GameScript::RevivePlayer() {
     i->hasTriggeredATeacher = false;
     i->isDoingSomethingIllegal = false;
   }
+  if (auto* tip = tipScript.live()) tip->CloseAfterRevive();
   if (hs.playerRevived) hs.playerRevived();
   if (hs.toggleCamera) hs.toggleCamera(true);
   heartbroken = false;

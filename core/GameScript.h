@@ -20,6 +20,7 @@ class InfoHandlerScript;
 class InGameTime;
 class Interactable;
 class InteractionScript;
+class TipScript;
 class ToolInteractable;
 namespace hv {
 class Text;
@@ -116,6 +117,7 @@ class GameScript : public hv::Component {
   // The game's items; a saved or carried item is an index into it.
   std::vector<ItemRef> gameItems;
   hv::Ref<InteractionScript> interactionScript;
+  hv::Ref<TipScript> tipScript;
   std::vector<std::shared_ptr<ToolMaterial>> bloodSplatterableToolMaterials;
   // The day banner and the victim window.
   hv::Ref<hv::GameObject> startScreenAnimator;

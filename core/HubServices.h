@@ -85,7 +85,7 @@ struct HubServices {
   // The victim window holds the screen: the controller halts, the pause menu locks and the
   // camera and joystick stop; false gives them back.
   std::function<void(bool showing)> victimWindowHolds;
-  // After a revive: the controller comes back unmuted, the tip window closes.
+  // After a revive: the controller comes back unmuted and the love-sick background shows.
   std::function<void()> playerRevived;
 
   // ---- the school day's other services ---------------------------------------------------

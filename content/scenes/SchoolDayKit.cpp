@@ -14,6 +14,8 @@
 #include "platform/ui/Text.h"
 #include "player/ItemScript.h"
 #include "player/ListOfTools.h"
+#include "platform/data/Resources.h"
+#include "ui/TipScript.h"
 
 namespace scenekit {
 
@@ -135,6 +137,13 @@ void addPhoneAndScreens(hv::Engine& e, GameScript& hub) {
   hub.victimSprite = hv::Ref<hv::Image>(image);
   hub.victimText = hv::Ref<hv::Text>(uiText(e, *victim, "VictimText", {0.65f, 0.5f}, {420, 300}, 22));
   hub.victimScreenAnim = victim->ref();
+
+  // The tip window waits hidden until a tip or a game over opens it.
+  if (e.resources().hasTemplate("UI/TipWindow"))
+    if (hv::GameObject* tip = e.resources().instantiate("UI/TipWindow", &canvas->transform())) {
+      tip->setActive(false);
+      hub.tipScript = hv::Ref<TipScript>(tip->getComponent<TipScript>());
+    }
 
   // Touch-only buttons, switched on on handheld devices.
   hv::GameObject* b1 = e.createObject("B1", &canvas->transform());
