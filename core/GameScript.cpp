@@ -17,6 +17,7 @@
 #include "player/ItemInteractable.h"
 #include "player/ToolInteractable.h"
 #include "ui/TipScript.h"
+#include "core/MathExtension.h"
 #include "core/StaticFunctions.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/AvatarBlinker.h"
@@ -651,14 +652,16 @@ void GameScript::SendFirstRivalNotifications() {
 }
 
 void GameScript::GetFemaleRival() {
-  if (aliveFemaleStudents.empty()) return;
-  rival = aliveFemaleStudents[engine().random().range(0, static_cast<int>(aliveFemaleStudents.size()))];
+  auto pick = MathExtension::PickRandomValue(static_cast<int>(aliveFemaleStudents.size()));
+  if (!pick) return;
+  rival = aliveFemaleStudents[*pick];
   rivalInfo = rival.live() ? rival->npc : nullptr;
 }
 
 void GameScript::GetRandomRival() {
-  if (listOfNpcsExcludingTeachers.empty()) return;
-  rival = listOfNpcsExcludingTeachers[engine().random().range(0, static_cast<int>(listOfNpcsExcludingTeachers.size()))];
+  auto pick = MathExtension::PickRandomValue(static_cast<int>(listOfNpcsExcludingTeachers.size()));
+  if (!pick) return;
+  rival = listOfNpcsExcludingTeachers[*pick];
   rivalInfo = rival.live() ? rival->npc : nullptr;
 }
 
