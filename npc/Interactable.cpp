@@ -58,23 +58,10 @@ void Interactable::start() {
   if (npc && npc->npcID == FixedNPCId::Blind) disableVision = true;
   if (!disablePathfinding) {
     scheduleRunnerStarted_ = true;
+    // The tracker first: in the frame a window opens it resets the NPC before the runner sets
+    // the new entry's targets, since routines resume in the order they were started.
     startRoutine(SetPaths());
-  }
-}
-
-hv::Routine Interactable::SetPaths() {
-  // Tracks the entry the clock says is in force; the runner that walks the entries reads it.
-  for (;;) {
-    if (auto* clock = gameTime.live(); clock && npc) {
-      const Schedule* inForce = nullptr;
-      for (const Schedule& s : npc->schedules)
-        if (s.IsInForceAt(clock->worldTime)) {
-          inForce = &s;
-          break;
-        }
-      activePath = inForce;
-    }
-    co_await hv::NextFrame();
+    startRoutine(GetPaths());
   }
 }
 
@@ -143,12 +130,14 @@ void Interactable::update() {
 }
 
 void Interactable::FollowPlayerStep() {
-  auto* p = player.live();
-  if (!p || !thisAI) return;
+  // Cleared every frame even in a scene without a player, or a follow that ended would leave
+  // the NPC counted as taken over for good.
   if (!isFollowingPlayer || isFollowingPlayerToPerformAction) {
     isRunningToATarget = false;
     return;
   }
+  auto* p = player.live();
+  if (!p || !thisAI) return;
   hv::Vec3 playerPos = p->transform().position();
   float d = hv::Vec3::distance(transform().position(), playerPos);
   if (d > kFollowRunDistance) {
@@ -208,7 +197,28 @@ void Interactable::StopMoving() {
   thisAI->setVelocity(hv::Vec3::zero());
 }
 
-void Interactable::SitState(bool state) { isSitting = state; }
+void Interactable::SitState(bool state) {
+  ForgetDestroyedParts();
+  if (thisAI) {
+    if (!thisAI->agentEnabled()) thisAI->setAgentEnabled(true);
+    isStopped = state;
+    thisAI->setStopped(state);
+  }
+  isSitting = state;
+  if (!anim) return;
+  if (state && CheckIfActivePathEquals(Schedule::TypeOfEvent::ClassTime) && !isATeacher) {
+    if (auto pick = GetRandomString(classAnimations)) anim->crossFade(*pick, kCrossFadeTime);
+    return;
+  }
+  if (state && usingBento) {
+    anim->crossFade("EatingBento", kCrossFadeTime);
+    return;
+  }
+  if (usingPhone)
+    anim->crossFade(state ? "SitCrossLegPhone" : idleAnimState, kCrossFadeTime);
+  else
+    anim->setBool("Sit", state);
+}
 
 void Interactable::ResetNPC() {
   ForgetDestroyedParts();

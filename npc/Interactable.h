@@ -4,6 +4,7 @@
 // player and the reputation this NPC has cost the player. Each frame it snaps a seated student to
 // its desk, follows the player or a target, sets the walking or running speed, drives the
 // animator and turns towards a target.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -197,10 +198,68 @@ class Interactable : public InteractableEntity {
 
   bool scheduleRunnerStarted() const { return scheduleRunnerStarted_; }
 
+  // ---- schedule runner (InteractableSchedule.cpp) -------------------------------------------
+  // Arrival distances of the activities.
+  static constexpr float kPlaceArrival = 1.0f;
+  static constexpr float kHeartBrokenArrival = 1.5f;
+  static constexpr float kSeatArrival = 1.8f;
+  static constexpr float kExitArrival = 1.8f;
+  // Real-time pauses of a route: before looking for arrival, and at each waypoint.
+  static constexpr double kRouteSetOffWait = 1.0;
+  static constexpr double kRouteWaypointWait = 2.0;
+  // Before looking for arrival at a classmate's meeting place, in scaled seconds.
+  static constexpr double kMeetingSetOffWait = 1.0;
+
+  // Whether the evidence registry holds a police caution; none means it holds none.
+  static inline std::function<bool()> cautionPresent;
+
+  // What the tracker and the runner are at, read by tests and overlays.
+  struct ScheduleProgress {
+    int entry = -1;  // index into npc->schedules; -1 before the first
+    int start = 0, end = 0;
+    Schedule::TypeOfEvent kind = Schedule::TypeOfEvent::MultipleDestinations;
+    bool alternative = false;      // the definition's alternative entry is run in its place
+    std::vector<Destinations> route;
+    int destination = -1;          // the waypoint walked to (MultipleDestinations)
+    bool inActivity = false;       // between applying the props and the window closing
+    bool finished = false;
+  };
+  const ScheduleProgress& runnerProgress() const { return runner_; }
+  const ScheduleProgress& trackerProgress() const { return tracker_; }
+
+  // The entry tracker and the runner; both start on creation.
+  hv::Routine SetPaths();
+  hv::Routine GetPaths();
+  void RefreshSpecificPropertiesOnScheduleChanged(const Schedule& s);
+  void NPCSit(hv::GameObject* seat);
+
  private:
   void FollowPlayerStep();
   void FollowTargetStep();
-  hv::Routine SetPaths();
+
+  // Clock tests of the runner's window.
+  int worldTimeNow() const;
+  bool inWindow(int start, int end) const;        // [start, end]
+  bool inWindowMinus(int start, int end) const;   // [start, end - 1]
+  bool windowPassed(int end) const;
+  bool isEngaged() const { return isTalkingWithPlayer || isFollowingPlayer; }
+  bool isDisturbedNow() const { return isSpooked || isDistracted || isInvolvedInSecondaryAction; }
+  bool isBusyNow() const { return isEngaged() || isDisturbedNow(); }
+  bool entryHasChanged() const;
+  bool isOnDeadList(const std::string& name) const;
+  bool arrivedAt(const hv::Vec3& place, float distance) const;
+  // The activities, one routine per kind; each returns when the window no longer holds.
+  hv::Routine RunMultipleDestinations();
+  hv::Routine RunStayAtOneLocation(bool heartBroken);
+  hv::Routine RunClassTime();
+  hv::Routine RunClassmateInteraction(bool stalking);
+  hv::Routine RunFollowStudent();
+  hv::Routine RunSitAtPublicSeat();
+  hv::Routine RunGoHome();
+  hv::Routine RunStalking();
+  hv::Routine WaitOutWindow();
+  ScheduleProgress runner_;
+  ScheduleProgress tracker_;
   // Drops `anim` and `thisAI` once the components behind them are gone (a model swapped out).
   void ForgetDestroyedParts();
   hv::Ref<hv::Component> animOwner_;

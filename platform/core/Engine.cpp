@@ -367,6 +367,7 @@ void Engine::buildScene(const std::string& name) {
   {
     AwakeBatch batch(*this);
     (*SceneRegistry::find(name))(*this, *active_);
+    SceneRegistry::decorate(name, *this, *active_);
   }
   sceneLoads_++;
   for (auto& s : systems_) s.system->sceneLoaded(*active_);

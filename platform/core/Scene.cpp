@@ -10,7 +10,21 @@ std::map<std::string, SceneBuilder>& scenes() {
   static std::map<std::string, SceneBuilder> m;
   return m;
 }
+std::map<std::string, std::vector<SceneBuilder>>& decorators() {
+  static std::map<std::string, std::vector<SceneBuilder>> m;
+  return m;
+}
 }  // namespace
+
+void SceneRegistry::addDecorator(const std::string& name, SceneBuilder decorator) {
+  decorators()[name].push_back(std::move(decorator));
+}
+
+void SceneRegistry::decorate(const std::string& name, Engine& e, Scene& s) {
+  auto it = decorators().find(name);
+  if (it == decorators().end()) return;
+  for (auto& d : it->second) d(e, s);
+}
 
 void SceneRegistry::add(const std::string& name, SceneBuilder builder) { scenes()[name] = std::move(builder); }
 

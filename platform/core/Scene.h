@@ -50,6 +50,10 @@ using SceneBuilder = std::function<void(Engine&, Scene&)>;
 
 struct SceneRegistry {
   static void add(const std::string& name, SceneBuilder builder);
+  // Runs after the scene's builder, in the order added (content that other subsystems place
+  // into a scene they do not build: the player rig, interface windows, level geometry).
+  static void addDecorator(const std::string& name, SceneBuilder decorator);
+  static void decorate(const std::string& name, Engine& e, Scene& s);
   static const SceneBuilder* find(const std::string& name);
   static std::vector<std::string> names();
 };
@@ -57,6 +61,12 @@ struct SceneRegistry {
 }  // namespace hv
 
 // Registers a scene builder at static initialisation.
+#define HV_DECORATE_SCENE(name, fn)                                                   \
+  static const bool hv_scene_decorated_##fn = [] {                                    \
+    ::hv::SceneRegistry::addDecorator(name, fn);                                      \
+    return true;                                                                      \
+  }()
+
 #define HV_REGISTER_SCENE(name, fn)                                                   \
   static const bool hv_scene_registered_##fn = [] {                                   \
     ::hv::SceneRegistry::add(name, fn);                                               \

@@ -251,3 +251,15 @@ TEST(ObjectModel, messages_reach_bound_methods_by_name) {
   EXPECT_FALSE(g->sendMessage("Unknown"));
   EXPECT_EQ(got, 5);
 }
+
+TEST(ObjectModel, scene_decorators_run_after_the_builder_in_the_order_added) {
+  TestWorld w;
+  std::vector<std::string> order;
+  SceneRegistry::add("DecoratedFixture", [&](Engine& e, Scene&) { order.push_back("build"); e.createObject("Canvas"); });
+  SceneRegistry::addDecorator("DecoratedFixture", [&](Engine& e, Scene&) {
+    order.push_back(e.find("Canvas") ? "first+canvas" : "first");
+  });
+  SceneRegistry::addDecorator("DecoratedFixture", [&](Engine&, Scene&) { order.push_back("second"); });
+  w.engine.loadScene("DecoratedFixture");
+  EXPECT_EQ(order, (std::vector<std::string>{"build", "first+canvas", "second"}));
+}

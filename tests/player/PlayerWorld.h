@@ -1,0 +1,99 @@
+#pragma once
+// A player on an empty floor: the controller with a recording capsule, the main camera, and
+// (on request) a model with the real player animator and the humanoid bone chain.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/anim/Animator.h"
+#include "platform/data/Resources.h"
+#include "platform/input/InputSystem.h"
+#include "platform/render/Material.h"
+#include "player/AnimatorLink.h"
+#include "player/ThirdPersonCam.h"
+#include "support/TestWorld.h"
+
+namespace hvtest {
+
+struct RecordingMotor : PlayerMotor {
+  std::vector<hv::Vec3> moves;
+  bool grounded = true;
+  hv::Vec3 lastVelocity;
+  void move(const hv::Vec3& d) override { moves.push_back(d); }
+  bool isGrounded() const override { return grounded; }
+  hv::Vec3 velocity() const override { return lastVelocity; }
+};
+
+inline std::shared_ptr<hv::Material> clothes() { return hv::Material::create("bloodSplatterableSG"); }
+
+struct RecordingOrbit : PlayerOrbitCamera {
+  bool on = true;
+  float x = 0, y = 0.5f, maxX = 300, maxY = 2;
+  hv::Transform* target = nullptr;
+  void setEnabled(bool e) override { on = e; }
+  bool enabled() const override { return on; }
+  float xAxisValue() const override { return x; }
+  float yAxisValue() const override { return y; }
+  void setAxisValues(float nx, float ny) override { x = nx; y = ny; }
+  void setAxisMaxSpeeds(float sx, float sy) override { maxX = sx; maxY = sy; }
+  void setLookAt(hv::Transform* t) override { target = t; }
+};
+
+// The props the controller creates, registered once for every test that needs them.
+inline void registerPropTemplates() {
+  for (const std::string& p : {ThirdPersonCam::kPhonePrefab, ThirdPersonCam::kNotebookPrefab, ThirdPersonCam::kBagPrefab,
+                               std::string("Accessories/TestHat"), std::string("Accessories/TestGlasses")})
+    if (!hv::TemplateRegistry::has(p)) hv::TemplateRegistry::add(p, [](hv::Engine&, hv::GameObject&) {});
+}
+
+struct PlayerWorld : ::testing::Test {
+  TestWorld w{"player"};
+  hv::InputDevices& dev = w.engine.system<hv::InputSystem>()->devices();
+  hv::GameObject* player = nullptr;
+  ThirdPersonCam* tpc = nullptr;
+  std::shared_ptr<RecordingMotor> motor = std::make_shared<RecordingMotor>();
+  std::shared_ptr<RecordingOrbit> orbit = std::make_shared<RecordingOrbit>();
+  hv::GameObject* mainCamera = nullptr;
+  hv::GameObject* model = nullptr;
+  hv::Animator* animator = nullptr;
+
+  void SetUp() override {
+    registerPropTemplates();
+    mainCamera = w.make("Main Camera");
+    player = w.make("Player");
+    tpc = player->addComponent<ThirdPersonCam>();
+    tpc->controller = motor;
+    tpc->cameraa = orbit;
+    tpc->cam = mainCamera->ref();
+    tpc->movementSpeedValues = {1.5f, 4.0f, 1.0f, 2.5f};
+    w.step();
+  }
+
+  // The model with the bones the controller looks up, as the player preparation hands it over.
+  void giveModel() {
+    model = w.make("Model", &player->transform());
+    hv::Transform* at = &model->transform();
+    for (const char* bone : {"Root", "J_Bip_C_Hips", "J_Bip_C_Spine", "J_Bip_C_Chest", "J_Bip_C_UpperChest"})
+      at = &w.make(bone, at)->transform();
+    hv::Transform* upperChest = at;
+    hv::Transform* neck = &w.make("J_Bip_C_Neck", upperChest)->transform();
+    w.make("J_Bip_C_Head", neck);
+    at = upperChest;
+    for (const char* bone : {"J_Bip_R_Shoulder", "J_Bip_R_UpperArm", "J_Bip_R_LowerArm", "J_Bip_R_Hand"})
+      at = &w.make(bone, at)->transform();
+    animator = model->addComponent<hv::Animator>();
+    ASSERT_TRUE(animator->loadController("Animators/Player"));
+    tpc->anim = std::make_shared<AnimatorLink>(animator);
+    tpc->characterReadyForAnimation = true;
+  }
+
+  void stick(hv::Vec2 v) { dev.setGamepadStick(0, hv::GamepadStick::Left, v); }
+  float dt() const { return static_cast<float>(TestWorld::kDt); }
+  float yaw() const { return player->transform().eulerAngles().y; }
+  std::size_t moveCount() const { return motor->moves.size(); }
+  hv::Vec3 lastMove() const { return motor->moves.empty() ? hv::Vec3{} : motor->moves.back(); }
+};
+
+}  // namespace hvtest
