@@ -16,6 +16,11 @@
 #include "player/InteractionScript.h"
 #include "player/ItemInteractable.h"
 #include "player/ToolInteractable.h"
+#include "platform/physics/CharacterController.h"
+#include "platform/render/DecalProjector.h"
+#include "platform/render/Material.h"
+#include "platform/render/SkinnedMeshRenderer.h"
+#include "player/ThirdPersonCam.h"
 #include "ui/TipScript.h"
 #include "core/MathExtension.h"
 #include "core/StaticFunctions.h"
@@ -90,7 +95,7 @@ void GameScript::StartNewGame(std::string charName, std::vector<std::string> dea
   // A character that cannot be built has already sent the run back to the menu.
   if (!PreparePlayer(charName, false, false)) return;
   auto& hs = HubServices::get();
-  if (hs.setSanity) hs.setSanity(100);
+  if (auto* controller = playerscript.live()) controller->SetSanity(ThirdPersonCam::kMaxSanity);
   MarkAlreadyDeadNPCS();
   CleanBloodFromMaterials();
   CleanBloodFromTools();
@@ -549,7 +554,7 @@ void GameScript::CleanBloodFromMaterials() {
   auto* hand = model ? model->getComponent<GetHandScript>() : nullptr;
   if (!hand) return;
   for (auto& m : hand->bloodsplatterablemats)
-    if (m) m->floats["_Dirtiness"] = 0;
+    if (m) m->setFloat("_Dirtiness", 0);
 }
 
 void GameScript::CleanBloodFromTools() {
@@ -589,7 +594,7 @@ void GameScript::DefineGamemode(GameMode mode) {
   if (h && h->dayCount == 2)
     if (auto* e = exams.live()) e->setActive(true);
   if (mode == GameMode::Yangire) {
-    if (hs.yangireLoveDisplay) hs.yangireLoveDisplay();
+    if (auto* controller = playerscript.live()) controller->YangireModeLoveBG();
     if (auto* d = senpaiDeskScripts.live()) d->setActive(false);
     if (auto* m = phoneSenpaiMenu.live()) m->setActive(false);
     return;
@@ -702,6 +707,7 @@ void GameScript::OpenVictimWindow(const std::string& image, const std::string& t
   if (auto* i = victimSprite.live()) i->sprite = image;
   victimWindowShowing = true;
   if (auto* i = interactionScript.live()) i->CanInteract = false;
+  if (auto* controller = playerscript.live()) controller->halted = true;
   auto& hs = HubServices::get();
   if (hs.victimWindowHolds) hs.victimWindowHolds(true);
   if (hs.openVictimWindow) hs.openVictimWindow(image, text);
@@ -716,6 +722,7 @@ void GameScript::CloseVictimWindow() {
   auto* interaction = interactionScript.live();
   if (interaction && interaction->isTalking) return;
   if (interaction) interaction->CanInteract = true;
+  if (auto* controller = playerscript.live()) controller->halted = false;
   if (hs.victimWindowHolds) hs.victimWindowHolds(false);
 }
 
@@ -820,7 +827,8 @@ bool GameScript::PreparePlayer(const std::string& chname, bool isReviving, bool 
     for (auto* b : secondary->gameObject().getComponents<hv::SpringBoneHair>()) playerHairPhysics.push_back(b->self<hv::SpringBoneHair>());
   modelvisuals.push_back(playerHairPhysics);
   if (!model->getComponent<hv::AvatarBlinker>()) model->addComponent<hv::AvatarBlinker>();
-  model->transform().setLocalPosition({0, -0.97f, 0});
+  model->transform().setLocalPosition({0, PlayerModelHeight(), 0});
+  for (auto* r : model->getComponentsInChildren<hv::SkinnedMeshRenderer>(true)) r->updateWhenOffscreen = true;
   hv::Animator* animator = model->getComponentInChildren<hv::Animator>(true);
   if (animator) {
     animator->setKeepStateOnDisable(true);
@@ -854,6 +862,14 @@ bool GameScript::PreparePlayer(const std::string& chname, bool isReviving, bool 
   if (!toolHand) toolHand = model->transform().find(GetHandScript::kRightHandPath);
   if (!toolHand) toolHand = &model->transform();
   if (auto* weapons = weaponEquipScript.live()) weapons->CopyPrefabs(&toolHand->gameObject());
+  if (auto* controller = playerscript.live()) {
+    controller->ragdoll = ragdoll ? ragdoll->ref() : hv::Ref<hv::GameObject>{};
+    controller->SetCharacterAnimator(animator);
+    controller->AssignBloodSplatterMaterials(hand->bloodsplatterablemats);
+    controller->sanityProjector = hv::Ref<hv::DecalProjector>(decal ? decal->getComponentInChildren<hv::DecalProjector>(true) : nullptr);
+    controller->SetBloodSplatter(ThirdPersonCam::BloodSplatterlevel::Zero);
+    controller->characterReadyForAnimation = true;
+  }
   if (hs.playerPrepared) hs.playerPrepared({model, ragdoll, animator, hand, toolHand, decal, playerDesk, isReviving});
   if (head && StaticFunctions::IsCurrentDateTimeNewYear() && res.hasTemplate(christmasHat)) res.instantiate(christmasHat, head);
   if (h) {
@@ -864,6 +880,13 @@ bool GameScript::PreparePlayer(const std::string& chname, bool isReviving, bool 
     }
   }
   return true;
+}
+
+float GameScript::PlayerModelHeight() const {
+  hv::GameObject* root = player.live();
+  auto* capsule = root ? root->getComponent<hv::CharacterController>() : nullptr;
+  if (!capsule) return -0.97f;
+  return capsule->center.y - capsule->height * 0.5f;
 }
 
 void GameScript::AddAccessoryToPlayerHead(AccessoryType type, hv::GameObject* objCopy) {
@@ -900,7 +923,11 @@ void GameScript::RevivePlayer() {
   auto& hs = HubServices::get();
   if (hs.setCutsceneMode) hs.setCutsceneMode(false);
   if (hs.showGUI) hs.showGUI(true);
-  if (hs.setSanity) hs.setSanity(100);
+  if (auto* controller = playerscript.live()) {
+    controller->SetSanity(ThirdPersonCam::kMaxSanity);
+    controller->setEnabled(true);
+    controller->MutePlayer(false);
+  }
   if (hs.mutePlayer) hs.mutePlayer(false);
   if (auto* i = interactionScript.live()) {
     i->setEnabled(true);

@@ -21,6 +21,7 @@ class InGameTime;
 class Interactable;
 class InteractionScript;
 class TipScript;
+class ThirdPersonCam;
 class ToolInteractable;
 namespace hv {
 class Text;
@@ -118,6 +119,8 @@ class GameScript : public hv::Component {
   std::vector<ItemRef> gameItems;
   hv::Ref<InteractionScript> interactionScript;
   hv::Ref<TipScript> tipScript;
+  // The player controller on the player object.
+  hv::Ref<ThirdPersonCam> playerscript;
   std::vector<std::shared_ptr<ToolMaterial>> bloodSplatterableToolMaterials;
   // The day banner and the victim window.
   hv::Ref<hv::GameObject> startScreenAnimator;
@@ -273,6 +276,9 @@ class GameScript : public hv::Component {
   void AddAccessoryToPlayerHead(AccessoryType type, hv::GameObject* objCopy);
   void AddCheesePrefabToTheHead();
   static hv::Transform* HeadBone(hv::GameObject* model);
+  // Where the model stands under the player object: the controller's capsule bottom, and 0.97 m
+  // under the object's origin when the player has no capsule.
+  float PlayerModelHeight() const;
 
   // ---- spawning (the school's NPCs are built in code from the rosters) ----------------------
   enum class SpawnRole { Student, StoryCharacter, Teacher, OneByOne };

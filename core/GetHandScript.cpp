@@ -5,6 +5,9 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/data/Resources.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 
 bool GetHandScript::SetGloves(bool on) {
   if (!glovesModel.live()) {
@@ -33,30 +36,29 @@ void GetHandScript::CreateGloves() {
   }
 }
 
-std::vector<MaterialRenderer*> GetHandScript::GetObjectsWithRenderers() { return gameObject().getComponentsInChildren<MaterialRenderer>(true); }
+std::vector<hv::MeshRenderer*> GetHandScript::GetObjectsWithRenderers() { return gameObject().getComponentsInChildren<hv::MeshRenderer>(true); }
 
-std::shared_ptr<Material> GetHandScript::CreateMaterialCopy(const Material& material, const std::string& shaderOverwrite) {
-  auto copy = std::make_shared<Material>(material);
-  copy->name = material.name + "_copy";
-  if (!shaderOverwrite.empty()) copy->shader = shaderOverwrite;
-  copy->keywords.insert("_ALPHATEST_ON");
-  copy->floats["_Surface"] = 0;
-  copy->floats["_AlphaClip"] = 1;
-  copy->floats["_AlphaCutoffEnable"] = 1;
-  copy->floats["_AlphaCutoff"] = 0.5f;
-  copy->floats["_Cutoff"] = 0.5f;
-  copy->tags["RenderType"] = "TransparentCutout";
+std::shared_ptr<hv::Material> GetHandScript::CreateMaterialCopy(const hv::Material& material, const std::string& shaderOverwrite) {
+  auto copy = material.clone(material.name + "_copy");
+  if (!shaderOverwrite.empty()) copy->setShader(shaderOverwrite);
+  copy->enableKeyword("_ALPHATEST_ON");
+  copy->setFloat("_Surface", 0);
+  copy->setFloat("_AlphaClip", 1);
+  copy->setFloat("_AlphaCutoffEnable", 1);
+  copy->setFloat("_AlphaCutoff", 0.5f);
+  copy->setFloat("_Cutoff", 0.5f);
+  copy->setOverrideTag("RenderType", "TransparentCutout");
   return copy;
 }
 
 void GetHandScript::InitForNewCharacters(const std::string& shader) {
   if (hv::Transform* h = transform().find(kRightHandPath)) hand = h->gameObject().ref();
   bloodsplatterablemats.clear();
-  for (MaterialRenderer* r : GetObjectsWithRenderers()) {
-    std::vector<std::shared_ptr<Material>> copies;
-    copies.reserve(r->sharedMaterials.size());
-    for (auto& m : r->sharedMaterials) copies.push_back(CreateMaterialCopy(m ? *m : Material{}, shader));
-    r->sharedMaterials = copies;
+  for (hv::MeshRenderer* r : GetObjectsWithRenderers()) {
+    std::vector<std::shared_ptr<hv::Material>> copies;
+    copies.reserve(r->sharedMaterials().size());
+    for (auto& m : r->sharedMaterials()) copies.push_back(CreateMaterialCopy(m ? *m : hv::Material{}, shader));
+    r->setSharedMaterials(copies);
     bloodsplatterablemats.insert(bloodsplatterablemats.end(), copies.begin(), copies.end());
   }
 }

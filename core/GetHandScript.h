@@ -6,12 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "core/MaterialRenderer.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 
 namespace hv {
 class GameObject;
+class Material;
+class MeshRenderer;
+class SkinnedMeshRenderer;
 class Transform;
 }  // namespace hv
 
@@ -27,10 +29,10 @@ class GetHandScript : public hv::Component {
   hv::Ref<hv::GameObject> hand;
   hv::Ref<hv::GameObject> glovesModel;
   bool doesSupportBloodSplatter = false;
-  std::vector<std::shared_ptr<Material>> bloodsplatterablemats;
-  hv::Ref<MaterialRenderer> bodyRenderer, faceRenderer, hairRenderer;
-  std::vector<std::shared_ptr<Material>> outlineableBloodSplatterableMaterials;
-  std::vector<std::shared_ptr<Material>> outlineableNotBloodSplatterableMaterials;
+  std::vector<std::shared_ptr<hv::Material>> bloodsplatterablemats;
+  hv::Ref<hv::SkinnedMeshRenderer> bodyRenderer, faceRenderer, hairRenderer;
+  std::vector<std::shared_ptr<hv::Material>> outlineableBloodSplatterableMaterials;
+  std::vector<std::shared_ptr<hv::Material>> outlineableNotBloodSplatterableMaterials;
 
   bool WearGloves();
   bool HideGloves();
@@ -38,8 +40,8 @@ class GetHandScript : public hv::Component {
   // Fills the component for a model that was not prepared with it; `shader` replaces the
   // materials' shaders when not empty.
   void InitForNewCharacters(const std::string& shader);
-  static std::shared_ptr<Material> CreateMaterialCopy(const Material& material, const std::string& shaderOverwrite);
-  std::vector<MaterialRenderer*> GetObjectsWithRenderers();
+  static std::shared_ptr<hv::Material> CreateMaterialCopy(const hv::Material& material, const std::string& shaderOverwrite);
+  std::vector<hv::MeshRenderer*> GetObjectsWithRenderers();
   // The skirt merged onto the bones of the target's "Root"; false when a part is missing.
   static bool CreateCensorshipSkirt(hv::GameObject* target);
 

@@ -75,17 +75,15 @@ struct HubServices {
   std::function<void(const std::string& npcName, int relationship)> setRelationshipInStudentList;
 
   // ---- the player controller and the player's tools ---------------------------------------
-  // The model is in place: the controller takes its animator, ragdoll, blood materials, sanity
-  // decal and desk, sets its blood level to none and is ready to animate; the tools are copied
-  // under the hand.
+  // The model is in place (the controller and the tool models have been given their parts):
+  // for the subsystems that follow the model, such as the phone and the animation events.
   std::function<void(const PreparedPlayer&)> playerPrepared;
-  std::function<void(float)> setSanity;
   // An accessory object placed on the model's head (type: 0 head, 1 face).
   std::function<void(int type, hv::GameObject* accessory)> attachAccessory;
-  // The victim window holds the screen: the controller halts, the pause menu locks and the
-  // camera and joystick stop; false gives them back.
+  // The victim window holds the screen: the pause menu locks and the camera and joystick stop;
+  // false gives them back.
   std::function<void(bool showing)> victimWindowHolds;
-  // After a revive: the controller comes back unmuted and the love-sick background shows.
+  // After a revive: the love-sick background shows again.
   std::function<void()> playerRevived;
 
   // ---- the school day's other services ---------------------------------------------------
@@ -98,7 +96,6 @@ struct HubServices {
   std::function<void(const std::string& text)> setObjectiveTitle;
   std::function<void()> applySceneSettings;
   std::function<void()> startSchoolAds;
-  std::function<void()> yangireLoveDisplay;
   std::function<void()> initializeAppointment;
   // A tool put into the world is registered as evidence.
   std::function<void(ToolInteractable& tool)> addToolEvidence;

@@ -15,6 +15,8 @@
 #include "player/ItemScript.h"
 #include "player/ListOfTools.h"
 #include "platform/data/Resources.h"
+#include "player/PlayerRig.h"
+#include "player/ThirdPersonCam.h"
 #include "ui/TipScript.h"
 
 namespace scenekit {
@@ -157,10 +159,10 @@ void addPhoneAndScreens(hv::Engine& e, GameScript& hub) {
 }  // namespace
 
 void addSchoolDay(hv::Engine& e, GameScript& hub) {
-  hv::GameObject* player = e.createObject("Player");
-  player->setTag("Player");
-  player->transform().setPosition({8, 0.97f, -20});
-  hub.player = player->ref();
+  PlayerRig rig = PlayerRig::assemble(e, {8, 0, -20});
+  hub.player = rig.player->ref();
+  hub.playerscript = hv::Ref<ThirdPersonCam>(rig.controller);
+  hub.cam = rig.mainCamera->ref();
   addDesks(e, hub);
   addSpawnBoxes(e);
   addTools(e, hub);

@@ -17,6 +17,8 @@
 #include "platform/anim/Animator.h"
 #include "platform/anim/SpringBoneHair.h"
 #include "platform/data/Resources.h"
+#include "platform/render/Material.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 #include "support/TestWorld.h"
 
 namespace hubtest {
@@ -40,10 +42,9 @@ inline void buildBody(hv::Engine& e, hv::GameObject& root) {
   hv::GameObject* body = e.createObject("Body", &root.transform());
   auto* r = body->addComponent<MaterialRenderer>();
   r->skinned = true;
-  auto m = std::make_shared<Material>();
-  m->name = "Skin";
-  m->shader = "BloodSplatterableSG";
-  r->sharedMaterials = {m, nullptr};
+  r->sharedMaterials = {std::make_shared<Material>()};
+  auto* skin = body->addComponent<hv::SkinnedMeshRenderer>();
+  skin->setSharedMaterials({hv::Material::create("bloodSplatterableSG", hv::Color::white(), "Skin"), nullptr});
 }
 inline void buildBare(hv::Engine&, hv::GameObject&) {}
 inline const bool registered = [] {

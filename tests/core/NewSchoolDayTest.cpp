@@ -7,6 +7,7 @@
 #include "HubFixture.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "player/ThirdPersonCam.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ using Mode = GameScript::GameMode;
 
 // The school scene as the game builds it, entered directly (the handler's loader is tested
 // elsewhere); the cross-scene handler comes from the menu.
-struct SchoolDay : ::testing::Test {
+struct NewSchoolDay : ::testing::Test {
   hvtest::TestWorld w{"newday"};
   InfoHandlerScript* handler = nullptr;
   GameScript* hub = nullptr;
@@ -59,28 +60,35 @@ struct SchoolDay : ::testing::Test {
   }
 };
 
-TEST_F(SchoolDay, the_day_is_set_up_in_its_fixed_order) {
+TEST_F(NewSchoolDay, the_day_is_set_up_in_its_fixed_order) {
   for (int i = 0; i < 5; ++i) handler->deadstudentsList.push_back("Earlier Victim " + std::to_string(i));
   auto& s = HubServices::get();
   auto note = [this](std::string step) { steps.push_back(std::move(step)); };
   s.applyGamePlayChanges = [&](bool withCamera) { note(withCamera ? "gameplay with camera" : "gameplay"); };
-  s.setSanity = [&](float v) { note(hub->listofnpcs.empty() && v == 100 ? "sanity before NPCs" : "sanity late"); };
-  s.setReputation = [&](int v) { note(hub->rival.live() ? "reputation " + std::to_string(v) + " after rival" : "reputation early"); };
+  s.playerPrepared = [&](const PreparedPlayer&) { note("player"); };
+  s.setReputation = [&](int v) {
+    bool sane = hub->playerscript->Sanity() == ThirdPersonCam::kMaxSanity;
+    note(hub->rival.live() && sane ? "reputation " + std::to_string(v) + " after rival and sanity" : "reputation early");
+  };
   s.setSecurityLevel = [&](int v) { note("security " + std::to_string(v)); };
   s.setMainObjective = [&](const std::string& t) { note("objective " + t); };
   s.applySceneSettings = [&] {
     note(hub->currentGamePlace == GameScript::CurrentPlace::School && !clock().IsStarted() ? "settings before clock" : "settings late");
   };
   s.startSchoolAds = [&] { note(clock().IsStarted() && hub->startScreenAnimator->activeSelf() ? "ads after clock and banner" : "ads early"); };
+  hub->playerscript->SetSanity(20);
+  std::vector<std::string> expected{"gameplay with camera", "reputation 0 after rival and sanity", "security 1",
+                                    "objective Get rid of Velisse Korunda", "settings before clock", "ads after clock and banner"};
+  // The model is built once the character templates are served; then it comes before all else.
+  if (w.engine.resources().hasTemplate("Characters/Lirette Quenby/Lirette Quenby WGloves")) expected.insert(expected.begin() + 1, "player");
   begin(1, Mode::Yandere);
-  EXPECT_EQ(steps, (std::vector<std::string>{"gameplay with camera", "sanity before NPCs", "reputation 0 after rival", "security 1",
-                                             "objective Get rid of Velisse Korunda", "settings before clock", "ads after clock and banner"}));
+  EXPECT_EQ(steps, expected);
   EXPECT_EQ(w.engine.timeScale(), 1.0f);
   EXPECT_EQ(hub->deadStudents.size(), 5u);
   EXPECT_EQ(clock().worldTime, 800);
 }
 
-TEST_F(SchoolDay, the_rival_follows_the_day_the_mode_the_attraction_and_a_carried_over_rival) {
+TEST_F(NewSchoolDay, the_rival_follows_the_day_the_mode_the_attraction_and_a_carried_over_rival) {
   struct Case {
     const char* what;
     int day;
@@ -101,8 +109,8 @@ TEST_F(SchoolDay, the_rival_follows_the_day_the_mode_the_attraction_and_a_carrie
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    SchoolDay::TearDown();
-    SchoolDay::SetUp();
+    NewSchoolDay::TearDown();
+    NewSchoolDay::SetUp();
     handler->senpaiAttractionLevel = c.attraction;
     std::vector<int> reputations;
     HubServices::get().setReputation = [&](int v) { reputations.push_back(v); };
@@ -136,7 +144,7 @@ TEST_F(SchoolDay, the_rival_follows_the_day_the_mode_the_attraction_and_a_carrie
   }
 }
 
-TEST_F(SchoolDay, without_a_living_female_student_no_rival_is_chosen_and_the_objective_waits) {
+TEST_F(NewSchoolDay, without_a_living_female_student_no_rival_is_chosen_and_the_objective_waits) {
   for (const char* name : {"Sabeth Lunwick", "Velisse Korunda", "Wenna Ostrav", "Ondine Marrow", "Cassia Wendt", "Tamsin Leor"})
     handler->deadstudentsList.push_back(name);
   std::vector<std::string> titles, objectives;
@@ -155,7 +163,7 @@ TEST_F(SchoolDay, without_a_living_female_student_no_rival_is_chosen_and_the_obj
   EXPECT_EQ(titles[0], "Get rid of " + rivalName());
 }
 
-TEST_F(SchoolDay, a_random_rival_is_never_npc_36_nor_a_teacher) {
+TEST_F(NewSchoolDay, a_random_rival_is_never_npc_36_nor_a_teacher) {
   begin(3, Mode::Yandere);
   std::set<std::string> females, anyone;
   bool storyCharacter = false, male = false;
@@ -180,7 +188,7 @@ TEST_F(SchoolDay, a_random_rival_is_never_npc_36_nor_a_teacher) {
   EXPECT_TRUE(male);
 }
 
-TEST_F(SchoolDay, the_victim_window_opens_at_8_02_and_is_dropped_when_the_clock_jumped_past) {
+TEST_F(NewSchoolDay, the_victim_window_opens_at_8_02_and_is_dropped_when_the_clock_jumped_past) {
   begin(1, Mode::Yandere);
   runTo(802);
   w.step();
@@ -192,8 +200,8 @@ TEST_F(SchoolDay, the_victim_window_opens_at_8_02_and_is_dropped_when_the_clock_
   EXPECT_FALSE(hub->victimWindowShowing);
   EXPECT_EQ(hub->victimText->text(), "");
 
-  SchoolDay::TearDown();
-  SchoolDay::SetUp();
+  NewSchoolDay::TearDown();
+  NewSchoolDay::SetUp();
   begin(1, Mode::Yandere);
   clock().SetTimeManually(8, 5);
   runTo(810);
@@ -201,7 +209,7 @@ TEST_F(SchoolDay, the_victim_window_opens_at_8_02_and_is_dropped_when_the_clock_
   EXPECT_FALSE(hub->victimWindowShowing);
 }
 
-TEST_F(SchoolDay, the_banner_shows_the_date_and_day_name_for_its_seconds) {
+TEST_F(NewSchoolDay, the_banner_shows_the_date_and_day_name_for_its_seconds) {
   begin(8, Mode::Yandere);
   hv::GameObject* banner = hub->startScreenAnimator.live();
   ASSERT_TRUE(banner->activeSelf());
@@ -213,7 +221,7 @@ TEST_F(SchoolDay, the_banner_shows_the_date_and_day_name_for_its_seconds) {
   EXPECT_FALSE(banner->activeSelf());
 }
 
-TEST_F(SchoolDay, the_dead_are_crossed_out_in_the_contacts_and_a_puppet_comes_along) {
+TEST_F(NewSchoolDay, the_dead_are_crossed_out_in_the_contacts_and_a_puppet_comes_along) {
   handler->deadstudentsList = {"Cassia Wendt"};
   handler->controlledPuppetCharacterInfo = {true, "Ondine Marrow", nullptr};
   begin(4, Mode::Yandere);
@@ -235,7 +243,7 @@ TEST_F(SchoolDay, the_dead_are_crossed_out_in_the_contacts_and_a_puppet_comes_al
   EXPECT_FLOAT_EQ(puppet->transform().position().z, GameScript::kPuppetSpawn.z);
 }
 
-TEST_F(SchoolDay, a_puppet_without_definition_raises_the_error_hint_and_the_day_goes_on) {
+TEST_F(NewSchoolDay, a_puppet_without_definition_raises_the_error_hint_and_the_day_goes_on) {
   handler->controlledPuppetCharacterInfo = {true, "Ghost Of Nobody", nullptr};
   begin(4, Mode::Yandere);
   EXPECT_EQ(hints, std::vector<int>{HintNumber::Error});
@@ -304,17 +312,20 @@ TEST_F(SchoolRules, the_game_mode_sets_the_days_rules) {
     hv::GameObject* menu = f.w.make("SenpaiMenu");
     f.hub->senpaiDeskScripts = desk->ref();
     f.hub->phoneSenpaiMenu = menu->ref();
-    int appointments = 0, displays = 0;
+    int appointments = 0;
+    auto* controller = f.hub->player->addComponent<ThirdPersonCam>();
+    f.hub->playerscript = hv::Ref<ThirdPersonCam>(controller);
+    controller->isLoveSick = true;
     std::vector<PhoneNotification> messages;
     auto& s = HubServices::get();
     s.initializeAppointment = [&] { appointments++; };
-    s.yangireLoveDisplay = [&] { displays++; };
     s.deliverPhoneNotification = [&](const PhoneNotification& n, bool) { messages.push_back(n); };
     f.clock->StartClock(8, 9);
     f.hub->DefineGamemode(c.mode);
     f.w.engine.stepFrames(4 * 3, 0.25);
     EXPECT_EQ(appointments, c.appointment ? 1 : 0);
-    EXPECT_EQ(displays, c.yangireDisplay ? 1 : 0);
+    // The Yangire days show no love-sick overlay.
+    EXPECT_EQ(controller->isLoveSick, !c.yangireDisplay);
     EXPECT_EQ(desk->activeSelf(), c.mode == Mode::Yandere);
     EXPECT_EQ(menu->activeSelf(), c.mode == Mode::Yandere);
     EXPECT_EQ(f.handler->neededHelp == GameScript::NeededHelp::LoveLetter, c.loveLetter);

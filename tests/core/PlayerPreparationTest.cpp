@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/DeskScript.h"
 #include "core/GetHandScript.h"
 #include "HubFixture.h"
 #include "platform/anim/AvatarBlinker.h"
 #include "platform/core/Scene.h"
+#include "platform/render/Material.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 
 namespace {
 
@@ -19,8 +23,7 @@ const bool characterFamily = [] {
   hv::TemplateRegistry::add("Characters/Prepped One/Prepped One WGloves", [](hv::Engine& e, hv::GameObject& root) {
     hubtest::buildBody(e, root);
     auto* hand = root.addComponent<GetHandScript>();
-    hand->bloodsplatterablemats = {std::make_shared<Material>()};
-    hand->bloodsplatterablemats[0]->name = "Authored";
+    hand->bloodsplatterablemats = {hv::Material::create("bloodSplatterableSG", hv::Color::white(), "Authored")};
   });
   hv::TemplateRegistry::add("Accessories/Bow", [](hv::Engine&, hv::GameObject&) {});
   hv::TemplateRegistry::add("Accessories/Glasses", [](hv::Engine&, hv::GameObject&) {});
@@ -74,13 +77,17 @@ TEST_F(Preparation, the_school_gets_the_gloves_model_its_ragdoll_skirts_hand_glo
   ASSERT_NE(hand, nullptr);
   ASSERT_TRUE(hand->hand.live());
   EXPECT_EQ(hand->hand->name(), "J_Bip_R_Hand");
-  ASSERT_EQ(hand->bloodsplatterablemats.size(), 2u);
-  const Material& skin = *hand->bloodsplatterablemats[0];
-  EXPECT_EQ(skin.name, "Skin_copy");
-  EXPECT_EQ(skin.floats.at("_Cutoff"), 0.5f);
-  EXPECT_EQ(skin.floats.at("_AlphaClip"), 1.0f);
-  EXPECT_TRUE(skin.keywords.count("_ALPHATEST_ON"));
-  EXPECT_EQ(skin.tags.at("RenderType"), "TransparentCutout");
+  // Every renderer under the model counts, the skirt put on just before included.
+  ASSERT_EQ(hand->bloodsplatterablemats.size(), 3u);
+  auto skinIt = std::find_if(hand->bloodsplatterablemats.begin(), hand->bloodsplatterablemats.end(), [](auto& m) { return m->name == "Skin_copy"; });
+  ASSERT_NE(skinIt, hand->bloodsplatterablemats.end());
+  const hv::Material& skin = **skinIt;
+  EXPECT_EQ(skin.getFloat("_Cutoff"), 0.5f);
+  EXPECT_EQ(skin.getFloat("_AlphaClip"), 1.0f);
+  EXPECT_TRUE(skin.isKeywordEnabled("_ALPHATEST_ON"));
+  EXPECT_EQ(skin.getTag("RenderType"), "TransparentCutout");
+  EXPECT_EQ(GameScript::HeadBone(m)->parent()->parent(), m->transform().find("Root/J_Bip_C_Hips/J_Bip_C_Spine/J_Bip_C_Chest/J_Bip_C_UpperChest"));
+  EXPECT_EQ(m->transform().find("Body")->gameObject().getComponent<hv::SkinnedMeshRenderer>()->sharedMaterials()[0], *skinIt);
   ASSERT_TRUE(hand->glovesModel.live());
   EXPECT_FALSE(hand->glovesModel->activeSelf());
   EXPECT_NE(hand->hand->transform().find("J_Bip_R_Hand_Gloves"), nullptr);
@@ -126,8 +133,6 @@ TEST_F(Preparation, reviving_reuses_the_last_template_and_gives_the_player_back)
   ASSERT_TRUE(hub->PreparePlayer("Testa Player", false, false));
   hv::GameObject* oldRagdoll = hub->playerRagdoll.live();
   w.engine.destroy(model());
-  std::vector<float> sanity;
-  HubServices::get().setSanity = [&](float v) { sanity.push_back(v); };
   w.engine.setTimeScale(0);
   hub->heartbroken = true;
   hub->character = "TestModels/Body";
@@ -136,7 +141,6 @@ TEST_F(Preparation, reviving_reuses_the_last_template_and_gives_the_player_back)
   ASSERT_NE(model(), nullptr);
   EXPECT_EQ(model()->name(), "Body");
   EXPECT_NE(hub->playerRagdoll.live(), oldRagdoll);
-  EXPECT_EQ(sanity, std::vector<float>{100});
   EXPECT_FALSE(hub->heartbroken);
   EXPECT_EQ(w.engine.timeScale(), 1.0f);
   ASSERT_EQ(prepared.size(), 2u);
