@@ -378,16 +378,24 @@ void Animator::advance(float scaledDt, float unscaledDt) {
 // ---- bone poses ----------------------------------------------------------------------------
 
 void Animator::setClipLibrary(std::shared_ptr<const AnimationClipLibrary> lib) {
+  // Bones the old clips posed go back to rest rather than keep a pose nothing drives any more.
+  for (const auto& name : posed_) {
+    auto it = bones_.find(name);
+    if (it != bones_.end() && it->second.object.alive()) it->second.object->transform().setLocalRotation(it->second.rest);
+  }
+  posed_.clear();
   library_ = std::move(lib);
   bones_.clear();
 }
 
-Transform* Animator::bone(const std::string& name) {
+Animator::BoneBinding* Animator::bone(const std::string& name) {
   auto it = bones_.find(name);
-  if (it != bones_.end() && it->second.alive()) return &it->second->transform();
+  if (it != bones_.end() && it->second.object.alive()) return &it->second;
   Transform* t = transform().findDeep(name);
-  bones_[name] = t ? t->gameObject().ref() : Ref<GameObject>();
-  return t;
+  BoneBinding& b = bones_[name];
+  b.object = t ? t->gameObject().ref() : Ref<GameObject>();
+  if (t) b.rest = t->localRotation();
+  return t ? &b : nullptr;
 }
 
 void Animator::applyPoses() {
@@ -400,40 +408,69 @@ void Animator::applyPoses() {
     if (s.loop) t = std::fmod(t, static_cast<double>(clip->length));
     return static_cast<float>(std::min(t, static_cast<double>(clip->length)));
   };
+  auto trackOf = [](const BoneClip* clip, const std::string& name) -> const BoneTrack* {
+    if (clip)
+      for (const auto& t : clip->tracks)
+        if (t.bone == name) return &t;
+    return nullptr;
+  };
+  struct LayerPose {
+    float weight;
+    const BoneClip* from;
+    float fromTime;
+    const BoneClip* to;  // null unless fading
+    float toTime;
+    float fade;
+    bool fading;
+  };
+  std::vector<LayerPose> poses;
+  std::vector<std::string> touched;
+  auto touch = [&](const BoneClip* clip) {
+    if (!clip) return;
+    for (const auto& t : clip->tracks)
+      if (std::find(touched.begin(), touched.end(), t.bone) == touched.end() && bone(t.bone)) touched.push_back(t.bone);
+  };
   for (int l = 0; l < layerCount(); ++l) {
     const LayerRun& r = layers_[l];
-    float w = l == 0 ? 1.0f : r.weight;
-    if (w <= 0) continue;
-    const BoneClip* a = nullptr;
-    const BoneClip* b = nullptr;
-    float ta = clipAt(l, r.current, a);
-    float tb = r.next.state >= 0 ? clipAt(l, r.next, b) : 0;
-    float fade = r.next.state >= 0 ? transitionProgress(l) : 0;
-    auto apply = [&](const BoneClip* clip, float t, const BoneClip* other, float otherT, float mix) {
-      for (const auto& track : clip->tracks) {
-        Transform* bt = bone(track.bone);
-        if (!bt) continue;
-        Quat q = track.sample(t);
-        if (other) {
-          for (const auto& ot : other->tracks)
-            if (ot.bone == track.bone) {
-              q = Quat::slerp(q, ot.sample(otherT), mix);
-              break;
-            }
-        }
-        bt->setLocalRotation(w >= 1 ? q : Quat::slerp(bt->localRotation(), q, w));
+    LayerPose p{l == 0 ? 1.0f : r.weight, nullptr, 0, nullptr, 0, 0, r.next.state >= 0};
+    if (p.weight <= 0) continue;
+    p.fromTime = clipAt(l, r.current, p.from);
+    if (p.fading) {
+      p.toTime = clipAt(l, r.next, p.to);
+      p.fade = transitionProgress(l);
+    }
+    if (!p.from && !p.to) continue;
+    touch(p.from);
+    touch(p.to);
+    poses.push_back(p);
+  }
+  // Each frame builds the pose up from rest, so a bone a layer stops driving (its fade ends or
+  // its weight drops) lands on what lies beneath instead of keeping last frame's rotation.
+  for (const auto* names : {&posed_, &touched})
+    for (const auto& name : *names)
+      if (BoneBinding* b = bone(name)) b->object->transform().setLocalRotation(b->rest);
+  posed_ = touched;
+
+  for (const LayerPose& p : poses) {
+    auto poseBone = [&](const std::string& name) {
+      BoneBinding* b = bone(name);
+      if (!b) return;
+      Transform& bt = b->object->transform();
+      Quat below = bt.localRotation();
+      // A state without a track for this bone holds it where the lower layers put it.
+      const BoneTrack* from = trackOf(p.from, name);
+      Quat q = from ? from->sample(p.fromTime) : below;
+      if (p.fading) {
+        const BoneTrack* to = trackOf(p.to, name);
+        q = Quat::slerp(q, to ? to->sample(p.toTime) : below, p.fade);
       }
+      bt.setLocalRotation(p.weight >= 1 ? q : Quat::slerp(below, q, p.weight));
     };
-    if (a) apply(a, ta, b, tb, fade);
-    // Bones only the destination animates still blend in by the fade's progress.
-    if (b)
-      for (const auto& track : b->tracks) {
-        bool shared = false;
-        if (a)
-          for (const auto& at : a->tracks) shared = shared || at.bone == track.bone;
-        if (shared) continue;
-        if (Transform* bt = bone(track.bone)) bt->setLocalRotation(Quat::slerp(bt->localRotation(), track.sample(tb), w * fade));
-      }
+    if (p.from)
+      for (const auto& t : p.from->tracks) poseBone(t.bone);
+    if (p.to)
+      for (const auto& t : p.to->tracks)
+        if (!trackOf(p.from, t.bone)) poseBone(t.bone);
   }
 }
 

@@ -175,15 +175,20 @@ class Animator : public Component {
   void stepPlayhead(int layer, Playhead& p, double dt, bool collect, std::vector<const AnimationEvent*>& events);
   double stateSpeed(int layer, int state) const;
   AnimatorStateInfo info(int layer, const Playhead& p) const;
+  struct BoneBinding {
+    Ref<GameObject> object;
+    Quat rest;  // the bone's local rotation when first found, what no layer posing it means
+  };
   void applyPoses();
-  Transform* bone(const std::string& name);
+  BoneBinding* bone(const std::string& name);
 
   std::shared_ptr<const AnimatorController> controller_;
   std::shared_ptr<const AnimationClipLibrary> library_;
   PoseHook poseHook_;
   std::vector<ParamValue> params_;
   std::vector<LayerRun> layers_;
-  std::unordered_map<std::string, Ref<GameObject>> bones_;
+  std::unordered_map<std::string, BoneBinding> bones_;
+  std::vector<std::string> posed_;  // the bones the last pose set
   mutable std::set<std::string, std::less<>> warned_;
   AnimatorLookAt lookAt_;
   float speed_ = 1;

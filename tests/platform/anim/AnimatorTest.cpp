@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include <string>
 #include <vector>
 
@@ -337,6 +340,120 @@ TEST(Animator, bone_clips_pose_named_bones_and_blend_through_a_fade) {
   EXPECT_NEAR(Quat::angle(hand->localRotation(), Quat::identity()), 0.0f, 0.1f);
 }
 
+// An upper-body layer over a base layer: the base holds the hand at 20 degrees and leaves the
+// head alone, the phone pose lifts the hand to 80 and tilts the head 30, the empty-handed state
+// moves nothing. The head's rest pose is turned, so "back to rest" cannot pass as identity.
+struct LayeredPose {
+  TestWorld w{"layered-pose"};
+  GameObject* obj = w.make("Npc");
+  Animator* anim = obj->addComponent<Animator>();
+  Transform* hand = nullptr;
+  Transform* head = nullptr;
+  const Quat baseHand = Quat::euler(0, 0, 20);
+  const Quat phoneHand = Quat::euler(0, 0, 80);
+  const Quat restHead = Quat::euler(0, 10, 0);
+  const Quat phoneHead = Quat::euler(30, 0, 0);
+
+  LayeredPose() {
+    Transform* root = &w.make("Root", &obj->transform())->transform();
+    hand = &w.make("J_Bip_R_Hand", root)->transform();
+    head = &w.make("J_Bip_C_Head", root)->transform();
+    head->setLocalRotation(restHead);
+    auto c = AnimatorController::fromJson(json::parse(R"({
+      "parameters": [{"name": "PhoneEquipped", "type": "bool"}],
+      "layers": [
+        {"name": "Base", "defaultState": "Idle", "states": [{"name": "Idle", "length": 2.0, "loop": true}]},
+        {"name": "Phone", "weight": 1, "defaultState": "NoPhone",
+         "states": [{"name": "NoPhone", "length": 1.0, "loop": true}, {"name": "PhoneInHand", "length": 1.0, "loop": true}],
+         "transitions": [
+           {"from": "NoPhone", "to": "PhoneInHand", "conditions": [{"parameter": "PhoneEquipped", "mode": "If"}], "duration": 0.3},
+           {"from": "PhoneInHand", "to": "NoPhone", "conditions": [{"parameter": "PhoneEquipped", "mode": "IfNot"}], "duration": 0.3}]}
+      ]})"), "Layered");
+    EXPECT_TRUE(c);
+    anim->setController(c);
+    auto lib = AnimationClipLibrary::fromJson(json::parse(R"({"clips": [
+        {"name": "Idle", "length": 2.0, "bones": {"J_Bip_R_Hand": [{"time": 0, "euler": [0, 0, 20]}]}},
+        {"name": "PhoneInHand", "length": 1.0, "bones": {"J_Bip_R_Hand": [{"time": 0, "euler": [0, 0, 80]}],
+                                                          "J_Bip_C_Head": [{"time": 0, "euler": [30, 0, 0]}]}},
+        {"name": "NoPhone", "length": 1.0, "bones": {}}]})"));
+    EXPECT_TRUE(lib);
+    anim->setClipLibrary(lib);
+  }
+  // The largest turn of either bone between consecutive frames over `frames` frames.
+  float largestStep(int frames) {
+    float worst = 0;
+    Quat h = hand->localRotation(), d = head->localRotation();
+    for (int i = 0; i < frames; ++i) {
+      w.step();
+      worst = std::max({worst, Quat::angle(h, hand->localRotation()), Quat::angle(d, head->localRotation())});
+      h = hand->localRotation();
+      d = head->localRotation();
+    }
+    return worst;
+  }
+};
+
+// A 0.3 s fade over 60 degrees moves about 3.3 degrees a frame; a snap moves 60 at once.
+constexpr float kSmoothStep = 6.0f;
+
+TEST(Animator, layer_fades_move_bones_the_target_leaves_alone_smoothly_to_the_lower_layers_or_rest) {
+  struct Case {
+    const char* name;
+    bool equipped;  // where the fade goes
+  };
+  for (const Case& c : {Case{"phone out", true}, Case{"phone away", false}}) {
+    SCOPED_TRACE(c.name);
+    LayeredPose p;
+    p.anim->setBool("PhoneEquipped", !c.equipped);
+    p.w.step(40);  // settle in the starting state
+    p.anim->setBool("PhoneEquipped", c.equipped);
+    EXPECT_LT(p.largestStep(40), kSmoothStep);
+    ASSERT_FALSE(p.anim->isInTransition(1));
+    EXPECT_LT(Quat::angle(p.hand->localRotation(), c.equipped ? p.phoneHand : p.baseHand), 0.5f);
+    EXPECT_LT(Quat::angle(p.head->localRotation(), c.equipped ? p.phoneHead : p.restHead), 0.5f);
+  }
+}
+
+TEST(Animator, half_fade_sits_half_way_between_the_two_states_poses) {
+  LayeredPose p;
+  p.anim->setBool("PhoneEquipped", true);
+  p.w.step(40);
+  p.anim->setBool("PhoneEquipped", false);
+  p.w.step(9);  // 0.15 s of the 0.3 s fade
+  float f = p.anim->transitionProgress(1);
+  ASSERT_GT(f, 0.3f);
+  ASSERT_LT(f, 0.7f);
+  EXPECT_LT(Quat::angle(p.hand->localRotation(), Quat::slerp(p.phoneHand, p.baseHand, f)), 0.5f);
+  EXPECT_LT(Quat::angle(p.head->localRotation(), Quat::slerp(p.phoneHead, p.restHead, f)), 0.5f);
+}
+
+TEST(Animator, layer_weight_blends_its_pose_over_the_lower_result_and_zero_gives_the_lower_result) {
+  LayeredPose p;
+  p.anim->setBool("PhoneEquipped", true);
+  p.w.step(40);
+  for (float w : {0.75f, 0.5f, 0.25f, 0.0f, 1.0f, 0.0f}) {
+    SCOPED_TRACE(w);
+    p.anim->setLayerWeight(1, w);
+    p.w.step(3);  // the same answer however many frames it holds
+    EXPECT_LT(Quat::angle(p.hand->localRotation(), Quat::slerp(p.baseHand, p.phoneHand, w)), 0.5f);
+    EXPECT_LT(Quat::angle(p.head->localRotation(), Quat::slerp(p.restHead, p.phoneHead, w)), 0.5f);
+  }
+  // Ramping the weight down over half a second moves the bones without a jump.
+  p.anim->setLayerWeight(1, 1);
+  p.w.step();
+  float worst = 0;
+  Quat h = p.hand->localRotation(), d = p.head->localRotation();
+  for (int i = 1; i <= 30; ++i) {
+    p.anim->setLayerWeight(1, 1.0f - i / 30.0f);
+    p.w.step();
+    worst = std::max({worst, Quat::angle(h, p.hand->localRotation()), Quat::angle(d, p.head->localRotation())});
+    h = p.hand->localRotation();
+    d = p.head->localRotation();
+  }
+  EXPECT_LT(worst, kSmoothStep);
+  EXPECT_LT(Quat::angle(p.head->localRotation(), p.restHead), 0.5f);
+}
+
 TEST(AnimatorController, broken_data_is_refused_with_a_reason) {
   struct Case {
     const char* what;
@@ -380,7 +497,10 @@ TEST(AnimatorController, the_game_controllers_load_and_carry_every_parameter_the
       {"Animators/NPC",
        {"Move", "Run", "Sit", "IsTalkingToNPC", "PhoneEquipped", "NPCID", "AttackTrigger", "TalkAnim", "task"},
        {"Idle", "InspectingCorpse", "InspectingSuspiciousThing", "GuardingLookingAround", "ApprehendingPlayer",
-        "WaitingSomeone", "Smoke", "FrozenIdle", "DeathFromCurse", "Death_StabbedFromTheFront", "Cutscene1"}},
+        "WaitingSomeone", "Smoke", "FrozenIdle", "DeathFromCurse", "Death_StabbedFromTheFront", "Cutscene1",
+        "Talking1", "StalkingCharacter", "SitBroken", "EatingBento", "SitCrossLegPhone", "Class_Sleeping",
+        "Class_Listening", "Class_LookingAtWindowToLeft", "Class_LookingAtWindowToRight", "Class_ReadingBook",
+        "Class_WritingText", "Confused", "Confused2", "Confused3", "Confused4"}},
   };
   for (const auto& c : cases) {
     auto ctl = AnimatorController::load(w.engine.resources(), c.path);
@@ -388,6 +508,65 @@ TEST(AnimatorController, the_game_controllers_load_and_carry_every_parameter_the
     for (auto* p : c.parameters) EXPECT_GE(ctl->parameterIndex(p), 0) << c.path << " " << p;
     for (auto* s : c.states) EXPECT_GE(ctl->stateIndex(0, s), 0) << c.path << " " << s;
   }
+}
+
+// Seated poses are entered by cross-fade, not by the "Sit" bool, so nothing but "Move" can take
+// an NPC out of one when it walks off without a reset.
+TEST(Animator, npc_in_a_seated_pose_walks_off_when_it_starts_moving) {
+  for (const char* seat : {"Class_Sleeping", "Class_Listening", "Class_LookingAtWindowToLeft", "Class_LookingAtWindowToRight",
+                           "Class_ReadingBook", "Class_WritingText", "SitCrossLegPhone"}) {
+    SCOPED_TRACE(seat);
+    TestWorld w;
+    auto* anim = w.make("Npc")->addComponent<Animator>();
+    ASSERT_TRUE(anim->loadController("Animators/NPC"));
+    anim->crossFadeInFixedTime(seat, 0.4f);
+    w.step(60);
+    ASSERT_TRUE(anim->currentState().isName(seat));
+    anim->setBool("Move", true);
+    w.step(30);
+    EXPECT_TRUE(anim->currentState().isName("Walk"));
+  }
+}
+
+// The game's own data: an NPC putting its phone away lowers the arm and head over the fade and
+// ends on the base layer's idle pose, with no jump when the fade completes.
+TEST(Animator, npc_putting_the_phone_away_lowers_the_arm_smoothly_onto_the_idle_pose) {
+  TestWorld w;
+  GameObject* npc = w.make("Npc");
+  auto* anim = npc->addComponent<Animator>();
+  ASSERT_TRUE(anim->loadController("Animators/NPC"));
+  auto lib = AnimationClipLibrary::load(w.engine.resources(), "AnimationClips/Humanoid");
+  ASSERT_TRUE(lib);
+  anim->setClipLibrary(lib);
+  const BoneClip* phone = lib->find("PhoneInHand");
+  const BoneClip* idle = lib->find("Idle");
+  ASSERT_TRUE(phone && idle);
+  Transform* root = &w.make("Root", &npc->transform())->transform();
+  std::vector<Transform*> bones;
+  for (const auto& t : phone->tracks) bones.push_back(&w.make(t.bone, root)->transform());
+  anim->setBool("PhoneEquipped", true);
+  w.step(60);
+  anim->setBool("PhoneEquipped", false);
+  std::vector<Quat> last;
+  for (auto* b : bones) last.push_back(b->localRotation());
+  float worst = 0;
+  for (int f = 0; f < 40; ++f) {
+    w.step();
+    for (std::size_t i = 0; i < bones.size(); ++i) {
+      worst = std::max(worst, Quat::angle(last[i], bones[i]->localRotation()));
+      last[i] = bones[i]->localRotation();
+    }
+  }
+  EXPECT_LT(worst, kSmoothStep);
+  ASSERT_FALSE(anim->isInTransition(1));
+  auto base = anim->currentState(0);
+  float t = static_cast<float>(std::fmod(base.time / base.length * idle->length, static_cast<double>(idle->length)));
+  for (std::size_t i = 0; i < bones.size(); ++i)
+    for (const auto& track : idle->tracks) {
+      if (track.bone == phone->tracks[i].bone) {
+        EXPECT_LT(Quat::angle(bones[i]->localRotation(), track.sample(t)), 0.5f) << track.bone;
+      }
+    }
 }
 
 TEST(Animator, player_throw_releases_and_ends_through_its_events_on_the_throw_layer) {
