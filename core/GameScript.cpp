@@ -266,6 +266,8 @@ Interactable* GameScript::BuildNPC(const std::shared_ptr<const NPCScript>& def, 
   npc->cam = cam;
   npc->detectionArrowParent = detectionArrowParent;
   npc->detectionArrowPrefab = detectionArrowGO;
+  npc->tipScript = tipScript;
+  npc->interactionScript = interactionScript;
   npc->gameTime = gameTimeScript;
   npc->passiveText = passiveText;
   npc->player = player;
