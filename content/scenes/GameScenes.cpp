@@ -1,6 +1,6 @@
 // Greybox builders of the six scenes. Each holds what the game core needs of it: the interface
 // root "Canvas" and, in the game scenes, the hub under "GameProcessors/GameCore".
-#include "content/scenes/GreyboxBlock.h"
+#include "content/level/Layouts.h"
 #include "content/scenes/SceneKit.h"
 #include "core/GameScript.h"
 #include "core/InGameTime.h"
@@ -11,19 +11,27 @@ namespace {
 
 void buildMainMenu(hv::Engine& e, hv::Scene&) {
   scenekit::makeCanvas(e);
+  content::buildMenuLevel(e, nullptr);
   // The menu makes the cross-scene handler when the run has none.
   scenekit::ensureInformationHandler(e);
 }
 HV_REGISTER_SCENE("MainMenuAlt", buildMainMenu);
 
-void buildLibrary(hv::Engine& e, hv::Scene&) { scenekit::makeCanvas(e); }
+void buildLibrary(hv::Engine& e, hv::Scene&) {
+  scenekit::makeCanvas(e);
+  content::buildLibraryLevel(e, nullptr);
+}
 HV_REGISTER_SCENE("LibraryScene", buildLibrary);
 
-void buildTownCutscene(hv::Engine& e, hv::Scene&) { scenekit::makeCanvas(e); }
+void buildTownCutscene(hv::Engine& e, hv::Scene&) {
+  scenekit::makeCanvas(e);
+  content::buildTownCutsceneLevel(e, nullptr);
+}
 HV_REGISTER_SCENE("TownSceneCutscene", buildTownCutscene);
 
 void buildGirlRoom(hv::Engine& e, hv::Scene&) {
   scenekit::makeCanvas(e);
+  content::buildHomeLevel(e, nullptr);
   GameScript* hub = scenekit::makeHub(e, false);
   scenekit::fillRosters(e, *hub);
 }
@@ -31,6 +39,7 @@ HV_REGISTER_SCENE("GirlRoom", buildGirlRoom);
 
 void buildTown(hv::Engine& e, hv::Scene&) {
   scenekit::makeCanvas(e);
+  content::buildTownLevel(e, nullptr);
   GameScript* hub = scenekit::makeHub(e, false);
   scenekit::fillRosters(e, *hub);
 }
@@ -41,26 +50,24 @@ void buildSchool(hv::Engine& e, hv::Scene&) {
   GameScript* hub = scenekit::makeHub(e, true);
   InGameTime* clock = scenekit::addSchoolClock(e, *hub);
 
-  // One slab under the whole school grounds, its top at height 0.
-  hv::GameObject* ground = e.createObject("Ground");
-  ground->transform().setPosition({15, -0.25f, 2});
-  ground->addComponent<GreyboxBlock>()->size = {60, 0.5f, 100};
+  // The greybox school: buildings, grounds and the places the day's code hooks onto.
+  hv::GameObject* level = content::buildSchoolLevel(e, nullptr);
+  hv::Transform& school = level->transform();
 
-  // Public seats along the courtyard, indexed by a schedule entry's seat index.
-  hv::GameObject* seats = e.createObject("PublicSeats");
-  for (int i = 0; i < scenekit::kPublicSeats; ++i) {
-    hv::GameObject* seat = e.createObject("PublicSeat" + std::to_string(i), &seats->transform());
-    seat->transform().setPosition({static_cast<float>(i) * 2.0f, 0.5f, 5.0f});
-    hub->publicSeats.push_back(seat->ref());
-  }
+  // Every desk is a direct child of "Desks"; the first classroom's front desk is the player's.
+  hv::Transform* desks = school.find("Desks");
+  hub->desks = desks->gameObject().ref();
+  if (hv::Transform* mine = desks->find("ClassroomA_Desk0_0")) clock->playerDesk = mine->gameObject().ref();
+  else if (desks->childCount() > 0) clock->playerDesk = desks->child(0)->gameObject().ref();
+
+  // Public seats, indexed by a schedule entry's seat index.
+  if (hv::Transform* seats = school.find("PublicSeats"))
+    for (int i = 0; i < seats->childCount(); ++i) hub->publicSeats.push_back(seats->child(i)->gameObject().ref());
   scenekit::fillRosters(e, *hub);
 
-  hv::GameObject* npcDoor = e.createObject("GoToHomeNPCDoor");
-  npcDoor->transform().setPosition({8, 0.5f, 40});
-  hub->goToHomeNPCDoor = npcDoor->ref();
+  hub->goToHomeNPCDoor = school.find("Exit/NPCGoHome")->gameObject().ref();
   // The way out for the player opens at the end of classes.
-  hv::GameObject* exit = e.createObject("GoToHomeObject");
-  exit->transform().setPosition({8, 0.5f, 41});
+  hv::GameObject* exit = &school.find("Exit/GoHomeTrigger")->gameObject();
   exit->setActive(false);
   clock->goToHomeObject = exit->ref();
   hub->goToHomeDoor = exit->ref();

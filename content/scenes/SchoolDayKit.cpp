@@ -61,19 +61,31 @@ hv::ClipPlayer* clips(hv::GameObject& g, const std::vector<std::pair<std::string
 }
 
 void addDesks(hv::Engine& e, GameScript& hub) {
-  hv::GameObject* desks = e.createObject("Desks");
-  hub.desks = desks->ref();
+  // The level's classroom desks are taken in their order; without a level, a row of plain desks.
+  hv::GameObject* desks = hub.desks.live();
+  if (!desks) {
+    desks = e.createObject("Desks");
+    hub.desks = desks->ref();
+  }
+  std::vector<hv::GameObject*> free;
+  for (int i = 0; i < desks->transform().childCount(); ++i) {
+    hv::GameObject& d = desks->transform().child(i)->gameObject();
+    if (d.name().rfind("StaffRoom", 0) != 0 && !d.getComponent<DeskScript>()) free.push_back(&d);
+  }
   std::set<std::string> seen;
-  int i = 0;
+  std::size_t used = 0;
   auto place = [&](const std::shared_ptr<const NPCScript>& def) {
     if (!def || !sitsInClass(*def) || !seen.insert(def->npcName).second) return;
-    hv::GameObject* desk = e.createObject("Desk", &desks->transform());
-    desk->transform().setPosition({2.0f + static_cast<float>(i % 6) * 2.2f, 0.5f, -30.0f + static_cast<float>(i / 6) * 3.0f});
+    hv::GameObject* desk = used < free.size() ? free[used] : nullptr;
+    if (!desk) {
+      desk = e.createObject("Desk", &desks->transform());
+      desk->transform().setPosition({2.0f + static_cast<float>(used % 6) * 2.2f, 0.5f, -30.0f + static_cast<float>(used / 6) * 3.0f});
+    }
     auto* script = desk->addComponent<DeskScript>();
     script->SetNPC(def);
-    // The classroom's windows run along its west wall.
-    script->windowSideToRight = i % 6 == 0;
-    ++i;
+    // The classrooms' windows run along their outer walls, on the right of the first column.
+    script->windowSideToRight = desk->name().size() > 2 && desk->name().compare(desk->name().size() - 2, 2, "_0") == 0;
+    ++used;
   };
   // The story characters first: whichever of them is played, that desk is the player's.
   for (auto& c : hub.playableCharactersList) place(c.NPC);
@@ -81,6 +93,8 @@ void addDesks(hv::Engine& e, GameScript& hub) {
 }
 
 void addSpawnBoxes(hv::Engine& e) {
+  // The level may already mark them.
+  if (e.find("SpawnBoxes/Students")) return;
   hv::GameObject* boxes = e.createObject("SpawnBoxes");
   auto box = [&](const char* name, const hv::Vec3& lo, const hv::Vec3& hi) {
     hv::GameObject* b = e.createObject(name, &boxes->transform());
@@ -159,7 +173,8 @@ void addPhoneAndScreens(hv::Engine& e, GameScript& hub) {
 }  // namespace
 
 void addSchoolDay(hv::Engine& e, GameScript& hub) {
-  PlayerRig rig = PlayerRig::assemble(e, {8, 0, -20});
+  hv::GameObject* start = e.find("PlayerStart");
+  PlayerRig rig = PlayerRig::assemble(e, start ? start->transform().position() : hv::Vec3{8, 0, -20});
   hub.player = rig.player->ref();
   hub.playerscript = hv::Ref<ThirdPersonCam>(rig.controller);
   hub.cam = rig.mainCamera->ref();

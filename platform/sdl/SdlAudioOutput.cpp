@@ -61,13 +61,14 @@ std::vector<std::int16_t> tone(double seconds, float hz) {
 SdlAudioOutput::SdlAudioOutput() {
   if (!SDL_WasInit(SDL_INIT_AUDIO)) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-      Log::error("no audio: SDL audio did not start ({})", SDL_GetError());
+      // A machine without a sound device still plays, silently.
+      Log::warning("no audio: SDL audio did not start ({})", SDL_GetError());
       return;
     }
     initedAudio_ = true;
   }
   if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
-    Log::error("no audio: the mixer did not open a device ({})", Mix_GetError());
+    Log::warning("no audio: the mixer did not open a device ({}); playing silently", Mix_GetError());
     return;
   }
   open_ = true;

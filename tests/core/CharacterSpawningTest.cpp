@@ -143,7 +143,7 @@ TEST_F(Spawning, an_npc_is_assembled_in_order_with_its_constants_model_ragdoll_s
 TEST_F(Spawning, a_missing_model_or_ragdoll_leaves_the_npc_without_it_and_students_warn) {
   struct Case { const char* what; bool student; std::string model, ragdoll; int warnings; };
   const Case cases[] = {{"student, no model path", true, "", "TestModels/Ragdoll", 1},
-                        {"student, model template missing", true, "Characters/Nobody/Nobody LOD", "TestModels/Ragdoll", 1},
+                        {"student, model template missing", true, "Missing/Nobody LOD", "TestModels/Ragdoll", 1},
                         {"student, neither", true, "", "", 2},
                         {"teacher, neither", false, "", "", 0}};
   for (const Case& c : cases) {
