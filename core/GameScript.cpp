@@ -7,7 +7,32 @@
 #include "platform/ui/Text.h"
 #include <algorithm>
 
+#include "core/DeskScript.h"
+#include "core/DistantAnimatorSwitcher.h"
+#include "core/GetHandScript.h"
+#include "core/StudentMapIconScript.h"
 #include "npc/Interactable.h"
+#include "npc/ListOfNPCs.h"
+#include "player/InteractionScript.h"
+#include "player/ItemInteractable.h"
+#include "player/ToolInteractable.h"
+#include "platform/physics/CharacterController.h"
+#include "platform/render/DecalProjector.h"
+#include "platform/render/Material.h"
+#include "platform/render/SkinnedMeshRenderer.h"
+#include "player/ThirdPersonCam.h"
+#include "ui/TipScript.h"
+#include "core/MathExtension.h"
+#include "core/StaticFunctions.h"
+#include "platform/anim/Animator.h"
+#include "platform/anim/AvatarBlinker.h"
+#include "platform/anim/AvatarLookAtHead.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/anim/SpringBoneHair.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/ui/Image.h"
 #include "npc/NavMeshAgentNavigation.h"
 #include "platform/anim/ClipPlayer.h"
 #include "platform/audio/AudioSource.h"
@@ -60,24 +85,74 @@ void GameScript::StartNewGame(std::string charName, std::vector<std::string> dea
                               std::optional<std::string> rivalName, GameMode mode) {
   enteredBy = "StartNewGame";
   sceneEntries++;
+  rampageDay = day;
+  rivalNameAtStart = rivalName;
+  gameMode = mode;
   engine().setTimeScale(1);
   deadStudents.insert(deadStudents.end(), deadStudentsList.begin(), deadStudentsList.end());
-  infoHandler = hv::Ref<InfoHandlerScript>(InfoHandlerScript::Singleton());
+  ApplyGamePlayChangesToGame(true);
   AddOutlinesToTools(1);
-  playerName = std::move(charName);
-  rampageDay = day;
-  rivalNameAtStart = std::move(rivalName);
-  gameMode = mode;
-  // Teachers first, then the story characters and the students, who are given the teachers.
+  // A character that cannot be built has already sent the run back to the menu.
+  if (!PreparePlayer(charName, false, false)) return;
+  auto& hs = HubServices::get();
+  if (auto* controller = playerscript.live()) controller->SetSanity(ThirdPersonCam::kMaxSanity);
+  MarkAlreadyDeadNPCS();
+  CleanBloodFromMaterials();
+  CleanBloodFromTools();
+  SpawnProps();
   startRoutine(SpawnTeachers());
-  startRoutine(SpawnMajorCharacters(true, rivalNameAtStart));
-  startRoutine(SpawnNPCS(true, rivalNameAtStart));
+
+  InfoHandlerScript* h = infoHandler.live();
+  int carriedReputation = h ? h->CurrentReputation() : 0;
+  int attraction = h ? h->senpaiAttractionLevel : 1;
+  auto storyRival = [&](const std::string& name, const std::string& key) {
+    startRoutine(SpawnMajorCharacters(true, std::nullopt));
+    startRoutine(SpawnNPCS(true, name));
+    if (rival.live()) PrepareVictimInfo(LocString(key));
+  };
+  if (day == 6 && !rivalName && mode == GameMode::Yandere && attraction == 5) {
+    storyRival(kSecondStoryRival, "GameStartRudvikRival");
+    startReputation = carriedReputation;
+  } else if (day == 1) {
+    storyRival(kFirstStoryRival, "GameStartVelisseKorunda");
+    SendFirstRivalNotifications();
+    startReputation = 0;
+  } else if (rivalName) {
+    startRoutine(SpawnMajorCharacters(true, rivalName));
+    startRoutine(SpawnNPCS(true, rivalName));
+    startReputation = carriedReputation;
+  } else {
+    startRoutine(SpawnMajorCharacters(true, std::nullopt));
+    startRoutine(SpawnNPCS(true, std::nullopt));
+    if (mode == GameMode::Yangire)
+      GetRandomRival();
+    else
+      GetFemaleRival();
+    if (rival.live()) {
+      rivalInfo = rival->npc;
+      PrepareVictimInfo(CheckGenderAndReturnLocVictimTex(mode));
+    }
+    startReputation = carriedReputation;
+  }
+  if (hs.setReputation) hs.setReputation(startReputation);
+
+  CheckIfShouldAddControlledPuppet();
+  SetSecurityLevel();
+  AssignRivalObjective();
+  DefineGamemode(mode);
+  if (h && allNPCDefinitions)
+    for (const std::string& name : h->completedTasks)
+      if (auto def = allNPCDefinitions->Find(name)) completedTasks.push_back(def);
   currentGamePlace = CurrentPlace::School;
+  if (hs.applySceneSettings) hs.applySceneSettings();
   if (auto* clock = gameTimeScript.live())
     clock->StartClock(8, 0);
   else
     hv::Log::error("the school hub has no clock");
+  CheckDevice();
   RememberOutlineSetting(0);
+  ShowStartBackground(GetCurrentDayName(day), std::to_string(GetCurrentDayNumber(day)));
+  if (hs.startSchoolAds) hs.startSchoolAds();
 }
 
 void GameScript::LoadGame(std::string savename) {
@@ -94,8 +169,8 @@ void GameScript::LoadGirlRoomScene(std::string characterName, bool isFirstDay, i
   engine().setTimeScale(1);
   infoHandler = hv::Ref<InfoHandlerScript>(InfoHandlerScript::Singleton());
   AddOutlinesToTools(0);
-  playerName = std::move(characterName);
   rampageDay = day;
+  if (!PreparePlayer(characterName, false, true)) return;
   if (auto* h = infoHandler.live()) currentGamePlace = h->currentPlace;
   RememberOutlineSetting(1);
 }
@@ -104,8 +179,8 @@ void GameScript::LoadTownScene(std::string characterName, int day) {
   enteredBy = "LoadTownScene";
   sceneEntries++;
   infoHandler = hv::Ref<InfoHandlerScript>(InfoHandlerScript::Singleton());
-  playerName = std::move(characterName);
   rampageDay = day;
+  if (!PreparePlayer(characterName, false, true)) return;
   RememberOutlineSetting(1);
 }
 
@@ -115,11 +190,25 @@ bool GameScript::IsListed(const std::vector<std::string>& list, const std::strin
   return std::find(list.begin(), list.end(), name) != list.end();
 }
 
-Interactable* GameScript::BuildNPC(const std::shared_ptr<const NPCScript>& def, const hv::Vec3& position, SpawnRole role) {
+bool GameScript::IsTakenAway(const std::string& name) const {
+  if (!mindControlledCharacterName.empty() && name == mindControlledCharacterName) return true;
+  auto* h = infoHandler.live();
+  if (!h) return false;
+  if (!h->kidnappedCharacter.empty() && name == h->kidnappedCharacter) return true;
+  return h->controlledPuppetCharacterInfo.doesExist && name == h->controlledPuppetCharacterInfo.characterName;
+}
+
+Interactable* GameScript::BuildNPC(const std::shared_ptr<const NPCScript>& def, const hv::Vec3& position, SpawnRole role, bool puppet) {
   hv::GameObject* obj = engine().createObject(def->npcName);
   obj->setLayer(kNPCLayer);
   obj->setTag("NPC");
   obj->transform().setPosition(position);
+  // The order matters to whoever reads the first component of a kind.
+  auto* capsule = obj->addComponent<hv::CapsuleCollider>();
+  capsule->height = 2.0f;
+  capsule->center = {0, 1, 0};
+  capsule->radius = 0.3f;
+  obj->addComponent<hv::Rigidbody>()->isKinematic = true;
   auto* agent = obj->addComponent<hv::NavMeshAgent>();
   agent->setSpeed(Interactable::kWalkSpeed);
   agent->setObstacleAvoidance(hv::ObstacleAvoidance::Low);
@@ -134,64 +223,186 @@ Interactable* GameScript::BuildNPC(const std::shared_ptr<const NPCScript>& def, 
   voice->spatialBlend = 1.0f;
   voice->maxDistance = 8.0f;
   voice->outputAudioMixerGroup = audioMixer;
+
+  auto& res = engine().resources();
+  if (res.hasTemplate(shadowProjector))
+    if (hv::GameObject* shadow = res.instantiate(shadowProjector, &obj->transform())) shadow->transform().setLocalPosition({0, 0.845f, 0.14f});
+
+  bool warn = role == SpawnRole::Student || role == SpawnRole::OneByOne;
+  const std::string& modelPath = puppet ? def->normalModelPath : def->LOD_ModelPath;
+  hv::GameObject* model = nullptr;
+  if (!modelPath.empty() && res.hasTemplate(modelPath)) model = res.instantiate(modelPath, &obj->transform());
+  if (model) {
+    std::vector<hv::Ref<hv::SpringBoneHair>> hair;
+    if (hv::Transform* secondary = model->transform().find("secondary"))
+      for (auto* b : secondary->gameObject().getComponents<hv::SpringBoneHair>()) hair.push_back(b->self<hv::SpringBoneHair>());
+    modelvisuals.push_back(std::move(hair));
+    npc->animatedModel = model->ref();
+    if (auto* animator = model->getComponentInChildren<hv::Animator>(true)) {
+      animator->loadController(controller);
+      animator->setCullingMode(hv::AnimatorCullingMode::CullCompletely);
+    }
+    ShowNPCOutlines(model);
+  } else if (warn) {
+    hv::Log::warning("{} doesn't have an original model.", def->npcName);
+  }
+  hv::GameObject* ragdoll = nullptr;
+  if (!def->ragdollModelPath.empty() && res.hasTemplate(def->ragdollModelPath)) ragdoll = res.instantiate(def->ragdollModelPath);
+  if (ragdoll) {
+    ragdoll->transform().setPosition(hv::Vec3::zero());
+    npc->ragdollModel = ragdoll->ref();
+  } else if (warn) {
+    hv::Log::warning("{} doesn't have a ragdoll.", def->npcName);
+  }
+  if ((role == SpawnRole::Student || role == SpawnRole::StoryCharacter) && def->applySkirtShadow) {
+    if (model) GetHandScript::CreateCensorshipSkirt(model);
+    if (ragdoll) GetHandScript::CreateCensorshipSkirt(ragdoll);
+  }
+
   npc->soundSource = voice->self<hv::AudioSource>();
   npc->npc = def;
   npc->GameCore = self<GameScript>();
   npc->stringTable = "NPCSpeech";
+  npc->cam = cam;
+  npc->detectionArrowParent = detectionArrowParent;
+  npc->detectionArrowPrefab = detectionArrowGO;
+  npc->tipScript = tipScript;
+  npc->interactionScript = interactionScript;
   npc->gameTime = gameTimeScript;
   npc->passiveText = passiveText;
   npc->player = player;
   npc->publicSeats = publicSeats;
   if (role != SpawnRole::Teacher) npc->teachers = teacherslist;
-  npc->goHomeNpcGO = goToHomeNPCDoor;
-  if (!def->LOD_ModelPath.empty() && engine().resources().hasTemplate(def->LOD_ModelPath)) {
-    if (hv::GameObject* model = engine().resources().instantiate(def->LOD_ModelPath, &obj->transform())) {
-      npc->animatedModel = model->ref();
-      ShowNPCOutlines(model);
-    }
-  }
-  if (!def->ragdollModelPath.empty() && engine().resources().hasTemplate(def->ragdollModelPath))
-    if (hv::GameObject* ragdoll = engine().resources().instantiate(def->ragdollModelPath)) npc->ragdollModel = ragdoll->ref();
-  if (auto* h = infoHandler.live()) {
-    for (auto& r : h->relationshipDatas)
-      if (r.npcName == def->npcName) npc->SetRelationship(r.relationship);
-  }
+  if (role != SpawnRole::OneByOne) npc->goHomeNpcGO = goToHomeNPCDoor;
   return npc;
+}
+
+void GameScript::ApplyRelationship(Interactable& npc) {
+  auto* h = infoHandler.live();
+  if (!h || !npc.npc) return;
+  int relationship = static_cast<int>(Interactable::Relationship::Neutral);
+  for (auto& r : h->relationshipDatas)
+    if (r.npcName == npc.npc->npcName) {
+      relationship = r.relationship;
+      break;
+    }
+  if (relationship < 0 || relationship > 2) return;
+  npc.SetRelationship(relationship);
+  auto& hs = HubServices::get();
+  if (hs.setRelationshipInStudentList) hs.setRelationshipInStudentList(npc.npc->npcName, relationship);
+}
+
+hv::GameObject* GameScript::AddKeyToNPC(int keyType, hv::GameObject* model) {
+  if (!model) return nullptr;
+  hv::Transform* root = model->transform().find(rootHierarchyName);
+  auto& res = engine().resources();
+  if (!root || !res.hasTemplate(keyPrefabPath)) return nullptr;
+  hv::GameObject* key = res.instantiate(keyPrefabPath, root);
+  if (!key) return nullptr;
+  if (auto* item = key->getComponent<ItemInteractable>()) {
+    if (keyType >= 0 && keyType < static_cast<int>(gameItems.size())) item->item = gameItems[keyType];
+    item->alertNpcsAroundIfStolen = true;
+  }
+  return key;
+}
+
+StudentMapIconScript* GameScript::AddAMapIcon(const std::shared_ptr<const NPCScript>& npcInfo, hv::GameObject& npcObject, bool isRival) {
+  auto& res = engine().resources();
+  if (!res.hasTemplate(studentMapIcon)) return nullptr;
+  hv::GameObject* icon = res.instantiate(studentMapIcon, &npcObject.transform());
+  if (!icon) return nullptr;
+  icon->transform().setLocalPosition(hv::Vec3::zero());
+  hv::Color tint = isRival ? StudentMapIconScript::kRivalColor : StudentMapIconScript::kOtherColor;
+  auto* script = icon->getComponent<StudentMapIconScript>();
+  if (script) {
+    script->npc = npcInfo;
+    script->color = tint;
+    studentMapIcons.push_back(script->self<StudentMapIconScript>());
+  }
+  if (auto* sprite = icon->getComponentInChildren<hv::SpriteRenderer>(true)) sprite->color = tint;
+  return script;
+}
+
+void GameScript::LoadCharacterIconsForMapIcons() {
+  for (auto& icon : studentMapIcons)
+    if (auto* i = icon.live(); i && i->npc) i->characterIcon = LoadCharacterIcon(*i->npc);
+}
+
+void GameScript::SetBurnedMaterial(hv::GameObject* characterObject) {
+  if (!characterObject) return;
+  if (!blackMat) {
+    blackMat = std::make_shared<Material>();
+    blackMat->name = "Burned";
+    blackMat->colors["_Color"] = hv::Color{0, 0, 0, 1};
+  }
+  for (MaterialRenderer* r : characterObject->getComponentsInChildren<MaterialRenderer>(true)) {
+    if (!r->skinned) continue;
+    for (auto& m : r->sharedMaterials) m = blackMat;
+  }
+}
+
+void GameScript::AddAnimatorSwitcher(hv::GameObject* characterObject, hv::Animator* characterAnimator, float radiusToSet) {
+  auto& res = engine().resources();
+  if (!characterObject || !res.hasTemplate(animatorSwitcherSphere)) return;
+  hv::GameObject* sphere = res.instantiate(animatorSwitcherSphere, &characterObject->transform());
+  if (!sphere) return;
+  if (auto* s = sphere->getComponent<DistantAnimatorSwitcher>()) s->thisNPCAnimator = hv::Ref<hv::Animator>(characterAnimator);
+  if (characterAnimator) characterAnimator->setEnabled(false);
+  sphere->transform().setLocalScale(defaultScale * radiusToSet);
+}
+
+void GameScript::LoadQuestObjects(const std::vector<std::string>& ids) {
+  if (std::find(ids.begin(), ids.end(), "Ilvar Nemby") != ids.end()) InstantiateQuestSpecificItem(0);
+}
+
+void GameScript::InstantiateQuestSpecificItem(int characterID) {
+  if (characterID != 0) return;
+  if (engine().resources().hasTemplate("QuestPrefabs/Sketchbook")) engine().resources().instantiate("QuestPrefabs/Sketchbook");
+}
+
+bool GameScript::CheckIfIsARival(const NPCScript& npcInfo) const { return rival.live() && rival->npc && rival->npc->npcName == npcInfo.npcName; }
+
+void GameScript::AssignDesksToNPCS() {
+  hv::GameObject* parent = desks.live();
+  if (!parent) return;
+  for (int i = 0; i < parent->transform().childCount(); ++i)
+    if (auto* desk = parent->transform().child(i)->gameObject().getComponent<DeskScript>()) desk->DeskAssignTrigger();
 }
 
 namespace {
 hv::Vec3 spawnPoint(hv::Random& r, bool teacher) {
-  if (teacher) return {r.range(18.0f, 23.0f), 0.5f, r.range(21.75f, 24.75f)};
-  return {r.range(-0.5f, 16.75f), 0.5f, r.range(-37.5f, -14.0f)};
+  const hv::Vec3& lo = teacher ? GameScript::kTeacherSpawnMin : GameScript::kStudentSpawnMin;
+  const hv::Vec3& hi = teacher ? GameScript::kTeacherSpawnMax : GameScript::kStudentSpawnMax;
+  return {r.range(lo.x, hi.x), lo.y, r.range(lo.z, hi.z)};
 }
 }  // namespace
 
 hv::Routine GameScript::SpawnTeachers() {
-  auto* h = infoHandler.live();
   for (auto& t : teachers) {
     if (!t.NPC) continue;
     const std::string& name = t.NPC->npcName;
     bool staff = t.NPC->npcID == FixedNPCId::StaffNotTeacher;
-    bool absent = IsListed(deadStudents, name) || name == mindControlledCharacterName ||
-                  (h && (name == h->kidnappedCharacter || (h->controlledPuppetCharacterInfo.doesExist && name == h->controlledPuppetCharacterInfo.characterName)));
-    if (absent && !staff) continue;
+    if (!staff && (IsListed(deadStudents, name) || IsTakenAway(name))) continue;
     Interactable* npc = BuildNPC(t.NPC, spawnPoint(engine().random(), true), SpawnRole::Teacher);
     npc->isATeacher = !staff;
+    ApplyRelationship(*npc);
     listofnpcs.push_back(npc->self<Interactable>());
     if (!staff) teacherslist.push_back(npc->self<Interactable>());
+    hv::GameObject* model = npc->animatedModel.live();
+    if (t.NPC->npcID == FixedNPCId::KeyItemTeacher) AddKeyToNPC(kKeyOfTeacher48, model);
+    if (staff) AddKeyToNPC(kKeyOfStaff50, model);
+    AddAMapIcon(t.NPC, npc->gameObject(), false);
   }
   co_await hv::WaitSeconds(0.01);
+  AssignDesksToNPCS();
 }
 
 hv::Routine GameScript::SpawnMajorCharacters(bool isDead, std::optional<std::string> rivalName) {
-  auto* h = infoHandler.live();
   for (auto& c : playableCharactersList) {
     if (!c.NPC) continue;
     const std::string& name = c.NPC->npcName;
     if ((isDead && IsListed(deadStudents, name)) || name == playerName) continue;
-    if (name.empty() || IsListed(goneStudents, name)) continue;
-    if (h && (name == h->kidnappedCharacter || (h->controlledPuppetCharacterInfo.doesExist && name == h->controlledPuppetCharacterInfo.characterName)))
-      continue;
+    if (name.empty() || IsListed(goneStudents, name) || IsTakenAway(name)) continue;
     Interactable* npc = BuildNPC(c.NPC, spawnPoint(engine().random(), false), SpawnRole::StoryCharacter);
     if (rivalName && name == *rivalName) {
       rival = npc->self<Interactable>();
@@ -199,33 +410,538 @@ hv::Routine GameScript::SpawnMajorCharacters(bool isDead, std::optional<std::str
     }
     listofnpcs.push_back(npc->self<Interactable>());
     listOfNpcsExcludingTeachers.push_back(npc->self<Interactable>());
+    ApplyRelationship(*npc);
+    AddAMapIcon(c.NPC, npc->gameObject(), CheckIfIsARival(*c.NPC));
   }
   co_await hv::WaitSeconds(0.1);
+  AssignDesksToNPCS();
 }
 
 hv::Routine GameScript::SpawnNPCS(bool excludenpcs, std::optional<std::string> rivalName) {
-  auto* h = infoHandler.live();
   for (auto& s : studentInformation) {
     if (!s.NPC) continue;
     const std::string& name = s.NPC->npcName;
     bool isRival = rivalName && name == *rivalName;
-    if ((isRival && IsListed(deadStudents, name)) || (excludenpcs && IsListed(deadStudents, name)) || IsListed(goneStudents, name)) continue;
-    if (name == mindControlledCharacterName) continue;
-    if (h && (name == h->kidnappedCharacter || (h->controlledPuppetCharacterInfo.doesExist && name == h->controlledPuppetCharacterInfo.characterName)))
-      continue;
-    if (s.NPC->LOD_ModelPath.empty()) hv::Log::warning("{} doesn't have an original model.", name);
-    if (s.NPC->ragdollModelPath.empty()) hv::Log::warning("{} doesn't have a ragdoll.", name);
+    bool dead = IsListed(deadStudents, name);
+    if ((isRival && dead) || (excludenpcs && dead) || IsListed(goneStudents, name) || IsTakenAway(name)) continue;
     Interactable* npc = BuildNPC(s.NPC, spawnPoint(engine().random(), false), SpawnRole::Student);
     listofnpcs.push_back(npc->self<Interactable>());
     bool blind = s.NPC->npcID == FixedNPCId::Blind;
     if (!blind) listOfNpcsExcludingTeachers.push_back(npc->self<Interactable>());
     if (!blind && s.NPC->gender == NPCScript::Gender::Female) aliveFemaleStudents.push_back(npc->self<Interactable>());
+    ApplyRelationship(*npc);
     if (isRival) {
       rival = npc->self<Interactable>();
       rivalInfo = s.NPC;
     }
+    AddAMapIcon(s.NPC, npc->gameObject(), CheckIfIsARival(*s.NPC));
+    if (s.NPC->npcID == FixedNPCId::KeyItemStudent) AddKeyToNPC(kKeyOfStudent14, npc->animatedModel.live());
   }
   co_await hv::WaitSeconds(1.0);
+  AssignDesksToNPCS();
+}
+
+Interactable* GameScript::SpawnASpecificCharacter(int ID, const hv::Vec3& position, bool shouldBeTracked, bool disablePathSystem) {
+  if (ID < 0 || ID >= static_cast<int>(studentInformation.size()) || !studentInformation[ID].NPC) {
+    hv::Log::warning("no student at index {} to spawn", ID);
+    return nullptr;
+  }
+  return SpawnASpecificCharacter(studentInformation[ID].NPC, position, shouldBeTracked, disablePathSystem, false);
+}
+
+Interactable* GameScript::SpawnASpecificCharacter(const std::shared_ptr<const NPCScript>& npcInfo, const hv::Vec3& position,
+                                                  bool shouldBeTracked, bool disablePathSystem, bool isAControlledPuppet) {
+  if (!npcInfo) return nullptr;
+  Interactable* npc = BuildNPC(npcInfo, position, SpawnRole::OneByOne, isAControlledPuppet);
+  npc->disablePathfinding = disablePathSystem;
+  listofnpcs.push_back(npc->self<Interactable>());
+  if (npcInfo->gender == NPCScript::Gender::Female) aliveFemaleStudents.push_back(npc->self<Interactable>());
+  if (shouldBeTracked) trackedNPC = npc->self<Interactable>();
+  if (isAControlledPuppet) {
+    npc->isAControlledPuppet = true;
+    npc->disableVision = true;
+  }
+  return npc;
+}
+
+hv::GameObject* GameScript::SpawnNPCByName(const std::string& npcName) {
+  for (auto& s : studentInformation) {
+    if (!s.NPC || s.NPC->npcName != npcName) continue;
+    auto& res = engine().resources();
+    if (s.NPC->normalModelPath.empty() || !res.hasTemplate(s.NPC->normalModelPath)) return nullptr;
+    hv::GameObject* model = res.instantiate(s.NPC->normalModelPath);
+    if (auto* animator = model ? model->getComponentInChildren<hv::Animator>(true) : nullptr) animator->loadController(controller);
+    return model;
+  }
+  return nullptr;
+}
+
+// ---- the new school day ---------------------------------------------------------------------
+
+std::string GameScript::GetCurrentDayName(int day) {
+  static const char* const kWeek[] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday"};
+  if (day < 1 || day > 15) return "Monday";
+  return kWeek[(day - 1) % 5];
+}
+
+int GameScript::GetCurrentDayNumber(int day) {
+  if (day >= 1 && day <= 5) return day + 11;
+  if (day >= 6 && day <= 10) return day + 13;
+  if (day >= 11 && day <= 15) return day + 15;
+  return 0;
+}
+
+void GameScript::ApplyGamePlayChangesToGame(bool withCamera) {
+  infoHandler = hv::Ref<InfoHandlerScript>(InfoHandlerScript::Singleton());
+  auto& hs = HubServices::get();
+  if (hs.applyGamePlayChanges) hs.applyGamePlayChanges(withCamera);
+  if (auto* i = interactionScript.live()) i->canAttendClasses = true;
+  if (withCamera) ChangeMyRivalText();
+}
+
+void GameScript::ChangeMyRivalText() {
+  const std::string& key = gameMode == GameMode::Yangire ? myVictimLocStr : myRivalLocStr;
+  std::string text = LocString(key);
+  if (auto* t = myRivalPhoneText.live()) t->setText(text);
+  if (auto* t = myRivalPhoneContentText.live()) t->setText(text);
+}
+
+void GameScript::SpawnProps() {
+  auto& res = engine().resources();
+  for (const ToolInformation& info : toolInformation) {
+    if (!info.toolScript) continue;
+    hv::GameObject* tool = engine().createObject(info.toolScript->toolName);
+    tool->addComponent<hv::Rigidbody>();
+    tool->addComponent<hv::BoxCollider>()->isTrigger = true;
+    tool->addComponent<ToolInteractable>()->tool = info.toolScript;
+    tool->setTag("Tool");
+    tool->transform().setPosition(info.position);
+    if (!info.model.empty() && res.hasTemplate(info.model))
+      if (hv::GameObject* model = res.instantiate(info.model, &tool->transform())) model->transform().setPosition(info.position);
+  }
+}
+
+ToolInteractable* GameScript::InstantiateTool(const ToolRef& tool, const hv::Vec3& posToInstantiateAt) {
+  if (!tool) return nullptr;
+  auto& res = engine().resources();
+  hv::GameObject* obj = nullptr;
+  if (!tool->toolModel.empty() && res.hasTemplate(tool->toolModel)) obj = res.instantiate(tool->toolModel);
+  if (!obj) obj = engine().createObject(tool->toolName);
+  auto* interactable = obj->addComponent<ToolInteractable>();
+  interactable->tool = tool;
+  if (auto& add = HubServices::get().addToolEvidence) add(*interactable);
+  obj->setName(tool->toolName);
+  obj->setLayer(kToolLayer);
+  obj->setTag("Tool");
+  obj->addComponent<hv::BoxCollider>();
+  obj->transform().setPosition(posToInstantiateAt);
+  return interactable;
+}
+
+void GameScript::MarkAlreadyDeadNPCS() {
+  hv::GameObject* list = contactsContentList.live();
+  if (!list) return;
+  for (const std::string& name : deadStudents) {
+    hv::Transform* row = list->transform().find(name);
+    if (!row) continue;
+    hv::GameObject* cross = engine().createObject("DeadCross", row);
+    cross->addComponent<hv::Image>()->sprite = xSprite;
+    cross->transform().setLocalScale({1, 1, 1});
+    cross->transform().setLocalPosition(hv::Vec3::zero());
+  }
+}
+
+void GameScript::CleanBloodFromMaterials() {
+  hv::GameObject* model = instantiatedPlayerModel.live();
+  auto* hand = model ? model->getComponent<GetHandScript>() : nullptr;
+  if (!hand) return;
+  for (auto& m : hand->bloodsplatterablemats)
+    if (m) m->setFloat("_Dirtiness", 0);
+}
+
+void GameScript::CleanBloodFromTools() {
+  for (auto& m : bloodSplatterableToolMaterials)
+    if (m) m->SetFloat(ToolScript::kDirtiness, 0);
+}
+
+void GameScript::SetSecurityLevel() {
+  int earlier = static_cast<int>(deadStudents.size()) - static_cast<int>(listOfStudentsWhoDiedThisDay.size());
+  if (earlier < kCamerasFromDeaths) return;
+  auto& res = engine().resources();
+  auto& hs = HubServices::get();
+  securityLevel = earlier >= kDetectorsFromDeaths ? 2 : 1;
+  if (hs.setSecurityLevel) hs.setSecurityLevel(securityLevel);
+  if (res.hasTemplate(securityCamerasPath)) res.instantiate(securityCamerasPath);
+  if (securityLevel == 2 && res.hasTemplate(metalDetectorsPath)) res.instantiate(metalDetectorsPath);
+}
+
+void GameScript::AssignRivalObjective() {
+  if (auto* r = rival.live()) {
+    std::string text = engine().localization().format(locObjectivesTable, "GetRidOf", {r->npc->npcName});
+    if (auto& set = HubServices::get().setMainObjective) set(text);
+    return;
+  }
+  startRoutine(WaitUntilRivalIsNotNull());
+}
+
+hv::Routine GameScript::WaitUntilRivalIsNotNull() {
+  co_await hv::WaitUntil([this] { return rival.live() != nullptr; });
+  std::string text = engine().localization().format(locObjectivesTable, "GetRidOf", {rival->npc->npcName});
+  if (auto& set = HubServices::get().setObjectiveTitle) set(text);
+}
+
+void GameScript::DefineGamemode(GameMode mode) {
+  auto* h = infoHandler.live();
+  auto& hs = HubServices::get();
+  if (h && h->dayCount == 2)
+    if (auto* e = exams.live()) e->setActive(true);
+  if (mode == GameMode::Yangire) {
+    if (auto* controller = playerscript.live()) controller->YangireModeLoveBG();
+    if (auto* d = senpaiDeskScripts.live()) d->setActive(false);
+    if (auto* m = phoneSenpaiMenu.live()) m->setActive(false);
+    return;
+  }
+  for (auto& n : listofnpcs)
+    if (auto* npc = n.live(); npc && npc->isSenpai) senpai = n;
+  if (!h) return;
+  if (h->senpaiAttractionLevel == 3 && h->dayCount == 3 && !h->senpaiEndingBroken) {
+    if (auto* clock = gameTimeScript.live()) {
+      PhoneNotification n;
+      n.timesent = 810;
+      n.caption = "Senpai";
+      n.captionLocalized = LocString("Senpai");
+      n.text = "SenpaiThankfulMessage";
+      n.textLocalized = LocString("SenpaiThankfulMessage");
+      clock->SendNotification(n);
+    }
+    if (hs.initializeAppointment) hs.initializeAppointment();
+  } else if (h->senpaiAttractionLevel == 2 && !h->senpaiEndingBroken) {
+    h->neededHelp = NeededHelp::LoveLetter;
+  }
+}
+
+void GameScript::CheckDevice() {
+  if (engine().environment().deviceClass != hv::DeviceClass::Handheld) return;
+  if (auto* b = b1.live()) b->setActive(true);
+  if (auto* b = phoneButton.live()) b->setActive(true);
+}
+
+void GameScript::ShowStartBackground(const std::string& dayNameKey, const std::string& dayNumberKey) {
+  hv::GameObject* banner = startScreenAnimator.live();
+  if (!banner) return;
+  banner->setActive(true);
+  if (auto* t = startscreentext1.live()) t->setText(LocString("Date", {dayNumberKey}));
+  if (auto* t = startscreentext2.live()) t->setText(LocString(dayNameKey));
+  startRoutine(PlayStartBackground());
+}
+
+hv::Routine GameScript::PlayStartBackground() {
+  if (auto* banner = startScreenAnimator.live())
+    if (auto* clips = banner->getComponent<hv::ClipPlayer>(); clips && clips->clipLength("Start") > 0) clips->play("Start");
+  co_await hv::WaitSeconds(kBannerSeconds);
+  if (auto* banner = startScreenAnimator.live()) banner->setActive(false);
+}
+
+void GameScript::SendFirstRivalNotifications() {
+  auto* clock = gameTimeScript.live();
+  if (!clock) return;
+  struct Line { int time; const char* key; };
+  static constexpr Line kLines[] = {{803, "CurseMsg1Velisse"}, {804, "MessageTip1"}, {813, "CurseMsg2Velisse"}, {820, "CurseMsg3Velisse"}};
+  for (const Line& l : kLines) {
+    PhoneNotification n;
+    n.timesent = l.time;
+    n.caption = "My Mind";
+    n.captionLocalized = LocString("My Mind");
+    n.text = l.key;
+    n.textLocalized = LocString(l.key);
+    clock->SendNotification(n);
+  }
+}
+
+void GameScript::GetFemaleRival() {
+  auto pick = MathExtension::PickRandomValue(static_cast<int>(aliveFemaleStudents.size()));
+  if (!pick) return;
+  rival = aliveFemaleStudents[*pick];
+  rivalInfo = rival.live() ? rival->npc : nullptr;
+}
+
+void GameScript::GetRandomRival() {
+  auto pick = MathExtension::PickRandomValue(static_cast<int>(listOfNpcsExcludingTeachers.size()));
+  if (!pick) return;
+  rival = listOfNpcsExcludingTeachers[*pick];
+  rivalInfo = rival.live() ? rival->npc : nullptr;
+}
+
+std::string GameScript::CheckGenderAndReturnLocVictimTex(GameMode mode) {
+  bool female = rival.live() && rival->npc && rival->npc->gender == NPCScript::Gender::Female;
+  if (!female) return LocString("GameStartMaleRivalYangire");
+  return LocString(mode == GameMode::Yangire ? "GameStartFemaleRivalYangire" : "GameStartFemaleRivalYandere");
+}
+
+void GameScript::PrepareVictimInfo(const std::string& text) {
+  auto* r = rival.live();
+  auto* clock = gameTimeScript.live();
+  if (!r || !clock || !r->npc) return;
+  clock->ShowVictimInfo({kVictimWindowTime, LoadCharacterIcon(*r->npc), text});
+}
+
+void GameScript::CheckIfShouldAddControlledPuppet() {
+  auto* h = infoHandler.live();
+  if (!h || !h->controlledPuppetCharacterInfo.doesExist) return;
+  auto& puppet = h->controlledPuppetCharacterInfo;
+  if (!puppet.characterInformation) {
+    puppet.characterInformation = allNPCDefinitions ? allNPCDefinitions->Find(puppet.characterName)
+                                                    : StaticFunctions::GetNPCFromListOfNPCS(puppet.characterName);
+    if (!puppet.characterInformation) {
+      hv::Log::warning("the controlled puppet '{}' has no definition; it stays at home", puppet.characterName);
+      HubServices::get().hint(HintNumber::Error);
+      return;
+    }
+  }
+  if (IsListed(deadStudents, puppet.characterName)) return;
+  SpawnASpecificCharacter(puppet.characterInformation, kPuppetSpawn, false, true, true);
+}
+
+void GameScript::OpenVictimWindow(const std::string& image, const std::string& text) {
+  if (auto* w = victimScreenAnim.live())
+    if (auto* clips = w->getComponent<hv::ClipPlayer>(); clips && clips->clipLength("Game_TaskButtons_Open") > 0) clips->play("Game_TaskButtons_Open");
+  if (auto* t = victimText.live()) t->setText(text);
+  if (auto* i = victimSprite.live()) i->sprite = image;
+  victimWindowShowing = true;
+  if (auto* i = interactionScript.live()) i->CanInteract = false;
+  if (auto* controller = playerscript.live()) controller->halted = true;
+  auto& hs = HubServices::get();
+  if (hs.victimWindowHolds) hs.victimWindowHolds(true);
+  if (hs.openVictimWindow) hs.openVictimWindow(image, text);
+}
+
+void GameScript::CloseVictimWindow() {
+  if (auto* w = victimScreenAnim.live())
+    if (auto* clips = w->getComponent<hv::ClipPlayer>(); clips && clips->clipLength("Game_TaskButtons_Close") > 0) clips->play("Game_TaskButtons_Close");
+  if (auto* t = victimText.live()) t->setText("");
+  victimWindowShowing = false;
+  auto& hs = HubServices::get();
+  auto* interaction = interactionScript.live();
+  if (interaction && interaction->isTalking) return;
+  if (interaction) interaction->CanInteract = true;
+  if (auto* controller = playerscript.live()) controller->halted = false;
+  if (hs.victimWindowHolds) hs.victimWindowHolds(false);
+}
+
+// ---- the player's model -----------------------------------------------------------------------
+
+hv::Transform* GameScript::HeadBone(hv::GameObject* model) { return model ? model->transform().find(GetHandScript::kHeadPath) : nullptr; }
+
+namespace {
+std::string characterPath(const std::string& n, const std::string& suffix) { return "Characters/" + n + "/" + n + suffix; }
+}  // namespace
+
+std::string GameScript::GetLoadedCharacterObject(bool withGloves) {
+  auto* h = infoHandler.live();
+  if (h && h->mindControlledCharacterInfo.doesExist) {
+    auto& info = h->mindControlledCharacterInfo;
+    if (!info.characterInformation)
+      info.characterInformation = allNPCDefinitions ? allNPCDefinitions->Find(info.characterName)
+                                                    : StaticFunctions::GetNPCFromListOfNPCS(info.characterName);
+    if (info.characterInformation) {
+      isPlayingAsMindControlled = true;
+      mindControlledCharacterName = info.characterInformation->npcName;
+      charModel = CharacterInformation{info.characterInformation, info.characterInformation->npcName};
+      return info.characterInformation->normalModelPath;
+    }
+  }
+  if (charModel.name.empty()) return {};
+  return characterPath(charModel.name, withGloves ? " WGloves" : "");
+}
+
+std::string GameScript::GetLoadedCharacterRagdollObject() {
+  auto* h = infoHandler.live();
+  if (h && h->mindControlledCharacterInfo.doesExist && h->mindControlledCharacterInfo.characterInformation)
+    return h->mindControlledCharacterInfo.characterInformation->ragdollModelPath;
+  if (charModel.name.empty()) return {};
+  return characterPath(charModel.name, " Ragdoll");
+}
+
+bool GameScript::PreparePlayer(const std::string& chname, bool isReviving, bool isInRoom) {
+  auto& res = engine().resources();
+  auto& hs = HubServices::get();
+  auto* h = infoHandler.live();
+  if (!h) h = InfoHandlerScript::Singleton();
+  // Names come from saves and the cross-scene state, so they are checked before anything is
+  // built: an unknown character, or a prisoner whose definition is gone, ends the run cleanly.
+  auto fail = [&](const std::string& why) {
+    hv::Log::warning("{}; back to the menu", why);
+    if (h && !h->IsLoading())
+      h->LoadMenuScene(true);
+    else
+      hs.hint(HintNumber::Error);
+    return false;
+  };
+  for (const CharacterInformation& c : characters)
+    if (c.name == chname) {
+      charModel = c;
+      break;
+    }
+  playerName = charModel.name;
+  bool prisoner = h && h->mindControlledCharacterInfo.doesExist;
+  if (prisoner && !h->mindControlledCharacterInfo.characterInformation) {
+    const std::string& name = h->mindControlledCharacterInfo.characterName;
+    h->mindControlledCharacterInfo.characterInformation =
+        allNPCDefinitions ? allNPCDefinitions->Find(name) : StaticFunctions::GetNPCFromListOfNPCS(name);
+    if (!h->mindControlledCharacterInfo.characterInformation) return fail(fmt::format("the cursed prisoner '{}' has no definition", name));
+  }
+  if (!prisoner && (charModel.name.empty() || charModel.name != chname))
+    return fail(fmt::format("'{}' is not a playable character", chname));
+
+  std::string path = isReviving ? character : GetLoadedCharacterObject(true);
+  character = path;
+  hv::GameObject* root = player.live();
+  if (!root) {
+    hv::Log::warning("the scene has no player object; {} is not built", playerName);
+    return true;
+  }
+  hv::GameObject* model = nullptr;
+  if (!path.empty() && res.hasTemplate(path)) model = res.instantiate(path, &root->transform());
+  if (!model) {
+    hv::Log::warning("{} doesn't have an original model.", charModel.name);
+    return true;
+  }
+  instantiatedPlayerModel = model->ref();
+  if (isPlayingAsMindControlled) {
+    if (auto* look = model->getComponentInChildren<hv::AvatarLookAtHead>(true)) look->setUpdateLate(true);
+    playerName = mindControlledCharacterName;
+  }
+  bool skirt = charModel.info && charModel.info->applySkirtShadow;
+  hv::GameObject* ragdoll = nullptr;
+  if (!isInRoom) {
+    std::string ragdollPath = GetLoadedCharacterRagdollObject();
+    if (!ragdollPath.empty() && res.hasTemplate(ragdollPath)) ragdoll = res.instantiate(ragdollPath, &root->transform());
+    if (ragdoll) {
+      if (skirt) GetHandScript::CreateCensorshipSkirt(ragdoll);
+      ragdoll->setActive(false);
+      playerRagdoll = ragdoll->ref();
+    } else {
+      hv::Log::warning("{} doesn't have a ragdoll.", charModel.name);
+    }
+  }
+  playerHairPhysics.clear();
+  if (hv::Transform* secondary = model->transform().find("secondary"))
+    for (auto* b : secondary->gameObject().getComponents<hv::SpringBoneHair>()) playerHairPhysics.push_back(b->self<hv::SpringBoneHair>());
+  modelvisuals.push_back(playerHairPhysics);
+  if (!model->getComponent<hv::AvatarBlinker>()) model->addComponent<hv::AvatarBlinker>();
+  model->transform().setLocalPosition({0, PlayerModelHeight(), 0});
+  for (auto* r : model->getComponentsInChildren<hv::SkinnedMeshRenderer>(true)) r->updateWhenOffscreen = true;
+  hv::Animator* animator = model->getComponentInChildren<hv::Animator>(true);
+  if (animator) {
+    animator->setKeepStateOnDisable(true);
+    animator->loadController(playerController);
+  }
+  if (skirt) GetHandScript::CreateCensorshipSkirt(model);
+  auto* hand = model->getComponent<GetHandScript>();
+  if (hand) {
+    SetCharacterOutlines(model, OutlinesEnabled());
+  } else {
+    hand = model->addComponent<GetHandScript>();
+    hand->InitForNewCharacters(OutlinesEnabled() ? characterShaders.bloodSplatterableWithOutlinesSG : characterShaders.bloodSplatterableSG);
+    hand->CreateGloves();
+  }
+  hv::GameObject* playerDesk = nullptr;
+  if (!isInRoom)
+    if (hv::GameObject* all = desks.live()) {
+      for (int i = 0; i < all->transform().childCount(); ++i) {
+        hv::GameObject& d = all->transform().child(i)->gameObject();
+        auto* desk = d.getComponent<DeskScript>();
+        if (!desk || !desk->npc || !charModel.info || desk->npc->npcName != charModel.info->npcName) continue;
+        d.setTag("PlayerDesk");
+        playerDesk = &d;
+        if (auto* clock = gameTimeScript.live()) clock->playerDesk = d.ref();
+      }
+    }
+  hv::Transform* head = HeadBone(model);
+  hv::GameObject* decal = nullptr;
+  if (head && res.hasTemplate(sanityProjector)) decal = res.instantiate(sanityProjector, head);
+  hv::Transform* toolHand = hand->hand.live() ? &hand->hand->transform() : nullptr;
+  if (!toolHand) toolHand = model->transform().find(GetHandScript::kRightHandPath);
+  if (!toolHand) toolHand = &model->transform();
+  if (auto* weapons = weaponEquipScript.live()) weapons->CopyPrefabs(&toolHand->gameObject());
+  if (auto* controller = playerscript.live()) {
+    controller->ragdoll = ragdoll ? ragdoll->ref() : hv::Ref<hv::GameObject>{};
+    controller->SetCharacterAnimator(animator);
+    controller->AssignBloodSplatterMaterials(hand->bloodsplatterablemats);
+    controller->sanityProjector = hv::Ref<hv::DecalProjector>(decal ? decal->getComponentInChildren<hv::DecalProjector>(true) : nullptr);
+    controller->SetBloodSplatter(ThirdPersonCam::BloodSplatterlevel::Zero);
+    controller->characterReadyForAnimation = true;
+  }
+  if (hs.playerPrepared) hs.playerPrepared({model, ragdoll, animator, hand, toolHand, decal, playerDesk, isReviving});
+  if (head && StaticFunctions::IsCurrentDateTimeNewYear() && res.hasTemplate(christmasHat)) res.instantiate(christmasHat, head);
+  if (h) {
+    for (auto [name, type] : {std::pair{h->headAccessory, AccessoryType::HeadAccessory}, std::pair{h->faceAccessory, AccessoryType::FaceAccessory}}) {
+      std::string accessoryPath = "Accessories/" + name;
+      if (name.empty() || !res.hasTemplate(accessoryPath)) continue;
+      AddAccessoryToPlayerHead(type, res.instantiate(accessoryPath));
+    }
+  }
+  return true;
+}
+
+float GameScript::PlayerModelHeight() const {
+  hv::GameObject* root = player.live();
+  auto* capsule = root ? root->getComponent<hv::CharacterController>() : nullptr;
+  if (!capsule) return -0.97f;
+  return capsule->center.y - capsule->height * 0.5f;
+}
+
+void GameScript::AddAccessoryToPlayerHead(AccessoryType type, hv::GameObject* objCopy) {
+  if (!objCopy) return;
+  if (hv::Transform* head = HeadBone(instantiatedPlayerModel.live())) objCopy->transform().setParent(head, false);
+  if (auto& attach = HubServices::get().attachAccessory) attach(static_cast<int>(type), objCopy);
+}
+
+void GameScript::AddAccessoryFromResources(const AccessoryInfo& accessoryInfo) {
+  auto* h = infoHandler.live();
+  if (h) (accessoryInfo.typeOfAccessory == AccessoryType::FaceAccessory ? h->faceAccessory : h->headAccessory) = accessoryInfo.accessoryResourceName;
+  std::string path = "Accessories/" + accessoryInfo.accessoryResourceName;
+  if (accessoryInfo.accessoryResourceName.empty() || !engine().resources().hasTemplate(path)) return;
+  AddAccessoryToPlayerHead(accessoryInfo.typeOfAccessory, engine().resources().instantiate(path));
+}
+
+void GameScript::AddAccessoryToPlayerHeadWriteInfo(const AccessoryInfo& accessoryInfo) {
+  // Recorded by its type, as a bought one is: the record decides where the next scene puts it.
+  if (auto* h = infoHandler.live())
+    (accessoryInfo.typeOfAccessory == AccessoryType::FaceAccessory ? h->faceAccessory : h->headAccessory) = accessoryInfo.accessoryResourceName;
+  auto& res = engine().resources();
+  if (accessoryInfo.accessoryPrefab.empty() || !res.hasTemplate(accessoryInfo.accessoryPrefab)) return;
+  AddAccessoryToPlayerHead(accessoryInfo.typeOfAccessory, res.instantiate(accessoryInfo.accessoryPrefab));
+}
+
+void GameScript::AddCheesePrefabToTheHead() {
+  hv::Transform* head = HeadBone(instantiatedPlayerModel.live());
+  if (head && engine().resources().hasTemplate(cheeseOnHead)) engine().resources().instantiate(cheeseOnHead, head);
+}
+
+void GameScript::RevivePlayer() {
+  if (auto* r = playerRagdoll.live()) engine().destroy(r);
+  PreparePlayer(playerName, true, false);
+  auto& hs = HubServices::get();
+  if (hs.setCutsceneMode) hs.setCutsceneMode(false);
+  if (hs.showGUI) hs.showGUI(true);
+  if (auto* controller = playerscript.live()) {
+    controller->SetSanity(ThirdPersonCam::kMaxSanity);
+    controller->setEnabled(true);
+    controller->MutePlayer(false);
+  }
+  if (hs.mutePlayer) hs.mutePlayer(false);
+  if (auto* i = interactionScript.live()) {
+    i->setEnabled(true);
+    i->isKnocked = false;
+    i->hasTriggeredATeacher = false;
+    i->isDoingSomethingIllegal = false;
+  }
+  if (auto* tip = tipScript.live()) tip->CloseAfterRevive();
+  if (hs.playerRevived) hs.playerRevived();
+  if (hs.toggleCamera) hs.toggleCamera(true);
+  heartbroken = false;
+  engine().setTimeScale(1);
 }
 
 // ---- outlines ---------------------------------------------------------------------------------

@@ -7,7 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "core/AccessoryInfo.h"
 #include "core/CharacterShaders.h"
+#include "player/ItemScript.h"
+#include "player/ToolScript.h"
+#include "player/WeaponEquipScript.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
@@ -15,12 +19,22 @@
 class InfoHandlerScript;
 class InGameTime;
 class Interactable;
+class InteractionScript;
+class TipScript;
+class ThirdPersonCam;
+class ToolInteractable;
 namespace hv {
 class Text;
 }
 struct NPCScript;
 class ListOfNPCs;
+class StudentMapIconScript;
+class GetHandScript;
+struct Material;
 namespace hv {
+class Animator;
+class SpringBoneHair;
+class Image;
 class AudioMixerGroup;
 class GameObject;
 class Transform;
@@ -34,6 +48,7 @@ struct CharacterInformation {
   std::shared_ptr<const NPCScript> info;
   std::string name;
 };
+
 
 class GameScript : public hv::Component {
  public:
@@ -75,6 +90,60 @@ class GameScript : public hv::Component {
   std::string locObjectivesTable = "Objectives";
   bool isSchoolScene = false;
 
+  // Templates (resource paths) and the animator controllers of the models.
+  std::string shadowProjector = "Props/ShadowProjector";
+  std::string sanityProjector = "Props/SanityProjector";
+  std::string studentMapIcon = "UI/StudentMapIcon";
+  std::string christmasHat = "Props/ChristmasHat";
+  std::string cheeseOnHead = "Props/CheeseOnHead";
+  std::string keyPrefabPath = "Props/KeyPrefabOnLeg";
+  std::string securityCamerasPath = "Props/SecurityCameras";
+  std::string metalDetectorsPath = "Props/MetalDetectors";
+  std::string controller = "Animators/NPC";
+  std::string playerController = "Animators/Player";
+  std::string xSprite = "UI/Cross";
+  std::string animatorSwitcherSphere = "Props/AnimatorSwitcherSphere";
+  hv::Vec3 defaultScale{1, 1, 1};
+  // The burned look; a plain black material when the scene sets none.
+  std::shared_ptr<Material> blackMat;
+  hv::Ref<hv::GameObject> cam;
+  hv::Ref<hv::GameObject> detectionArrowParent;
+  std::string detectionArrowGO = "UI/DetectionArrow";
+  // The phone's contact rows, one child per NPC name.
+  hv::Ref<hv::GameObject> contactsContentList;
+  hv::Ref<hv::GameObject> selfieModeLookAtTransform;
+  // Where each tool lies at the start of a school day.
+  std::vector<ToolInformation> toolInformation;
+  hv::Ref<WeaponEquipScript> weaponEquipScript;
+  // The game's items; a saved or carried item is an index into it.
+  std::vector<ItemRef> gameItems;
+  hv::Ref<InteractionScript> interactionScript;
+  hv::Ref<TipScript> tipScript;
+  // The player controller on the player object.
+  hv::Ref<ThirdPersonCam> playerscript;
+  std::vector<std::shared_ptr<ToolMaterial>> bloodSplatterableToolMaterials;
+  // The day banner and the victim window.
+  hv::Ref<hv::GameObject> startScreenAnimator;
+  hv::Ref<hv::Text> startscreentext1;
+  hv::Ref<hv::Text> startscreentext2;
+  hv::Ref<hv::GameObject> victimScreenAnim;
+  hv::Ref<hv::Text> victimText;
+  hv::Ref<hv::Image> victimSprite;
+  hv::Ref<hv::Text> myRivalPhoneText;
+  hv::Ref<hv::Text> myRivalPhoneContentText;
+  std::string myRivalLocStr = "MyRival";
+  std::string myVictimLocStr = "MyVictim";
+  // Touch-only buttons and the objects the game mode switches.
+  hv::Ref<hv::GameObject> b1;
+  hv::Ref<hv::GameObject> phoneButton;
+  hv::Ref<hv::GameObject> exams;
+  hv::Ref<hv::GameObject> senpaiDeskScripts;
+  hv::Ref<hv::GameObject> phoneSenpaiMenu;
+  // Item indexes of the keys three NPCs carry.
+  static constexpr int kKeyOfStudent14 = 12;
+  static constexpr int kKeyOfTeacher48 = 11;
+  static constexpr int kKeyOfStaff50 = 13;
+
   // ---- state of the hub --------------------------------------------------------------------
   CurrentPlace currentGamePlace = CurrentPlace::HouseMorning;
   hv::Ref<InfoHandlerScript> infoHandler;
@@ -89,6 +158,19 @@ class GameScript : public hv::Component {
   std::vector<hv::Ref<Interactable>> aliveMaleStudents;
   std::string playerName;
   std::string mindControlledCharacterName;
+  // The player model template last used (kept for the revive) and its instance.
+  std::string character;
+  hv::Ref<hv::GameObject> instantiatedPlayerModel;
+  hv::Ref<hv::GameObject> playerRagdoll;
+  CharacterInformation charModel;
+  std::vector<std::vector<hv::Ref<hv::SpringBoneHair>>> modelvisuals;
+  std::vector<hv::Ref<hv::SpringBoneHair>> playerHairPhysics;
+  std::vector<hv::Ref<StudentMapIconScript>> studentMapIcons;
+  // The school day's start: the reputation set, the security level, the completed tasks.
+  int startReputation = 0;
+  int securityLevel = 0;
+  std::vector<std::shared_ptr<const NPCScript>> completedTasks;
+  bool victimWindowShowing = false;
   bool isPlayingAsMindControlled = false;
   bool isRivalDead = false;
   bool heartbroken = false;
@@ -140,13 +222,92 @@ class GameScript : public hv::Component {
   void LoadGirlRoomScene(std::string characterName, bool isFirstDay, int day, std::optional<std::string> curseQuoteKey);
   void LoadTownScene(std::string characterName, int day);
 
+  // ---- the new school day -------------------------------------------------------------------
+  static inline const std::string kFirstStoryRival = "Velisse Korunda";
+  static inline const std::string kSecondStoryRival = "Rudvik Paldrane";
+  static constexpr int kVictimWindowTime = 802;
+  static constexpr float kBannerSeconds = 4.083f;
+  // Earlier deaths from which cameras, and then metal detectors, guard the school.
+  static constexpr int kCamerasFromDeaths = 5;
+  static constexpr int kDetectorsFromDeaths = 10;
+  static inline const hv::Vec3 kPuppetSpawn{-4.75f, 0.75f, -15.25f};
+  // The boxes NPCs appear in (corners, both ends included), before they walk to their schedules.
+  static inline const hv::Vec3 kStudentSpawnMin{-0.5f, 0.5f, -37.5f};
+  static inline const hv::Vec3 kStudentSpawnMax{16.75f, 0.5f, -14.0f};
+  static inline const hv::Vec3 kTeacherSpawnMin{18.0f, 0.5f, 21.75f};
+  static inline const hv::Vec3 kTeacherSpawnMax{23.0f, 0.5f, 24.75f};
+  static std::string GetCurrentDayName(int day);
+  static int GetCurrentDayNumber(int day);
+  void ApplyGamePlayChangesToGame(bool withCamera);
+  void ChangeMyRivalText();
+  void SpawnProps();
+  // A tool put into the world by an NPC; none for a missing tool.
+  ToolInteractable* InstantiateTool(const ToolRef& tool, const hv::Vec3& posToInstantiateAt);
+  static constexpr int kToolLayer = 14;
+  void MarkAlreadyDeadNPCS();
+  void CleanBloodFromMaterials();
+  void CleanBloodFromTools();
+  void SetSecurityLevel();
+  void AssignRivalObjective();
+  hv::Routine WaitUntilRivalIsNotNull();
+  void DefineGamemode(GameMode mode);
+  void CheckDevice();
+  void ShowStartBackground(const std::string& dayNameKey, const std::string& dayNumberKey);
+  hv::Routine PlayStartBackground();
+  void SendFirstRivalNotifications();
+  void GetFemaleRival();
+  void GetRandomRival();
+  std::string CheckGenderAndReturnLocVictimTex(GameMode mode);
+  void CheckIfShouldAddControlledPuppet();
+  // The rival chosen this morning is presented at 8:02.
+  void PrepareVictimInfo(const std::string& text);
+  void OpenVictimWindow(const std::string& image, const std::string& text);
+  void CloseVictimWindow();
+
+  // ---- the player's model ---------------------------------------------------------------------
+  // False when the character cannot be built: the run goes back to the menu with an error hint.
+  bool PreparePlayer(const std::string& chname, bool isReviving, bool isInRoom);
+  // The model template of the run's character (or the cursed prisoner's); empty when unknown.
+  std::string GetLoadedCharacterObject(bool withGloves);
+  std::string GetLoadedCharacterRagdollObject();
+  void RevivePlayer();
+  void AddAccessoryFromResources(const AccessoryInfo& accessoryInfo);
+  void AddAccessoryToPlayerHeadWriteInfo(const AccessoryInfo& accessoryInfo);
+  void AddAccessoryToPlayerHead(AccessoryType type, hv::GameObject* objCopy);
+  void AddCheesePrefabToTheHead();
+  static hv::Transform* HeadBone(hv::GameObject* model);
+  // Where the model stands under the player object: the controller's capsule bottom, and 0.97 m
+  // under the object's origin when the player has no capsule.
+  float PlayerModelHeight() const;
+
   // ---- spawning (the school's NPCs are built in code from the rosters) ----------------------
-  enum class SpawnRole { Student, StoryCharacter, Teacher };
+  enum class SpawnRole { Student, StoryCharacter, Teacher, OneByOne };
   hv::Routine SpawnTeachers();
   hv::Routine SpawnMajorCharacters(bool isDead, std::optional<std::string> rivalName);
   hv::Routine SpawnNPCS(bool excludenpcs, std::optional<std::string> rivalName);
-  Interactable* BuildNPC(const std::shared_ptr<const NPCScript>& def, const hv::Vec3& position, SpawnRole role);
+  Interactable* SpawnASpecificCharacter(int ID, const hv::Vec3& position, bool shouldBeTracked, bool disablePathSystem);
+  Interactable* SpawnASpecificCharacter(const std::shared_ptr<const NPCScript>& npcInfo, const hv::Vec3& position, bool shouldBeTracked,
+                                        bool disablePathSystem, bool isAControlledPuppet = false);
+  hv::GameObject* SpawnNPCByName(const std::string& npcName);
+  // One NPC object with its components, shadow, model, ragdoll and skirt (by the role's rules).
+  Interactable* BuildNPC(const std::shared_ptr<const NPCScript>& def, const hv::Vec3& position, SpawnRole role, bool puppet = false);
+  void ApplyRelationship(Interactable& npc);
+  hv::GameObject* AddKeyToNPC(int keyType, hv::GameObject* model);
+  StudentMapIconScript* AddAMapIcon(const std::shared_ptr<const NPCScript>& npcInfo, hv::GameObject& npcObject, bool isRival);
+  bool CheckIfIsARival(const NPCScript& npcInfo) const;
+  // The phone's map shows each icon's contact picture.
+  void LoadCharacterIconsForMapIcons();
+  // A burned body: every slot of every skinned renderer under it shows the burned material.
+  void SetBurnedMaterial(hv::GameObject* characterObject);
+  // Runs the animator only while the player's trigger touches a sphere of that radius.
+  void AddAnimatorSwitcher(hv::GameObject* characterObject, hv::Animator* characterAnimator, float radiusToSet);
+  // Quest items of tasks already known when a saved day is loaded.
+  void LoadQuestObjects(const std::vector<std::string>& ids);
+  void InstantiateQuestSpecificItem(int characterID);
+  void AssignDesksToNPCS();
   bool IsListed(const std::vector<std::string>& list, const std::string& name) const;
+  // Kidnapped, controlled as a puppet or played as the prisoner: not at school as an NPC.
+  bool IsTakenAway(const std::string& name) const;
 
   // ---- outlines ------------------------------------------------------------------------------
   void AddOutlinesToTools(int sceneInt);

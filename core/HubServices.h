@@ -15,6 +15,23 @@ class GameObject;
 }  // namespace hv
 
 struct PhoneNotification;
+class GetHandScript;
+class ToolInteractable;
+namespace hv {
+class Animator;
+}
+
+// The pieces of a freshly prepared player model the controller and the tools take over.
+struct PreparedPlayer {
+  hv::GameObject* model = nullptr;
+  hv::GameObject* ragdoll = nullptr;  // none in the home and the town
+  hv::Animator* animator = nullptr;
+  GetHandScript* hand = nullptr;
+  hv::Transform* toolHand = nullptr;  // where the tool models hang
+  hv::GameObject* sanityProjector = nullptr;
+  hv::GameObject* desk = nullptr;
+  bool isReviving = false;
+};
 
 // Numbers of the hint pop-ups the core raises.
 namespace HintNumber {
@@ -56,6 +73,32 @@ struct HubServices {
 
   // The phone's contact list shows an NPC's relationship.
   std::function<void(const std::string& npcName, int relationship)> setRelationshipInStudentList;
+
+  // ---- the player controller and the player's tools ---------------------------------------
+  // The model is in place (the controller and the tool models have been given their parts):
+  // for the subsystems that follow the model, such as the phone and the animation events.
+  std::function<void(const PreparedPlayer&)> playerPrepared;
+  // An accessory object placed on the model's head (type: 0 head, 1 face).
+  std::function<void(int type, hv::GameObject* accessory)> attachAccessory;
+  // The victim window holds the screen: the pause menu locks and the camera and joystick stop;
+  // false gives them back.
+  std::function<void(bool showing)> victimWindowHolds;
+  // After a revive: the love-sick background shows again.
+  std::function<void()> playerRevived;
+
+  // ---- the school day's other services ---------------------------------------------------
+  // Gore settings and, with the camera, the phone camera's view.
+  std::function<void(bool withCamera)> applyGamePlayChanges;
+  std::function<void(int)> setReputation;
+  // The evidence registry's security level.
+  std::function<void(int)> setSecurityLevel;
+  std::function<void(const std::string& text)> setMainObjective;
+  std::function<void(const std::string& text)> setObjectiveTitle;
+  std::function<void()> applySceneSettings;
+  std::function<void()> startSchoolAds;
+  std::function<void()> initializeAppointment;
+  // A tool put into the world is registered as evidence.
+  std::function<void(ToolInteractable& tool)> addToolEvidence;
 
   // Doors drop a collider that stopped being an NPC in their doorway.
   std::function<void(const hv::Vec3& pos, hv::GameObject* interactable)> removeFromDoorColliders;

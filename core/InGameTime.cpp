@@ -170,5 +170,8 @@ hv::Routine InGameTime::ShowVictimInfoIE(VictimInfo vInf) {
     return hs.phoneBusy && hs.phoneBusy();
   };
   if (busy()) co_await hv::WaitWhile(busy);
-  if (s.openVictimWindow) s.openVictimWindow(vInf.image, vInf.text);
+  if (auto* hub = gameCore.live())
+    hub->OpenVictimWindow(vInf.image, vInf.text);
+  else if (s.openVictimWindow)
+    s.openVictimWindow(vInf.image, vInf.text);
 }

@@ -215,9 +215,16 @@ GameScript* InfoHandlerScript::HubUnderProcessors() {
 }
 
 
+void InfoHandlerScript::RecordCharacterName(const std::string& characterName) {
+  // Whoever starts a scene with a character (the menu, the opening, a save) makes it the run's
+  // character, so every later scene and save knows who is played.
+  if (!characterName.empty()) currentCharactersName = characterName;
+}
+
 bool InfoHandlerScript::StartNewGame(const std::string& characterName, hv::Ref<hv::GameObject> sceneobjects) {
   auto op = BeginLoad(kSchoolScene);
   if (!op) return false;
+  RecordCharacterName(characterName);
   if (auto* objs = sceneobjects.live()) objs->setActive(false);
   startRoutine(StartGameProcess(op, characterName));
   return true;
@@ -276,6 +283,7 @@ bool InfoHandlerScript::LoadGirlRoomScene(const std::string& characterName, bool
   if (IsWithFirstPrey) currentPlace = GameScript::CurrentPlace::HouseMorning;
   auto op = BeginLoad(kHomeScene);
   if (!op) return false;
+  RecordCharacterName(characterName);
   startRoutine(LoadGirlRoomSceneIE(op, characterName, IsWithFirstPrey));
   return true;
 }
@@ -295,6 +303,7 @@ hv::Routine InfoHandlerScript::LoadGirlRoomSceneIE(std::shared_ptr<hv::AsyncOper
 bool InfoHandlerScript::LoadTownScene(const std::string& characterName) {
   auto op = BeginLoad(kTownScene);
   if (!op) return false;
+  RecordCharacterName(characterName);
   startRoutine(LoadTownSceneIE(op, characterName));
   return true;
 }

@@ -84,6 +84,9 @@ class InfoHandlerScript : public hv::Component {
   bool AreOutlinesEnabled() const;
   const std::string& GetCharacterName() const { return currentCharactersName; }
   void SetCharacterName(std::string n) { currentCharactersName = std::move(n); }
+  // The character a loader was started with becomes the run's character (an empty name keeps
+  // the one recorded).
+  void RecordCharacterName(const std::string& characterName);
   std::optional<std::string> CheckIfHasRival() const;
   // The committed and the live reputation; 0 before the first day was committed.
   int CurrentReputation() const { return reputationData ? reputationData->currentReputation : 0; }

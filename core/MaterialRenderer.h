@@ -3,6 +3,7 @@
 // and, for a skinned model, its own instance materials.
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,10 @@
 struct Material {
   std::string shader;
   std::map<std::string, hv::Color> colors;
+  std::string name;
+  std::map<std::string, float> floats;
+  std::set<std::string> keywords;
+  std::map<std::string, std::string> tags;
 };
 
 class MaterialRenderer : public hv::Component {

@@ -21,6 +21,8 @@ namespace hv {
 class Text;
 }
 class NpcNavigation;
+class TipScript;
+class InteractionScript;
 class NpcAnimator;
 namespace hv {
 class AudioSource;
@@ -57,6 +59,8 @@ class Interactable : public InteractableEntity {
   hv::Ref<hv::GameObject> goHomeNpcGO;
   hv::Ref<hv::GameObject> detectionArrowParent;
   std::string detectionArrowPrefab;
+  hv::Ref<TipScript> tipScript;
+  hv::Ref<InteractionScript> interactionScript;
   hv::Ref<hv::GameObject> animatedModel;
   hv::Ref<hv::GameObject> ragdollModel;
   hv::Ref<InGameTime> gameTime;

@@ -24,8 +24,8 @@ hv::GameObject* part(hv::Engine& e, hv::GameObject* root, hv::GameObject& on, co
   return p;
 }
 
-// Limbs point along X in the rest pose; a capsule's length runs along its local Y.
-const hv::Quat kAlongX = hv::Quat::angleAxis(90.0f, Vec3::forward());
+// In the rest pose every bone has no rotation and the arms hang straight down beside the body,
+// as the humanoid clips expect; a capsule's length runs along its local Y.
 
 struct Bones {
   hv::GameObject *root, *hips, *spine, *chest, *upperChest, *neck, *head;
@@ -54,8 +54,8 @@ Bones buildBones(hv::Engine& e, hv::GameObject& model, float s) {
     float x = side == 0 ? -1.0f : 1.0f;
     b.shoulder[side] = bone(e, *b.upperChest, shoulders[side], {x * 0.04f * s, 0.09f * s, 0});
     b.upperArm[side] = bone(e, *b.shoulder[side], upperArms[side], {x * 0.09f * s, 0, 0});
-    b.lowerArm[side] = bone(e, *b.upperArm[side], lowerArms[side], {x * 0.24f * s, 0, 0});
-    b.hand[side] = bone(e, *b.lowerArm[side], hands[side], {x * 0.22f * s, 0, 0});
+    b.lowerArm[side] = bone(e, *b.upperArm[side], lowerArms[side], {0, -0.24f * s, 0});
+    b.hand[side] = bone(e, *b.lowerArm[side], hands[side], {0, -0.22f * s, 0});
   }
   for (int side = 0; side < 2; ++side) {
     float x = side == 0 ? -1.0f : 1.0f;
@@ -113,12 +113,11 @@ void buildBody(hv::Engine& e, const Bones& b, const CharacterLook& look, float s
          {0.12f, 0.1f, 0.1f});
   }
   for (int side = 0; side < 2; ++side) {
-    float x = side == 0 ? -1.0f : 1.0f;
-    part(e, b.root, *b.upperArm[side], "UpperArm", PartShape::Capsule, {x * 0.12f * s, 0, 0}, Vec3{0.08f, 0.24f, 0.08f} * s,
-         uniform, kAlongX);
-    part(e, b.root, *b.lowerArm[side], "LowerArm", PartShape::Capsule, {x * 0.11f * s, 0, 0}, Vec3{0.065f, 0.22f, 0.065f} * s,
-         shirt, kAlongX);
-    part(e, b.root, *b.hand[side], "Hand", PartShape::Box, {x * 0.045f * s, 0, 0}, Vec3{0.09f, 0.03f, 0.08f} * s, skin);
+    part(e, b.root, *b.upperArm[side], "UpperArm", PartShape::Capsule, {0, -0.12f * s, 0}, Vec3{0.08f, 0.24f, 0.08f} * s,
+         uniform);
+    part(e, b.root, *b.lowerArm[side], "LowerArm", PartShape::Capsule, {0, -0.11f * s, 0}, Vec3{0.065f, 0.22f, 0.065f} * s,
+         shirt);
+    part(e, b.root, *b.hand[side], "Hand", PartShape::Box, {0, -0.045f * s, 0}, Vec3{0.03f, 0.09f, 0.08f} * s, skin);
     part(e, b.root, *b.upperLeg[side], "UpperLeg", PartShape::Capsule, {0, -0.19f * s, 0}, Vec3{0.12f, 0.38f, 0.12f} * s, lower);
     part(e, b.root, *b.lowerLeg[side], "LowerLeg", PartShape::Capsule, {0, -0.19f * s, 0}, Vec3{0.09f, 0.38f, 0.09f} * s,
          look.skirt ? look.legwearColor : uniform);
@@ -151,12 +150,11 @@ void buildCharacterModel(hv::Engine& e, hv::GameObject& model, const CharacterLo
   if (options.gloves) {
     hv::GameObject* gloves = e.createObject(kGlovesHolder, &model.transform());
     for (int side = 0; side < 2; ++side) {
-      float x = side == 0 ? -1.0f : 1.0f;
       hv::GameObject* g = part(e, b.root, *gloves, side == 0 ? "GloveLeft" : "GloveRight", PartShape::Box, {},
-                               Vec3{0.1f, 0.04f, 0.09f} * s, {0.92f, 0.92f, 0.9f});
+                               Vec3{0.04f, 0.1f, 0.09f} * s, {0.92f, 0.92f, 0.9f});
       auto* f = g->addComponent<BoneFollower>();
       f->bone = b.hand[side]->ref();
-      f->offset = {x * 0.045f * s, 0, 0};
+      f->offset = {0, -0.045f * s, 0};
       f->follow();
     }
   }

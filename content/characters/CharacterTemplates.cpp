@@ -8,6 +8,8 @@
 #include "content/characters/CharacterRig.h"
 #include "platform/core/Engine.h"
 #include "platform/data/Resources.h"
+#include "platform/anim/AnimationClipLibrary.h"
+#include "platform/anim/Animator.h"
 #include "platform/physics/Ragdoll.h"
 
 namespace content::characters {
@@ -39,12 +41,30 @@ std::optional<CharacterModelPath> parseCharacterModelPath(std::string_view path)
 
 namespace {
 
+std::shared_ptr<const hv::AnimationClipLibrary> humanoidClips(hv::Engine& e) {
+  // Parsed once per engine; every character shares it.
+  static hv::Engine* owner = nullptr;
+  static std::shared_ptr<const hv::AnimationClipLibrary> lib;
+  if (owner != &e || !lib) {
+    lib = hv::AnimationClipLibrary::load(e.resources(), "AnimationClips/Humanoid");
+    owner = &e;
+  }
+  return lib;
+}
+
 void buildCharacter(hv::Engine& e, hv::GameObject& root, const std::string& path) {
   auto p = parseCharacterModelPath(path);
   if (!p) return;
   // A ragdoll carries no gloves of its own: the body keeps whatever the model wore.
   buildCharacterModel(e, root, characterLookFor(p->characterName), {p->lowDetail, p->gloves && !p->ragdoll});
-  if (p->ragdoll) hv::Ragdoll::build(root);
+  if (p->ragdoll) {
+    hv::Ragdoll::build(root);
+    return;
+  }
+  // Every living model can be animated: the game gives the animator its controller, and the
+  // shared humanoid clips pose the bones.
+  auto* animator = root.addComponent<hv::Animator>();
+  animator->setClipLibrary(humanoidClips(e));
 }
 
 // The gloves rig: two hand bones merged onto the wearer's hands by name, and the glove pieces

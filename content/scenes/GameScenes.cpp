@@ -71,6 +71,7 @@ void buildSchool(hv::Engine& e, hv::Scene&) {
   exit->setActive(false);
   clock->goToHomeObject = exit->ref();
   hub->goToHomeDoor = exit->ref();
+  scenekit::addSchoolDay(e, *hub);
 }
 HV_REGISTER_SCENE("Game 1", buildSchool);
 

@@ -21,6 +21,12 @@ InGameTime* addSchoolClock(hv::Engine& e, GameScript& hub);
 // The NPC rosters of the hub, filled from the roster asset by role.
 // Seat indexes are checked against the hub's public seats, so set those first.
 void fillRosters(hv::Engine& e, GameScript& hub);
+// How many public seats the school has; every seat index of the roster lies below it.
+inline constexpr int kPublicSeats = 12;
+// What a school day starts from: the player object, a desk for every seated NPC, the spawn
+// boxes, the tools' start positions, the phone's contact rows, the day banner, the victim window
+// and the objects the game mode switches. Call it after the rosters are filled.
+void addSchoolDay(hv::Engine& e, GameScript& hub);
 // The cross-scene handler, made from its template when the run has none yet.
 void ensureInformationHandler(hv::Engine& e);
 

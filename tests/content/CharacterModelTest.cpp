@@ -79,8 +79,11 @@ TEST(CharacterModel, the_rest_pose_has_the_right_hand_on_the_right_and_the_head_
   hv::GameObject* m = build(w, modelPath("Yselde Dornquist", " WGloves"));
   auto at = [&](const char* p) { return m->transform().find(p)->position(); };
   // Facing +Z in a left-handed frame, the character's right is +X.
-  EXPECT_GT(at(kRightHandPath).x, 0.5f);
-  EXPECT_LT(at(kLeftHandPath).x, -0.5f);
+  EXPECT_GT(at(kRightHandPath).x, 0.1f);
+  EXPECT_LT(at(kLeftHandPath).x, -0.1f);
+  // The arms hang straight down, the rest pose the humanoid clips are keyed from.
+  EXPECT_LT(at(kRightHandPath).y, at(kRightUpperArmPath).y - 0.35f);
+  EXPECT_NEAR(at(kRightHandPath).x, at(kRightUpperArmPath).x, 1e-4f);
   EXPECT_GT(at(kRightUpperLegPath).x, 0.0f);
   EXPECT_GT(at(kHeadPath).y, at(kNeckPath).y);
   EXPECT_GT(at(kNeckPath).y, at(kUpperChestPath).y);

@@ -13,6 +13,12 @@
 
 namespace {
 
+std::shared_ptr<Material> shaded(const std::string& shader) {
+  auto m = std::make_shared<Material>();
+  m->shader = shader;
+  return m;
+}
+
 struct HubWorld : ::testing::Test {
   hvtest::TestWorld w{"hub"};
   GameScript* hub = nullptr;
@@ -32,7 +38,7 @@ struct HubWorld : ::testing::Test {
     tool->setTag("Tool");
     auto* mesh = w.make("Mesh", &tool->transform());
     auto* r = mesh->addComponent<MaterialRenderer>();
-    auto m = std::make_shared<Material>(Material{shader, {}});
+    auto m = shaded(shader);
     r->sharedMaterials.push_back(m);
     return m;
   }
@@ -41,7 +47,7 @@ struct HubWorld : ::testing::Test {
     auto* body = w.make("Body", &model->transform());
     auto* r = body->addComponent<MaterialRenderer>();
     r->skinned = true;
-    for (auto& s : shaders) r->sharedMaterials.push_back(std::make_shared<Material>(Material{s, {}}));
+    for (auto& s : shaders) r->sharedMaterials.push_back(shaded(s));
     return model;
   }
 };
@@ -139,7 +145,7 @@ TEST_F(HubWorld, player_outlines_need_body_face_and_hair) {
   auto add = [&](const char* part, const std::string& shader) {
     auto* g = w.make(part, &character->transform());
     auto* r = g->addComponent<MaterialRenderer>();
-    r->sharedMaterials.push_back(std::make_shared<Material>(Material{shader, {}}));
+    r->sharedMaterials.push_back(shaded(shader));
     return r;
   };
   auto* body = add("Body", s.bloodSplatterableSG);

@@ -1,0 +1,31 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/TestWorld.h"
+
+namespace {
+
+bool spriteExists(hv::Engine& e, const std::string& path) {
+  return std::filesystem::exists(e.resources().contentDir() + "/sprites/" + path + ".png");
+}
+
+}  // namespace
+
+TEST(Sprites, every_contact_icon_tool_icon_and_loading_picture_has_its_picture) {
+  hvtest::TestWorld w;
+  std::vector<std::string> missing;
+  auto roster = w.engine.resources().loadJson("ListOfNPCS");
+  ASSERT_TRUE(roster);
+  for (auto& npc : (*roster)["npcs"])
+    if (npc.contains("contactIconPath") && !spriteExists(w.engine, npc["contactIconPath"])) missing.push_back(npc["contactIconPath"]);
+  auto tools = w.engine.resources().loadJson("ToolsList");
+  ASSERT_TRUE(tools);
+  for (auto& t : (*tools)["tools"])
+    if (t.contains("toolLogo") && !spriteExists(w.engine, t["toolLogo"])) missing.push_back(t["toolLogo"]);
+  for (int n = 1; n <= 13; ++n)
+    if (!spriteExists(w.engine, "LoadingScreenCover/" + std::to_string(n))) missing.push_back("LoadingScreenCover/" + std::to_string(n));
+  EXPECT_TRUE(missing.empty()) << missing.size() << " missing, first: " << (missing.empty() ? "" : missing[0]);
+}
