@@ -28,6 +28,7 @@
 #include "player/PlayerHands.h"
 #include "player/PlayerRig.h"
 #include "player/ThirdPersonCam.h"
+#include "player/WeaponEquipScript.h"
 #include "ui/AlertWindow.h"
 #include "ui/AlertWindowManager.h"
 #include "ui/GameoverScreenScript.h"
@@ -125,6 +126,23 @@ struct Player {
   InteractionScript* hands = nullptr;
 };
 
+// The orbit that follows the player starts behind it, so the first step of W goes the way it
+// faces, and aims at head height: aimed at the feet it looks down on the floor.
+void aimOrbit(hv::Engine& e, hv::GameObject& player) {
+  if (player.transform().find("CameraTarget")) return;
+  for (hv::FreeLookCamera* orbit : e.findObjectsOfType<hv::FreeLookCamera>(true)) {
+    if (orbit->follow() != &player.transform()) continue;
+    const hv::Vec3 facing = player.transform().forward();
+    orbit->xAxis.value = std::atan2(facing.x, facing.z) * 57.2957795f;
+    orbit->yAxis.value = 0.5f;
+    if (orbit->lookAt() == &player.transform() || !orbit->lookAt()) {
+      hv::GameObject* aim = e.createObject("CameraTarget", &player.transform());
+      aim->transform().setLocalPosition({0, kCameraTargetHeight, 0});
+      orbit->setLookAt(&aim->transform());
+    }
+  }
+}
+
 Player placePlayer(hv::Engine& e) {
   Player p;
   p.object = e.findWithTag("Player");
@@ -138,14 +156,8 @@ Player placePlayer(hv::Engine& e) {
     PlayerRig rig = PlayerRig::assemble(e, start);
     p.object = rig.player;
     rig.player->transform().setRotation(hv::Quat::lookRotation({facing.x, 0, facing.z}));
-    // The orbit starts behind the player, so the first step of W goes the way it faces.
-    rig.orbit->xAxis.value = std::atan2(facing.x, facing.z) * 57.2957795f;
-    rig.orbit->yAxis.value = 0.5f;
-    // Aimed at the feet the orbit looks down on the floor; at head height it shows the way ahead.
-    hv::GameObject* aim = e.createObject("CameraTarget", &rig.player->transform());
-    aim->transform().setLocalPosition({0, kCameraTargetHeight, 0});
-    rig.orbit->setLookAt(&aim->transform());
   }
+  aimOrbit(e, *p.object);
   p.controller = p.object->getComponent<ThirdPersonCam>();
   p.hands = p.object->getComponent<InteractionScript>();
   if (!p.hands) p.hands = InstallPlayerHands(*p.object);
@@ -161,7 +173,14 @@ Player placePlayer(hv::Engine& e) {
     }
   }
   SchoolWiring::installInteractionServices(p.hands->services);
-  if (GameScript* hub = e.findObjectOfType<GameScript>(); hub && !hub->player.alive()) hub->player = p.object->ref();
+  // The hub hands these on to every NPC it spawns and to the player's preparation.
+  if (GameScript* hub = e.findObjectOfType<GameScript>()) {
+    if (!hub->player.alive()) hub->player = p.object->ref();
+    if (!hub->interactionScript.alive()) hub->interactionScript = hv::refOf(p.hands);
+    if (!hub->playerscript.alive() && p.controller) hub->playerscript = hv::refOf(p.controller);
+    if (!hub->weaponEquipScript.alive()) hub->weaponEquipScript = hv::refOf(p.object->getComponent<WeaponEquipScript>());
+    if (!hub->cam.alive() && p.controller) hub->cam = p.controller->cam;
+  }
   return p;
 }
 
@@ -245,6 +264,7 @@ void SchoolWiring::wire(hv::Engine& e) {
   GameoverScreenScript* screen = placeWindow<GameoverScreenScript>(e, "UI/GameOverScreen", canvas);
   (void)hints;
   if (tip && screen) wireWindows(e, *tip, *screen, p.controller, p.hands);
+  if (GameScript* hub = e.findObjectOfType<GameScript>(); hub && tip && !hub->tipScript.alive()) hub->tipScript = hv::refOf(tip);
 
   if (!e.findObjectOfType<GreyboxDresser>(true)) e.createObject("GreyboxDresser")->addComponent<GreyboxDresser>();
 }
