@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/data/Resources.h"
 #include "support/TestWorld.h"
 
 namespace {
