@@ -1070,3 +1070,14 @@ void GameScript::MutePlayerEnableCutsceneModeShowCursor(bool state) {
   if (state && s.setCutsceneMode) s.setCutsceneMode(true);
   if (engine().environment().deviceClass == hv::DeviceClass::Desktop && s.showCursor) s.showCursor(state);
 }
+
+void GameScript::NPCGoneHome(Interactable& npcInfo) {
+  const std::string name = npcInfo.npc ? npcInfo.npc->npcName : npcInfo.gameObject().name();
+  infoFromGoneStudents.push_back({name, npcInfo.hasSeenPlayerCommittingAMurder});
+  goneStudents.push_back(name);
+  engine().destroy(&npcInfo.gameObject());
+}
+
+bool GameScript::DidCharacterEscape(const std::string& npcName) const {
+  return std::find(goneStudents.begin(), goneStudents.end(), npcName) != goneStudents.end();
+}

@@ -9,6 +9,7 @@
 
 #include "core/AccessoryInfo.h"
 #include "core/CharacterShaders.h"
+#include "core/RunRecords.h"
 #include "player/ItemScript.h"
 #include "player/ToolScript.h"
 #include "player/WeaponEquipScript.h"
@@ -52,6 +53,10 @@ struct CharacterInformation {
 
 class GameScript : public hv::Component {
  public:
+  // An NPC on its way home walked into the school's leaving trigger: it is on the gone list,
+  // with whether it had seen the player kill, and leaves the world.
+  void NPCGoneHome(Interactable& npcInfo);
+  bool DidCharacterEscape(const std::string& npcName) const;
   enum class CurrentPlace { HouseMorning = 0, School = 1, HouseEvening = 2 };
   enum class GameMode { Yandere = 0, Yangire = 1 };
   enum class NeededHelp { Nothing = 0, LoveLetter = 1 };
@@ -184,6 +189,7 @@ class GameScript : public hv::Component {
   std::vector<std::string> foundDeadStudents;
   std::vector<std::string> listOfStudentsWhoDiedThisDay;
   std::vector<std::string> goneStudents;
+  std::vector<InfoFromAGoneStudent> infoFromGoneStudents;
   std::vector<std::string> perms{"android.permission.WRITE_EXTERNAL_STORAGE"};
   std::string rootHierarchyName = "Root";
   std::string apprehendedByTeacher = "Arrested";

@@ -11,6 +11,13 @@ struct RelationshipData {
   bool operator==(const RelationshipData&) const = default;
 };
 
+// A student who left school during the day, and whether it had seen the player kill; the police
+// count it among the witnesses.
+struct InfoFromAGoneStudent {
+  std::string npcName;
+  bool hasSeenPlayerKill = false;
+};
+
 struct ReputationData {
   int currentReputation = 0;
   int dynamicReputation = 0;

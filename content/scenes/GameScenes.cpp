@@ -4,6 +4,8 @@
 #include "content/scenes/SceneKit.h"
 #include "core/GameScript.h"
 #include "core/InGameTime.h"
+#include "npc/NPCGoHomePanel.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 
@@ -65,7 +67,14 @@ void buildSchool(hv::Engine& e, hv::Scene&) {
     for (int i = 0; i < seats->childCount(); ++i) hub->publicSeats.push_back(seats->child(i)->gameObject().ref());
   scenekit::fillRosters(e, *hub);
 
-  hub->goToHomeNPCDoor = school.find("Exit/NPCGoHome")->gameObject().ref();
+  hv::GameObject& npcExit = school.find("Exit/NPCGoHome")->gameObject();
+  hub->goToHomeNPCDoor = npcExit.ref();
+  // Leaving NPCs walk to the middle of this trigger and are taken off the day there.
+  auto* leaving = npcExit.addComponent<hv::BoxCollider>();
+  leaving->isTrigger = true;
+  leaving->size = {6.0f, 3.0f, 3.0f};
+  leaving->center = {0, 1.5f, 0};
+  npcExit.addComponent<NPCGoHomePanel>()->GameCore = hub->self<GameScript>();
   // The way out for the player opens at the end of classes.
   hv::GameObject* exit = &school.find("Exit/GoHomeTrigger")->gameObject();
   exit->setActive(false);

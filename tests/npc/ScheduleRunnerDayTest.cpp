@@ -47,18 +47,26 @@ TEST(SchoolDay, every_npc_keeps_to_its_schedule_from_eight_until_four_and_the_st
     }
   }
   w.step(60);
-  int homebound = 0;
+  // By then the students on their way home have walked into the exit's trigger and left the
+  // day: gone from the world and on the hub's gone list. Anyone still there and homebound is
+  // on the last stretch to the exit.
+  int gone = 0;
   for (auto& r : hub->listofnpcs) {
     Interactable* npc = r.live();
-    ASSERT_NE(npc, nullptr);
+    if (!npc) {
+      ASSERT_NE(r.get(), nullptr);
+      EXPECT_TRUE(hub->DidCharacterEscape(r->npc->npcName)) << r->npc->npcName;
+      gone++;
+      continue;
+    }
     if (!npc->CheckIfActivePathEquals(Schedule::TypeOfEvent::GoHome)) continue;
     SCOPED_TRACE(npc->npc->npcName);
-    homebound++;
     EXPECT_TRUE(npc->isGoingHome);
-    // The exit's trigger is not there yet to take them in, so they crowd round it.
-    EXPECT_LT(hv::Vec3::distance(npc->transform().position(), npc->goHomeNpcGO->transform().position()), 4.0f);
+    EXPECT_LT(hv::Vec3::distance(npc->transform().position(), npc->goHomeNpcGO->transform().position()), 12.0f);
   }
-  EXPECT_GT(homebound, 0);
+  EXPECT_GT(gone, 0);
+  EXPECT_EQ(static_cast<std::size_t>(gone), hub->goneStudents.size());
+  EXPECT_EQ(hub->infoFromGoneStudents.size(), hub->goneStudents.size());
   EXPECT_EQ(errors.count, 0) << errors.last;
 }
 
