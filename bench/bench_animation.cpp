@@ -2,6 +2,7 @@
 // each frame as the NPC component does, and a timeline sending signals.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchSupport.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -9,13 +10,7 @@
 
 namespace {
 
-hv::EngineConfig quietConfig() {
-  hv::EngineConfig c;
-  c.dataDir = "/tmp/halvoreth-bench-data";
-  c.installSystems = true;
-  c.environment = hv::Environment{};
-  return c;
-}
+hv::EngineConfig quietConfig() { return bench::benchConfig("animation", true, 1); }
 
 struct Walker : hv::Component {
   hv::Animator* anim = nullptr;

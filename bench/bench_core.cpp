@@ -1,6 +1,7 @@
 // The frame loop's own cost: objects with one updating component each and live routines.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchSupport.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
@@ -18,13 +19,7 @@ hv::Routine ticking(int* counter) {
   }
 }
 
-hv::EngineConfig quietConfig() {
-  hv::EngineConfig c;
-  c.dataDir = "/tmp/halvoreth-bench-data";
-  c.installSystems = false;
-  c.environment = hv::Environment{};
-  return c;
-}
+hv::EngineConfig quietConfig() { return bench::benchConfig("core", false, 1); }
 
 void BM_UpdatesAndRoutines(benchmark::State& state) {
   hv::Log::setEcho(false);

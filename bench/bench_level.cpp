@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "bench/BenchSupport.h"
 #include "content/level/Layouts.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -12,13 +13,7 @@
 
 namespace {
 
-hv::EngineConfig quietConfig() {
-  hv::EngineConfig c;
-  c.dataDir = "/tmp/halvoreth-bench-level";
-  c.picturesDir = c.dataDir;
-  c.environment = hv::Environment{};
-  return c;
-}
+hv::EngineConfig quietConfig() { return bench::benchConfig("level", true, 1); }
 
 void BM_BuildSchoolLevel(benchmark::State& state) {
   hv::Engine e(quietConfig());

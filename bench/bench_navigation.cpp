@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "bench/BenchSupport.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Geometry.h"
 #include "platform/core/Log.h"
@@ -63,13 +64,7 @@ struct SchoolGeometry : hv::Component, hv::StaticGeometrySource {
   }
 };
 
-hv::EngineConfig quietConfig() {
-  hv::EngineConfig c;
-  c.dataDir = "/tmp/halvoreth-bench-data";
-  c.installSystems = false;
-  c.environment = hv::Environment{};
-  return c;
-}
+hv::EngineConfig quietConfig() { return bench::benchConfig("navigation", false, 1); }
 
 void BM_BuildSchoolMesh(benchmark::State& state) {
   hv::Log::setEcho(false);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/physics/BoxCollider.h"
@@ -26,17 +27,7 @@ constexpr int kNpcs = 60;
 constexpr float kStorey = 4.0f;
 constexpr float kNearSight = 7.65f;  // how far an NPC's sight reaches
 
-EngineConfig benchConfig() {
-  EngineConfig c;
-  c.seed = 7;
-  c.dataDir = "/tmp/halvoreth-bench-physics-data";
-  c.picturesDir = "/tmp/halvoreth-bench-physics-pictures";
-  c.headless = true;
-  c.environment = Environment{};
-  // Only the physics world takes part, so the numbers are physics alone.
-  c.installSystems = false;
-  return c;
-}
+EngineConfig benchConfig() { return bench::benchConfig("physics", false, 7); }
 
 struct School {
   Engine engine{benchConfig()};

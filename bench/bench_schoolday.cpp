@@ -5,6 +5,7 @@
 
 #include <chrono>
 
+#include "bench/BenchSupport.h"
 #include "core/GameScript.h"
 #include "core/InGameTime.h"
 #include "platform/core/Backend.h"
@@ -16,12 +17,7 @@ namespace {
 void BM_WholeSchoolDay(benchmark::State& state) {
   hv::Log::setEcho(false);
   for (auto _ : state) {
-    hv::EngineConfig c;
-    c.seed = 3;
-    c.dataDir = "/tmp/halvoreth-bench-day-data";
-    c.picturesDir = "/tmp/halvoreth-bench-day-pictures";
-    c.environment = hv::Environment{};
-    hv::Engine engine(c);
+    hv::Engine engine(bench::benchConfig("day", true, 3));
     hv::StartupRegistry::hook()(engine);
     long frames = 0;
     const double dt = 1.0 / 60.0;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/nav/NavMeshAgent.h"
@@ -23,15 +24,7 @@ namespace {
 constexpr int kNpcs = 60;
 constexpr float kStorey = 4.0f;
 
-EngineConfig benchConfig() {
-  EngineConfig c;
-  c.seed = 11;
-  c.dataDir = "/tmp/halvoreth-bench-world-data";
-  c.picturesDir = "/tmp/halvoreth-bench-world-pictures";
-  c.environment = Environment{};
-  c.installSystems = false;
-  return c;
-}
+EngineConfig benchConfig() { return bench::benchConfig("world", false, 11); }
 
 struct World {
   Engine engine{benchConfig()};

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 
+#include "content/SharedMaterials.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/SkinnedMeshRenderer.h"
@@ -11,16 +12,9 @@
 namespace content::characters {
 namespace {
 
-// One material per colour: pieces of one colour share it until the game makes its own copies
-// for the player and the characters whose blood it shows.
-std::shared_ptr<hv::Material> materialFor(hv::Color c) {
-  static std::map<std::array<int, 4>, std::shared_ptr<hv::Material>> cache;
-  std::array<int, 4> key{static_cast<int>(c.r * 255.0f + 0.5f), static_cast<int>(c.g * 255.0f + 0.5f),
-                         static_cast<int>(c.b * 255.0f + 0.5f), static_cast<int>(c.a * 255.0f + 0.5f)};
-  auto& m = cache[key];
-  if (!m) m = hv::Material::create(kCharacterShader, c, "Character");
-  return m;
-}
+// Pieces of one colour share a material until the game makes its own copies for the player
+// and the characters whose blood it shows.
+std::shared_ptr<hv::Material> materialFor(hv::Color c) { return sharedMaterial(kCharacterShader, "Character", c); }
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include "content/level/GreyboxShape.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Layers.h"
+#include "content/SharedMaterials.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
@@ -21,21 +22,13 @@ hv::Color shade(hv::Color c, float f) { return {c.r * f, c.g * f, c.b * f, c.a};
 
 namespace {
 
-// One material per colour, shared by every piece of that colour, so the renderer sets each
-// material once per frame however many pieces use it.
 std::shared_ptr<hv::Material> materialFor(hv::Color c) {
-  static std::map<std::array<int, 4>, std::shared_ptr<hv::Material>> cache;
-  std::array<int, 4> key{static_cast<int>(c.r * 255.0f + 0.5f), static_cast<int>(c.g * 255.0f + 0.5f),
-                         static_cast<int>(c.b * 255.0f + 0.5f), static_cast<int>(c.a * 255.0f + 0.5f)};
-  auto& m = cache[key];
-  if (!m) {
-    m = hv::Material::create("Lit", c, "Greybox");
+  return sharedMaterial("Lit", "Greybox", c, [c](hv::Material& m) {
     if (c.a < 1.0f) {
-      m->setFloat("_Surface", 1.0f);
-      m->setOverrideTag("RenderType", "Transparent");
+      m.setFloat("_Surface", 1.0f);
+      m.setOverrideTag("RenderType", "Transparent");
     }
-  }
-  return m;
+  });
 }
 
 }  // namespace
