@@ -1,5 +1,6 @@
 #pragma once
-// A push button: a click while it is interactable invokes onClick.
+// A push button: a click (or submit while it is the selection) while it is interactable
+// invokes onClick.
 #include "platform/ui/Selectable.h"
 #include "platform/ui/UiEvent.h"
 
@@ -12,6 +13,7 @@ class Button : public Selectable, public PointerClickHandler {
   // What a click does, also for code that presses the button itself.
   void press();
   void onPointerClick(PointerEventData& e) override;
+  void onSubmitPressed() override { press(); }
 };
 
 }  // namespace hv

@@ -72,8 +72,7 @@ void Dropdown::show() {
     irt.pivot = {0.5f, 1};
     irt.sizeDelta = {0, itemHeight};
     irt.setAnchoredPosition({0, -itemHeight * static_cast<float>(i)});
-    auto* bg = item->addComponent<Image>();
-    bg->color = i == value_ ? Color{0.85f, 0.85f, 0.85f, 1} : Color::white();
+    item->addComponent<Image>();
     auto* di = item->addComponent<DropdownItem>();
     di->owner = self<Dropdown>();
     di->index = i;
@@ -84,6 +83,18 @@ void Dropdown::show() {
     t->color = Color::black();
   }
   list_ = list->ref();
+  highlighted_ = value_;
+  showHighlight();
+}
+
+void Dropdown::showHighlight() {
+  GameObject* list = list_.live();
+  if (!list) return;
+  for (int i = 0; i < list->transform().childCount(); ++i) {
+    GameObject& g = list->transform().child(i)->gameObject();
+    if (auto* item = g.getComponent<DropdownItem>())
+      if (auto* bg = g.getComponent<Image>()) bg->color = item->index == highlighted_ ? Color{0.85f, 0.85f, 0.85f, 1} : Color::white();
+  }
 }
 
 void Dropdown::hide() {
@@ -105,6 +116,29 @@ void Dropdown::onPointerClick(PointerEventData& e) {
   if (e.button != PointerButton::Left || !isActiveAndEnabled() || !isInteractable()) return;
   if (isExpanded()) hide();
   else show();
+}
+
+void Dropdown::onSubmitPressed() {
+  if (!isActiveAndEnabled() || !isInteractable()) return;
+  if (isExpanded()) chooseItem(highlighted_);
+  else show();
+}
+
+bool Dropdown::onMovePressed(MoveDirection d) {
+  if (!isExpanded()) return false;
+  // An open list keeps every move to itself; only up and down walk it.
+  int by = d == MoveDirection::Up ? -1 : d == MoveDirection::Down ? 1 : 0;
+  if (by != 0 && !options_.empty()) {
+    highlighted_ = std::clamp(highlighted_ + by, 0, static_cast<int>(options_.size()) - 1);
+    showHighlight();
+  }
+  return true;
+}
+
+bool Dropdown::onCancelPressed() {
+  if (!isExpanded()) return false;
+  hide();
+  return true;
 }
 
 void DropdownItem::onPointerClick(PointerEventData& e) {

@@ -2,7 +2,9 @@
 // A choice among a list of options. Clicking it opens a list of items below it (children
 // named "Dropdown List/Item <i>: <text>", found by path like any element); choosing one sets the
 // value and closes the list. Setting the value from code tells the listeners once when it
-// changed; the value is always a valid index (0 with no options).
+// changed; the value is always a valid index (0 with no options). With the keyboard or a
+// gamepad, submit opens the list with the chosen option highlighted, up and down move the
+// highlight, submit again picks it and cancel closes the list.
 #include <string>
 #include <vector>
 
@@ -45,15 +47,22 @@ class Dropdown : public Selectable, public PointerClickHandler {
   bool isExpanded() const { return list_.alive() && !list_.get()->destroyPending(); }
   // An item of the open list was chosen.
   void chooseItem(int index);
+  // The item the open list's highlight is on.
+  int highlightedItem() const { return highlighted_; }
 
   void start() override { refreshShownValue(); }
   void onDisable() override;
   void onPointerClick(PointerEventData& e) override;
+  void onSubmitPressed() override;
+  bool onMovePressed(MoveDirection d) override;
+  bool onCancelPressed() override;
 
  private:
   void set(int v, bool notify);
+  void showHighlight();
   std::vector<DropdownOption> options_;
   int value_ = 0;
+  int highlighted_ = 0;
   Ref<GameObject> list_;
 };
 

@@ -91,6 +91,12 @@ void InputField::onDisable() {
 
 void InputField::onDeselect() { deactivateInputField(); }
 
+bool InputField::onCancelPressed() {
+  if (!focused_) return false;
+  deactivateInputField();
+  return true;
+}
+
 void InputField::onPointerClick(PointerEventData& e) {
   if (e.button != PointerButton::Left) return;
   activateInputField();

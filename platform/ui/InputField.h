@@ -2,7 +2,8 @@
 // A single line of typed text. Clicking it takes the focus (it becomes the event system's
 // selection); typed text goes to the focused field. Enter submits (onSubmit, then onEndEdit)
 // and gives the focus up; losing the focus any other way ends the edit (onEndEdit), except
-// being disabled, which drops the focus without a word.
+// being disabled, which drops the focus without a word. Submit while it is the selection focuses
+// it, as a click does; cancel gives the focus up.
 #include <string>
 
 #include "platform/ui/Selectable.h"
@@ -38,6 +39,8 @@ class InputField : public Selectable, public PointerClickHandler {
   void onDisable() override;
   void onDeselect() override;
   void onPointerClick(PointerEventData& e) override;
+  void onSubmitPressed() override { activateInputField(); }
+  bool onCancelPressed() override;
 
  private:
   void set(std::string t, bool notify);

@@ -1,11 +1,13 @@
 #pragma once
 // The base of every control the player can press: its interactable flag (combined with the
 // canvas groups above it), its hover and press state and the colours that show them on its
-// target graphic.
+// target graphic. Keyboard and gamepad navigation reach it through the event system: a move,
+// a submit or a cancel while it is the selection.
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/PointerHandlers.h"
+#include "platform/ui/UiNavigationInput.h"
 
 namespace hv {
 
@@ -45,6 +47,14 @@ class Selectable : public Component,
   virtual void onSelect() {}
   virtual void onDeselect() {}
   void select();
+
+  // Submit pressed while this is the selection: what a click would do.
+  virtual void onSubmitPressed() {}
+  // A move while this is the selection; true when the control used it itself (a slider's
+  // value, an open list's highlight), so the selection stays.
+  virtual bool onMovePressed(MoveDirection) { return false; }
+  // Cancel while this is the selection; true when the control had something to close.
+  virtual bool onCancelPressed() { return false; }
 
   void awake() override;
   void onDisable() override;

@@ -72,6 +72,17 @@ void Slider::onPointerDown(PointerEventData& e) {
   if (e.button == PointerButton::Left && isInteractable()) valueFromPointer(e.position);
 }
 
+float Slider::keyStep() const { return wholeNumbers_ ? 1.0f : std::fabs(maxValue_ - minValue_) * 0.1f; }
+
+bool Slider::onMovePressed(MoveDirection d) {
+  if (d != MoveDirection::Left && d != MoveDirection::Right) return false;
+  if (!isActiveAndEnabled() || !isInteractable()) return true;
+  // Left always heads for the minimum, whichever end of the bar it sits at.
+  float towardsMax = maxValue_ >= minValue_ ? 1.0f : -1.0f;
+  setValue(value_ + (d == MoveDirection::Right ? 1.0f : -1.0f) * towardsMax * keyStep());
+  return true;
+}
+
 void Slider::onDrag(PointerEventData& e) {
   if (e.button == PointerButton::Left && isActiveAndEnabled() && isInteractable()) valueFromPointer(e.position);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A value between a minimum and a maximum, dragged along the control's width. Setting the
-// value (or a bound that moves it) from code tells the listeners once when it changed.
+// value (or a bound that moves it) from code tells the listeners once when it changed. Left and
+// right while it is the selection move the value by a step instead of moving the selection.
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/UiEvent.h"
@@ -29,6 +30,9 @@ class Slider : public Selectable, public DragHandler {
   void start() override { updateVisuals(); }
   void onPointerDown(PointerEventData& e) override;
   void onDrag(PointerEventData& e) override;
+  bool onMovePressed(MoveDirection d) override;
+  // What one left or right moves the value by: a tenth of the range, or 1 for whole numbers.
+  float keyStep() const;
 
  private:
   void set(float v, bool notify);

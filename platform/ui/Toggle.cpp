@@ -40,7 +40,12 @@ void Toggle::showGraphic() {
 }
 
 void Toggle::onPointerClick(PointerEventData& e) {
-  if (e.button != PointerButton::Left || !isActiveAndEnabled() || !isInteractable()) return;
+  if (e.button != PointerButton::Left) return;
+  onSubmitPressed();
+}
+
+void Toggle::onSubmitPressed() {
+  if (!isActiveAndEnabled() || !isInteractable()) return;
   setIsOn(!isOn_);
 }
 

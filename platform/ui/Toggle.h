@@ -23,6 +23,7 @@ class Toggle : public Selectable, public PointerClickHandler {
   void start() override;
   void onDestroy() override;
   void onPointerClick(PointerEventData& e) override;
+  void onSubmitPressed() override;
 
  private:
   friend class ToggleGroup;

@@ -4,9 +4,12 @@
 #include <set>
 
 #include "platform/core/Engine.h"
+#include "platform/input/InputSystem.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Selectable.h"
+#include "platform/ui/UiNavigation.h"
 #include "platform/ui/UiSystem.h"
 
 namespace hv {
@@ -52,6 +55,7 @@ bool contains(const std::vector<Ref<GameObject>>& v, const Ref<GameObject>& r) {
 
 void UiEventSystem::setSelectedGameObject(GameObject* g) {
   if (selecting_ || selected_.get() == g) return;
+  byNavigation_ = false;
   selecting_ = true;
   GameObject* old = selected_.live();
   selected_ = g ? g->ref() : Ref<GameObject>();
@@ -79,6 +83,7 @@ void UiEventSystem::press(PointerState& st, GameObject* hit) {
   e.eligibleForClick = true;
   e.dragging = false;
   e.delta = {};
+  byNavigation_ = false;
 
   // Pressing anywhere but the selection takes the selection away (the focused field loses it).
   GameObject* selectable = handlerObject<Selectable>(hit);
@@ -181,6 +186,81 @@ GameObject* UiEventSystem::pointerTarget(int pointerId) const {
   return it == pointers_.end() ? nullptr : it->second.target.live();
 }
 
+void UiEventSystem::selectByNavigation(Selectable* s) {
+  if (!s || selecting_) return;
+  setSelectedGameObject(&s->gameObject());
+  if (selected_.get() == &s->gameObject()) byNavigation_ = true;
+}
+
+bool UiEventSystem::interfaceHasAttention() const {
+  return engine().timeScale() == 0.0f || (cursorVisible_ && !cursorLocked_);
+}
+
+Selectable* UiEventSystem::highlightedSelectable() const {
+  GameObject* g = byNavigation_ ? selected_.live() : nullptr;
+  if (!g) return nullptr;
+  for (Selectable* s : handlersOn<Selectable>(g))
+    if (UiNavigation::isShown(*s)) return s;
+  return nullptr;
+}
+
+void UiEventSystem::dropSelectionNoLongerShown() {
+  if (!selected_.get()) return;
+  GameObject* g = selected_.live();
+  bool holds = g && g->activeInHierarchy() && !g->destroyPending();
+  // An object that is no control at all (a script may select anything) only needs to be there.
+  auto all = holds ? g->getComponents<Selectable>() : std::vector<Selectable*>{};
+  if (holds && !all.empty())
+    holds = std::any_of(all.begin(), all.end(), [](Selectable* s) {
+      return s->isActiveAndEnabled() && !s->destroyPending() && s->isInteractable() && CanvasGroup::effectiveAlpha(s->gameObject()) > 0;
+    });
+  if (holds) return;
+  if (!g || g->destroyPending()) {
+    // Nobody is left to tell.
+    selected_.reset();
+    byNavigation_ = false;
+    return;
+  }
+  setSelectedGameObject(nullptr);
+}
+
+bool UiEventSystem::focusedFieldSelected() const {
+  GameObject* sel = selected_.live();
+  if (!sel) return false;
+  for (InputField* f : sel->getComponents<InputField>())
+    if (f->isFocused()) return true;
+  return false;
+}
+
+bool UiEventSystem::navigate(const UiNavigationCommands& c) {
+  if (!c.any()) return false;
+  auto candidates = UiNavigation::candidates(engine());
+  if (candidates.empty()) return false;
+  Selectable* current = nullptr;
+  if (GameObject* g = selected_.live())
+    for (Selectable* s : handlersOn<Selectable>(g))
+      if (std::find(candidates.begin(), candidates.end(), s) != candidates.end()) {
+        current = s;
+        break;
+      }
+  if (!current) {
+    // The first press only shows where the player is; it acts on nothing.
+    if (c.move != MoveDirection::None || c.tab != 0 || c.submit) selectByNavigation(UiNavigation::first(candidates));
+    return true;
+  }
+  Ref<Selectable> cur = refOf(current);
+  byNavigation_ = true;
+  if (c.cancel) current->onCancelPressed();
+  if (c.move != MoveDirection::None)
+    if (Selectable* s = cur.live(); s && !s->onMovePressed(c.move))
+      if (Selectable* next = UiNavigation::findInDirection(*s, c.move, candidates)) selectByNavigation(next);
+  if (c.tab != 0)
+    if (Selectable* s = cur.live(); s && selected_.get() == &s->gameObject()) selectByNavigation(UiNavigation::step(s, c.tab, candidates));
+  if (c.submit)
+    if (Selectable* s = cur.live(); s && selected_.get() == &s->gameObject()) s->onSubmitPressed();
+  return true;
+}
+
 void UiEventSystem::earlyUpdate() {
   float h = static_cast<float>(Camera::screenHeight());
   auto flip = [h](Vec2 p) { return Vec2{p.x, h - p.y}; };
@@ -196,10 +276,21 @@ void UiEventSystem::earlyUpdate() {
     if (id >= 0 && id < kFirstDriverPointer && !seen.count(id)) gone.push_back(id);
   for (int id : gone) removePointer(id);
 
+  dropSelectionNoLongerShown();
+  bool typing = focusedFieldSelected();
   if (GameObject* sel = selected_.live())
     for (InputField* f : sel->getComponents<InputField>())
       if (f->isFocused()) f->processTextInput(text_);
   text_.clear();
+
+  // After the typing, so the Enter that submitted a field does not also press what follows,
+  // and the Enter that focuses one is not taken as its submit.
+  if (auto* input = engine().system<InputSystem>()) {
+    bool keyboard = !typing && !focusedFieldSelected();
+    UiNavigationCommands c = navInput_.read(input->devices(), engine().time().unscaledTime, keyboard);
+    if (!sendNavigationEvents || !interfaceHasAttention()) navInput_.holdOff();
+    else if (c.any() && !navigate(c)) navInput_.holdOff();
+  }
 }
 
 }  // namespace hv

@@ -4,17 +4,36 @@
 // drag events to the top-most raycast target under each pointer (the mouse is pointer -1,
 // each finger its own id), bubbling up to the first object that handles the event. It owns the
 // selection (the focused input field) and the cursor flags the backend applies.
+//
+// The keyboard and gamepads navigate the interface too (see UiNavigationInput for the keys and
+// UiNavigation for which control a move picks), but only while the interface has the player's
+// attention, so play keeps its arrows, Space, Enter and face buttons:
+//   - the time scale is 0 (every modal window of the game stops time), or the cursor is
+//     visible and not locked (menus; looking around hides and holds it), and
+//   - at least one control is a candidate: shown, interactable and not under a window that
+//     blocks raycasts.
+// A direction held while the interface had no attention does not repeat once it has; it must
+// be pressed again. With nothing selected the first move, tab or submit selects the top left-most
+// candidate and does nothing else. A move goes to the selected control first (a slider's value,
+// an open list) and otherwise picks the nearest candidate that way; submit acts on the selection
+// (a click for buttons and toggles, opening or picking for lists, focus for text fields); cancel
+// closes what the selection has open. While a text field is focused the keys are its own; a
+// gamepad still navigates. A selection that is destroyed, hidden, disabled or no longer
+// interactable is dropped at the start of the next frame. A selection made by navigation is
+// outlined on screen; a pointer press takes the outline away.
 #include <map>
 #include <vector>
 
 #include "platform/core/Object.h"
 #include "platform/core/System.h"
 #include "platform/ui/PointerHandlers.h"
+#include "platform/ui/UiNavigationInput.h"
 #include "platform/ui/UiPointerInput.h"
 
 namespace hv {
 
 class GameObject;
+class Selectable;
 
 class UiEventSystem : public System {
  public:
@@ -53,6 +72,20 @@ class UiEventSystem : public System {
   bool cursorLocked() const { return cursorLocked_; }
   void setCursorLocked(bool v) { cursorLocked_ = v; }
 
+  // ---- keyboard and gamepad ------------------------------------------------------------------
+  // Off: the devices never navigate (scripts may still call navigate()).
+  bool sendNavigationEvents = true;
+  UiNavigationInput& navigationInput() { return navInput_; }
+  // The first half of the gate: time stopped, or the cursor free.
+  bool interfaceHasAttention() const;
+  // True while the selection was made by the keyboard or a gamepad.
+  bool selectionFromNavigation() const { return byNavigation_ && selected_.live(); }
+  // The selection the interface outlines, or null.
+  Selectable* highlightedSelectable() const;
+  // What one frame's commands do when the gate is open; false when there was no candidate
+  // to act on. The frame calls it with what the devices said.
+  bool navigate(const UiNavigationCommands& c);
+
   void earlyUpdate() override;
 
  private:
@@ -67,12 +100,17 @@ class UiEventSystem : public System {
   void updateHover(PointerState& st, GameObject* target);
   void press(PointerState& st, GameObject* hit);
   void release(PointerState& st, GameObject* hit);
+  void selectByNavigation(Selectable* s);
+  void dropSelectionNoLongerShown();
+  bool focusedFieldSelected() const;
 
   UiPointerInput input_;
   UiTextInput text_;
   std::map<int, PointerState> pointers_;
   Ref<GameObject> selected_;
   bool selecting_ = false;
+  bool byNavigation_ = false;
+  UiNavigationInput navInput_;
   bool cursorVisible_ = true;
   bool cursorLocked_ = false;
 };

@@ -7,6 +7,8 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
+#include "platform/ui/UiEventSystem.h"
+#include "platform/ui/UiNavigation.h"
 
 namespace hv {
 
@@ -90,6 +92,22 @@ void UiSystem::rebuild() {
     UiRect r = d.graphic->screenRect();
     if (r.w <= 0 || r.h <= 0) continue;
     d.graphic->emit(drawList_, d.alpha, screenH);
+  }
+  auto* events = engine().system<UiEventSystem>();
+  Selectable* sel = events ? events->highlightedSelectable() : nullptr;
+  UiRect r = sel ? UiNavigation::rectOf(*sel) : UiRect{};
+  if (r.w > 0 && r.h > 0) {
+    float t = selectionOutlineWidth;
+    // Top left origin, grown by the bar width on every side so the control itself stays clear.
+    UiRect o{r.x - t, screenH - (r.y + r.h) - t, r.w + 2 * t, r.h + 2 * t};
+    for (UiRect bar : {UiRect{o.x, o.y, o.w, t}, UiRect{o.x, o.y + o.h - t, o.w, t}, UiRect{o.x, o.y + t, t, o.h - 2 * t},
+                       UiRect{o.x + o.w - t, o.y + t, t, o.h - 2 * t}}) {
+      UiDrawCmd cmd;
+      cmd.kind = UiDrawKind::Rect;
+      cmd.rect = bar;
+      cmd.color = selectionOutlineColor;
+      drawList_.cmds.push_back(cmd);
+    }
   }
 }
 

@@ -3,7 +3,8 @@
 // walks the active root canvases back to front (sorting order, then hierarchy order) and each
 // canvas depth first, and writes the draw list: one or more commands per enabled graphic, its
 // alpha multiplied by the canvas groups above it. Pointer raycasts walk the same order from
-// the front.
+// the front. A selection made with the keyboard or a gamepad gets an outline over everything,
+// so the player sees where the next submit lands.
 #include <vector>
 
 #include "platform/core/System.h"
@@ -39,6 +40,10 @@ class UiSystem : public System {
   GameObject* raycast(Vec2 screen) const;
   // All of them, front to back.
   std::vector<GameObject*> raycastAll(Vec2 screen) const;
+
+  // The outline: four bars this wide just outside the selected control's rectangle.
+  float selectionOutlineWidth = 3.0f;
+  Color selectionOutlineColor{1.0f, 0.78f, 0.1f, 1.0f};
 
   void postLateUpdate() override { rebuild(); }
 
