@@ -114,7 +114,7 @@ void buildBody(hv::Engine& e, const Bones& b, const CharacterLook& look, float s
     // The brows and the mouth come after the eyes so the eyes keep their places among the
     // head's pieces. The brows lie on the fringe, turned to follow its curve, so a brow tilted
     // by an expression tilts about the face's normal there and neither end sinks into the hair.
-    const Color brow{look.hairColor.r * 0.55f, look.hairColor.g * 0.55f, look.hairColor.b * 0.55f, 1};
+    const Color brow{look.hairColor.r * 0.3f, look.hairColor.g * 0.3f, look.hairColor.b * 0.3f, 1};
     part(e, b.root, *b.head, "BrowLeft", PartShape::Box, {-0.042f * s, 0.128f * s, 0.099f * s}, Vec3{0.04f, 0.008f, 0.008f} * s,
          brow, hv::Quat::angleAxis(-22.0f, Vec3::up()));
     part(e, b.root, *b.head, "BrowRight", PartShape::Box, {0.042f * s, 0.128f * s, 0.099f * s}, Vec3{0.04f, 0.008f, 0.008f} * s,

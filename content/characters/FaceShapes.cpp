@@ -132,10 +132,12 @@ void FaceShapes::apply() {
     hv::Transform& t = obj->transform();
     const auto piece = static_cast<Piece>(i);
     if (piece == Piece::EyeLeft || piece == Piece::EyeRight) {
-      const float c = closed[piece == Piece::EyeLeft ? 0 : 1];
-      t.setLocalPosition(s.position);
+      // The upper lid comes down: the eye keeps its lower edge, so a shut eye is a line on
+      // the cheek rather than one lost along the fringe.
+      const float height = s.scale.y * hv::lerp(1.0f, kClosedEyeHeight, closed[piece == Piece::EyeLeft ? 0 : 1]);
+      t.setLocalPosition(s.position - Vec3{0, (s.scale.y - height) * 0.5f, 0});
       t.setLocalRotation(s.rotation);
-      t.setLocalScale({s.scale.x, s.scale.y * hv::lerp(1.0f, kClosedEyeHeight, c), s.scale.z});
+      t.setLocalScale({s.scale.x, height, s.scale.z});
       continue;
     }
     const Blend& b = piece == Piece::Mouth ? mouth : brow;

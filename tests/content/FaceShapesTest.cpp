@@ -97,7 +97,10 @@ TEST(FaceShapes, a_blink_closes_both_eyes_and_zero_weights_put_every_piece_back_
     Pose p = f.pose(eye), b = built[static_cast<std::size_t>(eye)];
     EXPECT_NEAR(p.scale.y, b.scale.y * FaceShapes::kClosedEyeHeight, 1e-6f);
     EXPECT_FLOAT_EQ(p.scale.x, b.scale.x);
-    EXPECT_EQ(p.position, b.position);
+    // Closed from the top: the lower edge stays where it was.
+    EXPECT_LT(p.position.y, b.position.y);
+    EXPECT_NEAR(p.position.y - p.scale.y / 2, b.position.y - b.scale.y / 2, 1e-6f);
+    EXPECT_FLOAT_EQ(p.position.x, b.position.x);
   }
   for (Piece still : {Piece::BrowLeft, Piece::BrowRight, Piece::Mouth}) EXPECT_EQ(f.pose(still), built[static_cast<std::size_t>(still)]);
 
