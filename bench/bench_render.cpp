@@ -1,5 +1,7 @@
-// Frames per second and CPU time per frame of the window renderer at 1280x720: a yard of about
-// 3000 boxes and 60 capsule figures with outlines, all in view, at quality levels 0, 2 and 5.
+// Frames per second and CPU time per frame of the window at 1280x720, at quality levels 0, 2
+// and 5: the school as the game plays it, with every NPC gathered in front of the player's
+// camera (the game's whole frame: schedules, animation, physics, interface and drawing), and a
+// yard of about 3000 boxes and 60 outlined capsule figures (the renderer alone).
 // Needs a display (run under `xvfb-run -a -s "-screen 0 1280x720x24"`, with
 // LIBGL_ALWAYS_SOFTWARE=1 for Mesa's software renderer); without one it says so and skips.
 #include <benchmark/benchmark.h>
@@ -17,6 +19,10 @@
 #include "platform/render/PostProcessVolume.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/sdl/SdlBackend.h"
+#include "core/GameScript.h"
+#include "core/HubServices.h"
+#include "npc/Interactable.h"
+#include "platform/nav/NavMeshAgent.h"
 
 namespace {
 
@@ -33,13 +39,13 @@ void buildYard(hv::Engine& e) {
   sun->addComponent<Light>();
   e.createObject("Volume")->addComponent<PostProcessVolume>()->profile = PostProcessProfile::makeDefault();
 
-  std::shared_ptr<Material> mats[6];
-  for (int i = 0; i < 6; ++i) mats[i] = Material::create("Lit", {0.3f + 0.1f * static_cast<float>(i), 0.5f, 0.8f - 0.1f * static_cast<float>(i)});
+  std::shared_ptr<hv::Material> mats[6];
+  for (int i = 0; i < 6; ++i) mats[i] = hv::Material::create("Lit", {0.3f + 0.1f * static_cast<float>(i), 0.5f, 0.8f - 0.1f * static_cast<float>(i)});
   auto floor = e.createObject("Floor");
   floor->transform().setLocalScale({12, 1, 12});
   auto* fr = floor->addComponent<MeshRenderer>();
   fr->mesh = Mesh::primitive(PrimitiveType::Plane);
-  fr->setSharedMaterial(Material::create("Lit", {0.5f, 0.5f, 0.45f}));
+  fr->setSharedMaterial(hv::Material::create("Lit", {0.5f, 0.5f, 0.45f}));
   // 55 x 55 = 3025 boxes on a 1.6 m grid.
   for (int x = 0; x < 55; ++x)
     for (int z = 0; z < 55; ++z) {
@@ -49,7 +55,7 @@ void buildYard(hv::Engine& e) {
       r->mesh = Mesh::primitive(PrimitiveType::Box);
       r->setSharedMaterial(mats[(x + z) % 6]);
     }
-  auto skin = Material::create("unshadedAlphaWithOutlinesSG", {0.95f, 0.8f, 0.7f});
+  auto skin = hv::Material::create("unshadedAlphaWithOutlinesSG", {0.95f, 0.8f, 0.7f});
   for (int i = 0; i < 60; ++i) {
     GameObject* c = e.createObject("Figure");
     c->transform().setPosition({(static_cast<float>(i % 10) - 4.5f) * 3.0f + 0.8f, 1.5f, (static_cast<float>(i / 10) - 3) * 3.0f + 0.8f});
@@ -59,6 +65,85 @@ void buildYard(hv::Engine& e) {
     r->setSharedMaterial(skin);
   }
 }
+
+// Starts a new game as the executable does and waits for the school day to stand.
+GameScript* startSchool(hv::Engine& e, hv::Backend& backend) {
+  HubServices::reset();
+  auto& hook = hv::StartupRegistry::hook();
+  if (!hook) return nullptr;
+  hook(e);
+  for (int i = 0; i < 900; ++i) {
+    backend.pumpEvents();
+    e.step(1.0 / 60.0);
+    backend.endFrame();
+    GameScript* hub = GameScript::Singleton();
+    if (hub && hub->sceneEntries > 0 && !hub->listofnpcs.empty() && hub->player.alive()) return hub;
+  }
+  return nullptr;
+}
+
+// Every NPC, off its schedule, stands in rows ahead of the player, where the orbit camera behind
+// the player sees all of them.
+void gatherNpcsInView(GameScript& hub) {
+  hv::GameObject* player = hub.player.live();
+  const hv::Vec3 at = player->transform().position();
+  const hv::Vec3 fwd = player->transform().forward();
+  const hv::Vec3 right = player->transform().right();
+  int i = 0;
+  for (auto& r : hub.listofnpcs) {
+    Interactable* npc = r.live();
+    if (!npc) continue;
+    if (auto* agent = npc->gameObject().getComponent<hv::NavMeshAgent>()) agent->setEnabled(false);
+    npc->setEnabled(false);
+    const float across = static_cast<float>(i % 8) - 3.5f, row = static_cast<float>(i / 8);
+    npc->transform().setPosition(at + fwd * (4.0f + 1.5f * row) + right * (1.1f * across));
+    npc->transform().lookAt(at);
+    ++i;
+  }
+}
+
+void BM_RenderSchool(benchmark::State& state) {
+  hv::EngineConfig cfg;
+  cfg.headless = false;
+  cfg.dataDir = "/tmp/halvoreth-bench-render-school";
+  hv::Engine engine(cfg);
+  hv::QualitySettings& q = hv::QualitySettings::of(engine);
+  q.setLevel(static_cast<int>(state.range(0)));
+  q.setVSyncCount(0);
+  hv::BackendOptions bo;
+  auto backend = hv::BackendRegistry::window()(engine, bo);
+  if (!backend) {
+    state.SkipWithError("the window could not be opened");
+    return;
+  }
+  GameScript* hub = startSchool(engine, *backend);
+  if (!hub) {
+    state.SkipWithError("the school day did not start");
+    backend->shutdown();
+    return;
+  }
+  gatherNpcsInView(*hub);
+  for (int i = 0; i < 30; ++i) {  // the camera settles behind the player
+    backend->pumpEvents();
+    engine.step(1.0 / 60.0);
+    backend->endFrame();
+  }
+  for (auto _ : state) {
+    backend->pumpEvents();
+    engine.step(1.0 / 60.0);
+    backend->endFrame();
+  }
+  auto* sdl = dynamic_cast<hv::SdlBackend*>(backend.get());
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["npcs"] = static_cast<double>(hub->listofnpcs.size());
+  if (sdl) {
+    state.counters["draws"] = sdl->renderer().stats().drawCalls;
+    state.counters["triangles"] = static_cast<double>(sdl->renderer().stats().triangles);
+  }
+  backend->shutdown();
+  HubServices::reset();
+}
+BENCHMARK(BM_RenderSchool)->Arg(0)->Arg(2)->Arg(5)->Iterations(60)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_RenderYard(benchmark::State& state) {
   hv::EngineConfig cfg;

@@ -1071,6 +1071,20 @@ void GameScript::MutePlayerEnableCutsceneModeShowCursor(bool state) {
   if (engine().environment().deviceClass == hv::DeviceClass::Desktop && s.showCursor) s.showCursor(state);
 }
 
+bool GameScript::RestartGame() {
+  InfoHandlerScript* h = infoHandler.live();
+  if (!h) h = InfoHandlerScript::Singleton();
+  if (!h) {
+    hv::Log::error("the day can't restart: no information handler in the game");
+    return false;
+  }
+  // A second press while the school is already reloading must not clear the run state again.
+  if (h->IsLoading()) return false;
+  h->kidnappedCharacter.clear();
+  h->noticedBySenpai = false;
+  return h->StartNewGame(playerName);
+}
+
 void GameScript::NPCGoneHome(Interactable& npcInfo) {
   const std::string name = npcInfo.npc ? npcInfo.npc->npcName : npcInfo.gameObject().name();
   infoFromGoneStudents.push_back({name, npcInfo.hasSeenPlayerCommittingAMurder});

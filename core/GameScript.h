@@ -57,6 +57,10 @@ class GameScript : public hv::Component {
   // with whether it had seen the player kill, and leaves the world.
   void NPCGoneHome(Interactable& npcInfo);
   bool DidCharacterEscape(const std::string& npcName) const;
+  // The tip window's restart: the same day again from 8:00 with the run state of that morning,
+  // except that no prisoner is recorded any more and the senpai has not noticed the player.
+  // False (and nothing changes) without a cross-scene handler or while another load runs.
+  bool RestartGame();
   enum class CurrentPlace { HouseMorning = 0, School = 1, HouseEvening = 2 };
   enum class GameMode { Yandere = 0, Yangire = 1 };
   enum class NeededHelp { Nothing = 0, LoveLetter = 1 };

@@ -1,5 +1,5 @@
 // Greybox builders of the six scenes. Each holds what the game core needs of it: the interface
-// root "Canvas" and, in the game scenes, the hub under "GameProcessors/GameCore".
+// root "Canvas" with the hint windows and, in the game scenes, the hub under "GameProcessors/GameCore".
 #include "content/level/Layouts.h"
 #include "content/scenes/SceneKit.h"
 #include "core/GameScript.h"

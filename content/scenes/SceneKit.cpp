@@ -11,6 +11,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "npc/ListOfNPCs.h"
+#include "ui/AlertWindowManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/data/Resources.h"
@@ -40,6 +41,10 @@ hv::GameObject* makeCanvas(hv::Engine& e) {
   label(e, canvas, "PeriodLabel", {0.93f, 0.90f}, {200, 30});
   label(e, canvas, "TipText", {0.5f, 0.15f}, {900, 40})->alignment = hv::UiTextAlign::Center;
   label(e, canvas, "PassiveText", {0.5f, 0.75f}, {700, 40})->alignment = hv::UiTextAlign::Center;
+  // Every scene raises hints (the menu its load errors, home and town their own), so each
+  // carries the hint service from the start.
+  if (!e.resources().instantiate(AlertWindowManager::kTemplatePath, &canvas->transform()))
+    hv::Log::error("no hint windows: the template '{}' did not load", AlertWindowManager::kTemplatePath);
   return canvas;
 }
 

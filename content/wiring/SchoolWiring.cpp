@@ -246,6 +246,11 @@ void SchoolWiring::wireWindows(hv::Engine& e, TipScript& tip, GameoverScreenScri
     };
   auto& ts = tip.services;
   if (!ts.toggleCamera) ts.toggleCamera = gs.toggleCamera;
+  if (!ts.restartGame)
+    ts.restartGame = [] {
+      if (GameScript* hub = GameScript::Singleton()) hub->RestartGame();
+      else hv::Log::error("tip window: no hub to restart the day with");
+    };
   if (!ts.dropDraggedBody)
     ts.dropDraggedBody = [hand] {
       if (hand.alive() && hand->services.dropPulledBody) hand->services.dropPulledBody();

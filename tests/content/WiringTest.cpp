@@ -9,6 +9,8 @@
 #include "content/wiring/SchoolWiring.h"
 #include "core/GameScript.h"
 #include "core/HubServices.h"
+#include "core/InGameTime.h"
+#include "core/InfoHandlerScript.h"
 #include "npc/Interactable.h"
 #include "platform/core/Backend.h"
 #include "platform/input/InputSystem.h"
@@ -19,6 +21,8 @@
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/UiDriver.h"
 #include "player/InteractionScript.h"
 #include "player/ThirdPersonCam.h"
 #include "support/TestWorld.h"
@@ -199,4 +203,73 @@ TEST(GreyboxDresserTest, a_stand_in_body_steps_aside_when_a_model_arrives_and_an
   w.step();
   EXPECT_FALSE(body->gameObject().activeSelf());
   EXPECT_EQ(bare->getComponents<hv::Collider>().size(), 1u);
+}
+
+// An arrest's tip: pressing its restart button replays the same day from 8:00 in a fresh
+// school, forgetting the prisoner and the senpai's notice but nothing else of the morning.
+TEST_F(StartedSchool, the_arrest_tips_restart_button_replays_the_same_day_from_eight) {
+  InfoHandlerScript* handler = InfoHandlerScript::Singleton();
+  ASSERT_NE(handler, nullptr);
+  const int day = handler->dayCount;
+  const std::string character = handler->currentCharactersName;
+  handler->kidnappedCharacter = "Somebody";
+  handler->noticedBySenpai = true;
+  w.step(120);
+  TipScript* tip = w.engine.findObjectOfType<TipScript>(true);
+  ASSERT_NE(tip, nullptr);
+  tip->OpenTipWindow("Arrested", TipScript::ButtonTask::RestartGame);
+  EXPECT_EQ(w.engine.timeScale(), 0.0f);
+  tip->CloseWindow();
+  // A second press while the school reloads changes nothing.
+  handler->kidnappedCharacter = "Later";
+  EXPECT_FALSE(hub->RestartGame());
+  EXPECT_EQ(handler->kidnappedCharacter, "Later");
+  handler->kidnappedCharacter.clear();
+
+  GameScript* fresh = nullptr;
+  for (int i = 0; i < 600 && !fresh; ++i) {
+    w.step();
+    if (auto* h = GameScript::Singleton(); h && h != hub && h->sceneEntries > 0 && !h->listofnpcs.empty()) fresh = h;
+  }
+  ASSERT_NE(fresh, nullptr) << "the school never came back";
+  EXPECT_EQ(w.engine.activeScene().name(), "Game 1");
+  EXPECT_EQ(handler->dayCount, day);
+  EXPECT_EQ(handler->currentCharactersName, character);
+  EXPECT_FALSE(handler->noticedBySenpai);
+  EXPECT_EQ(w.engine.timeScale(), 1.0f);
+  InGameTime* clock = w.engine.findObjectOfType<InGameTime>();
+  ASSERT_NE(clock, nullptr);
+  EXPECT_LE(clock->worldTime, 801);
+  EXPECT_EQ(errors.count, 0) << errors.last;
+}
+
+// The morning's note about the rival holds the player until its button is pressed; before and
+// after it the window is invisible and lets clicks through.
+TEST_F(StartedSchool, the_victim_window_shows_at_8_02_and_its_button_gives_the_player_back) {
+  hv::GameObject* window = w.engine.find("VictimWindow");
+  ASSERT_NE(window, nullptr);
+  auto* group = window->getComponent<hv::CanvasGroup>();
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(group->alpha, 0.0f);
+  EXPECT_FALSE(group->blocksRaycasts);
+  InGameTime* clock = w.engine.findObjectOfType<InGameTime>();
+  ASSERT_NE(clock, nullptr);
+  for (int i = 0; i < 600 && !hub->victimWindowShowing; ++i) w.step();
+  ASSERT_TRUE(hub->victimWindowShowing);
+  EXPECT_EQ(clock->worldTime, 802);
+  w.step(30);
+  EXPECT_EQ(group->alpha, 1.0f);
+  EXPECT_TRUE(group->interactable);
+  EXPECT_TRUE(tpc->halted);
+  EXPECT_FALSE(hands->CanInteract);
+
+  hv::UiDriver ui(w.engine);
+  ASSERT_TRUE(ui.click("Canvas/VictimWindow/VictimCloseButton"));
+  w.step(30);
+  EXPECT_FALSE(hub->victimWindowShowing);
+  EXPECT_EQ(group->alpha, 0.0f);
+  EXPECT_FALSE(group->blocksRaycasts);
+  EXPECT_FALSE(tpc->halted);
+  EXPECT_TRUE(hands->CanInteract);
+  EXPECT_EQ(errors.count, 0) << errors.last;
 }

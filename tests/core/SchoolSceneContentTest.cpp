@@ -11,6 +11,7 @@
 #include "platform/ui/Text.h"
 #include "player/ItemInteractable.h"
 #include "support/TestWorld.h"
+#include "ui/AlertWindowManager.h"
 
 namespace {
 
@@ -88,6 +89,33 @@ TEST(SchoolTemplates, the_props_of_the_day_are_served) {
   // The clothing rigs carry the bones they are merged by.
   EXPECT_NE(w.engine.resources().instantiate("Props/GlovesPrefab")->transform().find("Armature/J_Bip_R_Hand"), nullptr);
   EXPECT_NE(w.engine.resources().instantiate("Props/CensorSkirt")->transform().find("Armature/J_Bip_C_Hips"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The hands, the menu's loaders and the home raise hints by number; a scene without the
+// service would lose them (or make one on the fly with a warning).
+TEST(GameScenes, every_scene_carries_one_hint_service_under_its_canvas) {
+  for (const char* scene : {"MainMenuAlt", "Game 1", "GirlRoom", "TownScene", "LibraryScene", "TownSceneCutscene"}) {
+    SCOPED_TRACE(scene);
+    HubServices::reset();
+    hvtest::TestWorld w{"hint-service"};
+    hvtest::LogCounter warnings(hv::LogLevel::Warning);
+    ASSERT_TRUE(w.engine.loadScene(scene));
+    w.step(2);
+    auto managers = w.engine.findObjectsOfType<AlertWindowManager>(true);
+    ASSERT_EQ(managers.size(), 1u);
+    hv::GameObject* canvas = w.engine.find("Canvas");
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_EQ(managers[0]->transform().parent(), &canvas->transform());
+    const int before = warnings.count;
+    EXPECT_EQ(AlertWindowManager::EnsureInScene(), managers[0]);
+    managers[0]->ShowWindow(0);
+    EXPECT_EQ(warnings.count, before);
+  }
+  HubServices::reset();
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+#include <utility>
+
 #include "core/GameScript.h"
 #include "core/HubServices.h"
 #include "core/InGameTime.h"
@@ -12,7 +16,7 @@ namespace {
 int minutes(int hhmm) { return hhmm / 100 * 60 + hhmm % 100; }
 
 // The school day the executable plays headless: from the new game at 8:00 until 16:00.
-TEST(SchoolDay, every_npc_keeps_to_its_schedule_from_eight_until_four_and_the_students_head_home) {
+TEST(SchoolDay, every_npc_keeps_to_its_schedule_sits_at_its_desk_in_every_class_and_has_gone_home_by_four) {
   HubServices::reset();
   hvtest::TestWorld w("schedule-day");
   hvtest::LogCounter errors(hv::LogLevel::Error);
@@ -29,6 +33,16 @@ TEST(SchoolDay, every_npc_keeps_to_its_schedule_from_eight_until_four_and_the_st
   ASSERT_NE(hub, nullptr);
   ASSERT_FALSE(hub->listofnpcs.empty());
 
+  // Every class period each NPC is due at its desk: (name, entry index) until it has been seen
+  // seated there.
+  std::set<std::pair<std::string, int>> classesDue;
+  for (auto& r : hub->listofnpcs) {
+    const auto& schedules = r->npc->schedules;
+    for (int i = 0; i < static_cast<int>(schedules.size()); ++i)
+      if (schedules[i].typeOfEvent == Schedule::TypeOfEvent::ClassTime) classesDue.insert({r->npc->npcName, i});
+  }
+  ASSERT_FALSE(classesDue.empty());
+
   int lastChecked = 0;
   while (clock->worldTime < 1600) {
     w.step();
@@ -44,27 +58,30 @@ TEST(SchoolDay, every_npc_keeps_to_its_schedule_from_eight_until_four_and_the_st
       SCOPED_TRACE(::testing::Message() << npc->npc->npcName << " at " << now);
       EXPECT_EQ(npc->runnerProgress().entry, npc->activePath - npc->npc->schedules.data());
       EXPECT_TRUE(npc->runnerProgress().inActivity);
+      hv::GameObject* desk = npc->schoolDesk.live();
+      if (npc->CheckIfActivePathEquals(Schedule::TypeOfEvent::ClassTime) && npc->isSitting && desk &&
+          hv::Vec3::distance(npc->transform().position(), desk->transform().position()) <= Interactable::kPlaceArrival)
+        classesDue.erase({npc->npc->npcName, static_cast<int>(npc->runnerProgress().entry)});
     }
   }
+  for (const auto& [name, entry] : classesDue) ADD_FAILURE() << name << " never sat at its desk in the class of entry " << entry;
+  // The staff leave a few minutes after the students; by four o'clock everybody has walked into
+  // the exit's trigger and left the day: gone from the world and on the hub's gone list.
   w.step(60);
-  // By then the students on their way home have walked into the exit's trigger and left the
-  // day: gone from the world and on the hub's gone list. Anyone still there and homebound is
-  // on the last stretch to the exit.
   int gone = 0;
   for (auto& r : hub->listofnpcs) {
-    Interactable* npc = r.live();
-    if (!npc) {
-      ASSERT_NE(r.get(), nullptr);
-      EXPECT_TRUE(hub->DidCharacterEscape(r->npc->npcName)) << r->npc->npcName;
-      gone++;
+    ASSERT_NE(r.get(), nullptr);
+    SCOPED_TRACE(r->npc->npcName);
+    if (Interactable* npc = r.live()) {
+      ADD_FAILURE() << "still in school at " << clock->worldTime << ", going home: " << npc->isGoingHome << ", "
+                    << hv::Vec3::distance(npc->transform().position(), npc->goHomeNpcGO->transform().position())
+                    << " m from the exit";
       continue;
     }
-    if (!npc->CheckIfActivePathEquals(Schedule::TypeOfEvent::GoHome)) continue;
-    SCOPED_TRACE(npc->npc->npcName);
-    EXPECT_TRUE(npc->isGoingHome);
-    EXPECT_LT(hv::Vec3::distance(npc->transform().position(), npc->goHomeNpcGO->transform().position()), 12.0f);
+    EXPECT_TRUE(hub->DidCharacterEscape(r->npc->npcName));
+    gone++;
   }
-  EXPECT_GT(gone, 0);
+  EXPECT_EQ(static_cast<std::size_t>(gone), hub->listofnpcs.size());
   EXPECT_EQ(static_cast<std::size_t>(gone), hub->goneStudents.size());
   EXPECT_EQ(hub->infoFromGoneStudents.size(), hub->goneStudents.size());
   EXPECT_EQ(errors.count, 0) << errors.last;
