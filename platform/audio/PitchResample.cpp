@@ -6,7 +6,8 @@
 namespace hv {
 namespace {
 
-const double kStepRatio = std::log(1.01);
+// Seventy steps an octave (each about 1%), so halving and doubling land on steps exactly.
+constexpr double kStepsPerOctave = 70.0;
 
 }  // namespace
 
@@ -17,9 +18,9 @@ float playablePitch(float pitch) {
   return std::clamp(pitch, kMinPlayPitch, kMaxPlayPitch);
 }
 
-int pitchStep(float pitch) { return static_cast<int>(std::lround(std::log(static_cast<double>(playablePitch(pitch))) / kStepRatio)); }
+int pitchStep(float pitch) { return static_cast<int>(std::lround(std::log2(static_cast<double>(playablePitch(pitch))) * kStepsPerOctave)); }
 
-float pitchOfStep(int step) { return step == 0 ? 1.0f : static_cast<float>(std::exp(step * kStepRatio)); }
+float pitchOfStep(int step) { return static_cast<float>(std::exp2(step / kStepsPerOctave)); }
 
 std::vector<std::int16_t> resampleForPitch(const std::int16_t* in, std::size_t frames, int channels, float pitch) {
   if (!in || frames == 0 || channels < 1) return {};

@@ -20,8 +20,9 @@ bool pitchIsUnusable(float pitch);
 // Interleaved 16-bit frames read at `pitch` (made playable first). Empty for no frames.
 std::vector<std::int16_t> resampleForPitch(const std::int16_t* in, std::size_t frames, int channels, float pitch);
 
-// Pitches grouped in steps of about 1% (steps are ratios, so low pitches are as fine as high
-// ones); step 0 is exactly pitch 1. Sounds are prepared once per step.
+// Pitches grouped in steps of about 1%, seventy to the octave (steps are ratios, so low pitches
+// are as fine as high ones); step 0 is exactly pitch 1, steps 70 and -70 exactly 2 and 0.5.
+// Sounds are prepared once per step.
 int pitchStep(float pitch);
 float pitchOfStep(int step);
 

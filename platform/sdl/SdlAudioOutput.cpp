@@ -403,10 +403,10 @@ float SdlAudioOutput::voicePitch(std::uint64_t id) const { return hasVoice(id) ?
 void SdlAudioOutput::endFrame() {
   if (!open_) return;
   fading_.erase(std::remove_if(fading_.begin(), fading_.end(), [](const Fading& f) { return !Mix_Playing(f.channel); }), fading_.end());
-  // Chunks of clips that nobody else holds and nothing plays are let go, with their pitches.
+  // Chunks of clips that nobody else holds are let go, with their pitches; one still fading
+  // out on a channel lives on there until it falls silent.
   for (auto it = chunks_.begin(); it != chunks_.end();) {
-    bool inUse = it->second.clip.use_count() > 1 || it->second.chunk.use_count() > 1;
-    if (!inUse) {
+    if (it->second.clip.use_count() == 1) {
       pitched_.releaseClip(it->first);
       it = chunks_.erase(it);
     } else {
