@@ -16,6 +16,18 @@ namespace {
 // and the characters whose blood it shows.
 std::shared_ptr<hv::Material> materialFor(hv::Color c) { return sharedMaterial(kCharacterShader, "Character", c); }
 
+// A character is some thirty small pieces and a school holds two dozen characters, so the round
+// pieces use coarser meshes than the level's primitives: at a piece's size the facets don't
+// show, and the triangles saved are most of a crowded frame's.
+const std::shared_ptr<hv::Mesh>& pieceSphere() {
+  static const std::shared_ptr<hv::Mesh> m = hv::Mesh::sphere(0.5f, 14, 10);
+  return m;
+}
+const std::shared_ptr<hv::Mesh>& pieceCapsule() {
+  static const std::shared_ptr<hv::Mesh> m = hv::Mesh::capsule(0.5f, 2.0f, 10);
+  return m;
+}
+
 }  // namespace
 
 void makeBodyPart(hv::GameObject& obj, PartShape shape, hv::Vec3 size, hv::Color color, hv::GameObject* rootBone) {
@@ -31,10 +43,10 @@ void makeBodyPart(hv::GameObject& obj, PartShape shape, hv::Vec3 size, hv::Color
       r->mesh = hv::Mesh::primitive(hv::PrimitiveType::Box);
       break;
     case PartShape::Sphere:
-      r->mesh = hv::Mesh::primitive(hv::PrimitiveType::Sphere);
+      r->mesh = pieceSphere();
       break;
     case PartShape::Capsule:
-      r->mesh = hv::Mesh::primitive(hv::PrimitiveType::Capsule);
+      r->mesh = pieceCapsule();
       break;
   }
   r->setSharedMaterial(materialFor(color));

@@ -111,6 +111,16 @@ void buildBody(hv::Engine& e, const Bones& b, const CharacterLook& look, float s
          {0.12f, 0.1f, 0.1f});
     part(e, b.root, *b.head, "EyeRight", PartShape::Sphere, {0.04f * s, 0.1f * s, 0.095f * s}, Vec3{0.03f, 0.035f, 0.01f} * s,
          {0.12f, 0.1f, 0.1f});
+    // The brows and the mouth come after the eyes so the eyes keep their places among the
+    // head's pieces. The brows lie on the fringe, turned to follow its curve, so a brow tilted
+    // by an expression tilts about the face's normal there and neither end sinks into the hair.
+    const Color brow{look.hairColor.r * 0.3f, look.hairColor.g * 0.3f, look.hairColor.b * 0.3f, 1};
+    part(e, b.root, *b.head, "BrowLeft", PartShape::Box, {-0.042f * s, 0.128f * s, 0.099f * s}, Vec3{0.04f, 0.008f, 0.008f} * s,
+         brow, hv::Quat::angleAxis(-22.0f, Vec3::up()));
+    part(e, b.root, *b.head, "BrowRight", PartShape::Box, {0.042f * s, 0.128f * s, 0.099f * s}, Vec3{0.04f, 0.008f, 0.008f} * s,
+         brow, hv::Quat::angleAxis(22.0f, Vec3::up()));
+    part(e, b.root, *b.head, "Mouth", PartShape::Sphere, {0, 0.05f * s, 0.09f * s}, Vec3{0.045f, 0.01f, 0.012f} * s,
+         {0.42f, 0.14f, 0.15f});
   }
   for (int side = 0; side < 2; ++side) {
     part(e, b.root, *b.upperArm[side], "UpperArm", PartShape::Capsule, {0, -0.12f * s, 0}, Vec3{0.08f, 0.24f, 0.08f} * s,

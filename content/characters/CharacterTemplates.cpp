@@ -6,10 +6,13 @@
 #include "content/characters/BoneFollower.h"
 #include "content/characters/CharacterLook.h"
 #include "content/characters/CharacterRig.h"
+#include "content/characters/FaceShapes.h"
 #include "platform/core/Engine.h"
 #include "platform/data/Resources.h"
 #include "platform/anim/AnimationClipLibrary.h"
 #include "platform/anim/Animator.h"
+#include "platform/anim/AvatarBlinker.h"
+#include "platform/anim/BlendShapeProxy.h"
 #include "platform/physics/Ragdoll.h"
 
 namespace content::characters {
@@ -65,6 +68,11 @@ void buildCharacter(hv::Engine& e, hv::GameObject& root, const std::string& path
   // shared humanoid clips pose the bones.
   auto* animator = root.addComponent<hv::Animator>();
   animator->setClipLibrary(humanoidClips(e));
+  if (p->lowDetail) return;
+  // A near face shows its expression and blinks on its own; the game only sets weights.
+  root.addComponent<hv::BlendShapeProxy>();
+  root.addComponent<FaceShapes>();
+  root.addComponent<hv::AvatarBlinker>();
 }
 
 // The gloves rig: two hand bones merged onto the wearer's hands by name, and the glove pieces

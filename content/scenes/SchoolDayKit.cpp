@@ -9,6 +9,8 @@
 #include "npc/NPCScript.h"
 #include "platform/anim/ClipPlayer.h"
 #include "platform/core/Engine.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -139,19 +141,44 @@ void addPhoneAndScreens(hv::Engine& e, GameScript& hub) {
   banner->setActive(false);
   hub.startScreenAnimator = banner->ref();
 
-  // The victim window: the rival's picture and the morning's text.
+  // The victim window: the rival's picture and the morning's text on a panel, hidden until the
+  // morning's note opens it; its button closes it and gives the player back.
   hv::GameObject* victim = e.createObject("VictimWindow", &canvas->transform());
   auto& vr = hv::RectTransform::of(*victim);
   vr.setAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
-  vr.sizeDelta = {700, 360};
-  clips(*victim, {{"Game_TaskButtons_Open", 0.3}, {"Game_TaskButtons_Close", 0.3}});
+  vr.sizeDelta = {700, 400};
+  victim->addComponent<hv::Image>()->color = {0.1f, 0.07f, 0.12f, 0.92f};
+  auto* group = victim->addComponent<hv::CanvasGroup>();
+  group->alpha = 0;
+  group->interactable = false;
+  group->blocksRaycasts = false;
+  auto flags = [](float on) {
+    return nlohmann::json::array({{{"path", ""}, {"property", "interactable"}, {"interpolation", "constant"}, {"keys", {{0, on}}}},
+                                  {{"path", ""}, {"property", "blocksRaycasts"}, {"interpolation", "constant"}, {"keys", {{0, on}}}}});
+  };
+  nlohmann::json openCurves = flags(1), closeCurves = flags(0);
+  openCurves.push_back({{"path", ""}, {"property", "alpha"}, {"keys", {{0, 0}, {0.3, 1}}}});
+  closeCurves.push_back({{"path", ""}, {"property", "alpha"}, {"keys", {{0, 1}, {0.3, 0}}}});
+  victim->addComponent<hv::ClipPlayer>()->loadClips(nlohmann::json{
+      {"clips",
+       {{{"name", "Game_TaskButtons_Open"}, {"length", 0.3}, {"curves", openCurves}},
+        {{"name", "Game_TaskButtons_Close"}, {"length", 0.3}, {"curves", closeCurves}}}}});
   hv::GameObject* picture = e.createObject("VictimSprite", &victim->transform());
   auto* image = picture->addComponent<hv::Image>();
   auto& pr = hv::RectTransform::of(*picture);
-  pr.setAnchors({0.2f, 0.5f}, {0.2f, 0.5f});
+  pr.setAnchors({0.2f, 0.55f}, {0.2f, 0.55f});
   pr.sizeDelta = {200, 200};
   hub.victimSprite = hv::Ref<hv::Image>(image);
-  hub.victimText = hv::Ref<hv::Text>(uiText(e, *victim, "VictimText", {0.65f, 0.5f}, {420, 300}, 22));
+  hub.victimText = hv::Ref<hv::Text>(uiText(e, *victim, "VictimText", {0.65f, 0.55f}, {420, 300}, 22));
+  hv::GameObject* close = e.createObject("VictimCloseButton", &victim->transform());
+  hv::RectTransform::of(*close).anchorAt({0.5f, 0.0f}, {240, 56}, {0, 48});
+  close->addComponent<hv::Image>()->color = {0.85f, 0.2f, 0.35f, 1};
+  hv::Ref<GameScript> hubRef = hub.self<GameScript>();
+  close->addComponent<hv::Button>()->onClick.addListener([hubRef] {
+    if (GameScript* h = hubRef.live()) h->CloseVictimWindow();
+  });
+  hv::Text* caption = uiText(e, *close, "Text", {0.5f, 0.5f}, {240, 56}, 22);
+  caption->setLocalizedString({"AlertWindow", "TipContinue", {}});
   hub.victimScreenAnim = victim->ref();
 
   // The tip window waits hidden until a tip or a game over opens it.

@@ -4,11 +4,19 @@
 
 namespace hv {
 
-float CanvasGroup::getProperty(std::string_view name) const { return name == "alpha" ? alpha : 0.0f; }
+float CanvasGroup::getProperty(std::string_view name) const {
+  if (name == "alpha") return alpha;
+  if (name == "interactable") return interactable ? 1.0f : 0.0f;
+  if (name == "blocksRaycasts") return blocksRaycasts ? 1.0f : 0.0f;
+  return 0.0f;
+}
 
 bool CanvasGroup::setProperty(std::string_view name, float value) {
-  if (name != "alpha") return false;
-  alpha = clamp01(value);
+  // A clip switches the flags as it fades a window in or out: at least one half counts as on.
+  if (name == "alpha") alpha = clamp01(value);
+  else if (name == "interactable") interactable = value >= 0.5f;
+  else if (name == "blocksRaycasts") blocksRaycasts = value >= 0.5f;
+  else return false;
   return true;
 }
 

@@ -21,6 +21,8 @@
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/UiDriver.h"
 #include "player/InteractionScript.h"
 #include "player/ThirdPersonCam.h"
 #include "support/TestWorld.h"
@@ -238,5 +240,36 @@ TEST_F(StartedSchool, the_arrest_tips_restart_button_replays_the_same_day_from_e
   InGameTime* clock = w.engine.findObjectOfType<InGameTime>();
   ASSERT_NE(clock, nullptr);
   EXPECT_LE(clock->worldTime, 801);
+  EXPECT_EQ(errors.count, 0) << errors.last;
+}
+
+// The morning's note about the rival holds the player until its button is pressed; before and
+// after it the window is invisible and lets clicks through.
+TEST_F(StartedSchool, the_victim_window_shows_at_8_02_and_its_button_gives_the_player_back) {
+  hv::GameObject* window = w.engine.find("VictimWindow");
+  ASSERT_NE(window, nullptr);
+  auto* group = window->getComponent<hv::CanvasGroup>();
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(group->alpha, 0.0f);
+  EXPECT_FALSE(group->blocksRaycasts);
+  InGameTime* clock = w.engine.findObjectOfType<InGameTime>();
+  ASSERT_NE(clock, nullptr);
+  for (int i = 0; i < 600 && !hub->victimWindowShowing; ++i) w.step();
+  ASSERT_TRUE(hub->victimWindowShowing);
+  EXPECT_EQ(clock->worldTime, 802);
+  w.step(30);
+  EXPECT_EQ(group->alpha, 1.0f);
+  EXPECT_TRUE(group->interactable);
+  EXPECT_TRUE(tpc->halted);
+  EXPECT_FALSE(hands->CanInteract);
+
+  hv::UiDriver ui(w.engine);
+  ASSERT_TRUE(ui.click("Canvas/VictimWindow/VictimCloseButton"));
+  w.step(30);
+  EXPECT_FALSE(hub->victimWindowShowing);
+  EXPECT_EQ(group->alpha, 0.0f);
+  EXPECT_FALSE(group->blocksRaycasts);
+  EXPECT_FALSE(tpc->halted);
+  EXPECT_TRUE(hands->CanInteract);
   EXPECT_EQ(errors.count, 0) << errors.last;
 }

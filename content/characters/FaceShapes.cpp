@@ -1,0 +1,170 @@
+#include "content/characters/FaceShapes.h"
+
+#include <algorithm>
+#include <string>
+
+#include "content/characters/CharacterRig.h"
+#include "platform/anim/BlendShapeProxy.h"
+#include "platform/core/GameObject.h"
+
+namespace content::characters {
+namespace {
+
+using hv::BlendShapeProxy;
+using hv::Vec3;
+
+// How one preset at full weight changes one piece. Offsets are in widths of the piece as
+// built, so they grow with the character; `inward` runs toward the middle of the face and
+// `lift` turns a brow about the face's normal so its inner end rises (negative: it sinks).
+struct Change {
+  float inward = 0, up = 0;
+  float width = 1, height = 1;
+  float lift = 0;
+};
+
+struct Preset {
+  const char* name;
+  Change brow, mouth;
+  float squint = 0;  // how far the eyes close
+};
+
+const Preset kPresets[] = {
+    {BlendShapeProxy::kJoy, {0, 0.12f, 1, 1, 4}, {0, 0.1f, 1.3f, 1.6f, 0}, 0.35f},
+    {BlendShapeProxy::kFun, {0, 0.08f, 1, 1, 0}, {0, 0.1f, 1.25f, 1.0f, 0}, 0},
+    {BlendShapeProxy::kAngry, {0.12f, -0.2f, 1, 1, -18}, {0, -0.03f, 0.7f, 0.8f, 0}, 0},
+    {BlendShapeProxy::kSorrow, {0.05f, 0.05f, 1, 1, 16}, {0, -0.15f, 0.85f, 1.0f, 0}, 0},
+    // The vowels only open the mouth, each to its own shape; the open jaw drops its middle.
+    {"A", {}, {0, -0.08f, 1.1f, 3.2f, 0}, 0},
+    {"I", {}, {0, 0, 1.35f, 1.4f, 0}, 0},
+    {"U", {}, {0, -0.02f, 0.6f, 1.8f, 0}, 0},
+    {"E", {}, {0, -0.04f, 1.2f, 2.2f, 0}, 0},
+    {"O", {}, {0, -0.06f, 0.75f, 2.8f, 0}, 0},
+};
+
+// A sum of changes, each already multiplied by its weight.
+struct Blend {
+  float inward = 0, up = 0, width = 0, height = 0, lift = 0;
+  void add(const Change& c, float w) {
+    inward += c.inward * w;
+    up += c.up * w;
+    width += (c.width - 1) * w;
+    height += (c.height - 1) * w;
+    lift += c.lift * w;
+  }
+};
+
+// However many presets pile up, a piece never turns inside out nor swells past reason.
+float stretch(float sum) { return std::clamp(1 + sum, 0.2f, 4.0f); }
+
+}  // namespace
+
+const char* FaceShapes::pieceName(Piece p) {
+  switch (p) {
+    case Piece::EyeLeft:
+      return "Part_EyeLeft";
+    case Piece::EyeRight:
+      return "Part_EyeRight";
+    case Piece::BrowLeft:
+      return "Part_BrowLeft";
+    case Piece::BrowRight:
+      return "Part_BrowRight";
+    case Piece::Mouth:
+      return "Part_Mouth";
+  }
+  return "";
+}
+
+void FaceShapes::setFace(BlendShapeProxy* face) { face_ = face ? face->self<BlendShapeProxy>() : hv::Ref<BlendShapeProxy>(); }
+
+BlendShapeProxy* FaceShapes::face() {
+  if (BlendShapeProxy* f = face_.live()) return f;
+  BlendShapeProxy* f = gameObject().getComponent<BlendShapeProxy>();
+  if (!f) f = gameObject().getComponentInChildren<BlendShapeProxy>(true);
+  if (f) face_ = f->self<BlendShapeProxy>();
+  return f;
+}
+
+void FaceShapes::capture() {
+  captured_ = true;
+  hv::Transform* head = gameObject().transform().find(kHeadPath);
+  for (int i = 0; i < kPieceCount; ++i) {
+    Slot& s = slots_[static_cast<std::size_t>(i)];
+    hv::Transform* t = head ? head->find(pieceName(static_cast<Piece>(i))) : nullptr;
+    if (!t) {
+      s = {};
+      continue;
+    }
+    s.object = t->gameObject().ref();
+    s.position = t->localPosition();
+    s.scale = t->localScale();
+    s.rotation = t->localRotation();
+  }
+}
+
+hv::GameObject* FaceShapes::piece(Piece p) {
+  if (!captured_) capture();
+  return slots_[static_cast<std::size_t>(p)].object.live();
+}
+
+void FaceShapes::apply() {
+  if (!captured_) capture();
+  BlendShapeProxy* f = face();
+  auto weight = [&](const char* preset) { return f ? f->value(preset) : 0.0f; };
+
+  Blend brow, mouth;
+  float squint = 0;
+  for (const Preset& p : kPresets) {
+    float w = weight(p.name);
+    if (w <= 0) continue;
+    brow.add(p.brow, w);
+    mouth.add(p.mouth, w);
+    squint += p.squint * w;
+  }
+  // A blink and a squint are both the lid coming down: the further one wins.
+  const float blink = weight(BlendShapeProxy::kBlink);
+  const float closed[2] = {std::clamp(std::max({blink, weight(BlendShapeProxy::kBlinkLeft), squint}), 0.0f, 1.0f),
+                           std::clamp(std::max({blink, weight(BlendShapeProxy::kBlinkRight), squint}), 0.0f, 1.0f)};
+
+  for (int i = 0; i < kPieceCount; ++i) {
+    const Slot& s = slots_[static_cast<std::size_t>(i)];
+    hv::GameObject* obj = s.object.live();
+    if (!obj) continue;
+    hv::Transform& t = obj->transform();
+    const auto piece = static_cast<Piece>(i);
+    if (piece == Piece::EyeLeft || piece == Piece::EyeRight) {
+      // The upper lid comes down: the eye keeps its lower edge, so a shut eye is a line on
+      // the cheek rather than one lost along the fringe.
+      const float height = s.scale.y * hv::lerp(1.0f, kClosedEyeHeight, closed[piece == Piece::EyeLeft ? 0 : 1]);
+      t.setLocalPosition(s.position - Vec3{0, (s.scale.y - height) * 0.5f, 0});
+      t.setLocalRotation(s.rotation);
+      t.setLocalScale({s.scale.x, height, s.scale.z});
+      continue;
+    }
+    const Blend& b = piece == Piece::Mouth ? mouth : brow;
+    // The middle of the face is toward +X from the left side and toward -X from the right.
+    const float toMiddle = s.position.x < 0 ? 1.0f : s.position.x > 0 ? -1.0f : 0.0f;
+    const float unit = s.scale.x;
+    t.setLocalPosition(s.position + Vec3{toMiddle * b.inward * unit, b.up * unit, 0});
+    t.setLocalScale({s.scale.x * stretch(b.width), s.scale.y * stretch(b.height), s.scale.z});
+    // Raising the inner end turns the left brow's +X end up and the right brow's -X end up.
+    const float roll = toMiddle * b.lift;
+    t.setLocalRotation(roll == 0 ? s.rotation : s.rotation * hv::Quat::angleAxis(roll, Vec3::forward()));
+  }
+}
+
+void FaceShapes::restore() {
+  if (!captured_) return;
+  for (const Slot& s : slots_) {
+    hv::GameObject* obj = s.object.live();
+    if (!obj) continue;
+    obj->transform().setLocalPosition(s.position);
+    obj->transform().setLocalRotation(s.rotation);
+    obj->transform().setLocalScale(s.scale);
+  }
+}
+
+void FaceShapes::lateUpdate() { apply(); }
+
+void FaceShapes::onDisable() { restore(); }
+
+}  // namespace content::characters
