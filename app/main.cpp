@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/core/Backend.h"
+#include "platform/ui/UiEventSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
@@ -92,6 +93,9 @@ int main(int argc, char** argv) {
         hv::Log::error("the window could not be opened");
         return 1;
       }
+      // Until a scene takes the cursor over, it follows what is on screen.
+      if (auto* ui = engine.system<hv::UiEventSystem>(); ui && engine.environment().deviceClass == hv::DeviceClass::Desktop)
+        ui->autoCursor = true;
     } else {
       backend = hv::makeHeadlessBackend(engine, bo);
     }

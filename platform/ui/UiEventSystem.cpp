@@ -262,6 +262,11 @@ bool UiEventSystem::navigate(const UiNavigationCommands& c) {
 }
 
 void UiEventSystem::earlyUpdate() {
+  if (autoCursor) {
+    const bool wanted = engine().timeScale() == 0.0f || !UiNavigation::candidates(engine()).empty();
+    cursorVisible_ = wanted;
+    cursorLocked_ = !wanted;
+  }
   float h = static_cast<float>(Camera::screenHeight());
   auto flip = [h](Vec2 p) { return Vec2{p.x, h - p.y}; };
   if (input_.mousePresent) processPointer(PointerEventData::kMousePointerId, flip(input_.mousePosition), input_.mouseLeft, true);

@@ -71,6 +71,11 @@ class UiEventSystem : public System {
   void setCursorVisible(bool v) { cursorVisible_ = v; }
   bool cursorLocked() const { return cursorLocked_; }
   void setCursorLocked(bool v) { cursorLocked_ = v; }
+  // On a desktop the mouse looks around during play and points at the interface when it asks
+  // for it. With this on, each frame starts by showing and freeing the cursor while time stands
+  // still or a control can be pressed, and by hiding and locking it (relative mouse) otherwise.
+  // Off, the cursor flags stay as scripts set them.
+  bool autoCursor = false;
 
   // ---- keyboard and gamepad ------------------------------------------------------------------
   // Off: the devices never navigate (scripts may still call navigate()).

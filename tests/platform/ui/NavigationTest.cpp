@@ -378,3 +378,41 @@ TEST(Navigation, a_navigated_selection_is_outlined_and_a_clicked_one_is_not) {
 
 }  // namespace
 }  // namespace hv
+
+namespace hv {
+namespace {
+
+// The desktop's cursor during play: hidden and held for looking around, shown and free while a
+// control can be pressed or a window has stopped time.
+TEST(Navigation, the_automatic_cursor_shows_only_while_the_interface_asks_for_it) {
+  NavWorld w;
+  w.events().autoCursor = true;
+  w.engine.setTimeScale(1);
+  auto* window = w.canvas("Window", 40);
+  w.fill("Veil", window)->addComponent<Image>();
+  w.control<Button>("Ok", window, {240, 56}, {0, -100});
+  w.step();
+  EXPECT_TRUE(w.events().cursorVisible());
+  EXPECT_FALSE(w.events().cursorLocked());
+
+  window->gameObject().setActive(false);
+  w.step();
+  EXPECT_FALSE(w.events().cursorVisible());
+  EXPECT_TRUE(w.events().cursorLocked());
+
+  w.engine.setTimeScale(0);
+  w.step();
+  EXPECT_TRUE(w.events().cursorVisible());
+  EXPECT_FALSE(w.events().cursorLocked());
+
+  // Off, the flags are the scripts' own again.
+  w.events().autoCursor = false;
+  w.engine.setTimeScale(1);
+  w.events().setCursorLocked(true);
+  w.step();
+  EXPECT_TRUE(w.events().cursorVisible());
+  EXPECT_TRUE(w.events().cursorLocked());
+}
+
+}  // namespace
+}  // namespace hv
