@@ -102,81 +102,65 @@ void gatherNpcsInView(GameScript& hub) {
   }
 }
 
-void BM_RenderSchool(benchmark::State& state) {
-  hv::EngineConfig cfg;
-  cfg.headless = false;
-  cfg.dataDir = "/tmp/halvoreth-bench-render-school";
-  hv::Engine engine(cfg);
-  hv::QualitySettings& q = hv::QualitySettings::of(engine);
-  q.setLevel(static_cast<int>(state.range(0)));
-  q.setVSyncCount(0);
-  hv::BackendOptions bo;
-  auto backend = hv::BackendRegistry::window()(engine, bo);
-  if (!backend) {
-    state.SkipWithError("the window could not be opened");
-    return;
+// One window per benchmark run, at the run's quality level, without vertical sync.
+struct WindowRun {
+  hv::Engine engine;
+  std::unique_ptr<hv::Backend> backend;
+
+  WindowRun(benchmark::State& state, const std::string& name) : engine(config(name)) {
+    hv::QualitySettings& q = hv::QualitySettings::of(engine);
+    q.setLevel(static_cast<int>(state.range(0)));
+    q.setVSyncCount(0);
+    hv::BackendOptions bo;
+    backend = hv::BackendRegistry::window()(engine, bo);
+    if (!backend) state.SkipWithError("the window could not be opened");
   }
-  GameScript* hub = startSchool(engine, *backend);
+  ~WindowRun() {
+    if (backend) backend->shutdown();
+  }
+  static hv::EngineConfig config(const std::string& name) {
+    hv::EngineConfig cfg;
+    cfg.headless = false;
+    cfg.dataDir = "/tmp/halvoreth-bench-" + name;
+    return cfg;
+  }
+  void frame() {
+    backend->pumpEvents();
+    engine.step(1.0 / 60.0);
+    backend->endFrame();
+  }
+  // Warm-up frames (uploads, first-use compilation, settling cameras) stay out of the timing.
+  void measure(benchmark::State& state, int warmUp) {
+    for (int i = 0; i < warmUp; ++i) frame();
+    for (auto _ : state) frame();
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    if (auto* sdl = dynamic_cast<hv::SdlBackend*>(backend.get())) {
+      state.counters["draws"] = sdl->renderer().stats().drawCalls;
+      state.counters["triangles"] = static_cast<double>(sdl->renderer().stats().triangles);
+    }
+  }
+};
+
+void BM_RenderSchool(benchmark::State& state) {
+  WindowRun run(state, "render-school");
+  if (!run.backend) return;
+  GameScript* hub = startSchool(run.engine, *run.backend);
   if (!hub) {
     state.SkipWithError("the school day did not start");
-    backend->shutdown();
     return;
   }
   gatherNpcsInView(*hub);
-  for (int i = 0; i < 30; ++i) {  // the camera settles behind the player
-    backend->pumpEvents();
-    engine.step(1.0 / 60.0);
-    backend->endFrame();
-  }
-  for (auto _ : state) {
-    backend->pumpEvents();
-    engine.step(1.0 / 60.0);
-    backend->endFrame();
-  }
-  auto* sdl = dynamic_cast<hv::SdlBackend*>(backend.get());
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  run.measure(state, 30);
   state.counters["npcs"] = static_cast<double>(hub->listofnpcs.size());
-  if (sdl) {
-    state.counters["draws"] = sdl->renderer().stats().drawCalls;
-    state.counters["triangles"] = static_cast<double>(sdl->renderer().stats().triangles);
-  }
-  backend->shutdown();
   HubServices::reset();
 }
 BENCHMARK(BM_RenderSchool)->Arg(0)->Arg(2)->Arg(5)->Iterations(60)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_RenderYard(benchmark::State& state) {
-  hv::EngineConfig cfg;
-  cfg.headless = false;
-  cfg.dataDir = "/tmp/halvoreth-bench-render";
-  hv::Engine engine(cfg);
-  hv::QualitySettings& q = hv::QualitySettings::of(engine);
-  q.setLevel(static_cast<int>(state.range(0)));
-  q.setVSyncCount(0);
-  hv::BackendOptions bo;
-  auto backend = hv::BackendRegistry::window()(engine, bo);
-  if (!backend) {
-    state.SkipWithError("the window could not be opened");
-    return;
-  }
-  buildYard(engine);
-  for (int i = 0; i < 3; ++i) {  // uploads and first-use compilation stay out of the timing
-    backend->pumpEvents();
-    engine.step(1.0 / 60.0);
-    backend->endFrame();
-  }
-  for (auto _ : state) {
-    backend->pumpEvents();
-    engine.step(1.0 / 60.0);
-    backend->endFrame();
-  }
-  auto* sdl = dynamic_cast<hv::SdlBackend*>(backend.get());
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-  if (sdl) {
-    state.counters["draws"] = sdl->renderer().stats().drawCalls;
-    state.counters["triangles"] = static_cast<double>(sdl->renderer().stats().triangles);
-  }
-  backend->shutdown();
+  WindowRun run(state, "render");
+  if (!run.backend) return;
+  buildYard(run.engine);
+  run.measure(state, 3);
 }
 BENCHMARK(BM_RenderYard)->Arg(0)->Arg(2)->Arg(5)->Iterations(40)->UseRealTime()->Unit(benchmark::kMillisecond);
 
