@@ -78,14 +78,15 @@ void GreyboxDresser::awake() {
 }
 
 void GreyboxDresser::lateUpdate() {
-  auto visit = [](hv::GameObject* g, const std::shared_ptr<hv::Material>& m, const std::string& model) {
-    if (!g || g->destroyPending()) return;
+  auto visit = [this](hv::GameObject* g, const std::shared_ptr<hv::Material>& m, const std::string& model) {
+    if (!g || g->destroyPending() || settled_.count(g)) return;
     if (hv::GameObject* body = bodyOf(*g)) {
       // A character model arrived: the stand-in steps aside.
       if (body->activeSelf() && hasOwnModel(*g)) body->setActive(false);
+      if (!body->activeSelf()) settled_.insert(g);
       return;
     }
-    dress(*g, m, model);
+    if (!dress(*g, m, model)) settled_.insert(g);  // it wears its own model
   };
   for (hv::GameObject* npc : engine().findGameObjectsWithTag("NPC")) visit(npc, npcMaterial_, {});
   visit(engine().findWithTag("Player"), playerMaterial_, playerModelTemplate());

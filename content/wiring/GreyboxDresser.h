@@ -6,6 +6,7 @@
 // looks for new ones every frame.
 #include <memory>
 #include <string>
+#include <unordered_set>
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
@@ -37,6 +38,10 @@ class GreyboxDresser : public hv::Component {
  private:
   // The model of the character being played, until the hub puts its own in.
   std::string playerModelTemplate() const;
+  // Characters that wear a model of their own need nothing more; looking through their pieces
+  // again every frame was most of the dresser's cost. Objects stay in memory until their scene
+  // unloads, with the dresser, so their addresses can't be reused meanwhile.
+  std::unordered_set<const hv::GameObject*> settled_;
   std::shared_ptr<hv::Material> npcMaterial_;
   std::shared_ptr<hv::Material> playerMaterial_;
 };

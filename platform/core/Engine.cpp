@@ -171,9 +171,21 @@ std::vector<GameObject*> Engine::findGameObjectsWithTag(std::string_view tag) co
 
 // ---- component lifecycle -------------------------------------------------------------------
 
+const std::vector<Component*>& Engine::typedComponents(std::type_index type, bool (*matches)(const Component*)) const {
+  TypeList& list = typeLists_[type];
+  if (list.generation != componentsGeneration_) {
+    list.items.clear();
+    for (Component* c : components_)
+      if (c && matches(c)) list.items.push_back(c);
+    list.generation = componentsGeneration_;
+  }
+  return list.items;
+}
+
 void Engine::registerComponent(Component* c) {
   c->slot_ = components_.size();
   components_.push_back(c);
+  componentsGeneration_++;
   if (awakeSuspend_ > 0) {
     c->awakePending_ = true;
     pendingAwake_.push_back(c);
@@ -269,6 +281,7 @@ void Engine::destroyComponentNow(Component& c, bool unloading) {
   if (c.slot_ < components_.size() && components_[c.slot_] == &c) {
     components_[c.slot_] = nullptr;
     componentsRemoved_++;
+    componentsGeneration_++;
   }
   if (!unloading) {
     GameObject& g = *c.owner_;

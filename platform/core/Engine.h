@@ -63,19 +63,20 @@ class Engine {
   // Every live object of that name, active or not.
   std::vector<GameObject*> findAllNamed(std::string_view name) const;
 
+  // By type: the scene's components of that type are listed once and the list is kept until a
+  // component is added or removed, so looking a type up every frame costs its own count, not
+  // the whole scene's.
   template <class T>
   T* findObjectOfType(bool includeInactive = false) const {
-    for (Component* c : components_)
-      if (c && !c->destroyPending() && (includeInactive || c->isActiveAndEnabled()))
-        if (T* t = dynamic_cast<T*>(c)) return t;
+    for (Component* c : componentsOfType<T>())
+      if (!c->destroyPending() && (includeInactive || c->isActiveAndEnabled())) return dynamic_cast<T*>(c);
     return nullptr;
   }
   template <class T>
   std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
     std::vector<T*> r;
-    for (Component* c : components_)
-      if (c && !c->destroyPending() && (includeInactive || c->isActiveAndEnabled()))
-        if (T* t = dynamic_cast<T*>(c)) r.push_back(t);
+    for (Component* c : componentsOfType<T>())
+      if (!c->destroyPending() && (includeInactive || c->isActiveAndEnabled())) r.push_back(dynamic_cast<T*>(c));
     return r;
   }
 
@@ -185,6 +186,19 @@ class Engine {
   std::unique_ptr<Scene> persistent_;
   std::vector<Component*> components_;  // live components, in creation order
   std::size_t componentsRemoved_ = 0;
+  // Bumped whenever a component joins or leaves components_; a type's list older than it is
+  // made again.
+  std::uint64_t componentsGeneration_ = 0;
+  struct TypeList {
+    std::uint64_t generation = ~std::uint64_t{0};
+    std::vector<Component*> items;
+  };
+  mutable std::unordered_map<std::type_index, TypeList> typeLists_;
+  const std::vector<Component*>& typedComponents(std::type_index type, bool (*matches)(const Component*)) const;
+  template <class T>
+  const std::vector<Component*>& componentsOfType() const {
+    return typedComponents(typeid(T), [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; });
+  }
   std::vector<Component*> pendingAwake_;
   std::vector<Component*> pendingStart_;
   std::vector<std::shared_ptr<Object>> pendingDestroy_;

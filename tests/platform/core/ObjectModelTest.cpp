@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Scene.h"
 #include "support/TestWorld.h"
 
 using namespace hv;
@@ -161,6 +162,35 @@ TEST(ObjectModel, find_by_type_skips_destroyed_and_inactive_components) {
   b->setActive(false);
   EXPECT_EQ(w.engine.findObjectOfType<Hub>(), nullptr);
   EXPECT_EQ(w.engine.findObjectOfType<Hub>(true), hb);
+}
+
+void buildNothing(Engine&, Scene&) {}
+HV_REGISTER_SCENE("TypeLookupEmpty", buildNothing);
+
+// Lookups by type are answered from a list kept per type; every arrival and departure must
+// reach it, in creation order, and a base type must find its derived components.
+TEST(ObjectModel, find_by_type_follows_components_added_and_removed_between_lookups) {
+  struct Special : Hub {};
+  TestWorld w;
+  auto* a = w.make("A")->addComponent<Hub>();
+  EXPECT_EQ(w.engine.findObjectsOfType<Hub>(), std::vector<Hub*>{a});
+  auto* s = w.make("S")->addComponent<Special>();
+  EXPECT_EQ(w.engine.findObjectsOfType<Hub>(), (std::vector<Hub*>{a, s}));
+  EXPECT_EQ(w.engine.findObjectsOfType<Special>(), std::vector<Special*>{s});
+  w.engine.destroy(a);
+  w.step();
+  EXPECT_EQ(w.engine.findObjectsOfType<Hub>(), std::vector<Hub*>{s});
+  auto* later = w.make("Later")->addComponent<Hub>();
+  EXPECT_EQ(w.engine.findObjectOfType<Hub>(), s);
+  EXPECT_EQ(w.engine.findObjectsOfType<Hub>(), (std::vector<Hub*>{s, later}));
+  w.engine.destroy(&s->gameObject());
+  w.step();
+  EXPECT_EQ(w.engine.findObjectOfType<Special>(), nullptr);
+  EXPECT_EQ(w.engine.findObjectsOfType<Hub>(), std::vector<Hub*>{later});
+  // The next scene frees the last one's components; none may be handed out afterwards.
+  ASSERT_TRUE(w.engine.loadScene("TypeLookupEmpty"));
+  EXPECT_TRUE(w.engine.findObjectsOfType<Hub>(true).empty());
+  EXPECT_EQ(w.engine.findObjectOfType<Hub>(true), nullptr);
 }
 
 TEST(ObjectModel, world_pose_survives_reparenting_and_local_pose_composes) {
