@@ -96,7 +96,7 @@ void gatherNpcsInView(GameScript& hub) {
     if (auto* agent = npc->gameObject().getComponent<hv::NavMeshAgent>()) agent->setEnabled(false);
     npc->setEnabled(false);
     const float across = static_cast<float>(i % 8) - 3.5f, row = static_cast<float>(i / 8);
-    npc->transform().setPosition(at + fwd * (4.0f + 1.5f * row) + right * (1.1f * across));
+    npc->transform().setPosition(at + fwd * (4.0f + 2.0f * row) + right * (1.6f * across));
     npc->transform().lookAt(at);
     ++i;
   }
