@@ -1,5 +1,7 @@
 #include "content/characters/CharacterTemplates.h"
 
+#include <set>
+#include <string>
 #include <vector>
 
 #include "content/characters/BodyPart.h"
@@ -14,6 +16,8 @@
 #include "platform/anim/AvatarBlinker.h"
 #include "platform/anim/BlendShapeProxy.h"
 #include "platform/physics/Ragdoll.h"
+#include "platform/render/LodGroup.h"
+#include "platform/render/MeshRenderer.h"
 
 namespace content::characters {
 
@@ -55,21 +59,49 @@ std::shared_ptr<const hv::AnimationClipLibrary> humanoidClips(hv::Engine& e) {
   return lib;
 }
 
+// The pieces a figure far away can do without: the face and the longer hair.
+bool isDetailPiece(const std::string& name) {
+  static const std::set<std::string, std::less<>> detail{"Part_EyeLeft",  "Part_EyeRight",    "Part_BrowLeft",     "Part_BrowRight",
+                                                          "Part_Mouth",     "Part_HairBob",     "Part_HairLong",     "Part_HairTail",
+                                                          "Part_HairTailLeft", "Part_HairTailRight"};
+  return detail.count(name) > 0;
+}
+
+// The model a school NPC wears: the whole figure close up, and past a few metres only the
+// pieces of the distant model, so a crowd costs little and a face seen up close still moves.
+void addDetailLevels(hv::GameObject& root, const CharacterLook& look) {
+  hv::Lod near, far;
+  near.screenRelativeTransitionHeight = kFaceLodScreenHeight;
+  far.screenRelativeTransitionHeight = 0;  // the distant model is never culled
+  for (hv::MeshRenderer* r : root.getComponentsInChildren<hv::MeshRenderer>(true)) {
+    near.renderers.push_back(hv::refOf(r));
+    if (!isDetailPiece(r->gameObject().name())) far.renderers.push_back(hv::refOf(r));
+  }
+  auto* group = root.addComponent<hv::LodGroup>();
+  group->size = look.height;
+  group->localReferencePoint = {0, look.height * 0.5f, 0};
+  group->setLods({std::move(near), std::move(far)});
+}
+
 void buildCharacter(hv::Engine& e, hv::GameObject& root, const std::string& path) {
   auto p = parseCharacterModelPath(path);
   if (!p) return;
-  // A ragdoll carries no gloves of its own: the body keeps whatever the model wore.
-  buildCharacterModel(e, root, characterLookFor(p->characterName), {p->lowDetail, p->gloves && !p->ragdoll});
+  const CharacterLook look = characterLookFor(p->characterName);
+  // A ragdoll carries no gloves of its own: the body keeps whatever the model wore. A living
+  // distant model is the whole figure with its levels of detail; a distant ragdoll stays the
+  // plain distant model.
+  const bool lowDetail = p->lowDetail && p->ragdoll;
+  buildCharacterModel(e, root, look, {lowDetail, p->gloves && !p->ragdoll});
   if (p->ragdoll) {
     hv::Ragdoll::build(root);
     return;
   }
+  if (p->lowDetail) addDetailLevels(root, look);
   // Every living model can be animated: the game gives the animator its controller, and the
   // shared humanoid clips pose the bones.
   auto* animator = root.addComponent<hv::Animator>();
   animator->setClipLibrary(humanoidClips(e));
-  if (p->lowDetail) return;
-  // A near face shows its expression and blinks on its own; the game only sets weights.
+  // A face shows its expression and blinks on its own; the game only sets weights.
   root.addComponent<hv::BlendShapeProxy>();
   root.addComponent<FaceShapes>();
   root.addComponent<hv::AvatarBlinker>();

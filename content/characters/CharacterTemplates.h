@@ -2,8 +2,9 @@
 // The character models served by resource path. Every path of the form
 // "Characters/{N}/{N}[ suffixes]" builds the procedural humanoid with the look of N, where the
 // suffixes pick the variant: " WGloves" (gloves in a "Gloves" holder), " Ragdoll" (the body
-// that falls), " LOD" (the distant model students wear at school). They combine in any order
-// ("{N} LOD Ragdoll"). The clothing rigs merged onto a model by bone name are served too:
+// that falls), " LOD" (the model students wear at school: the whole figure with a
+// level-of-detail group that leaves out the face and the longer hair once the figure is small
+// on screen). They combine in any order ("{N} LOD Ragdoll", the plain distant body). The clothing rigs merged onto a model by bone name are served too:
 // "Props/GlovesPrefab" (child "Armature" with both hand bones, child "Gloves" with the pieces)
 // and "Props/CensorSkirt" (child "Armature" with the hips bone carrying the skirt).
 #include <optional>
@@ -15,6 +16,8 @@ namespace content::characters {
 inline constexpr const char* kCharactersPrefix = "Characters/";
 inline constexpr const char* kGlovesPrefabPath = "Props/GlovesPrefab";
 inline constexpr const char* kCensorSkirtPath = "Props/CensorSkirt";
+// Below this share of the screen's height a school model drops its face and longer hair.
+inline constexpr float kFaceLodScreenHeight = 0.12f;
 
 struct CharacterModelPath {
   std::string characterName;  // N

@@ -12,6 +12,9 @@
 #include "platform/anim/AvatarBlinker.h"
 #include "platform/anim/BlendShapeProxy.h"
 #include "platform/data/Resources.h"
+#include "platform/render/Camera.h"
+#include "platform/render/LodGroup.h"
+#include "platform/render/MeshRenderer.h"
 #include "support/TestWorld.h"
 
 using namespace content::characters;
@@ -257,19 +260,53 @@ TEST(FaceShapes, a_spawned_near_model_blinks_on_its_own_within_a_few_seconds) {
   EXPECT_GT(reopenedAfter, 0);  // and opens them again
 }
 
-TEST(FaceShapes, distant_and_dead_models_carry_no_face_and_a_face_without_pieces_does_nothing) {
+// The model students wear at school is the whole figure, face included, with levels of detail:
+// close up the face shows and moves, a few metres off only the distant pieces are drawn.
+TEST(FaceShapes, the_school_model_shows_its_face_close_up_and_drops_it_in_the_distance) {
   TestWorld w{"faces-lod"};
+  hv::GameObject* lod = w.engine.resources().instantiate("Characters/Tovali Quenby/Tovali Quenby LOD");
+  ASSERT_NE(lod, nullptr);
+  ASSERT_NE(lod->getComponent<FaceShapes>(), nullptr);
+  ASSERT_NE(lod->getComponent<hv::AvatarBlinker>(), nullptr);
+  hv::Transform* mouth = lod->transform().find(kHead + "/Part_Mouth");
+  ASSERT_NE(mouth, nullptr);
+  auto* group = lod->getComponent<hv::LodGroup>();
+  ASSERT_NE(group, nullptr);
+  ASSERT_EQ(group->lodCount(), 2);
+
+  hv::GameObject* camObject = w.make("Main Camera");
+  auto* cam = camObject->addComponent<hv::Camera>();
+  auto lookFrom = [&](float metres) {
+    camObject->transform().setPosition({0, 1.4f, metres});
+    camObject->transform().lookAt(Vec3{0, 1.4f, 0});
+    return group->apply(*cam);
+  };
+  auto* mouthRenderer = mouth->gameObject().getComponent<hv::MeshRenderer>();
+  auto* torso = lod->transform().find(std::string(content::characters::kUpperChestPath) + "/Part_UpperChest");
+  ASSERT_NE(torso, nullptr);
+  auto* torsoRenderer = torso->gameObject().getComponent<hv::MeshRenderer>();
+  EXPECT_EQ(lookFrom(1.5f), 0);
+  EXPECT_FALSE(mouthRenderer->culledByLod);
+  EXPECT_EQ(lookFrom(40.0f), 1);
+  EXPECT_TRUE(mouthRenderer->culledByLod);
+  EXPECT_FALSE(torsoRenderer->culledByLod);
+  EXPECT_EQ(lookFrom(400.0f), 1);  // the distant figure never disappears
+  EXPECT_FALSE(torsoRenderer->culledByLod);
+}
+
+TEST(FaceShapes, dead_models_carry_no_face_and_a_face_without_pieces_does_nothing) {
+  TestWorld w{"faces-dead"};
   auto build = [&](const std::string& suffix) { return w.engine.resources().instantiate("Characters/Tovali Quenby/Tovali Quenby" + suffix); };
-  hv::GameObject* lod = build(" LOD");
-  EXPECT_EQ(lod->getComponentInChildren<FaceShapes>(true), nullptr);
-  EXPECT_EQ(lod->getComponentInChildren<BlendShapeProxy>(true), nullptr);
   hv::GameObject* ragdoll = build(" Ragdoll");
   EXPECT_EQ(ragdoll->getComponentInChildren<FaceShapes>(true), nullptr);
   EXPECT_EQ(ragdoll->getComponentInChildren<hv::AvatarBlinker>(true), nullptr);
   // The ragdoll wears the same face as the living model, so a body looks like who it was.
   EXPECT_NE(ragdoll->transform().find(kHead + "/Part_Mouth"), nullptr);
 
-  // A face put on the distant model by hand finds nothing to move and leaves the head alone.
+  // A face put by hand on the distant body, which has none, finds nothing to move and leaves
+  // the head alone.
+  hv::GameObject* lod = build(" LOD Ragdoll");
+  EXPECT_EQ(lod->getComponentInChildren<FaceShapes>(true), nullptr);
   auto* proxy = lod->addComponent<BlendShapeProxy>();
   auto* shapes = lod->addComponent<FaceShapes>();
   for (const char* p : {"Blink", "Joy", "Angry", "Sorrow", "A", "O", "Blink_L"}) proxy->setValue(p, 1);
