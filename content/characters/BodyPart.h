@@ -16,6 +16,7 @@ class BodyPart : public hv::Component {
   PartShape shape = PartShape::Box;
   hv::Vec3 size{0.1f, 0.1f, 0.1f};  // a capsule's length runs along its local Y
   hv::Color color{1, 1, 1, 1};
+  bool nearOnly = false;  // the distant model goes without it (the face, the longer hair)
 };
 
 // The shader character materials start with: lit, and showing blood by "_Dirtiness".

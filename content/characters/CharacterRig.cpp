@@ -24,6 +24,14 @@ hv::GameObject* part(hv::Engine& e, hv::GameObject* root, hv::GameObject& on, co
   return p;
 }
 
+// A piece the distant model leaves out.
+hv::GameObject* nearPart(hv::Engine& e, hv::GameObject* root, hv::GameObject& on, const std::string& name, PartShape shape, Vec3 centre,
+                         Vec3 size, Color colour, hv::Quat rotation = {}) {
+  hv::GameObject* p = part(e, root, on, name, shape, centre, size, colour, rotation);
+  p->getComponent<BodyPart>()->nearOnly = true;
+  return p;
+}
+
 // In the rest pose every bone has no rotation and the arms hang straight down beside the body,
 // as the humanoid clips expect; a capsule's length runs along its local Y.
 
@@ -75,17 +83,17 @@ void buildHair(hv::Engine& e, const Bones& b, const CharacterLook& look, float s
     case HairStyle::Short:
       break;
     case HairStyle::Bob:
-      part(e, b.root, head, "HairBob", PartShape::Box, {0, 0.06f * s, -0.02f * s}, Vec3{0.24f, 0.14f, 0.2f} * s, c);
+      nearPart(e, b.root, head, "HairBob", PartShape::Box, {0, 0.06f * s, -0.02f * s}, Vec3{0.24f, 0.14f, 0.2f} * s, c);
       break;
     case HairStyle::Long:
-      part(e, b.root, head, "HairLong", PartShape::Box, {0, -0.04f * s, -0.09f * s}, Vec3{0.22f, 0.34f, 0.06f} * s, c);
+      nearPart(e, b.root, head, "HairLong", PartShape::Box, {0, -0.04f * s, -0.09f * s}, Vec3{0.22f, 0.34f, 0.06f} * s, c);
       break;
     case HairStyle::Ponytail:
-      part(e, b.root, head, "HairTail", PartShape::Capsule, {0, 0.02f * s, -0.14f * s}, Vec3{0.07f, 0.28f, 0.07f} * s, c);
+      nearPart(e, b.root, head, "HairTail", PartShape::Capsule, {0, 0.02f * s, -0.14f * s}, Vec3{0.07f, 0.28f, 0.07f} * s, c);
       break;
     case HairStyle::TwinTails:
-      part(e, b.root, head, "HairTailLeft", PartShape::Capsule, {-0.13f * s, 0.0f, -0.05f * s}, Vec3{0.06f, 0.3f, 0.06f} * s, c);
-      part(e, b.root, head, "HairTailRight", PartShape::Capsule, {0.13f * s, 0.0f, -0.05f * s}, Vec3{0.06f, 0.3f, 0.06f} * s, c);
+      nearPart(e, b.root, head, "HairTailLeft", PartShape::Capsule, {-0.13f * s, 0.0f, -0.05f * s}, Vec3{0.06f, 0.3f, 0.06f} * s, c);
+      nearPart(e, b.root, head, "HairTailRight", PartShape::Capsule, {0.13f * s, 0.0f, -0.05f * s}, Vec3{0.06f, 0.3f, 0.06f} * s, c);
       break;
   }
 }
@@ -107,19 +115,19 @@ void buildBody(hv::Engine& e, const Bones& b, const CharacterLook& look, float s
   // same places as the full model's and a pose copied child by child lands on like pieces.
   buildHair(e, b, look, s, lowDetail);
   if (!lowDetail) {
-    part(e, b.root, *b.head, "EyeLeft", PartShape::Sphere, {-0.04f * s, 0.1f * s, 0.095f * s}, Vec3{0.03f, 0.035f, 0.01f} * s,
+    nearPart(e, b.root, *b.head, "EyeLeft", PartShape::Sphere, {-0.04f * s, 0.1f * s, 0.095f * s}, Vec3{0.03f, 0.035f, 0.01f} * s,
          {0.12f, 0.1f, 0.1f});
-    part(e, b.root, *b.head, "EyeRight", PartShape::Sphere, {0.04f * s, 0.1f * s, 0.095f * s}, Vec3{0.03f, 0.035f, 0.01f} * s,
+    nearPart(e, b.root, *b.head, "EyeRight", PartShape::Sphere, {0.04f * s, 0.1f * s, 0.095f * s}, Vec3{0.03f, 0.035f, 0.01f} * s,
          {0.12f, 0.1f, 0.1f});
     // The brows and the mouth come after the eyes so the eyes keep their places among the
     // head's pieces. The brows lie on the fringe, turned to follow its curve, so a brow tilted
     // by an expression tilts about the face's normal there and neither end sinks into the hair.
     const Color brow{look.hairColor.r * 0.3f, look.hairColor.g * 0.3f, look.hairColor.b * 0.3f, 1};
-    part(e, b.root, *b.head, "BrowLeft", PartShape::Box, {-0.042f * s, 0.128f * s, 0.099f * s}, Vec3{0.04f, 0.008f, 0.008f} * s,
+    nearPart(e, b.root, *b.head, "BrowLeft", PartShape::Box, {-0.042f * s, 0.128f * s, 0.099f * s}, Vec3{0.04f, 0.008f, 0.008f} * s,
          brow, hv::Quat::angleAxis(-22.0f, Vec3::up()));
-    part(e, b.root, *b.head, "BrowRight", PartShape::Box, {0.042f * s, 0.128f * s, 0.099f * s}, Vec3{0.04f, 0.008f, 0.008f} * s,
+    nearPart(e, b.root, *b.head, "BrowRight", PartShape::Box, {0.042f * s, 0.128f * s, 0.099f * s}, Vec3{0.04f, 0.008f, 0.008f} * s,
          brow, hv::Quat::angleAxis(22.0f, Vec3::up()));
-    part(e, b.root, *b.head, "Mouth", PartShape::Sphere, {0, 0.05f * s, 0.09f * s}, Vec3{0.045f, 0.01f, 0.012f} * s,
+    nearPart(e, b.root, *b.head, "Mouth", PartShape::Sphere, {0, 0.05f * s, 0.09f * s}, Vec3{0.045f, 0.01f, 0.012f} * s,
          {0.42f, 0.14f, 0.15f});
   }
   for (int side = 0; side < 2; ++side) {

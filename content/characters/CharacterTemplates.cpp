@@ -1,6 +1,5 @@
 #include "content/characters/CharacterTemplates.h"
 
-#include <set>
 #include <string>
 #include <vector>
 
@@ -59,14 +58,6 @@ std::shared_ptr<const hv::AnimationClipLibrary> humanoidClips(hv::Engine& e) {
   return lib;
 }
 
-// The pieces a figure far away can do without: the face and the longer hair.
-bool isDetailPiece(const std::string& name) {
-  static const std::set<std::string, std::less<>> detail{"Part_EyeLeft",  "Part_EyeRight",    "Part_BrowLeft",     "Part_BrowRight",
-                                                          "Part_Mouth",     "Part_HairBob",     "Part_HairLong",     "Part_HairTail",
-                                                          "Part_HairTailLeft", "Part_HairTailRight"};
-  return detail.count(name) > 0;
-}
-
 // The model a school NPC wears: the whole figure close up, and past a few metres only the
 // pieces of the distant model, so a crowd costs little and a face seen up close still moves.
 void addDetailLevels(hv::GameObject& root, const CharacterLook& look) {
@@ -75,7 +66,8 @@ void addDetailLevels(hv::GameObject& root, const CharacterLook& look) {
   far.screenRelativeTransitionHeight = 0;  // the distant model is never culled
   for (hv::MeshRenderer* r : root.getComponentsInChildren<hv::MeshRenderer>(true)) {
     near.renderers.push_back(hv::refOf(r));
-    if (!isDetailPiece(r->gameObject().name())) far.renderers.push_back(hv::refOf(r));
+    auto* piece = r->gameObject().getComponent<BodyPart>();
+    if (!piece || !piece->nearOnly) far.renderers.push_back(hv::refOf(r));
   }
   auto* group = root.addComponent<hv::LodGroup>();
   group->size = look.height;

@@ -292,6 +292,18 @@ TEST(FaceShapes, the_school_model_shows_its_face_close_up_and_drops_it_in_the_di
   EXPECT_FALSE(torsoRenderer->culledByLod);
   EXPECT_EQ(lookFrom(400.0f), 1);  // the distant figure never disappears
   EXPECT_FALSE(torsoRenderer->culledByLod);
+
+  // The distant level draws exactly the pieces of the plain distant model.
+  auto namesOf = [](const std::vector<hv::MeshRenderer*>& rs) {
+    std::multiset<std::string> names;
+    for (hv::MeshRenderer* r : rs) names.insert(r->gameObject().name());
+    return names;
+  };
+  std::vector<hv::MeshRenderer*> far;
+  for (auto& r : group->lods[1].renderers) far.push_back(r.get());
+  hv::GameObject* plain = w.engine.resources().instantiate("Characters/Tovali Quenby/Tovali Quenby LOD Ragdoll");
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(namesOf(far), namesOf(plain->getComponentsInChildren<hv::MeshRenderer>(true)));
 }
 
 TEST(FaceShapes, dead_models_carry_no_face_and_a_face_without_pieces_does_nothing) {
