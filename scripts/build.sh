@@ -8,5 +8,7 @@ case "$kind" in
   asan)    dir=build-asan; args=(-DCMAKE_BUILD_TYPE=Debug -DHV_SANITIZE=ON) ;;
   *) echo "usage: build.sh [release|asan]" >&2; exit 2 ;;
 esac
+# A compiler cache, where the machine has one, makes rebuilds across checkouts quick.
+command -v ccache >/dev/null && args+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 cmake -S . -B "$dir" -G Ninja "${args[@]}" >/dev/null
 cmake --build "$dir" -j "$(nproc)"
