@@ -15,9 +15,6 @@
 #include <string>
 #include <vector>
 
-#ifndef HV_GAME_BINARY
-#error "HV_GAME_BINARY names the built game for the tests that run it"
-#endif
 
 namespace hvtest {
 
@@ -42,7 +39,15 @@ struct GameRunOptions {
   std::string workingDir;
 };
 
-inline std::string gameBinary() { return HV_GAME_BINARY; }
+// The game built beside this test program: <build>/tests/halvoreth_tests and <build>/app/halvoreth.
+inline std::string gameBinary() {
+  char self[4096];
+  ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) return "halvoreth";
+  std::string path(self, static_cast<std::size_t>(n));
+  path = path.substr(0, path.find_last_of('/'));
+  return path.substr(0, path.find_last_of('/')) + "/app/halvoreth";
+}
 
 inline GameRun runGame(const std::vector<std::string>& args, const GameRunOptions& o = {}) {
   GameRun r;
