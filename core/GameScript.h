@@ -261,6 +261,12 @@ class GameScript : public hv::Component {
   void AssignRivalObjective();
   hv::Routine WaitUntilRivalIsNotNull();
   void DefineGamemode(GameMode mode);
+  // The student the player character is in love with, found among the spawned NPCs by name.
+  static inline const std::string kSenpaiName = "Adelrik Prane";
+  void SetSenpai();
+  // The senpai, looked for first when none was found yet; none (and an error) in a scene
+  // without him.
+  Interactable* GetSenpai();
   void CheckDevice();
   void ShowStartBackground(const std::string& dayNameKey, const std::string& dayNumberKey);
   hv::Routine PlayStartBackground();
