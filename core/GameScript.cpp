@@ -13,6 +13,7 @@
 #include "core/StudentMapIconScript.h"
 #include "npc/Interactable.h"
 #include "npc/ListOfNPCs.h"
+#include "npc/PlaceToSit.h"
 #include "player/InteractionScript.h"
 #include "player/ItemInteractable.h"
 #include "player/ToolInteractable.h"
@@ -71,6 +72,11 @@ std::string GameScript::LoadCharacterIcon(const NPCScript& def) const { return d
 void GameScript::FreezeAllNPCS() {
   for (auto& npc : listofnpcs)
     if (auto* n = npc.live()) n->DisableNPC();
+}
+
+void GameScript::RefreshPublicSeatsList() {
+  placesToSit.clear();
+  for (PlaceToSit* place : engine().findObjectsOfType<PlaceToSit>(true)) placesToSit.push_back(place->self<PlaceToSit>());
 }
 
 hv::GameObject* GameScript::LoadResourceIfItNotNull(const std::string& path, bool state, hv::Transform* parent) {
