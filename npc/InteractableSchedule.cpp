@@ -170,6 +170,8 @@ hv::Routine Interactable::GetPaths() {
     auto closes = [this, s, e] { return !inWindowMinus(s, e); };
     co_await hv::WaitUntil(closes);
     if (fleeingSchoolSpooked) {
+      // Running out of school, it will not come back to its seat.
+      LeaveSeat();
       runner_.finished = true;
       co_return;
     }
