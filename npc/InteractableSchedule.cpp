@@ -487,9 +487,9 @@ hv::Routine Interactable::RunSitAtPublicSeat() {
       // Every place is held by others: it waits beside the seat for one to come free.
       if (isSitting) SitState(false);
       hv::Ref<hv::GameObject> waitingAt = seatRef;
-      auto freed = [this, s, e, waitingAt, occupied] {
+      auto freed = [this, s, e, waitingAt] {
         hv::GameObject* st = waitingAt.live();
-        return !st || FreePlaceOn(*st) || occupied() || !inWindowMinus(s, e);
+        return !st || FreePlaceOn(*st) || !inWindowMinus(s, e);
       };
       co_await hv::WaitUntil(freed);
       continue;
@@ -503,7 +503,9 @@ hv::Routine Interactable::RunSitAtPublicSeat() {
     NPCSit(&place->gameObject());
     hv::Ref<PlaceToSit> held = placeTaken;
     // A reset or a freeze gives the place back; the NPC then looks for one again.
-    auto stood = [this, s, e, occupied, held] { return occupied() || !inWindowMinus(s, e) || !placeTaken.live() || placeTaken.get() != held.get(); };
+    auto stood = [this, s, e, occupied, held] {
+      return occupied() || !inWindowMinus(s, e) || !placeTaken.live() || placeTaken.get() != held.get();
+    };
     co_await hv::WaitUntil(stood);
   }
 }
