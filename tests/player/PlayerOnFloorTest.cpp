@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/anim/Animator.h"
 #include "platform/camera/FreeLookCamera.h"
 #include "platform/input/InputSystem.h"
@@ -105,6 +107,44 @@ TEST_F(PlayerOnFloor, the_right_stick_feeds_the_rig_through_look_until_the_feede
   EXPECT_EQ(rig->xAxis.inputAxisValue, 0.0f);
   w.step();
   EXPECT_EQ(rig->yAxis.inputAxisValue, 0.0f);
+}
+
+// Half a second of looking round at a given frame rate: the mouse moves `pixels` in all, spread
+// evenly over the frames, or the right stick leans `stick` throughout. Returns how far the
+// orbit's heading and height moved.
+Vec2 lookRoundFor(double frameSeconds, Vec2 pixels, Vec2 stick) {
+  hvtest::TestWorld w{"player-look"};
+  hvtest::addBox(w, "floor", {0, -0.5f, 0}, {20, 1, 20}, Layers::kGround);
+  PlayerRig rig = PlayerRig::assemble(w.engine, {0, 0.1f, 0});
+  InputDevices& dev = w.engine.system<InputSystem>()->devices();
+  w.step(5);
+  const Vec2 start{rig.orbit->xAxis.value, rig.orbit->yAxis.value};
+  const int frames = static_cast<int>(std::lround(0.5 / frameSeconds));
+  dev.setGamepadStick(0, GamepadStick::Right, stick);
+  for (int i = 0; i < frames; ++i) {
+    dev.addMouseDelta(pixels / static_cast<float>(frames));
+    w.engine.step(frameSeconds);
+  }
+  return Vec2{rig.orbit->xAxis.value, rig.orbit->yAxis.value} - start;
+}
+
+TEST(PlayerRig, a_mouse_movement_turns_the_camera_as_far_at_any_frame_rate_and_the_stick_at_its_rate_per_second) {
+  const Vec2 mouse{24, 3};
+  const Vec2 mouseAt20 = lookRoundFor(1.0 / 20.0, mouse, {});
+  const Vec2 mouseAt120 = lookRoundFor(1.0 / 120.0, mouse, {});
+  // The speeds hold for a 60th of a second per pixel: 300 degrees a second, 2 heights a second.
+  EXPECT_NEAR(mouseAt120.x, 24 * 300.0f / 60.0f, 0.01f);
+  EXPECT_NEAR(mouseAt20.x, mouseAt120.x, 0.01f);
+  EXPECT_NEAR(mouseAt120.y, -3 * 2.0f / 60.0f, 1e-4f) << "moving the mouse up lowers the camera to look up";
+  EXPECT_NEAR(mouseAt20.y, mouseAt120.y, 1e-4f);
+
+  const Vec2 stick{0.4f, 0.2f};
+  const Vec2 stickAt20 = lookRoundFor(1.0 / 20.0, {}, stick);
+  const Vec2 stickAt120 = lookRoundFor(1.0 / 120.0, {}, stick);
+  EXPECT_NEAR(stickAt120.x, 0.4f * 300.0f * 0.5f, 0.01f);
+  EXPECT_NEAR(stickAt20.x, stickAt120.x, 0.01f);
+  EXPECT_NEAR(stickAt120.y, -0.2f * 2.0f * 0.5f, 1e-4f);
+  EXPECT_NEAR(stickAt20.y, stickAt120.y, 1e-4f);
 }
 
 TEST(PlayerRig, an_assembled_player_lands_walks_away_from_the_camera_and_is_followed) {

@@ -159,6 +159,18 @@ TEST(FreeLookCamera, input_moves_the_axes_at_their_speed_with_inversion_wrap_and
   EXPECT_NEAR(fl->yAxis.value, 0.3f, 1e-4f);
   fl->updateState(5.0f);
   EXPECT_FLOAT_EQ(fl->yAxis.value, 0.0f) << "the vertical axis stops at its ends";
+
+  // A movement input is an amount: the same step for a long frame and a short one, none
+  // while no time passes.
+  fl->yAxis.inputAxisValue = 0;
+  fl->xAxis.value = 0;
+  fl->xAxis.inputAxisDelta = 6;
+  fl->updateState(0.5f);
+  EXPECT_NEAR(fl->xAxis.value, 10.0f, 1e-4f);
+  fl->updateState(0.001f);
+  EXPECT_NEAR(fl->xAxis.value, 20.0f, 1e-4f);
+  fl->updateState(0);
+  EXPECT_NEAR(fl->xAxis.value, 20.0f, 1e-4f) << "paused";
 }
 
 TEST(CameraCollider, pulls_the_camera_in_front_of_a_wall_between_it_and_the_target) {
