@@ -28,6 +28,8 @@ struct CameraSpot {
 
 // The ground storey: the corridor runs along z between walls at x 6 and 10; classroom A's
 // corner with the hall wall is at (-11.85, -9.9); lockers stand along the hall's west wall.
+// The first flight of stairs climbs east from x -10.5 under the upper floor's edge; the upper
+// corridor's ceiling is some 4.8 m up.
 inline const std::vector<CameraSpot>& schoolCameraSpots() {
   static const std::vector<CameraSpot> spots{
       {"corridor-back-to-wall", {6.45f, 0.02f, 8.0f}, 90, 0, 0.5f},
@@ -40,6 +42,9 @@ inline const std::vector<CameraSpot>& schoolCameraSpots() {
       {"corridor-end-corner", {6.45f, 0.02f, 29.45f}, 135, 0, 0.5f},
       {"back-to-the-lockers", {-10.85f, 0.02f, -15.0f}, 90, 0, 0.5f},
       {"back-to-a-window", {-11.45f, 0.02f, -3.5f}, 90, 0, 0.5f},
+      {"doorway-looking-sideways", {6.0f, 0.02f, 4.0f}, 90, 90, 0.5f},
+      {"stairs-halfway", {-7.95f, 2.7f, 15.6f}, 90, 0, 0.5f},
+      {"upper-corridor-high", {8.0f, 5.1f, 0.0f}, 0, 0, 1.0f},
   };
   return spots;
 }
