@@ -178,6 +178,15 @@ TEST(PlayerRig, backed_into_a_corner_the_camera_stays_in_front_of_the_walls_and_
   EXPECT_TRUE(rig.hider->isHidden(*headRenderer));
   EXPECT_EQ(headRenderer->shadowCasting, ShadowCasting::ShadowsOnly);
 
+  // A camera placed by hand right at the player (the phone's views) sees the model; the orbit
+  // given back hides it again.
+  rig.controller->MoveMainCameraToNewLocalPosition({0.35f, 1.5f, 0.45f}, Quat::identity());
+  w.step();
+  EXPECT_EQ(headRenderer->shadowCasting, ShadowCasting::On);
+  rig.controller->ToggleThirdPersonCamera(true);
+  w.step();
+  EXPECT_TRUE(rig.hider->isHidden(*headRenderer));
+
   rig.orbit->xAxis.value = 225;  // behind, out in the room
   w.step();
   EXPECT_GT(Vec3::distance(rig.mainCamera->transform().position(), aim->transform().position()), 2.0f);
