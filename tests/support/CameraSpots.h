@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "core/GameScript.h"
 #include "platform/camera/FreeLookCamera.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/PhysicsWorld.h"
