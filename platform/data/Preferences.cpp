@@ -30,6 +30,7 @@ bool moveAside(const std::string& path, const std::string& reason) {
     fs::file_time_type oldest = fs::file_time_type::max();
     for (int n = 1; n <= kMaxKeptCopies; ++n) {
       std::error_code ec;
+      if (!fs::is_regular_file(fs::symlink_status(copyName(n), ec))) continue;
       auto written = fs::last_write_time(copyName(n), ec);
       if (!ec && written < oldest) {
         oldest = written;
