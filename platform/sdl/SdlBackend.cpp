@@ -87,7 +87,9 @@ void feed(InputDevices& d, const SdlInputEvent& e) {
 }
 }  // namespace
 
-SdlBackend::SdlBackend(Engine& e, const BackendOptions& o) : engine_(e), options_(o) {}
+SdlBackend::SdlBackend(Engine& e, const BackendOptions& o) : engine_(e), options_(o) {
+  ScreenCapture::removeLeftovers(options_.screenshotPath);
+}
 
 SdlBackend::~SdlBackend() {
   ScreenCapture::setReader({});
