@@ -32,6 +32,6 @@ void OrbitLookInput::update() {
   const bool moved = action.valueIsDelta();
   r->xAxis.inputAxisValue = moved ? 0.0f : look.x * xScale;
   r->yAxis.inputAxisValue = moved ? 0.0f : look.y * yScale;
-  r->xAxis.inputAxisDelta = moved ? look.x * xScale : 0.0f;
-  r->yAxis.inputAxisDelta = moved ? look.y * yScale : 0.0f;
+  r->xAxis.inputAxisDelta = moved ? look.x * xScale * kMouseScale : 0.0f;
+  r->yAxis.inputAxisDelta = moved ? look.y * yScale * kMouseScale : 0.0f;
 }

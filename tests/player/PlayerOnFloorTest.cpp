@@ -136,10 +136,10 @@ TEST(PlayerRig, a_mouse_movement_turns_the_camera_as_far_at_any_frame_rate_and_t
   const Vec2 mouseAt20 = lookRoundFor(1.0 / 20.0, mouse, {});
   const Vec2 mouseAt120 = lookRoundFor(1.0 / 120.0, mouse, {});
   // The speeds hold for a 60th of a second per pixel: 300 degrees a second, 2 heights a second.
-  EXPECT_NEAR(mouseAt120.x, 24 * 300.0f / 60.0f, 0.01f);
+  EXPECT_NEAR(mouseAt120.x, 24 * OrbitLookInput::kMouseScale * 300.0f / 60.0f, 0.01f);
   EXPECT_NEAR(mouseAt20.x, mouseAt120.x, 0.01f);
-  EXPECT_NEAR(mouseAt120.y, -3 * 2.0f / 60.0f, 1e-4f) << "moving the mouse up lowers the camera to look up";
-  EXPECT_NEAR(mouseAt20.y, mouseAt120.y, 1e-4f);
+  EXPECT_NEAR(mouseAt120.y, -3 * OrbitLookInput::kMouseScale * 2.0f / 60.0f, 1e-5f) << "moving the mouse up lowers the camera to look up";
+  EXPECT_NEAR(mouseAt20.y, mouseAt120.y, 1e-5f);
 
   const Vec2 stick{0.4f, 0.2f};
   const Vec2 stickAt20 = lookRoundFor(1.0 / 20.0, {}, stick);
