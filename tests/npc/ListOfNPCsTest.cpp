@@ -13,8 +13,10 @@ namespace {
 using nlohmann::json;
 using Kind = Schedule::TypeOfEvent;
 
+// Each entry its own id, as the validator asks.
 json minimalEntry(const std::string& name) {
-  return json{{"npcID", 1}, {"npcName", name}, {"schedules", json::array({json{{"startOfEvent", 830}, {"typeOfEvent", 2}, {"endOfEvent", 925}}})}};
+  static int nextId = 100;
+  return json{{"npcID", nextId++}, {"npcName", name}, {"schedules", json::array({json{{"startOfEvent", 830}, {"typeOfEvent", 2}, {"endOfEvent", 925}}})}};
 }
 
 json entryWith(const std::string& name, json schedule) {
