@@ -35,7 +35,7 @@ bool intInRange(const json& j, const char* key, int lo, int hi, std::string& why
 bool clockInRange(const json& j, const char* key, std::string& why) {
   if (!intInRange(j, key, 0, Schedule::kEndOfDay, why)) return false;
   int v = j.value(key, 0);
-  if (v % 100 >= 60 || v > Schedule::kEndOfDay) {
+  if (v % 100 >= 60) {
     why = fmt::format("'{}' is {}, which is no time of day (hours 0 to 24, minutes 0 to 59)", key, v);
     return false;
   }

@@ -104,7 +104,7 @@ std::shared_ptr<AudioClip> AudioSystem::loadClip(const std::string& path) {
     std::string error;
     clip = AudioClip::fromWav(path, bytes, &error);
     if (!clip) Log::error("audio clip '{}' at {} is unreadable ({}); a generated tone stands in", path, file, error);
-  } else if (why != "not found") {
+  } else if (why != Files::kNotFound) {
     Log::error("audio clip '{}' at {} cannot be read: {}; a generated tone stands in", path, file, why);
   }
   if (!clip) {

@@ -185,7 +185,7 @@ std::optional<std::string> Files::readRegularFile(const std::string& path, std::
   };
   // Non-blocking, so opening a pipe with no writer returns at once instead of waiting for one.
   int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return refuse(errno == ENOENT || errno == ENOTDIR ? std::string("not found") : std::strerror(errno));
+  if (fd < 0) return refuse(errno == ENOENT || errno == ENOTDIR ? std::string(kNotFound) : std::strerror(errno));
   struct stat st {};
   if (::fstat(fd, &st) != 0) {
     int err = errno;

@@ -80,7 +80,7 @@ const std::map<std::string, std::string>* Localization::table(const std::string&
   std::string why;
   auto text = Files::readRegularFile(path, kMaxTableBytes, &why);
   if (!text) {
-    if (why != "not found") {
+    if (why != Files::kNotFound) {
       Log::error("Localization: string table '{}' cannot be read: {}; table ignored", path, why);
       brokenTables_.insert(table);
     } else if (code == locales_[kEnglish].code) {

@@ -77,7 +77,7 @@ std::optional<nlohmann::json> Resources::loadJson(const std::string& path) {
   };
   std::string why;
   auto text = Files::readRegularFile(file, kMaxDataAssetBytes, &why);
-  if (!text) return fail(why == "not found" ? "not found" : "cannot be read: " + why);
+  if (!text) return fail(why == Files::kNotFound ? why : "cannot be read: " + why);
   if (text->find_first_not_of(" \t\r\n") == std::string::npos) return fail("is empty");
   nlohmann::json j;
   try {
