@@ -33,6 +33,8 @@ struct Schedule {
     SitHeartBroken = 11,
   };
   enum class FollowSide { FromLeft = 0, FromRight = 1, FromBehind = 2 };
+  // The latest clock value an entry may name: the end of the day, 24:00.
+  static constexpr int kEndOfDay = 2400;
 
   int startOfEvent = 0;
   TypeOfEvent typeOfEvent = TypeOfEvent::MultipleDestinations;

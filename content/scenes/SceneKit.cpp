@@ -79,7 +79,13 @@ InGameTime* addSchoolClock(hv::Engine& e, GameScript& hub) {
 
 void fillRosters(hv::Engine& e, GameScript& hub) {
   auto roster = ListOfNPCs::Load(e, hub.publicSeats.empty() ? -1 : static_cast<int>(hub.publicSeats.size()));
-  if (!roster) return;
+  if (!roster || roster->npcs.empty()) {
+    // Without its people no scene of the game can be played; the roster's error names the file.
+    hv::Log::error("the game stops: the NPC roster \"{}\" ({}) is needed to play", ListOfNPCs::kResourcePath,
+                   e.resources().fileOf(ListOfNPCs::kResourcePath));
+    e.quit();
+    return;
+  }
   hub.allNPCDefinitions = roster;
   for (std::size_t i = 0; i < roster->npcs.size(); ++i) {
     auto def = roster->At(i);
