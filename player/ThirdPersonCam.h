@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/anim/HumanoidBones.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
@@ -108,9 +109,8 @@ class ThirdPersonCam : public hv::Component {
   static inline const std::string kPhonePrefab = "Props/PhonePrefab";
   static inline const std::string kNotebookPrefab = "Props/NotebookHeldTwoHandsPrefab";
   static inline const std::string kBagPrefab = "Props/BagWorn";
-  static inline const std::string headHierarchyName =
-      "Root/J_Bip_C_Hips/J_Bip_C_Spine/J_Bip_C_Chest/J_Bip_C_UpperChest/J_Bip_C_Neck/J_Bip_C_Head";
-  static inline const std::string spineHierarchyName = "Root/J_Bip_C_Hips/J_Bip_C_Spine";
+  static inline const std::string headHierarchyName = hv::humanoid::kHeadPath;
+  static inline const std::string spineHierarchyName = hv::humanoid::kSpinePath;
 
   // ---- scene data and state -----------------------------------------------------------------
   ScriptReferences scriptRefs;
@@ -148,9 +148,8 @@ class ThirdPersonCam : public hv::Component {
   std::string crouchBoolKeyString = "Crouch";
   std::array<std::string, 6> classAnimations{"Class_Sleeping", "Class_Listening", "Class_LookingAtWindowToLeft",
                                              "Class_LookingAtWindowToRight", "Class_ReadingBook", "Class_WritingText"};
-  std::string rightHandHierarchyName =
-      "Root/J_Bip_C_Hips/J_Bip_C_Spine/J_Bip_C_Chest/J_Bip_C_UpperChest/J_Bip_R_Shoulder/J_Bip_R_UpperArm/J_Bip_R_LowerArm/J_Bip_R_Hand";
-  std::string upperChestHierarchyName = "Root/J_Bip_C_Hips/J_Bip_C_Spine/J_Bip_C_Chest/J_Bip_C_UpperChest";
+  std::string rightHandHierarchyName = hv::humanoid::kRightHandPath;
+  std::string upperChestHierarchyName = hv::humanoid::kUpperChestPath;
   hv::Ref<hv::GameObject> phoneObject;
   hv::Ref<hv::GameObject> notebookObject;
   hv::Ref<hv::GameObject> bagObject;

@@ -6,6 +6,7 @@
 
 #include "core/GameScript.h"
 #include "core/HubServices.h"
+#include "platform/anim/HumanoidBones.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/DecalProjector.h"
@@ -540,7 +541,7 @@ TEST_F(PlayerWorld, props_are_made_once_on_their_bone_and_a_request_matching_the
   tpc->DrawPhone(true);
   ASSERT_TRUE(tpc->phoneObject.alive());
   GameObject* phone = tpc->phoneObject.get();
-  EXPECT_EQ(phone->transform().parent()->gameObject().name(), "J_Bip_R_Hand");
+  EXPECT_EQ(phone->transform().parent()->gameObject().name(), hv::humanoid::kRightHand);
   tpc->DrawPhone(true);
   EXPECT_EQ(countNamed(w.engine, "PhonePrefab"), 1);
   EXPECT_TRUE(tpc->usingPhone);
@@ -552,7 +553,7 @@ TEST_F(PlayerWorld, props_are_made_once_on_their_bone_and_a_request_matching_the
 
   tpc->DrawBag(true);
   ASSERT_TRUE(tpc->bagObject.alive());
-  EXPECT_EQ(tpc->bagObject->transform().parent()->gameObject().name(), "J_Bip_C_UpperChest");
+  EXPECT_EQ(tpc->bagObject->transform().parent()->gameObject().name(), hv::humanoid::kUpperChest);
   EXPECT_TRUE(tpc->bagInstantiated);
 
   tpc->DrawNotebookInHands(true);
@@ -577,7 +578,7 @@ TEST_F(PlayerWorld, an_accessory_replaces_the_one_in_its_place_under_the_head) {
   tpc->AddAccessoryToCharacterModel(0, "Accessories/TestHat");
   GameObject* first = tpc->headAccessory.get();
   ASSERT_TRUE(first);
-  EXPECT_EQ(first->transform().parent()->gameObject().name(), "J_Bip_C_Head");
+  EXPECT_EQ(first->transform().parent()->gameObject().name(), hv::humanoid::kHead);
   tpc->AddAccessoryToCharacterModel(1, "Accessories/TestGlasses");
   tpc->AddAccessoryToCharacterModel(0, "Accessories/TestHat");
   w.step();
@@ -623,14 +624,14 @@ TEST_F(PlayerWorld, a_knock_out_hands_the_pose_to_the_ragdoll_and_ends_the_contr
   GameObject* rag = w.make("Ragdoll");
   Transform* at = &rag->transform();
   std::vector<Rigidbody*> bodies;
-  for (const char* bone : {"Root", "J_Bip_C_Hips", "J_Bip_C_Spine"}) {
+  for (const char* bone : {"Root", hv::humanoid::kHips, hv::humanoid::kSpine}) {
     at = &w.make(bone, at)->transform();
     bodies.push_back(at->gameObject().addComponent<Rigidbody>());
   }
   rag->setActive(false);
   tpc->ragdoll = rag->ref();
-  model->transform().find("Root/J_Bip_C_Hips")->setPosition({1, 0.9f, 2});
-  model->transform().find("Root/J_Bip_C_Hips/J_Bip_C_Spine")->setPosition({1, 1.2f, 2});
+  model->transform().find(hv::humanoid::kHipsPath)->setPosition({1, 0.9f, 2});
+  model->transform().find(hv::humanoid::kSpinePath)->setPosition({1, 1.2f, 2});
   motor->lastVelocity = {0, 0, 3};
   Ref<GameObject> modelRef = model->ref();
   tpc->KnockedOut();
@@ -639,7 +640,7 @@ TEST_F(PlayerWorld, a_knock_out_hands_the_pose_to_the_ragdoll_and_ends_the_contr
   EXPECT_FALSE(tpc->characterReadyForAnimation);
   EXPECT_FALSE(tpc->enabled());
   EXPECT_EQ(orbit->target, &player->transform());
-  Vec3 spine = rag->transform().find("Root/J_Bip_C_Hips/J_Bip_C_Spine")->position();
+  Vec3 spine = rag->transform().find(hv::humanoid::kSpinePath)->position();
   EXPECT_NEAR(spine.y, 1.2f, 1e-5f);
   EXPECT_NEAR(spine.z, 2.0f, 1e-5f);
   // The ragdoll's chain is shorter than the model's: the copy stops where it ends.
@@ -718,9 +719,9 @@ TEST_F(PlayerWorld, the_orbit_camera_looks_at_head_or_spine_and_falls_back_to_th
   giveModel();
   tpc->SetCameraLookAtHead();
   ASSERT_TRUE(orbit->target);
-  EXPECT_EQ(orbit->target->gameObject().name(), "J_Bip_C_Head");
+  EXPECT_EQ(orbit->target->gameObject().name(), hv::humanoid::kHead);
   tpc->SetCameraLookAtSpine();
-  EXPECT_EQ(orbit->target->gameObject().name(), "J_Bip_C_Spine");
+  EXPECT_EQ(orbit->target->gameObject().name(), hv::humanoid::kSpine);
   tpc->MoveMainCameraToNewLocalPosition({0, 1.5f, 0.4f}, Quat::euler(0, 180, 0));
   EXPECT_FALSE(orbit->enabled());
   EXPECT_EQ(mainCamera->transform().localPosition(), (Vec3{0, 1.5f, 0.4f}));
