@@ -126,9 +126,7 @@ void ThirdPersonCam::update() {
 
 void ThirdPersonCam::faceTowards(const Vec3& target, float maxRadiansThisFrame) {
   Transform& t = transform();
-  Vec3 turned = PlayerMath::rotateTowards(t.forward(), target - t.position(), maxRadiansThisFrame);
-  turned.y = 0;
-  if (turned.sqrLength() > hv::kEpsilon) t.setLocalRotation(Quat::lookRotation(turned));
+  t.setRotation(Quat::yawTowards(t.rotation(), target - t.position(), maxRadiansThisFrame * hv::kRad2Deg));
 }
 
 void ThirdPersonCam::updateRunSpeed() {

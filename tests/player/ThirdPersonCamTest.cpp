@@ -185,6 +185,14 @@ TEST_F(PlayerWorld, the_character_turns_level_toward_the_npc_it_talks_to_at_four
   EXPECT_NEAR(yaw(), 0.0f, 1e-4f);
 }
 
+TEST_F(PlayerWorld, the_character_turns_round_to_someone_straight_behind_it_along_the_x_axis) {
+  player->transform().setEulerAngles({0, 90, 0});
+  std::optional<Vec3> npc = player->transform().position() + Vec3{-5, 0, 0};
+  tpc->scriptRefs.talkingTo = [&] { return npc; };
+  w.step(60);
+  EXPECT_NEAR(deltaAngle(yaw(), 270.0f), 0.0f, 0.5f);
+}
+
 TEST_F(PlayerWorld, the_prey_is_faced_at_ten_radians_a_second_only_where_the_scene_asks_for_it) {
   tpc->scriptRefs.preyPosition = [] { return std::optional<Vec3>(Vec3{-3, 0, 0}); };
   w.step(3);
