@@ -64,7 +64,6 @@ class InteractionScript : public hv::Component {
   // ---- tools in the world ------------------------------------------------------------------------
   static constexpr float kDropBelowPlayer = 0.9f;
   static constexpr float kThrowImpulse = 6.0f;
-  static constexpr int kThrowLayer = 8;
   static constexpr int kHandsSlot = 4;
   static constexpr int kSlotCount = 5;
   static inline const std::string kThrownItemNoise = "ThrownItem";

@@ -17,6 +17,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
+#include "player/PlayerAnimatorLayers.h"
 #include "player/PlayerRigLinks.h"
 
 namespace hv {
@@ -91,13 +92,6 @@ class ThirdPersonCam : public hv::Component {
   static constexpr float kGrabSeconds = 1.2f;
   static constexpr float kSelfieWeightStart = 0.8f;
   static constexpr float kSelfieBlendPerSecond = 2.0f;
-  static constexpr int kShyLayerA = 1;
-  static constexpr int kShyLayerB = 2;
-  static constexpr int kUpperBodySanityLayer = 3;
-  static constexpr int kSanityLayer = 4;
-  static constexpr int kSelfieLayer = 5;
-  static constexpr int kEquipToolLayer = 6;
-  static constexpr int kThrowLayer = 8;
 
   static inline const std::string kMoveBool = "MoveBool";
   static inline const std::string kRunBool = "Run";

@@ -387,14 +387,14 @@ TEST_F(PlayerWorld, sanity_layers_follow_their_formulas_and_the_upper_body_one_y
     phoneOut = c.phoneOut;
     phoneCamera = c.phoneCamera;
     w.step();
-    EXPECT_NEAR(animator->layerWeight(ThirdPersonCam::kUpperBodySanityLayer), c.upper, 1e-5f) << c.what;
-    EXPECT_NEAR(animator->layerWeight(ThirdPersonCam::kSanityLayer), 0.55f, 1e-5f) << c.what;
+    EXPECT_NEAR(animator->layerWeight(PlayerAnimatorLayers::kLowSanityUpper), c.upper, 1e-5f) << c.what;
+    EXPECT_NEAR(animator->layerWeight(PlayerAnimatorLayers::kLowSanity), 0.55f, 1e-5f) << c.what;
   }
   tpc->SetSanity(0);
   busy = false;
   w.step();
-  EXPECT_NEAR(animator->layerWeight(ThirdPersonCam::kUpperBodySanityLayer), 100.0f / 110.0f, 1e-5f);
-  EXPECT_NEAR(animator->layerWeight(ThirdPersonCam::kSanityLayer), 1.0f, 1e-5f);
+  EXPECT_NEAR(animator->layerWeight(PlayerAnimatorLayers::kLowSanityUpper), 100.0f / 110.0f, 1e-5f);
+  EXPECT_NEAR(animator->layerWeight(PlayerAnimatorLayers::kLowSanity), 1.0f, 1e-5f);
 }
 
 TEST_F(PlayerWorld, the_equip_weight_falls_by_four_a_second_and_drives_its_layer) {
@@ -403,10 +403,10 @@ TEST_F(PlayerWorld, the_equip_weight_falls_by_four_a_second_and_drives_its_layer
   EXPECT_FLOAT_EQ(tpc->EquipToolWeight(), 1.0f);
   w.step();
   EXPECT_NEAR(tpc->EquipToolWeight(), 1.0f - 4 * dt(), 1e-5f);
-  EXPECT_NEAR(animator->layerWeight(ThirdPersonCam::kEquipToolLayer), 1.0f - 4 * dt(), 1e-5f);
+  EXPECT_NEAR(animator->layerWeight(PlayerAnimatorLayers::kEquipTool), 1.0f - 4 * dt(), 1e-5f);
   w.step(20);
   EXPECT_EQ(tpc->EquipToolWeight(), 0.0f);
-  EXPECT_EQ(animator->layerWeight(ThirdPersonCam::kEquipToolLayer), 0.0f);
+  EXPECT_EQ(animator->layerWeight(PlayerAnimatorLayers::kEquipTool), 0.0f);
 }
 
 TEST_F(PlayerWorld, the_selfie_weight_blends_from_point_eight_to_one_and_drops_if_the_camera_closed) {
@@ -417,7 +417,7 @@ TEST_F(PlayerWorld, the_selfie_weight_blends_from_point_eight_to_one_and_drops_i
   EXPECT_FLOAT_EQ(tpc->SelfieCameraModeWeight(), 0.8f);
   w.step(40);
   EXPECT_NEAR(tpc->SelfieCameraModeWeight(), 1.0f, 0.01f);
-  EXPECT_NEAR(animator->layerWeight(ThirdPersonCam::kSelfieLayer), tpc->SelfieCameraModeWeight(), 1e-5f);
+  EXPECT_NEAR(animator->layerWeight(PlayerAnimatorLayers::kSelfie), tpc->SelfieCameraModeWeight(), 1e-5f);
 
   tpc->OnSelfieCameraOpened(true);
   phoneCamera = false;
@@ -467,14 +467,14 @@ TEST_F(SenpaiWorld, shyness_rises_and_falls_by_frame_time_and_drives_both_shy_la
   senpaiAt(1.0f);
   w.step(30);
   EXPECT_NEAR(tpc->ShyLevel(), 30 * dt(), 1e-4f);
-  EXPECT_NEAR(animator->layerWeight(ThirdPersonCam::kShyLayerA), tpc->ShyLevel(), 1e-5f);
-  EXPECT_NEAR(animator->layerWeight(ThirdPersonCam::kShyLayerB), tpc->ShyLevel(), 1e-5f);
+  EXPECT_NEAR(animator->layerWeight(PlayerAnimatorLayers::kShy), tpc->ShyLevel(), 1e-5f);
+  EXPECT_NEAR(animator->layerWeight(PlayerAnimatorLayers::kShyFace), tpc->ShyLevel(), 1e-5f);
   w.step(60);
   EXPECT_FLOAT_EQ(tpc->ShyLevel(), 1.0f);
   busy = true;
   w.step();
-  EXPECT_EQ(animator->layerWeight(ThirdPersonCam::kShyLayerA), 0.0f);
-  EXPECT_EQ(animator->layerWeight(ThirdPersonCam::kShyLayerB), 0.0f);
+  EXPECT_EQ(animator->layerWeight(PlayerAnimatorLayers::kShy), 0.0f);
+  EXPECT_EQ(animator->layerWeight(PlayerAnimatorLayers::kShyFace), 0.0f);
   busy = false;
   senpaiAt(3.0f);
   w.step(15);
