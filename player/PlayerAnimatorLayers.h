@@ -12,8 +12,8 @@ struct PlayerAnimatorLayers {
   static constexpr int kShyFace = 2;         // and face
   static constexpr int kLowSanityUpper = 3;  // low sanity, upper body only
   static constexpr int kLowSanity = 4;
-  static constexpr int kSelfie = 5;          // the selfie pose
-  static constexpr int kEquipTool = 6;       // the hand raised on equipping a tool
+  static constexpr int kSelfie = 5;     // the selfie pose
+  static constexpr int kEquipTool = 6;  // the hand raised on equipping a tool
   static constexpr int kPhone = 7;
   static constexpr int kThrow = 8;
 

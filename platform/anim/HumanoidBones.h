@@ -9,8 +9,22 @@ namespace hv {
 
 // The bones a ragdoll gives a body, in the order a saved body's pose keeps them.
 enum class HumanBone {
-  Hips, RightUpperLeg, LeftUpperLeg, RightLowerLeg, LeftLowerLeg, Spine, Chest, UpperChest,
-  LeftShoulder, RightShoulder, LeftUpperArm, RightUpperArm, LeftLowerArm, RightLowerArm, Neck, Head,
+  Hips,
+  RightUpperLeg,
+  LeftUpperLeg,
+  RightLowerLeg,
+  LeftLowerLeg,
+  Spine,
+  Chest,
+  UpperChest,
+  LeftShoulder,
+  RightShoulder,
+  LeftUpperArm,
+  RightUpperArm,
+  LeftLowerArm,
+  RightLowerArm,
+  Neck,
+  Head
 };
 constexpr int kRagdollBoneCount = 16;
 
@@ -44,7 +58,8 @@ inline constexpr const char* kHipsPath = "Root/J_Bip_C_Hips";
 inline constexpr const char* kSpinePath = "Root/J_Bip_C_Hips/J_Bip_C_Spine";
 inline constexpr const char* kChestPath = "Root/J_Bip_C_Hips/J_Bip_C_Spine/J_Bip_C_Chest";
 inline constexpr const char* kUpperChestPath = "Root/J_Bip_C_Hips/J_Bip_C_Spine/J_Bip_C_Chest/J_Bip_C_UpperChest";
-inline constexpr const char* kNeckPath = "Root/J_Bip_C_Hips/J_Bip_C_Spine/J_Bip_C_Chest/J_Bip_C_UpperChest/J_Bip_C_Neck";
+inline constexpr const char* kNeckPath =
+    "Root/J_Bip_C_Hips/J_Bip_C_Spine/J_Bip_C_Chest/J_Bip_C_UpperChest/J_Bip_C_Neck";
 inline constexpr const char* kHeadPath =
     "Root/J_Bip_C_Hips/J_Bip_C_Spine/J_Bip_C_Chest/J_Bip_C_UpperChest/J_Bip_C_Neck/J_Bip_C_Head";
 inline constexpr const char* kLeftShoulderPath =
@@ -52,18 +67,22 @@ inline constexpr const char* kLeftShoulderPath =
 inline constexpr const char* kLeftUpperArmPath =
     "Root/J_Bip_C_Hips/J_Bip_C_Spine/J_Bip_C_Chest/J_Bip_C_UpperChest/J_Bip_L_Shoulder/J_Bip_L_UpperArm";
 inline constexpr const char* kLeftLowerArmPath =
-    "Root/J_Bip_C_Hips/J_Bip_C_Spine/J_Bip_C_Chest/J_Bip_C_UpperChest/J_Bip_L_Shoulder/J_Bip_L_UpperArm/J_Bip_L_LowerArm";
+    "Root/J_Bip_C_Hips/J_Bip_C_Spine/J_Bip_C_Chest/J_Bip_C_UpperChest/J_Bip_L_Shoulder/J_Bip_L_UpperArm/"
+    "J_Bip_L_LowerArm";
 inline constexpr const char* kLeftHandPath =
-    "Root/J_Bip_C_Hips/J_Bip_C_Spine/J_Bip_C_Chest/J_Bip_C_UpperChest/J_Bip_L_Shoulder/J_Bip_L_UpperArm/J_Bip_L_LowerArm/"
+    "Root/J_Bip_C_Hips/J_Bip_C_Spine/J_Bip_C_Chest/J_Bip_C_UpperChest/J_Bip_L_Shoulder/J_Bip_L_UpperArm/"
+    "J_Bip_L_LowerArm/"
     "J_Bip_L_Hand";
 inline constexpr const char* kRightShoulderPath =
     "Root/J_Bip_C_Hips/J_Bip_C_Spine/J_Bip_C_Chest/J_Bip_C_UpperChest/J_Bip_R_Shoulder";
 inline constexpr const char* kRightUpperArmPath =
     "Root/J_Bip_C_Hips/J_Bip_C_Spine/J_Bip_C_Chest/J_Bip_C_UpperChest/J_Bip_R_Shoulder/J_Bip_R_UpperArm";
 inline constexpr const char* kRightLowerArmPath =
-    "Root/J_Bip_C_Hips/J_Bip_C_Spine/J_Bip_C_Chest/J_Bip_C_UpperChest/J_Bip_R_Shoulder/J_Bip_R_UpperArm/J_Bip_R_LowerArm";
+    "Root/J_Bip_C_Hips/J_Bip_C_Spine/J_Bip_C_Chest/J_Bip_C_UpperChest/J_Bip_R_Shoulder/J_Bip_R_UpperArm/"
+    "J_Bip_R_LowerArm";
 inline constexpr const char* kRightHandPath =
-    "Root/J_Bip_C_Hips/J_Bip_C_Spine/J_Bip_C_Chest/J_Bip_C_UpperChest/J_Bip_R_Shoulder/J_Bip_R_UpperArm/J_Bip_R_LowerArm/"
+    "Root/J_Bip_C_Hips/J_Bip_C_Spine/J_Bip_C_Chest/J_Bip_C_UpperChest/J_Bip_R_Shoulder/J_Bip_R_UpperArm/"
+    "J_Bip_R_LowerArm/"
     "J_Bip_R_Hand";
 inline constexpr const char* kLeftUpperLegPath = "Root/J_Bip_C_Hips/J_Bip_L_UpperLeg";
 inline constexpr const char* kLeftLowerLegPath = "Root/J_Bip_C_Hips/J_Bip_L_UpperLeg/J_Bip_L_LowerLeg";

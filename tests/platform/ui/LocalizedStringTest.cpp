@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <nlohmann/json.hpp>
 
 #include "platform/ui/LocalizedString.h"
@@ -17,7 +16,8 @@ TEST(LocalizedString, reads_and_writes_its_table_key_and_arguments_as_data_asset
   };
   const Case cases[] = {
       {"a plain entry", json{{"table", "NPCStrings"}, {"key", "Greeting"}}, {"NPCStrings", "Greeting", {}}},
-      {"an entry with arguments", json{{"table", "GameStrings"}, {"key", "OnTold"}, {"args", {"Wenna Ostrav"}}},
+      {"an entry with arguments",
+       json{{"table", "GameStrings"}, {"key", "OnTold"}, {"args", {"Wenna Ostrav"}}},
        {"GameStrings", "OnTold", {"Wenna Ostrav"}}},
       {"no reference", json(nullptr), {}},
       {"fields left out", json::object(), {}},
