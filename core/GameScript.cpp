@@ -4,6 +4,7 @@
 #include "core/InGameTime.h"
 #include "core/InfoHandlerScript.h"
 #include "core/MaterialRenderer.h"
+#include "platform/anim/HumanoidBones.h"
 #include "platform/ui/Text.h"
 #include <algorithm>
 
@@ -761,7 +762,7 @@ void GameScript::CloseVictimWindow() {
 
 // ---- the player's model -----------------------------------------------------------------------
 
-hv::Transform* GameScript::HeadBone(hv::GameObject* model) { return model ? model->transform().find(GetHandScript::kHeadPath) : nullptr; }
+hv::Transform* GameScript::HeadBone(hv::GameObject* model) { return model ? model->transform().find(hv::humanoid::kHeadPath) : nullptr; }
 
 namespace {
 std::string characterPath(const std::string& n, const std::string& suffix) { return "Characters/" + n + "/" + n + suffix; }
@@ -892,7 +893,7 @@ bool GameScript::PreparePlayer(const std::string& chname, bool isReviving, bool 
   hv::GameObject* decal = nullptr;
   if (head && res.hasTemplate(sanityProjector)) decal = res.instantiate(sanityProjector, head);
   hv::Transform* toolHand = hand->hand.live() ? &hand->hand->transform() : nullptr;
-  if (!toolHand) toolHand = model->transform().find(GetHandScript::kRightHandPath);
+  if (!toolHand) toolHand = model->transform().find(hv::humanoid::kRightHandPath);
   if (!toolHand) toolHand = &model->transform();
   if (auto* weapons = weaponEquipScript.live()) weapons->CopyPrefabs(&toolHand->gameObject());
   if (auto* controller = playerscript.live()) {

@@ -11,6 +11,7 @@
 #include "platform/input/InputActionMap.h"
 #include "player/ConditionalInteractableObject.h"
 #include "player/Corpse.h"
+#include "player/PlayerAnimatorLayers.h"
 #include "player/DestroyableToolScript.h"
 #include "player/InteractionGameServices.h"
 #include "player/InteractionPhysics.h"
@@ -889,7 +890,7 @@ void InteractionScript::DropTool(int slotNum, bool throwItem) {
 void InteractionScript::ThrowItem() {
   if (!CanInteract || isPullingACorpse || isKnocked || isPerformingASpecialAction || !slots[ActiveSlot].DoesContainItem()) return;
   PerformSpecialAction(true, disableInteractionCheck);
-  call(services.setLayerWeight, kThrowLayer, 1.0f);
+  call(services.setLayerWeight, PlayerAnimatorLayers::kThrow, 1.0f);
   call(services.setTrigger, std::string("ThrowItem"));
   if (throwWait_.running()) stopRoutine(throwWait_);
   throwWait_ = startRoutine(ThrowSafetyWait());
@@ -903,7 +904,7 @@ hv::Routine InteractionScript::ThrowSafetyWait() {
 void InteractionScript::ThrowItemTrigger() { DropTool(ActiveSlot, true); }
 
 void InteractionScript::ThrowItemProcessEnd() {
-  call(services.setLayerWeight, kThrowLayer, 0.0f);
+  call(services.setLayerWeight, PlayerAnimatorLayers::kThrow, 0.0f);
   PerformSpecialAction(false, false);
   // The throw ended on its own: the safety wait must not end a later special action.
   if (throwWait_.running()) stopRoutine(throwWait_);

@@ -13,6 +13,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
+#include "platform/physics/Layers.h"
 #include "player/InteractionServices.h"
 #include "player/Slot.h"
 #include "player/ToolScript.h"
@@ -46,8 +47,8 @@ class InteractionScript : public hv::Component {
   static constexpr float kReachSqr = 4.0f;
   // Layers the search never looks at: ground, structure, the player, ragdoll bones, NPC sight.
   static constexpr std::uint32_t layerMaskDetectFilter = ~((1u << 6) | (1u << 7) | (1u << 8) | (1u << 13) | (1u << 21));
-  static constexpr int kStructureLayer = 7;
-  static constexpr int kToolLayer = 14;
+  static constexpr int kStructureLayer = hv::Layers::kStructure;
+  static constexpr int kToolLayer = hv::Layers::kTool;
   static inline const hv::Vec3 halfUpVec{0, 0.5f, 0};
   // Wall check: the ray stops this short of the target so the target's own collider never counts.
   static constexpr float kWallCheckSkin = 0.1f;
@@ -64,7 +65,6 @@ class InteractionScript : public hv::Component {
   // ---- tools in the world ------------------------------------------------------------------------
   static constexpr float kDropBelowPlayer = 0.9f;
   static constexpr float kThrowImpulse = 6.0f;
-  static constexpr int kThrowLayer = 8;
   static constexpr int kHandsSlot = 4;
   static constexpr int kSlotCount = 5;
   static inline const std::string kThrownItemNoise = "ThrownItem";

@@ -68,8 +68,8 @@ TEST_F(LinkedPlayer, the_pick_up_locks_interaction_until_it_ends_and_halting_goe
   EXPECT_FALSE(tpc->gravity);
   tpc->SetSanity(30);
   EXPECT_TRUE(hands->services.isInsane());
-  hands->services.setLayerWeight(ThirdPersonCam::kThrowLayer, 1);
-  EXPECT_FLOAT_EQ(animator->layerWeight(ThirdPersonCam::kThrowLayer), 1.0f);
+  hands->services.setLayerWeight(PlayerAnimatorLayers::kThrow, 1);
+  EXPECT_FLOAT_EQ(animator->layerWeight(PlayerAnimatorLayers::kThrow), 1.0f);
 }
 
 TEST_F(LinkedPlayer, after_the_controller_is_gone_the_hooks_answer_nothing) {

@@ -4,6 +4,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "player/DestroyableToolScript.h"
+#include "player/PlayerAnimatorLayers.h"
 #include "player/ThrownItemScript.h"
 #include "player/ToolInventoryManager.h"
 #include "tests/player/InteractionFixture.h"
@@ -300,7 +301,7 @@ TEST_F(InteractionWorld, a_throw_flies_from_the_hand_and_its_landing_makes_a_sin
   hands->services.setLayerWeight = [&](int l, float wgt) { layers.emplace_back(l, wgt); };
   hands->ThrowItem();
   EXPECT_TRUE(hands->isPerformingASpecialAction);
-  EXPECT_EQ(layers, (std::vector<std::pair<int, float>>{{8, 1.0f}}));
+  EXPECT_EQ(layers, (std::vector<std::pair<int, float>>{{PlayerAnimatorLayers::kThrow, 1.0f}}));
 
   hands->ThrowItemTrigger();  // the animation's throw event
   w.step();
