@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/data/Localization.h"
@@ -648,7 +650,11 @@ void InteractionScript::TriggerSound(const std::string& soundType) {
   if (radius > 0) call(services.noise, soundType, radius, transform().position());
 }
 
-void InteractionScript::PlaySound(const std::string& clip) { call(services.playSound, clip); }
+void InteractionScript::PlaySound(const std::string& clip) {
+  if (hv::AudioSource* source = playerSource.live())
+    if (auto* audio = engine().system<hv::AudioSystem>()) source->playOneShot(audio->loadClip(clip));
+  call(services.playSound, clip);
+}
 
 // ---- slots -------------------------------------------------------------------------------------------
 
@@ -713,9 +719,9 @@ void InteractionScript::InventoryAnimation() {
 
 void InteractionScript::playEquipSound(const ToolScript& tool) {
   switch (tool.equipSoundType) {
-    case ToolScript::EquipSoundType::Knife: call(services.playSound, knifeEquipSound); break;
-    case ToolScript::EquipSoundType::Katana: call(services.playSound, katanaEquipSound); break;
-    default: call(services.playSound, equipSound); break;
+    case ToolScript::EquipSoundType::Knife: PlaySound(knifeEquipSound); break;
+    case ToolScript::EquipSoundType::Katana: PlaySound(katanaEquipSound); break;
+    default: PlaySound(equipSound); break;
   }
 }
 
@@ -956,7 +962,7 @@ bool InteractionScript::ApplyGloves(bool wear) {
     return false;
   }
   wearsGloves = r == R::On;
-  call(services.playSound, equipSound);
+  PlaySound(equipSound);
   if (handheld()) call(services.setTakeOffGlovesButton, wearsGloves);
   return true;
 }

@@ -2,12 +2,17 @@
 // list names ("Props/Tools/Knife"). One model serves all three places a tool is seen: lying in
 // the school, in the right hand and in flight. So every model has its grip at the origin and
 // its length along +Z (forward in the hanging hand, flat on a table); things carried by a
-// handle (bucket, gas can, vase) hang below it.
+// handle (bucket, gas can, vase) hang below it. A solid box fitted round the pieces is what a
+// lying tool rests on and a thrown one bounces with; the hand turns it off.
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "content/SharedMaterials.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/data/Resources.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
 
@@ -187,8 +192,44 @@ constexpr ToolModel kToolModels[] = {
     {"Props/Tools/Katana", katana},       {"Props/Tools/Screwdriver", screwdriver},   {"Props/Tools/GasCan", gasCan},
 };
 
+// The box round every piece, in the model's own space.
+void fitCollider(hv::GameObject& root) {
+  Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
+  for (int i = 0; i < root.transform().childCount(); ++i) {
+    hv::Transform& t = *root.transform().child(i);
+    auto* r = t.gameObject().getComponent<hv::MeshRenderer>();
+    if (!r || !r->mesh) continue;
+    const hv::Bounds& b = r->mesh->bounds();
+    const Vec3 s = t.localScale();
+    const hv::Quat q = t.localRotation();
+    const Vec3 centre = t.localPosition() + q * Vec3{b.center.x * s.x, b.center.y * s.y, b.center.z * s.z};
+    const Vec3 half{b.extents.x * std::fabs(s.x), b.extents.y * std::fabs(s.y), b.extents.z * std::fabs(s.z)};
+    const Vec3 ax = q * Vec3{1, 0, 0}, ay = q * Vec3{0, 1, 0}, az = q * Vec3{0, 0, 1};
+    const Vec3 ext{std::fabs(ax.x) * half.x + std::fabs(ay.x) * half.y + std::fabs(az.x) * half.z,
+                   std::fabs(ax.y) * half.x + std::fabs(ay.y) * half.y + std::fabs(az.y) * half.z,
+                   std::fabs(ax.z) * half.x + std::fabs(ay.z) * half.y + std::fabs(az.z) * half.z};
+    lo = {std::min(lo.x, centre.x - ext.x), std::min(lo.y, centre.y - ext.y), std::min(lo.z, centre.z - ext.z)};
+    hi = {std::max(hi.x, centre.x + ext.x), std::max(hi.y, centre.y + ext.y), std::max(hi.z, centre.z + ext.z)};
+  }
+  if (lo.x > hi.x) return;
+  auto* box = root.addComponent<hv::BoxCollider>();
+  box->center = (lo + hi) * 0.5f;
+  box->size = hi - lo;
+}
+
 const bool toolModelsRegistered = [] {
-  for (const ToolModel& m : kToolModels) hv::TemplateRegistry::add(m.path, m.build);
+  for (const ToolModel& m : kToolModels) {
+    auto build = m.build;
+    hv::TemplateRegistry::add(m.path, [build](hv::Engine& e, hv::GameObject& root) {
+      build(e, root);
+      fitCollider(root);
+    });
+  }
+  // Until recorded sounds are added, the three equip sounds are short tones a player can tell
+  // apart: a plain click, a high blade ring, a longer sword ring.
+  hv::AudioSystem::defineClip("Sounds/Equip", 0.12f, 520.0f);
+  hv::AudioSystem::defineClip("Sounds/KnifeEquip", 0.18f, 1400.0f);
+  hv::AudioSystem::defineClip("Sounds/KatanaEquip", 0.35f, 980.0f);
   return true;
 }();
 
