@@ -102,6 +102,7 @@ void InteractionScript::start() {
   CanInteract = true;
   ActiveSlot = 0;
   equippedTool = 0;
+  SetOutlines(ActiveSlot);
   if (!playerInput_) return;
   auto on = [this](const char* name, auto fn) {
     if (hv::InputAction* a = playerInput_->findAction(name)) a->onPerformed([fn](const hv::InputActionContext&) { fn(); });

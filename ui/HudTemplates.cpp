@@ -25,7 +25,7 @@ constexpr hv::Color kKeyCap{0.94f, 0.94f, 0.9f, 1};
 constexpr hv::Color kKeyInk{0.08f, 0.08f, 0.1f, 1};
 constexpr hv::Color kBarTrack{0.3f, 0.3f, 0.36f, 1};
 constexpr hv::Color kBarFill{1.0f, 0.78f, 0.2f, 1};
-constexpr hv::Color kSlotBacking{0.08f, 0.08f, 0.12f, 0.8f};
+constexpr hv::Color kSlotBacking{0.1f, 0.1f, 0.14f, 1.0f};
 
 hv::GameObject* box(hv::Engine& e, hv::GameObject& parent, const std::string& name, hv::Vec2 anchor, hv::Vec2 size, hv::Vec2 pos = {}) {
   hv::GameObject* g = e.createObject(name, &parent.transform());
@@ -133,7 +133,7 @@ constexpr float kSlotSize = 72;
 constexpr float kSlotGap = 10;
 // Closed, the tab stays in view but steps back; opened (a slot chosen, a tool taken) it comes
 // up full for a few seconds.
-constexpr float kClosedAlpha = 0.55f;
+constexpr float kClosedAlpha = 0.8f;
 
 nlohmann::json alphaClip(const std::string& name, float from, float to, double length) {
   return {{"name", name}, {"length", length}, {"curves", {{{"path", ""}, {"property", "alpha"}, {"keys", {{0, from}, {length, to}}}}}}};
@@ -159,7 +159,7 @@ void buildToolSlotTab(hv::Engine& e, hv::GameObject& root) {
     hv::RectTransform::of(*slot).pivot = {0.0f, 0.0f};
     hv::Image* outline = image(*slot, {0, 0, 0, 1});
     outline->raycastTarget = handheld;
-    hv::GameObject* back = box(e, *slot, "Backing", {0.5f, 0.5f}, {kSlotSize - 8, kSlotSize - 8});
+    hv::GameObject* back = box(e, *slot, "Backing", {0.5f, 0.5f}, {kSlotSize - 6, kSlotSize - 6});
     image(*back, kSlotBacking);
     hv::GameObject* picture = box(e, *slot, "SlotPicture", {0.5f, 0.5f}, {kSlotSize - 14, kSlotSize - 14});
     hv::Image* icon = image(*picture, {1, 1, 1, 0});
