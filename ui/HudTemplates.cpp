@@ -131,24 +131,26 @@ HV_REGISTER_TEMPLATE("UI/InteractionPrompt", buildInteractionPrompt);
 
 constexpr float kSlotSize = 72;
 constexpr float kSlotGap = 10;
-// Closed, the tab stays in view but steps back; opened (a slot chosen, a tool taken) it comes
-// up full for a few seconds.
-constexpr float kClosedAlpha = 0.8f;
+// Closed, the tab stays in view at its rest size; opened (a slot chosen, a tool taken) it comes
+// up larger for a few seconds. It grows from its corner, so it never covers more of the world.
+constexpr float kOpenScale = 1.15f;
 
-nlohmann::json alphaClip(const std::string& name, float from, float to, double length) {
-  return {{"name", name}, {"length", length}, {"curves", {{{"path", ""}, {"property", "alpha"}, {"keys", {{0, from}, {length, to}}}}}}};
+nlohmann::json scaleClip(const std::string& name, float from, float to, double length) {
+  nlohmann::json curves = nlohmann::json::array();
+  for (const char* axis : {"localScale.x", "localScale.y"})
+    curves.push_back({{"path", ""}, {"property", axis}, {"keys", {{0, from}, {length, to}}}});
+  return {{"name", name}, {"length", length}, {"curves", curves}};
 }
 
 void buildToolSlotTab(hv::Engine& e, hv::GameObject& root) {
   const float width = 4 * kSlotSize + 3 * kSlotGap;
   hv::RectTransform::of(root).anchorAt({0.0f, 0.0f}, {width + kSlotSize + 2 * kSlotGap, kSlotSize}, {24, 24});
-  root.addComponent<hv::CanvasGroup>()->alpha = kClosedAlpha;
   auto* tab = root.addComponent<ToolInventoryManager>();
   auto* clips = root.addComponent<hv::ClipPlayer>();
   clips->loadClips(nlohmann::json{{"clips",
-                                   {alphaClip(tab->desktopOpenState, kClosedAlpha, 1, 0.15), alphaClip(tab->desktopCloseState, 1, kClosedAlpha, 0.4),
-                                    alphaClip(tab->handheldOpenState, kClosedAlpha, 1, 0.15),
-                                    alphaClip(tab->handheldCloseState, 1, kClosedAlpha, 0.4)}}});
+                                   {scaleClip(tab->desktopOpenState, 1, kOpenScale, 0.15), scaleClip(tab->desktopCloseState, kOpenScale, 1, 0.3),
+                                    scaleClip(tab->handheldOpenState, 1, kOpenScale, 0.15),
+                                    scaleClip(tab->handheldCloseState, kOpenScale, 1, 0.3)}}});
   tab->invTabAnimation = hv::Ref<hv::ClipPlayer>(clips);
   const bool handheld = e.environment().deviceClass == hv::DeviceClass::Handheld;
 
