@@ -195,6 +195,24 @@ TEST_F(StartedSchool, the_screwdriver_on_the_caretakers_table_is_offered_held_fo
   EXPECT_EQ(errors.count, 0) << errors.last;
 }
 
+TEST_F(StartedSchool, the_clock_the_period_label_and_the_day_banner_are_drawn_with_a_rim) {
+  hv::GameObject* canvas = w.engine.find("Canvas");
+  ASSERT_NE(canvas, nullptr);
+  for (const char* path : {"Clock", "PeriodLabel", "StartScreen/StartScreenText1", "StartScreen/StartScreenText2"}) {
+    hv::Transform* t = canvas->transform().find(path);
+    ASSERT_NE(t, nullptr) << path;
+    auto* text = t->gameObject().getComponent<hv::Text>();
+    ASSERT_NE(text, nullptr) << path;
+    hv::UiDrawList list;
+    text->setText("8:05");
+    text->emit(list, 1.0f, 720.0f);
+    ASSERT_EQ(list.cmds.size(), 1u) << path;
+    EXPECT_GE(list.cmds[0].outlineWidth, 1.0f) << path << " would vanish against a bright sky";
+    EXPECT_GT(list.cmds[0].outlineColor.a, 0.5f) << path;
+    EXPECT_LT(list.cmds[0].outlineColor.r + list.cmds[0].outlineColor.g + list.cmds[0].outlineColor.b, 0.5f) << path << ": the rim is dark";
+  }
+}
+
 TEST_F(StartedSchool, holding_w_walks_the_player_forward_on_the_floor) {
   w.step(30);
   auto* capsule = player->getComponent<hv::CharacterController>();
