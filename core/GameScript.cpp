@@ -524,7 +524,18 @@ void GameScript::SpawnProps() {
     tool->setTag("Tool");
     tool->transform().setPosition(info.position);
     if (!info.model.empty() && res.hasTemplate(info.model))
-      if (hv::GameObject* model = res.instantiate(info.model, &tool->transform())) model->transform().setPosition(info.position);
+      if (hv::GameObject* model = res.instantiate(info.model, &tool->transform())) {
+        model->transform().setPosition(info.position);
+        // The body's own collider is only the trigger the hands find it by; it rests on the
+        // model's solid box, which becomes the body's shape (else it falls out of the world).
+        if (auto* solid = model->getComponent<hv::BoxCollider>(); solid && !solid->isTrigger) {
+          auto* shape = tool->addComponent<hv::BoxCollider>();
+          shape->center = solid->center;
+          shape->size = solid->size;
+          shape->material = solid->material;
+          solid->setEnabled(false);
+        }
+      }
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/data/Localization.h"
@@ -101,6 +103,7 @@ void InteractionScript::start() {
   CanInteract = true;
   ActiveSlot = 0;
   equippedTool = 0;
+  SetOutlines(ActiveSlot);
   if (!playerInput_) return;
   auto on = [this](const char* name, auto fn) {
     if (hv::InputAction* a = playerInput_->findAction(name)) a->onPerformed([fn](const hv::InputActionContext&) { fn(); });
@@ -649,7 +652,11 @@ void InteractionScript::TriggerSound(const std::string& soundType) {
   if (radius > 0) call(services.noise, soundType, radius, transform().position());
 }
 
-void InteractionScript::PlaySound(const std::string& clip) { call(services.playSound, clip); }
+void InteractionScript::PlaySound(const std::string& clip) {
+  if (hv::AudioSource* source = playerSource.live())
+    if (auto* audio = engine().system<hv::AudioSystem>()) source->playOneShot(audio->loadClip(clip));
+  call(services.playSound, clip);
+}
 
 // ---- slots -------------------------------------------------------------------------------------------
 
@@ -714,9 +721,9 @@ void InteractionScript::InventoryAnimation() {
 
 void InteractionScript::playEquipSound(const ToolScript& tool) {
   switch (tool.equipSoundType) {
-    case ToolScript::EquipSoundType::Knife: call(services.playSound, knifeEquipSound); break;
-    case ToolScript::EquipSoundType::Katana: call(services.playSound, katanaEquipSound); break;
-    default: call(services.playSound, equipSound); break;
+    case ToolScript::EquipSoundType::Knife: PlaySound(knifeEquipSound); break;
+    case ToolScript::EquipSoundType::Katana: PlaySound(katanaEquipSound); break;
+    default: PlaySound(equipSound); break;
   }
 }
 
@@ -957,7 +964,7 @@ bool InteractionScript::ApplyGloves(bool wear) {
     return false;
   }
   wearsGloves = r == R::On;
-  call(services.playSound, equipSound);
+  PlaySound(equipSound);
   if (handheld()) call(services.setTakeOffGlovesButton, wearsGloves);
   return true;
 }

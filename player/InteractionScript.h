@@ -19,6 +19,7 @@
 #include "player/ToolScript.h"
 
 namespace hv {
+class AudioSource;
 class InputActionAsset;
 class InputAction;
 }  // namespace hv
@@ -77,6 +78,8 @@ class InteractionScript : public hv::Component {
   hv::Ref<PlayerInventory> inv;
   hv::Ref<WeaponEquipScript> weaponEquipScript;
   hv::Ref<ToolInventoryManager> inventoryManager;
+  // The player's own sounds (equipping a tool, the gloves) play here.
+  hv::Ref<hv::AudioSource> playerSource;
   std::string inputAssetPath = "PlayerMovementMap";
 
   // ---- state flags ------------------------------------------------------------------------
@@ -196,6 +199,7 @@ class InteractionScript : public hv::Component {
   // other kinds make none.
   void TriggerSound(const std::string& soundType);
   static float NoiseRadius(const std::string& soundType);
+  // A one-shot on the player's audio source.
   void PlaySound(const std::string& clip);
 
   // ---- slots ------------------------------------------------------------------------------------

@@ -22,6 +22,9 @@ namespace {
 hv::Text* label(hv::Engine& e, hv::GameObject* parent, const char* name, hv::Vec2 anchor, hv::Vec2 size) {
   hv::GameObject* g = e.createObject(name, &parent->transform());
   auto* text = g->addComponent<hv::Text>();
+  // These lines stand straight over the world, bright sky or dark wall: a dark rim keeps them
+  // readable on either.
+  text->outlineWidth = 2;
   auto& rt = hv::RectTransform::of(*g);
   rt.setAnchors(anchor, anchor);
   rt.sizeDelta = size;

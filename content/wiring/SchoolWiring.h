@@ -31,6 +31,8 @@ class SchoolWiring {
   static std::optional<int> hintNumberOf(const std::string& key);
   // The hands' hooks on systems that exist outside the player: the hint windows.
   static void installInteractionServices(InteractionServices& services);
+  // The interaction prompt and the tool slot tab under the canvas, reading the player's hands.
+  static void placeHud(hv::Engine& engine, InteractionScript& hands);
   static void wireWindows(hv::Engine& engine, TipScript& tip, GameoverScreenScript& screen, ThirdPersonCam* controller,
                           InteractionScript* hands);
 };
