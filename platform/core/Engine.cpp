@@ -45,7 +45,8 @@ Engine::~Engine() {
   unloadScene(*active_);
   unloadScene(*persistent_);
   routines_.clear();
-  prefs_->save();
+  // The exit's own write: a failure here must still reach the run's error count.
+  if (!prefs_->save()) Log::error("the preferences could not be saved to '{}'", prefs_->filePath());
   // Systems go last-in first-out, after every component that might still call them.
   while (!systems_.empty()) systems_.pop_back();
   systemIndex_.clear();
