@@ -15,6 +15,8 @@
 #include "npc/ListOfNPCs.h"
 #include "player/InteractionScript.h"
 #include "player/ItemInteractable.h"
+#include "player/AnimatorEventScript.h"
+#include "player/InteractionPhysics.h"
 #include "player/ToolInteractable.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/render/DecalProjector.h"
@@ -518,6 +520,15 @@ void GameScript::SpawnProps() {
     tool->transform().setPosition(info.position);
     if (!info.model.empty() && res.hasTemplate(info.model))
       if (hv::GameObject* model = res.instantiate(info.model, &tool->transform())) model->transform().setPosition(info.position);
+    // The trigger is what the hands find; the body needs a solid shape to rest on the floor, or
+    // it falls out of the school. A model may bring its own.
+    bool solid = false;
+    for (auto* c : tool->getComponentsInChildren<hv::Collider>(true)) solid = solid || !c->isTrigger;
+    if (!solid) {
+      auto* box = tool->addComponent<hv::BoxCollider>();
+      box->size = kToolColliderSize;
+      box->material = kThrownItemPhysicMaterial;
+    }
   }
 }
 
@@ -835,6 +846,11 @@ bool GameScript::PreparePlayer(const std::string& chname, bool isReviving, bool 
   if (animator) {
     animator->setKeepStateOnDisable(true);
     animator->loadController(playerController);
+    // The animations' events (the throw's release and end) are called on the animator's object.
+    hv::GameObject& animated = animator->gameObject();
+    auto* events = animated.getComponent<AnimatorEventScript>();
+    if (!events) events = animated.addComponent<AnimatorEventScript>();
+    events->interactionScript = interactionScript;
   }
   if (skirt) GetHandScript::CreateCensorshipSkirt(model);
   auto* hand = model->getComponent<GetHandScript>();
