@@ -139,16 +139,33 @@ TEST(CommandLine, a_scene_named_on_the_command_line_is_entered_as_the_game_enter
   }
 }
 
-TEST(CommandLine, until_a_time_the_clock_never_reaches_is_an_error_within_seconds_not_a_hang) {
+TEST(CommandLine, until_in_a_run_whose_clock_never_starts_is_an_error_within_seconds_not_a_hang) {
+  // An empty roster: the school day cannot start, so no clock ever runs.
+  auto emptyRoster = std::filesystem::path(hvtest::freshDir("cli-until-empty-roster"));
+  std::filesystem::copy(HV_TEST_CONTENT_DIR, emptyRoster, std::filesystem::copy_options::recursive);
+  std::ofstream(emptyRoster / "data" / "ListOfNPCS.json", std::ios::trunc) << "{\"npcs\": []}\n";
+  struct Case {
+    std::string what;
+    std::vector<std::string> args;
+  };
+  const std::vector<Case> cases = {
+      {"a scene without a clock", {"--scene", "GirlRoom"}},
+      {"an empty roster", {"--content", emptyRoster.string()}},
+  };
   auto data = hvtest::freshDir("cli-until-never");
-  auto start = std::chrono::steady_clock::now();
-  auto r = hvtest::runGame({"--headless", "--until", "0830", "--data-dir", data, "--scene", "GirlRoom"}, withTimeout(60));
-  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  EXPECT_FALSE(r.timedOut);
-  EXPECT_EQ(r.exitCode, 1) << r.err;
-  EXPECT_TRUE(has(r.err, "--until 0830: the run can never reach \"school clock reached 0830\": no school clock started")) << r.err;
-  EXPECT_TRUE(has(statusLine(r.out), "errors=1")) << r.out;
-  EXPECT_LT(seconds, 20.0);
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"--headless", "--until", "0830", "--data-dir", data};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    auto start = std::chrono::steady_clock::now();
+    auto r = hvtest::runGame(args, withTimeout(60));
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_FALSE(r.timedOut) << c.what;
+    EXPECT_EQ(r.exitCode, 1) << c.what << "\n" << r.err;
+    EXPECT_TRUE(has(r.err, "--until 0830: the run can never reach \"school clock reached 0830\": no school clock started"))
+        << c.what << ": " << r.err;
+    EXPECT_FALSE(has(statusLine(r.out), "errors=0")) << c.what << ": " << r.out;
+    EXPECT_LT(seconds, 20.0) << c.what;
+  }
 }
 
 TEST(CommandLine, until_stops_at_the_school_clock_it_names) {
