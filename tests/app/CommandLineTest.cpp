@@ -199,7 +199,8 @@ TEST(CommandLine, an_open_ended_headless_run_reports_each_game_hour) {
   hvtest::GameRunOptions o;
   o.signalToSend = SIGTERM;
   o.signalWhenOutputHas = "school clock 09:00";
-  auto r = hvtest::runGame({"--headless", "--seed", "1", "--data-dir", data}, o);
+  // Long frames bring the first game hour round in a few hundred frames.
+  auto r = hvtest::runGame({"--headless", "--seed", "1", "--dt", "0.3333", "--data-dir", data}, o);
   EXPECT_TRUE(r.ok()) << r.err;
   EXPECT_TRUE(has(r.out, "scene \"Game 1\", school clock 08:00\n")) << r.out;
   EXPECT_TRUE(has(r.out, "scene \"Game 1\", school clock 09:00\n")) << r.out;
