@@ -241,6 +241,8 @@ class ProgressPrinter {
 };
 
 void runFrames(hv::Engine& engine, hv::Backend& backend, const Options& opt, Report& report, hv::Scenario*& scenario) {
+  // Nothing runs without a data folder; the engine has said why, and the status line follows.
+  if (engine.startupFailed()) return;
   if (!opt.scene.empty()) {
     auto& enter = hv::StartupRegistry::sceneEntry();
     bool entered = enter ? enter(engine, opt.scene) : engine.loadScene(opt.scene);

@@ -720,7 +720,11 @@ void GameScript::OpenVictimWindow(const std::string& image, const std::string& t
   if (auto* i = victimSprite.live()) i->sprite = image;
   victimWindowShowing = true;
   if (auto* i = interactionScript.live()) i->CanInteract = false;
-  if (auto* controller = playerscript.live()) controller->halted = true;
+  // The player reads the note: the mouse and the stick no longer turn the camera behind it.
+  if (auto* controller = playerscript.live()) {
+    controller->halted = true;
+    controller->ToggleThirdPersonCamera(false);
+  }
   auto& hs = HubServices::get();
   if (hs.victimWindowHolds) hs.victimWindowHolds(true);
   if (hs.openVictimWindow) hs.openVictimWindow(image, text);
@@ -735,7 +739,10 @@ void GameScript::CloseVictimWindow() {
   auto* interaction = interactionScript.live();
   if (interaction && interaction->isTalking) return;
   if (interaction) interaction->CanInteract = true;
-  if (auto* controller = playerscript.live()) controller->halted = false;
+  if (auto* controller = playerscript.live()) {
+    controller->halted = false;
+    controller->ToggleThirdPersonCamera(true);
+  }
   if (hs.victimWindowHolds) hs.victimWindowHolds(false);
 }
 

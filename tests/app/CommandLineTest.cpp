@@ -223,7 +223,7 @@ TEST(CommandLine, an_error_in_the_exits_own_writes_is_counted_in_the_status_line
   swap.join();
   EXPECT_FALSE(r.timedOut);
   EXPECT_EQ(r.exitCode, 1) << r.err;
-  EXPECT_TRUE(has(r.err, "preferences.json")) << r.err;
+  EXPECT_TRUE(has(r.err, data.string())) << r.err;
   std::string status = statusLine(r.out);
   EXPECT_TRUE(has(status, "frames=")) << "the status line is not the last line:\n" << r.out;
   EXPECT_FALSE(has(status, "errors=0")) << status;
