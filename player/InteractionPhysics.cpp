@@ -8,11 +8,6 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 
-namespace {
-// Roughly a hand tool; the lying model is only something to find and to bounce.
-constexpr hv::Vec3 kToolColliderSize{0.3f, 0.1f, 0.3f};
-}  // namespace
-
 void InstallPhysicsServices(InteractionServices& s, hv::Engine& engine) {
   hv::Engine* e = &engine;
   if (!s.overlapSphere) {

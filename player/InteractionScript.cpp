@@ -861,6 +861,10 @@ ToolInteractable* InteractionScript::InstantiateTool(ToolRef tool, bool isBloody
   lying->isBloody = isBloody;
   lying->hasPlayersFingerprints = fingerprints;
   lying->dirtiness = isBloody ? WeaponEquipScript::kBloodyDirtiness : 0.0f;
+  // The model's own box is fitted round its pieces; the lying tool rests and flies on the one
+  // thrown-item box (with its bounce) instead, so two shapes never fight inside one body.
+  for (hv::Collider* c : obj->getComponentsInChildren<hv::Collider>(true))
+    if (!c->isTrigger) c->setEnabled(false);
   call(services.addToolCollider, *obj);
   call(services.addToolEvidence, *lying);
   if (thrown) {

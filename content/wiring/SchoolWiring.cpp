@@ -9,6 +9,7 @@
 #include "content/wiring/GreyboxDresser.h"
 #include "core/GameScript.h"
 #include "core/HubServices.h"
+#include "npc/DistractingSoundScript.h"
 #include "platform/camera/FreeLookCamera.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -23,6 +24,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/ui/Canvas.h"
+#include "player/AnimatorEventScript.h"
 #include "player/ControllerInteractionLink.h"
 #include "player/InteractionScript.h"
 #include "player/PlayerHands.h"
@@ -172,6 +174,7 @@ Player placePlayer(hv::Engine& e) {
       hv::GameObject* model = e.createObject("GreyboxModel", &p.object->transform());
       auto* animator = model->addComponent<hv::Animator>();
       if (animator->loadController("Animators/Player")) p.controller->SetCharacterAnimator(animator);
+      model->addComponent<AnimatorEventScript>()->interactionScript = hv::refOf(p.hands);
     }
   }
   SchoolWiring::installInteractionServices(p.hands->services);
@@ -285,6 +288,21 @@ void SchoolWiring::wire(hv::Engine& e) {
   if (GameScript* hub = e.findObjectOfType<GameScript>(); hub && tip && !hub->tipScript.alive()) hub->tipScript = hv::refOf(tip);
 
   if (!e.findObjectOfType<GreyboxDresser>(true)) e.createObject("GreyboxDresser")->addComponent<GreyboxDresser>();
+
+  // The player's noises (a thrown tool's landing, a blunt smash) go to the school's noise service.
+  auto* sounds = e.findObjectOfType<DistractingSoundScript>(true);
+  if (!sounds) sounds = e.createObject(DistractingSoundScript::kObjectName)->addComponent<DistractingSoundScript>();
+  if (p.hands && !p.hands->services.noise) {
+    hv::Ref<DistractingSoundScript> service(sounds);
+    p.hands->services.noise = [service](const std::string& type, float radius, const hv::Vec3& at) {
+      auto kind = DistractingSoundScript::KindOf(type);
+      if (!kind) {
+        hv::Log::warning("a noise of the unknown kind '{}' was made", type);
+        return;
+      }
+      if (auto* s = service.live()) s->ProduceSound(radius, *kind, at);
+    };
+  }
 }
 
 HV_DECORATE_SCENE("Game 1", doSchool);
