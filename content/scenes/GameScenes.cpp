@@ -4,11 +4,13 @@
 #include "content/scenes/SceneKit.h"
 #include "core/GameScript.h"
 #include "core/InGameTime.h"
+#include "crime/PoliceInvestigationScript.h"
 #include "npc/NPCGoHomePanel.h"
 #include "npc/PlaceToSit.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
+#include "ui/ReputationBarScript.h"
 
 namespace {
 
@@ -88,6 +90,15 @@ void buildSchool(hv::Engine& e, hv::Scene&) {
   clock->goToHomeObject = exit->ref();
   hub->goToHomeDoor = exit->ref();
   scenekit::addSchoolDay(e, *hub);
+
+  // The school's evidence and the player's standing in it live as long as the day's scene.
+  hv::GameObject* canvas = e.find("Canvas");
+  auto* reputation = e.createObject("ReputationBar", canvas ? &canvas->transform() : nullptr)->addComponent<ReputationBarScript>();
+  hv::GameObject* processors = e.find("GameProcessors");
+  auto* evidence = e.createObject("PoliceInvestigation", processors ? &processors->transform() : nullptr)->addComponent<PoliceInvestigationScript>();
+  evidence->gameCore = hub->self<GameScript>();
+  evidence->playerReputation = reputation->self<ReputationBarScript>();
+  evidence->localizedStringTable = hub->locStringTable;
 }
 HV_REGISTER_SCENE("Game 1", buildSchool);
 

@@ -9,6 +9,7 @@
 #include "content/wiring/GreyboxDresser.h"
 #include "core/GameScript.h"
 #include "core/HubServices.h"
+#include "crime/PoliceInvestigationScript.h"
 #include "npc/DistractingSoundScript.h"
 #include "platform/camera/FreeLookCamera.h"
 #include "platform/core/Engine.h"
@@ -36,6 +37,7 @@
 #include "ui/AlertWindow.h"
 #include "ui/AlertWindowManager.h"
 #include "ui/GameoverScreenScript.h"
+#include "ui/ReputationBarScript.h"
 #include "ui/TipScript.h"
 
 namespace {
@@ -186,6 +188,10 @@ Player placePlayer(hv::Engine& e) {
     if (!hub->weaponEquipScript.alive()) hub->weaponEquipScript = hv::refOf(p.object->getComponent<WeaponEquipScript>());
     if (!hub->cam.alive() && p.controller) hub->cam = p.controller->cam;
   }
+  if (auto* evidence = e.findObjectOfType<PoliceInvestigationScript>(true)) {
+    if (!evidence->interactionScript.alive()) evidence->interactionScript = hv::refOf(p.hands);
+    if (!evidence->playerMovementScript.alive() && p.controller) evidence->playerMovementScript = hv::refOf(p.controller);
+  }
   return p;
 }
 
@@ -211,6 +217,15 @@ std::optional<int> SchoolWiring::hintNumberOf(const std::string& key) {
 }
 
 void SchoolWiring::installInteractionServices(InteractionServices& s) {
+  // Tools put into the world and taken from it are evidence wherever the scene keeps any.
+  if (!s.addToolEvidence)
+    s.addToolEvidence = [](ToolInteractable& tool) {
+      if (auto* registry = PoliceInvestigationScript::Singleton()) registry->AddTool(tool);
+    };
+  if (!s.removeToolEvidence)
+    s.removeToolEvidence = [](ToolInteractable& tool) {
+      if (auto* registry = PoliceInvestigationScript::Singleton()) registry->RemoveTool(tool);
+    };
   if (!s.hint)
     s.hint = [](const std::string& key) {
       auto number = hintNumberOf(key);
@@ -219,6 +234,21 @@ void SchoolWiring::installInteractionServices(InteractionServices& s) {
         return;
       }
       if (AlertWindowManager* m = AlertWindowManager::EnsureInScene()) m->ShowWindow(*number);
+    };
+}
+
+void SchoolWiring::installHubServices(HubServices& s) {
+  if (!s.addToolEvidence)
+    s.addToolEvidence = [](ToolInteractable& tool) {
+      if (auto* registry = PoliceInvestigationScript::Singleton()) registry->AddTool(tool);
+    };
+  if (!s.setSecurityLevel)
+    s.setSecurityLevel = [](int level) {
+      if (auto* registry = PoliceInvestigationScript::Singleton()) registry->securityLevel = level;
+    };
+  if (!s.setReputation)
+    s.setReputation = [](int reputation) {
+      if (auto* bar = ReputationBarScript::Singleton()) bar->SetReputation(reputation);
     };
 }
 
@@ -274,6 +304,7 @@ void SchoolWiring::placeHud(hv::Engine& e, InteractionScript& hands) {
 
 void SchoolWiring::wire(hv::Engine& e) {
   hv::Engine::AwakeBatch batch(e);
+  installHubServices(HubServices::get());
   solidifyLevel(e);
   lightTheScene(e);
   Player p = placePlayer(e);

@@ -1,0 +1,11 @@
+#include "crime/CorpsePropertiesScript.h"
+
+#include "crime/PoliceInvestigationScript.h"
+
+void CorpsePropertiesScript::OnGettingHidden() {
+  if (auto* registry = PoliceInvestigationScript::Singleton()) registry->RemoveCorpse(*this);
+}
+
+void CorpsePropertiesScript::OnGettingHiddenUnreachablePlace() {
+  if (auto* registry = PoliceInvestigationScript::Singleton()) registry->RemoveCorpseIncinerator(*this);
+}

@@ -1,0 +1,110 @@
+#include "crime/PoliceInvestigationScript.h"
+
+#include <algorithm>
+
+#include "core/GameScript.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "player/ToolInteractable.h"
+
+hv::Ref<PoliceInvestigationScript> PoliceInvestigationScript::policeInvestigaitonScriptSingleton;
+
+namespace {
+
+template <class T, class U>
+auto findEntry(std::vector<hv::Ref<T>>& list, const U* item) {
+  return std::find_if(list.begin(), list.end(), [item](const hv::Ref<T>& r) { return r.is(item); });
+}
+
+template <class T, class U>
+bool removeFirst(std::vector<hv::Ref<T>>& list, const U* item) {
+  auto it = findEntry(list, item);
+  if (it == list.end()) return false;
+  list.erase(it);
+  return true;
+}
+
+}  // namespace
+
+PoliceInvestigationScript* PoliceInvestigationScript::Singleton() {
+  if (auto* r = policeInvestigaitonScriptSingleton.live(); r && !r->destroyPending()) return r;
+  hv::Engine* e = hv::Engine::currentOrNull();
+  if (!e) return nullptr;
+  auto* found = e->findObjectOfType<PoliceInvestigationScript>(true);
+  policeInvestigaitonScriptSingleton = hv::Ref<PoliceInvestigationScript>(found);
+  return found;
+}
+
+void PoliceInvestigationScript::AddCorpse(CorpsePropertiesScript& body) {
+  if (findEntry(corpsesOnTerritory, &body) != corpsesOnTerritory.end()) return;
+  corpsesOnTerritory.push_back(hv::refOf(&body));
+}
+
+void PoliceInvestigationScript::RemoveCorpse(CorpsePropertiesScript& body) {
+  auto it = findEntry(corpsesOnTerritory, &body);
+  if (it == corpsesOnTerritory.end()) return;
+  hiddenCorpsesOnTerritory.emplace_back(body.victimName, body.bodyState);
+  corpsesOnTerritory.erase(it);
+}
+
+void PoliceInvestigationScript::RemoveCorpseIncinerator(CorpsePropertiesScript& body) { removeFirst(corpsesOnTerritory, &body); }
+
+void PoliceInvestigationScript::AddTool(ToolInteractable& tool) { toolsOnTerritory.push_back(hv::refOf(&tool)); }
+
+void PoliceInvestigationScript::RemoveTool(ToolInteractable& tool) { removeFirst(toolsOnTerritory, &tool); }
+
+void PoliceInvestigationScript::AddBloodPond(hv::GameObject& pond) { bloodPondsOnTerritory.push_back(pond.ref()); }
+
+void PoliceInvestigationScript::RemoveBloodPond(hv::GameObject& pond) { removeFirst(bloodPondsOnTerritory, &pond); }
+
+bool PoliceInvestigationScript::IsCautionPresent() const {
+  if (securityLevel > 0) return true;
+  const GameScript* hub = gameCore.get();
+  return hub && !hub->deadStudents.empty();
+}
+
+bool PoliceInvestigationScript::IsThereABloodyToolOnTerritory() {
+  for (const auto& entry : toolsOnTerritory) {
+    ToolInteractable* tool = entry.get();
+    if (tool && tool->isBloody) {
+      foundWeapon = entry;
+      return true;
+    }
+  }
+  return false;
+}
+
+HiddenCorpse PoliceInvestigationScript::GetSingleFoundCorpseProperties() const {
+  if (!corpsesOnTerritory.empty())
+    if (const CorpsePropertiesScript* body = corpsesOnTerritory.front().get()) return {body->victimName, body->bodyState};
+  if (!hiddenCorpsesOnTerritory.empty()) return hiddenCorpsesOnTerritory.front();
+  return {};
+}
+
+int PoliceInvestigationScript::BodiesThePoliceWouldFind() const {
+  return static_cast<int>(corpsesOnTerritory.size() + hiddenCorpsesOnTerritory.size());
+}
+
+SchoolSurroundingInfo PoliceInvestigationScript::SearchForDanger() {
+  SchoolSurroundingInfo info;
+  info.corpseFound = BodiesThePoliceWouldFind() > 0;
+  info.bloodyToolFound = IsThereABloodyToolOnTerritory();
+  info.bloodFound = IsThereBloodPondsOnTerritory();
+  info.callPolice = info.ShouldCallPolice();
+  return info;
+}
+
+SchoolSurroundingInfo PoliceInvestigationScript::SearchForDangerInScene() {
+  auto* registry = Singleton();
+  return registry ? registry->SearchForDanger() : SchoolSurroundingInfo{};
+}
+
+bool PoliceInvestigationScript::CanPlayerReportCrimeInScene() {
+  auto* registry = Singleton();
+  return registry && registry->CanPlayerReportCrime();
+}
+
+bool PoliceInvestigationScript::IsCautionPresentInScene() {
+  auto* registry = Singleton();
+  return registry && registry->IsCautionPresent();
+}

@@ -1,0 +1,104 @@
+#pragma once
+// The school scene's record of everything the police could find: bodies lying about and bodies
+// hidden where the police still look, tools on the grounds, blood pools, the framed student,
+// the sightings of the security devices and the day's security level. It only records: whoever
+// creates, hides, picks up or cleans a piece of evidence tells it at that moment, and it never
+// searches the scene. Scenes without one (the home, the town) keep no evidence: registrations
+// there do nothing and every question answers "nothing there".
+#include <string>
+#include <vector>
+
+#include "crime/CorpsePropertiesScript.h"
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+
+namespace hv {
+class GameObject;
+}
+class GameScript;
+class Interactable;
+class InteractionScript;
+class ReputationBarScript;
+class ThirdPersonCam;
+class ToolInteractable;
+
+// What the search at class attendance found; any of the three calls the police.
+struct SchoolSurroundingInfo {
+  bool callPolice = false;
+  bool corpseFound = false;
+  bool bloodyToolFound = false;
+  bool bloodFound = false;
+  bool ShouldCallPolice() const { return corpseFound || bloodyToolFound || bloodFound; }
+};
+
+class PoliceInvestigationScript : public hv::Component {
+ public:
+  using BodyState = CorpsePropertiesScript::BodyState;
+
+  // The loaded scene's registry; looked up again whenever the remembered one is gone, so after
+  // a restart the new scene's registry collects the evidence. None outside the school.
+  static PoliceInvestigationScript* Singleton();
+
+  std::vector<HiddenCorpse> hiddenCorpsesOnTerritory;
+  // Spelled with a Cyrillic first letter, as the saves and the rest of the game know it.
+  std::vector<HiddenCorpse> сorpsesInSewer;
+  std::vector<hv::Ref<CorpsePropertiesScript>> corpsesOnTerritory;
+  std::vector<hv::Ref<ToolInteractable>> toolsOnTerritory;
+  std::vector<hv::Ref<hv::GameObject>> bloodPondsOnTerritory;
+  std::string kidnappedPersonName;
+  std::vector<std::string> witnessNames;
+  std::string framedCharacterOwnerName;
+  hv::Ref<ToolInteractable> foundWeapon;
+  std::vector<hv::Ref<Interactable>> foundWitnesses;
+  HiddenCorpse foundTranquilizedPerson;
+  // 0, 1 or 2: set by the hub as the school day starts, from the deaths of earlier days.
+  int securityLevel = 0;
+  bool controlledPuppetCharacterEliminated = false;
+  bool playerSpottedByCamera = false;
+  bool playerSpottedByMetalDetector = false;
+
+  hv::Ref<ThirdPersonCam> playerMovementScript;
+  hv::Ref<InteractionScript> interactionScript;
+  hv::Ref<ReputationBarScript> playerReputation;
+  hv::Ref<GameScript> gameCore;
+  std::string localizedStringTable;
+
+  // ---- registrations ---------------------------------------------------------------------
+  // A body is listed once, however many endings report it.
+  void AddCorpse(CorpsePropertiesScript& body);
+  // Into a limited hiding spot: its record joins the hidden list, but only for a body that was
+  // lying here, so hiding one twice leaves one record.
+  void RemoveCorpse(CorpsePropertiesScript& body);
+  // Into a spot with its own store (incinerator, kidnapping box, sewer).
+  void RemoveCorpseIncinerator(CorpsePropertiesScript& body);
+  void AddTool(ToolInteractable& tool);
+  void RemoveTool(ToolInteractable& tool);
+  void AddBloodPond(hv::GameObject& pond);
+  void RemoveBloodPond(hv::GameObject& pond);
+
+  // ---- questions -------------------------------------------------------------------------
+  bool IsThereBodiesOnTerritory() const { return !corpsesOnTerritory.empty(); }
+  bool IsThereBloodPondsOnTerritory() const { return !bloodPondsOnTerritory.empty(); }
+  bool CanPlayerReportCrime() const { return IsThereBodiesOnTerritory() || IsThereBloodPondsOnTerritory(); }
+  // A raised security level or anyone on the hub's dead list.
+  bool IsCautionPresent() const;
+  // The first bloody tool on the grounds becomes `foundWeapon`.
+  bool IsThereABloodyToolOnTerritory();
+  // The first visible body, else the first hidden record; an empty name and None without either.
+  std::string GetSingleVictimName() const { return GetSingleFoundCorpseProperties().victimName; }
+  HiddenCorpse GetSingleFoundCorpseProperties() const;
+  // Every body the police would find: lying here, in a locker, in a limited spot (and, once the
+  // incinerator keeps a store, the bodies waiting in it). The sewer's never count.
+  int BodiesThePoliceWouldFind() const;
+  // The search at class attendance: a body, a bloody tool (which also becomes `foundWeapon`),
+  // blood.
+  SchoolSurroundingInfo SearchForDanger();
+
+  // The same questions of whatever scene is loaded: "nothing there" without a registry.
+  static SchoolSurroundingInfo SearchForDangerInScene();
+  static bool CanPlayerReportCrimeInScene();
+  static bool IsCautionPresentInScene();
+
+ private:
+  static hv::Ref<PoliceInvestigationScript> policeInvestigaitonScriptSingleton;
+};
