@@ -20,6 +20,7 @@ hvtest::GameRunOptions withTimeout(double seconds) {
 
 // Fields each scenario's status line must carry (besides errors=0 and a zero exit).
 const std::map<std::string, std::vector<std::string>> kExpected = {
+    {"bleeding-pool", {"blood_pools=1", "pools_laid=1", "can_report=1", "police_called=1"}},
     {"pick-up-and-throw", {"picked=Knife@1", "slots=-,-,-,-", "thrown=1", "noise=1"}},
     {"tip-restart", {"clock=0800", "day=1", "tips=1"}},
 };
