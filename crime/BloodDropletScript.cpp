@@ -10,7 +10,8 @@
 #include "platform/physics/Physics.h"
 
 hv::GameObject* LayBloodPond(hv::Engine& engine, const std::string& pondTemplate, const hv::Vec3& where) {
-  hv::GameObject* pond = engine.resources().hasTemplate(pondTemplate) ? engine.resources().instantiate(pondTemplate) : nullptr;
+  hv::GameObject* pond =
+      engine.resources().hasTemplate(pondTemplate) ? engine.resources().instantiate(pondTemplate) : nullptr;
   if (!pond) {
     hv::Log::error("no blood pool could be laid: the template '{}' did not load", pondTemplate);
     return nullptr;
@@ -24,7 +25,8 @@ void BloodDropletScript::awake() { startRoutine(Bleed()); }
 
 void BloodDropletScript::Drip() {
   hv::RaycastHit hit;
-  if (!hv::Physics::raycast(transform().position(), hv::Vec3{0, -1, 0}, &hit, kRayLength, layers, hv::QueryTriggerInteraction::Collide))
+  if (!hv::Physics::raycast(transform().position(), hv::Vec3{0, -1, 0}, &hit, kRayLength, layers,
+                            hv::QueryTriggerInteraction::Collide))
     return;
   hv::GameObject& struck = hit.collider->gameObject();
   const int layer = struck.layer();
@@ -33,7 +35,8 @@ void BloodDropletScript::Drip() {
     if (auto* pool = struck.getComponent<BloodScript>()) pool->ScaleBloodPond();
     return;
   }
-  if (layer == hv::Layers::kGround || layer == hv::Layers::kStructure) LayBloodPond(engine(), bloodPondObject, hit.point + slightUp);
+  if (layer == hv::Layers::kGround || layer == hv::Layers::kStructure)
+    LayBloodPond(engine(), bloodPondObject, hit.point + slightUp);
 }
 
 hv::Routine BloodDropletScript::Bleed() {

@@ -13,10 +13,8 @@ void BloodScript::awake() {
 }
 
 void BloodScript::ApplyChangesToBloodPond(bool positive) {
-  if (positive)
-    ScaleBloodPond();
-  else
-    CleanBlood();
+  if (positive) ScaleBloodPond();
+  else CleanBlood();
 }
 
 void BloodScript::ScaleBloodPond() { startRoutine(AnimateBloodPondScaleChange()); }

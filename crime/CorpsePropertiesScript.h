@@ -15,7 +15,16 @@ class CorpsePropertiesScript : public hv::Component {
  public:
   // Stored as these numbers in saves. A corpse is a body in any state but Tranquilized, which
   // is an unconscious person; nothing ever sets Suicide.
-  enum class BodyState { None = 0, Tranquilized = 1, Dead = 2, PushedFromWindow = 3, Suicide = 4, Apprehended = 5, Burned = 6, Poisoned = 7 };
+  enum class BodyState {
+    None = 0,
+    Tranquilized = 1,
+    Dead = 2,
+    PushedFromWindow = 3,
+    Suicide = 4,
+    Apprehended = 5,
+    Burned = 6,
+    Poisoned = 7
+  };
 
   std::string victimName;
   HiddenInLocker lockerStruct;
@@ -32,6 +41,7 @@ struct HiddenCorpse {
   std::string victimName;
   CorpsePropertiesScript::BodyState bodyState = CorpsePropertiesScript::BodyState::None;
   HiddenCorpse() = default;
-  HiddenCorpse(std::string name, CorpsePropertiesScript::BodyState state) : victimName(std::move(name)), bodyState(state) {}
+  HiddenCorpse(std::string name, CorpsePropertiesScript::BodyState state)
+      : victimName(std::move(name)), bodyState(state) {}
   bool operator==(const HiddenCorpse&) const = default;
 };

@@ -9,7 +9,8 @@
 #include "platform/physics/Physics.h"
 
 namespace {
-const hv::LayerMask kLandsOn = hv::LayerMask::ofLayers({hv::Layers::kGround, hv::Layers::kStructure, BloodScript::kLayer});
+const hv::LayerMask kLandsOn =
+    hv::LayerMask::ofLayers({hv::Layers::kGround, hv::Layers::kStructure, BloodScript::kLayer});
 }
 
 void Droplet::update() {

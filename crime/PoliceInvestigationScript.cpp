@@ -47,7 +47,9 @@ void PoliceInvestigationScript::RemoveCorpse(CorpsePropertiesScript& body) {
   corpsesOnTerritory.erase(it);
 }
 
-void PoliceInvestigationScript::RemoveCorpseIncinerator(CorpsePropertiesScript& body) { removeFirst(corpsesOnTerritory, &body); }
+void PoliceInvestigationScript::RemoveCorpseIncinerator(CorpsePropertiesScript& body) {
+  removeFirst(corpsesOnTerritory, &body);
+}
 
 void PoliceInvestigationScript::AddTool(ToolInteractable& tool) { toolsOnTerritory.push_back(hv::refOf(&tool)); }
 
@@ -76,7 +78,8 @@ bool PoliceInvestigationScript::IsThereABloodyToolOnTerritory() {
 
 HiddenCorpse PoliceInvestigationScript::GetSingleFoundCorpseProperties() const {
   if (!corpsesOnTerritory.empty())
-    if (const CorpsePropertiesScript* body = corpsesOnTerritory.front().get()) return {body->victimName, body->bodyState};
+    if (const CorpsePropertiesScript* body = corpsesOnTerritory.front().get())
+      return {body->victimName, body->bodyState};
   if (!hiddenCorpsesOnTerritory.empty()) return hiddenCorpsesOnTerritory.front();
   return {};
 }

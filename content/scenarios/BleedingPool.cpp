@@ -47,10 +47,10 @@ hv::Routine play(hv::Scenario* s) {
   if (!pools.empty()) s->setField("pool_size", fmt::format("{:.1f}", pools.front()->BloodPondScale()));
   s->setField("can_report", registry && registry->CanPlayerReportCrime() ? "1" : "0");
   s->setField("police_called", registry && registry->SearchForDanger().callPolice ? "1" : "0");
-  if (pools.size() == 1 && registry && registry->bloodPondsOnTerritory.size() == 1)
-    s->pass();
+  if (pools.size() == 1 && registry && registry->bloodPondsOnTerritory.size() == 1) s->pass();
   else
-    s->fail(fmt::format("{} pools laid, {} registered", pools.size(), registry ? registry->bloodPondsOnTerritory.size() : 0));
+    s->fail(fmt::format("{} pools laid, {} registered", pools.size(),
+                        registry ? registry->bloodPondsOnTerritory.size() : 0));
 }
 
 }  // namespace

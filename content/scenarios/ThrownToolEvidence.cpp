@@ -9,9 +9,9 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scenario.h"
 #include "player/InteractionScript.h"
+#include "player/ListOfTools.h"
 #include "player/ThrownItemScript.h"
 #include "player/ToolInteractable.h"
-#include "player/ListOfTools.h"
 
 namespace {
 
@@ -76,5 +76,5 @@ hv::Routine play(hv::Scenario* s) {
 }  // namespace
 
 HV_REGISTER_SCENARIO(thrownToolEvidence, "thrown-tool-evidence",
-                     "throw the knife in hand, walk to it and pick it up again: evidence while it lies, none after", 120,
-                     [](hv::Scenario& s) { return play(&s); });
+                     "throw the knife in hand, walk to it and pick it up again: evidence while it lies, none after",
+                     120, [](hv::Scenario& s) { return play(&s); });

@@ -88,8 +88,18 @@ TEST(BleedTable, a_drop_lays_a_pool_on_the_floor_grows_a_pool_and_leaves_anythin
     bool grows;
   };
   const Case cases[] = {
-      {"a floor", [](BloodWorld& f) { f.slab("Floor", hv::Layers::kGround); return nullptr; }, 1, false},
-      {"a wall top", [](BloodWorld& f) { f.slab("Wall", hv::Layers::kStructure); return nullptr; }, 1, false},
+      {"a floor",
+       [](BloodWorld& f) {
+         f.slab("Floor", hv::Layers::kGround);
+         return nullptr;
+       },
+       1, false},
+      {"a wall top",
+       [](BloodWorld& f) {
+         f.slab("Wall", hv::Layers::kStructure);
+         return nullptr;
+       },
+       1, false},
       {"a pool on the floor",
        [](BloodWorld& f) {
          f.slab("Floor", hv::Layers::kGround);
@@ -109,7 +119,12 @@ TEST(BleedTable, a_drop_lays_a_pool_on_the_floor_grows_a_pool_and_leaves_anythin
          return nullptr;
        },
        0, false},
-      {"a floor of another layer", [](BloodWorld& f) { f.slab("Table", hv::Layers::kDefault); return nullptr; }, 0, false},
+      {"a floor of another layer",
+       [](BloodWorld& f) {
+         f.slab("Table", hv::Layers::kDefault);
+         return nullptr;
+       },
+       0, false},
       {"nothing", [](BloodWorld&) { return nullptr; }, 0, false},
   };
   for (const Case& c : cases) {
@@ -125,10 +140,8 @@ TEST(BleedTable, a_drop_lays_a_pool_on_the_floor_grows_a_pool_and_leaves_anythin
     EXPECT_EQ(f.registry->bloodPondsOnTerritory.size(), existing ? 0u : static_cast<std::size_t>(c.poolsAfter));
     if (existing) {
       f.seconds(1.0f);
-      if (c.grows)
-        EXPECT_GT(existing->BloodPondScale(), before + 0.1f);
-      else
-        EXPECT_FLOAT_EQ(existing->BloodPondScale(), before);
+      if (c.grows) EXPECT_GT(existing->BloodPondScale(), before + 0.1f);
+      else EXPECT_FLOAT_EQ(existing->BloodPondScale(), before);
     } else if (c.poolsAfter == 1) {
       EXPECT_NEAR(f.pools()[0]->transform().position().y, 0.03f, 1e-4f) << "laid just above the hit point";
     }

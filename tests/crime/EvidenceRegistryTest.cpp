@@ -46,8 +46,8 @@ TEST(EvidenceTable, each_kind_of_evidence_counts_where_it_stands) {
     bool corpseFound, bloodyToolFound, bloodFound;
   };
   const Case cases[] = {
-      {"a body lying in the scene", [](Registry& f) { f.registry->AddCorpse(*f.body("Ines")); },
-       true, false, true, true, false, false},
+      {"a body lying in the scene", [](Registry& f) { f.registry->AddCorpse(*f.body("Ines")); }, true, false, true,
+       true, false, false},
       {"a body in a locker",
        [](Registry& f) {
          auto* b = f.body("Ines");
@@ -70,12 +70,13 @@ TEST(EvidenceTable, each_kind_of_evidence_counts_where_it_stands) {
          b->OnGettingHiddenUnreachablePlace();
        },
        false, false, false, false, false, false},
-      {"an unconscious student lying about", [](Registry& f) { f.registry->AddCorpse(*f.body("Ines", State::Tranquilized)); },
-       true, false, true, true, false, false},
-      {"a clean tool on the ground", [](Registry& f) { f.registry->AddTool(*f.tool(false)); },
-       false, false, false, false, false, false},
-      {"a bloody tool on the ground", [](Registry& f) { f.registry->AddTool(*f.tool(true)); },
-       false, false, false, false, true, false},
+      {"an unconscious student lying about",
+       [](Registry& f) { f.registry->AddCorpse(*f.body("Ines", State::Tranquilized)); }, true, false, true, true, false,
+       false},
+      {"a clean tool on the ground", [](Registry& f) { f.registry->AddTool(*f.tool(false)); }, false, false, false,
+       false, false, false},
+      {"a bloody tool on the ground", [](Registry& f) { f.registry->AddTool(*f.tool(true)); }, false, false, false,
+       false, true, false},
       {"a bloody tool dropped and picked up again",
        [](Registry& f) {
          auto* t = f.tool(true);
@@ -83,10 +84,9 @@ TEST(EvidenceTable, each_kind_of_evidence_counts_where_it_stands) {
          f.registry->RemoveTool(*t);
        },
        false, false, false, false, false, false},
-      {"a tool carried by the player (never registered)", [](Registry& f) { f.tool(true); },
-       false, false, false, false, false, false},
-      {"a blood pool", [](Registry& f) { f.registry->AddBloodPond(*f.pond()); },
-       false, true, true, false, false, true},
+      {"a tool carried by the player (never registered)", [](Registry& f) { f.tool(true); }, false, false, false, false,
+       false, false},
+      {"a blood pool", [](Registry& f) { f.registry->AddBloodPond(*f.pond()); }, false, true, true, false, false, true},
       {"a blood pool being cleaned",
        [](Registry& f) {
          auto* p = f.pond();

@@ -76,7 +76,9 @@ TEST_F(SchoolEvidence, the_hubs_reputation_call_sets_both_values_of_the_scenes_h
 }
 
 TEST_F(SchoolEvidence, the_day_starts_with_the_security_level_of_earlier_deaths) {
-  struct Case { int earlierDeaths, level; };
+  struct Case {
+    int earlierDeaths, level;
+  };
   const Case cases[] = {{4, 0}, {5, 1}, {9, 1}, {10, 2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.earlierDeaths << " earlier deaths");
