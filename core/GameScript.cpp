@@ -1,6 +1,7 @@
 #include "core/GameScript.h"
 
-#include "core/HubServices.h"
+#include "core/GameServices.h"
+#include "core/SceneSingleton.h"
 #include "core/InGameTime.h"
 #include "core/InfoHandlerScript.h"
 #include "core/MaterialRenderer.h"
@@ -43,22 +44,7 @@
 #include "platform/data/Localization.h"
 #include "platform/data/Resources.h"
 
-namespace {
-hv::Ref<GameScript>& cachedHub() {
-  static hv::Ref<GameScript> r;
-  return r;
-}
-}  // namespace
-
-GameScript* GameScript::Singleton() {
-  auto& c = cachedHub();
-  if (auto* h = c.live()) return h;
-  auto* e = hv::Engine::currentOrNull();
-  if (!e) return nullptr;
-  auto* found = e->findObjectOfType<GameScript>(true);
-  c = hv::Ref<GameScript>(found);
-  return found;
-}
+GameScript* GameScript::Singleton(hv::Engine& e) { return SceneSingletons::of<GameScript>(e, true); }
 
 std::string GameScript::LocString(const std::string& key) { return engine().localization().get(locStringTable, key); }
 
@@ -94,7 +80,7 @@ void GameScript::StartNewGame(std::string charName, std::vector<std::string> dea
   AddOutlinesToTools(1);
   // A character that cannot be built has already sent the run back to the menu.
   if (!PreparePlayer(charName, false, false)) return;
-  auto& hs = HubServices::get();
+  GameServices& hs = GameServices::of(engine());
   if (auto* controller = playerscript.live()) controller->SetSanity(ThirdPersonCam::kMaxSanity);
   MarkAlreadyDeadNPCS();
   CleanBloodFromMaterials();
@@ -134,7 +120,7 @@ void GameScript::StartNewGame(std::string charName, std::vector<std::string> dea
     }
     startReputation = carriedReputation;
   }
-  if (hs.setReputation) hs.setReputation(startReputation);
+  hs.hud->setReputation(startReputation);
 
   CheckIfShouldAddControlledPuppet();
   SetSecurityLevel();
@@ -144,7 +130,7 @@ void GameScript::StartNewGame(std::string charName, std::vector<std::string> dea
     for (const std::string& name : h->completedTasks)
       if (auto def = allNPCDefinitions->Find(name)) completedTasks.push_back(def);
   currentGamePlace = CurrentPlace::School;
-  if (hs.applySceneSettings) hs.applySceneSettings();
+  hs.hud->applySceneSettings();
   if (auto* clock = gameTimeScript.live())
     clock->StartClock(8, 0);
   else
@@ -152,13 +138,13 @@ void GameScript::StartNewGame(std::string charName, std::vector<std::string> dea
   CheckDevice();
   RememberOutlineSetting(0);
   ShowStartBackground(GetCurrentDayName(day), std::to_string(GetCurrentDayNumber(day)));
-  if (hs.startSchoolAds) hs.startSchoolAds();
+  hs.ads->startSchoolAds();
 }
 
 void GameScript::LoadGame(std::string savename) {
   enteredBy = "LoadGame";
   sceneEntries++;
-  infoHandler = hv::Ref<InfoHandlerScript>(InfoHandlerScript::Singleton());
+  infoHandler = hv::Ref<InfoHandlerScript>(InfoHandlerScript::Singleton(engine()));
   currentGamePlace = CurrentPlace::School;
   hv::Log::info("school save '{}' asked for", savename);
 }
@@ -167,7 +153,7 @@ void GameScript::LoadGirlRoomScene(std::string characterName, bool isFirstDay, i
   enteredBy = "LoadGirlRoomScene";
   sceneEntries++;
   engine().setTimeScale(1);
-  infoHandler = hv::Ref<InfoHandlerScript>(InfoHandlerScript::Singleton());
+  infoHandler = hv::Ref<InfoHandlerScript>(InfoHandlerScript::Singleton(engine()));
   AddOutlinesToTools(0);
   rampageDay = day;
   if (!PreparePlayer(characterName, false, true)) return;
@@ -178,7 +164,7 @@ void GameScript::LoadGirlRoomScene(std::string characterName, bool isFirstDay, i
 void GameScript::LoadTownScene(std::string characterName, int day) {
   enteredBy = "LoadTownScene";
   sceneEntries++;
-  infoHandler = hv::Ref<InfoHandlerScript>(InfoHandlerScript::Singleton());
+  infoHandler = hv::Ref<InfoHandlerScript>(InfoHandlerScript::Singleton(engine()));
   rampageDay = day;
   if (!PreparePlayer(characterName, false, true)) return;
   RememberOutlineSetting(1);
@@ -287,9 +273,8 @@ void GameScript::ApplyRelationship(Interactable& npc) {
       break;
     }
   if (relationship < 0 || relationship > 2) return;
+  // The NPC tells the phone's contact list itself.
   npc.SetRelationship(relationship);
-  auto& hs = HubServices::get();
-  if (hs.setRelationshipInStudentList) hs.setRelationshipInStudentList(npc.npc->npcName, relationship);
 }
 
 hv::GameObject* GameScript::AddKeyToNPC(int keyType, hv::GameObject* model) {
@@ -492,9 +477,8 @@ int GameScript::GetCurrentDayNumber(int day) {
 }
 
 void GameScript::ApplyGamePlayChangesToGame(bool withCamera) {
-  infoHandler = hv::Ref<InfoHandlerScript>(InfoHandlerScript::Singleton());
-  auto& hs = HubServices::get();
-  if (hs.applyGamePlayChanges) hs.applyGamePlayChanges(withCamera);
+  infoHandler = hv::Ref<InfoHandlerScript>(InfoHandlerScript::Singleton(engine()));
+  GameServices::of(engine()).hud->applyGamePlayChanges(withCamera);
   if (auto* i = interactionScript.live()) i->canAttendClasses = true;
   if (withCamera) ChangeMyRivalText();
 }
@@ -529,7 +513,7 @@ ToolInteractable* GameScript::InstantiateTool(const ToolRef& tool, const hv::Vec
   if (!obj) obj = engine().createObject(tool->toolName);
   auto* interactable = obj->addComponent<ToolInteractable>();
   interactable->tool = tool;
-  if (auto& add = HubServices::get().addToolEvidence) add(*interactable);
+  GameServices::of(engine()).evidence->addToolEvidence(*interactable);
   obj->setName(tool->toolName);
   obj->setLayer(kToolLayer);
   obj->setTag("Tool");
@@ -568,9 +552,8 @@ void GameScript::SetSecurityLevel() {
   int earlier = static_cast<int>(deadStudents.size()) - static_cast<int>(listOfStudentsWhoDiedThisDay.size());
   if (earlier < kCamerasFromDeaths) return;
   auto& res = engine().resources();
-  auto& hs = HubServices::get();
   securityLevel = earlier >= kDetectorsFromDeaths ? 2 : 1;
-  if (hs.setSecurityLevel) hs.setSecurityLevel(securityLevel);
+  GameServices::of(engine()).evidence->setSecurityLevel(securityLevel);
   if (res.hasTemplate(securityCamerasPath)) res.instantiate(securityCamerasPath);
   if (securityLevel == 2 && res.hasTemplate(metalDetectorsPath)) res.instantiate(metalDetectorsPath);
 }
@@ -578,7 +561,7 @@ void GameScript::SetSecurityLevel() {
 void GameScript::AssignRivalObjective() {
   if (auto* r = rival.live()) {
     std::string text = engine().localization().format(locObjectivesTable, "GetRidOf", {r->npc->npcName});
-    if (auto& set = HubServices::get().setMainObjective) set(text);
+    GameServices::of(engine()).hud->setMainObjective(text);
     return;
   }
   startRoutine(WaitUntilRivalIsNotNull());
@@ -587,12 +570,11 @@ void GameScript::AssignRivalObjective() {
 hv::Routine GameScript::WaitUntilRivalIsNotNull() {
   co_await hv::WaitUntil([this] { return rival.live() != nullptr; });
   std::string text = engine().localization().format(locObjectivesTable, "GetRidOf", {rival->npc->npcName});
-  if (auto& set = HubServices::get().setObjectiveTitle) set(text);
+  GameServices::of(engine()).hud->setObjectiveTitle(text);
 }
 
 void GameScript::DefineGamemode(GameMode mode) {
   auto* h = infoHandler.live();
-  auto& hs = HubServices::get();
   if (h && h->dayCount == 2)
     if (auto* e = exams.live()) e->setActive(true);
   if (mode == GameMode::Yangire) {
@@ -614,7 +596,7 @@ void GameScript::DefineGamemode(GameMode mode) {
       n.textLocalized = LocString("SenpaiThankfulMessage");
       clock->SendNotification(n);
     }
-    if (hs.initializeAppointment) hs.initializeAppointment();
+    GameServices::of(engine()).hud->initializeAppointment();
   } else if (h->senpaiAttractionLevel == 2 && !h->senpaiEndingBroken) {
     h->neededHelp = NeededHelp::LoveLetter;
   }
@@ -694,7 +676,7 @@ void GameScript::CheckIfShouldAddControlledPuppet() {
                                                     : StaticFunctions::GetNPCFromListOfNPCS(puppet.characterName);
     if (!puppet.characterInformation) {
       hv::Log::warning("the controlled puppet '{}' has no definition; it stays at home", puppet.characterName);
-      HubServices::get().hint(HintNumber::Error);
+      GameServices::of(engine()).hint(HintText::Error);
       return;
     }
   }
@@ -710,9 +692,7 @@ void GameScript::OpenVictimWindow(const std::string& image, const std::string& t
   victimWindowShowing = true;
   if (auto* i = interactionScript.live()) i->CanInteract = false;
   if (auto* controller = playerscript.live()) controller->halted = true;
-  auto& hs = HubServices::get();
-  if (hs.victimWindowHolds) hs.victimWindowHolds(true);
-  if (hs.openVictimWindow) hs.openVictimWindow(image, text);
+  GameServices::of(engine()).pauseMenu->victimWindowHolds(true);
 }
 
 void GameScript::CloseVictimWindow() {
@@ -720,12 +700,11 @@ void GameScript::CloseVictimWindow() {
     if (auto* clips = w->getComponent<hv::ClipPlayer>(); clips && clips->clipLength("Game_TaskButtons_Close") > 0) clips->play("Game_TaskButtons_Close");
   if (auto* t = victimText.live()) t->setText("");
   victimWindowShowing = false;
-  auto& hs = HubServices::get();
   auto* interaction = interactionScript.live();
   if (interaction && interaction->isTalking) return;
   if (interaction) interaction->CanInteract = true;
   if (auto* controller = playerscript.live()) controller->halted = false;
-  if (hs.victimWindowHolds) hs.victimWindowHolds(false);
+  GameServices::of(engine()).pauseMenu->victimWindowHolds(false);
 }
 
 // ---- the player's model -----------------------------------------------------------------------
@@ -764,9 +743,9 @@ std::string GameScript::GetLoadedCharacterRagdollObject() {
 
 bool GameScript::PreparePlayer(const std::string& chname, bool isReviving, bool isInRoom) {
   auto& res = engine().resources();
-  auto& hs = HubServices::get();
+  GameServices& hs = GameServices::of(engine());
   auto* h = infoHandler.live();
-  if (!h) h = InfoHandlerScript::Singleton();
+  if (!h) h = InfoHandlerScript::Singleton(engine());
   // Names come from saves and the cross-scene state, so they are checked before anything is
   // built: an unknown character, or a prisoner whose definition is gone, ends the run cleanly.
   auto fail = [&](const std::string& why) {
@@ -774,7 +753,7 @@ bool GameScript::PreparePlayer(const std::string& chname, bool isReviving, bool 
     if (h && !h->IsLoading())
       h->LoadMenuScene(true);
     else
-      hs.hint(HintNumber::Error);
+      hs.hint(HintText::Error);
     return false;
   };
   for (const CharacterInformation& c : characters)
@@ -872,7 +851,7 @@ bool GameScript::PreparePlayer(const std::string& chname, bool isReviving, bool 
     controller->SetBloodSplatter(ThirdPersonCam::BloodSplatterlevel::Zero);
     controller->characterReadyForAnimation = true;
   }
-  if (hs.playerPrepared) hs.playerPrepared({model, ragdoll, animator, hand, toolHand, decal, playerDesk, isReviving});
+  hs.playerModel->playerPrepared({model, ragdoll, animator, hand, toolHand, decal, playerDesk, isReviving});
   if (head && StaticFunctions::IsCurrentDateTimeNewYear() && res.hasTemplate(christmasHat)) res.instantiate(christmasHat, head);
   if (h) {
     for (auto [name, type] : {std::pair{h->headAccessory, AccessoryType::HeadAccessory}, std::pair{h->faceAccessory, AccessoryType::FaceAccessory}}) {
@@ -894,7 +873,7 @@ float GameScript::PlayerModelHeight() const {
 void GameScript::AddAccessoryToPlayerHead(AccessoryType type, hv::GameObject* objCopy) {
   if (!objCopy) return;
   if (hv::Transform* head = HeadBone(instantiatedPlayerModel.live())) objCopy->transform().setParent(head, false);
-  if (auto& attach = HubServices::get().attachAccessory) attach(static_cast<int>(type), objCopy);
+  GameServices::of(engine()).playerModel->attachAccessory(static_cast<int>(type), objCopy);
 }
 
 void GameScript::AddAccessoryFromResources(const AccessoryInfo& accessoryInfo) {
@@ -922,15 +901,14 @@ void GameScript::AddCheesePrefabToTheHead() {
 void GameScript::RevivePlayer() {
   if (auto* r = playerRagdoll.live()) engine().destroy(r);
   PreparePlayer(playerName, true, false);
-  auto& hs = HubServices::get();
-  if (hs.setCutsceneMode) hs.setCutsceneMode(false);
-  if (hs.showGUI) hs.showGUI(true);
+  GameServices& hs = GameServices::of(engine());
+  hs.pauseMenu->setCutsceneMode(false);
+  hs.pauseMenu->showGUI(true);
   if (auto* controller = playerscript.live()) {
     controller->SetSanity(ThirdPersonCam::kMaxSanity);
     controller->setEnabled(true);
     controller->MutePlayer(false);
   }
-  if (hs.mutePlayer) hs.mutePlayer(false);
   if (auto* i = interactionScript.live()) {
     i->setEnabled(true);
     i->isKnocked = false;
@@ -938,8 +916,8 @@ void GameScript::RevivePlayer() {
     i->isDoingSomethingIllegal = false;
   }
   if (auto* tip = tipScript.live()) tip->CloseAfterRevive();
-  if (hs.playerRevived) hs.playerRevived();
-  if (hs.toggleCamera) hs.toggleCamera(true);
+  hs.playerModel->playerRevived();
+  if (auto* controller = playerscript.live()) controller->ToggleThirdPersonCamera(true);
   heartbroken = false;
   engine().setTimeScale(1);
 }
@@ -948,13 +926,13 @@ void GameScript::RevivePlayer() {
 
 bool GameScript::OutlinesEnabled() {
   auto* h = infoHandler.live();
-  if (!h) h = InfoHandlerScript::Singleton();
+  if (!h) h = InfoHandlerScript::Singleton(engine());
   return h ? h->AreOutlinesEnabled() : GlobalSettings::DesktopRecommended().m_graphicsSettings[GlobalSettings::kOutlinesIndex].toggleBool;
 }
 
 void GameScript::RememberOutlineSetting(int sceneInt) {
   auto* h = infoHandler.live();
-  if (!h) h = InfoHandlerScript::Singleton();
+  if (!h) h = InfoHandlerScript::Singleton(engine());
   if (!h) return;
   bool on = h->AreOutlinesEnabled();
   if (sceneInt == 1)
@@ -965,7 +943,7 @@ void GameScript::RememberOutlineSetting(int sceneInt) {
 
 void GameScript::AddOutlinesToTools(int sceneInt) {
   auto* h = infoHandler.live();
-  if (!h) h = InfoHandlerScript::Singleton();
+  if (!h) h = InfoHandlerScript::Singleton(engine());
   if (!h) return;
   bool on = h->AreOutlinesEnabled();
   bool recorded = sceneInt == 1 ? h->outlineSettings.outlinesEnabledInGameScene : h->outlineSettings.outlinesEnabledInRoomScene;
@@ -1062,18 +1040,20 @@ hv::Routine GameScript::TipTextVoid(std::string text, float timeToShow) {
 }
 
 void GameScript::MutePlayerEnableCutsceneModeShowCursor(bool state) {
-  auto& s = HubServices::get();
-  if (!state && s.setCutsceneMode) s.setCutsceneMode(false);
-  if (s.mutePlayer) s.mutePlayer(state);
-  if (s.showGUI) s.showGUI(!state);
-  if (s.toggleCamera) s.toggleCamera(!state);
-  if (state && s.setCutsceneMode) s.setCutsceneMode(true);
-  if (engine().environment().deviceClass == hv::DeviceClass::Desktop && s.showCursor) s.showCursor(state);
+  PauseMenu& menu = *GameServices::of(engine()).pauseMenu;
+  // The hub's controller, or the scene's one when the hub was not given it.
+  ThirdPersonCam* controller = playerscript.live() ? playerscript.live() : ThirdPersonCam::Singleton(engine());
+  if (!state) menu.setCutsceneMode(false);
+  if (controller) controller->MutePlayer(state);
+  menu.showGUI(!state);
+  if (controller) controller->ToggleThirdPersonCamera(!state);
+  if (state) menu.setCutsceneMode(true);
+  if (engine().environment().deviceClass == hv::DeviceClass::Desktop) menu.showCursor(state);
 }
 
 bool GameScript::RestartGame() {
   InfoHandlerScript* h = infoHandler.live();
-  if (!h) h = InfoHandlerScript::Singleton();
+  if (!h) h = InfoHandlerScript::Singleton(engine());
   if (!h) {
     hv::Log::error("the day can't restart: no information handler in the game");
     return false;

@@ -33,6 +33,7 @@ class StudentMapIconScript;
 class GetHandScript;
 struct Material;
 namespace hv {
+class Engine;
 class Animator;
 class SpringBoneHair;
 class Image;
@@ -209,7 +210,7 @@ class GameScript : public hv::Component {
   std::optional<std::string> rivalNameAtStart;
   GameMode gameMode = GameMode::Yandere;
 
-  static GameScript* Singleton();
+  static GameScript* Singleton(hv::Engine& e);
 
   bool LeftSchool() const { return m_leftSchool; }
   void SetLeftSchool(bool v) { m_leftSchool = v; }

@@ -1,6 +1,6 @@
 #include "core/StaticFunctions.h"
 
-#include "core/HubServices.h"
+#include "core/GameServices.h"
 #include "platform/ui/Text.h"
 #include "npc/ListOfNPCs.h"
 #include "platform/core/Engine.h"
@@ -8,16 +8,12 @@
 #include "platform/input/InputSystem.h"
 #include "platform/timeline/PlayableDirector.h"
 
-void StaticFunctions::EnableEnhancedTouch() {
-  auto& s = HubServices::get();
-  if (s.enableEnhancedTouch) s.enableEnhancedTouch();
-}
+// The engine's input follows every touch from its start, so there is nothing to switch on.
+void StaticFunctions::EnableEnhancedTouch() {}
 
 bool StaticFunctions::IsInputTouchCountMoreThanOne() {
   auto& e = hv::Engine::current();
   if (e.environment().deviceClass != hv::DeviceClass::Handheld) return false;
-  auto& s = HubServices::get();
-  if (s.activeTouchCount) return s.activeTouchCount() > 1;
   auto* input = e.system<hv::InputSystem>();
   return input && input->devices().touchCount() > 1;
 }
@@ -35,8 +31,7 @@ void StaticFunctions::SetLayerRecursively(hv::GameObject* obj, int layer) {
 }
 
 void StaticFunctions::RemoveInteractableFromDoorColList(const hv::Vec3& pos, hv::GameObject* interactableCol) {
-  auto& s = HubServices::get();
-  if (s.removeFromDoorColliders) s.removeFromDoorColliders(pos, interactableCol);
+  if (interactableCol) GameServices::of(interactableCol->engine()).doors->removeFromDoorColliders(pos, interactableCol);
 }
 
 std::shared_ptr<const NPCScript> StaticFunctions::GetNPCFromListOfNPCS(const std::string& nameToLookFor) {

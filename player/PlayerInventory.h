@@ -14,7 +14,7 @@ class PlayerInventory : public hv::Component {
   std::function<void()> refreshInventoryList;
 
   // The scene's item list, found once by type and cached.
-  static PlayerInventory* Singleton();
+  static PlayerInventory* Singleton(hv::Engine& e);
 
   void AddItem(ItemRef item);
   // Removes the first entry of that very definition.

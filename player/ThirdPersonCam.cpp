@@ -15,7 +15,7 @@
 #include "platform/render/Material.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/OnScreenJoystick.h"
-#include "core/HubServices.h"
+#include "core/SceneSingleton.h"
 #include "player/AnimatorLink.h"
 #include "player/CharacterControllerLink.h"
 #include "player/FreeLookCameraLink.h"
@@ -28,19 +28,10 @@ using hv::Transform;
 using hv::Vec2;
 using hv::Vec3;
 
-ThirdPersonCam* ThirdPersonCam::playerControlSingleton = nullptr;
-
 ThirdPersonCam::ThirdPersonCam() = default;
-ThirdPersonCam::~ThirdPersonCam() {
-  if (playerControlSingleton == this) playerControlSingleton = nullptr;
-}
+ThirdPersonCam::~ThirdPersonCam() = default;
 
-ThirdPersonCam* ThirdPersonCam::Singleton() {
-  if (!playerControlSingleton) {
-    if (hv::Engine* e = hv::Engine::currentOrNull()) playerControlSingleton = e->findObjectOfType<ThirdPersonCam>();
-  }
-  return playerControlSingleton;
-}
+ThirdPersonCam* ThirdPersonCam::Singleton(hv::Engine& e) { return SceneSingletons::of<ThirdPersonCam>(e); }
 
 // ---- lifecycle ---------------------------------------------------------------------------
 
@@ -83,10 +74,6 @@ void ThirdPersonCam::start() {
   auto& map = playerInput_->PlayerMovementMap();
   screenshotSubscription_ = map.Screenshot().onPerformed([this](const hv::InputActionContext&) { OnScreenshotPerformed(); });
   crouchSubscription_ = map.Crouch().onPerformed([this](const hv::InputActionContext&) { OnCrouchPerformed(); });
-  // Cutscenes reach the controller through the hub.
-  auto& hub = HubServices::get();
-  hub.mutePlayer = [this](bool state) { MutePlayer(state); };
-  hub.toggleCamera = [this](bool state) { ToggleThirdPersonCamera(state); };
   engine().resources().unloadUnusedAssets();
 }
 
@@ -96,12 +83,7 @@ void ThirdPersonCam::onDestroy() {
     if (screenshotSubscription_) map.Screenshot().unsubscribe(screenshotSubscription_);
     if (crouchSubscription_) map.Crouch().unsubscribe(crouchSubscription_);
   }
-  if (started_) {
-    auto& hub = HubServices::get();
-    hub.mutePlayer = nullptr;
-    hub.toggleCamera = nullptr;
-  }
-  if (playerControlSingleton == this) playerControlSingleton = nullptr;
+  SceneSingletons::forget(engine(), this);
 }
 
 // ---- the frame -----------------------------------------------------------------------------

@@ -163,7 +163,7 @@ class ThirdPersonCam : public hv::Component {
   ThirdPersonCam();
   ~ThirdPersonCam() override;
 
-  static ThirdPersonCam* Singleton();
+  static ThirdPersonCam* Singleton(hv::Engine& e);
 
   // The engine's components behind the links. Without a capsule set by the scene, the one on
   // the player object is taken when the controller wakes.
@@ -280,5 +280,4 @@ class ThirdPersonCam : public hv::Component {
   bool started_ = false;
   int crouchSubscription_ = 0;
   int screenshotSubscription_ = 0;
-  static ThirdPersonCam* playerControlSingleton;
 };

@@ -16,7 +16,7 @@ const char* kDefaultCharacter = "Lirette Quenby";
 
 void startSchoolDay(hv::Engine& e) {
   if (!e.loadScene(InfoHandlerScript::kMenuScene)) return;
-  InfoHandlerScript* handler = InfoHandlerScript::Singleton();
+  InfoHandlerScript* handler = InfoHandlerScript::Singleton(e);
   if (!handler) {
     hv::Log::error("the menu did not make the cross-scene handler");
     return;
@@ -34,7 +34,7 @@ std::string clockField(hv::Engine& e) {
 }
 
 std::string npcField(hv::Engine& e) {
-  GameScript* hub = GameScript::Singleton();
+  GameScript* hub = GameScript::Singleton(e);
   if (!hub || !hub->isSchoolScene) return {};
   int inSchool = 0;
   for (auto& n : hub->listofnpcs)

@@ -8,7 +8,7 @@
 #include "content/scenes/GreyboxBlock.h"
 #include "content/wiring/GreyboxDresser.h"
 #include "core/GameScript.h"
-#include "core/HubServices.h"
+#include "core/GameServices.h"
 #include "platform/camera/FreeLookCamera.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -35,35 +35,6 @@
 #include "ui/TipScript.h"
 
 namespace {
-
-using HintText = AlertWindow::HintText;
-
-// The keys the hands raise hints by, as the windows number them.
-const std::array<std::pair<const char*, HintText>, 23> kHintKeys{{
-    {"NPCCantTalk", HintText::NPCCantTalk},
-    {"VisiblyArmed", HintText::VisiblyArmed},
-    {"ElevatorBusy", HintText::ElevatorBusy},
-    {"SaveLoaded", HintText::SaveLoaded},
-    {"ClassTime", HintText::ClassTime},
-    {"BottleFilled", HintText::BottleFilled},
-    {"DoorClosed", HintText::DoorClosed},
-    {"QuestCompleted", HintText::QuestCompleted},
-    {"Ad", HintText::Ad},
-    {"MemoryPermission", HintText::MemoryPermission},
-    {"Error", HintText::Error},
-    {"BodyHideSpotIsFull", HintText::BodyHideSpotIsFull},
-    {"CorpseIsHidden", HintText::CorpseIsHidden},
-    {"NoLoveLetter", HintText::NoLoveLetter},
-    {"SenpaiCanSee", HintText::SenpaiCanSee},
-    {"AlreadyHasPrisoner", HintText::AlreadyHasPrisoner},
-    {"CantKidnapCorpse", HintText::CantKidnapCorpse},
-    {"PoliceCalled", HintText::PoliceCalled},
-    {"CrimeActivityDetected", HintText::CrimeActivityDetected},
-    {"SomeoneCanSee", HintText::SomeoneCanSee},
-    {"ItemHidden", HintText::ItemHidden},
-    {"LeftFingerprints", HintText::LeftFingerprints},
-    {"Trespassing", HintText::Trespassing},
-}};
 
 // A child that draws a plain box of `size` around `offset`, so a piece without a renderer shows.
 void addBoxVisual(hv::Engine& e, hv::GameObject& owner, const hv::Vec3& size, const hv::Vec3& offset,
@@ -172,7 +143,6 @@ Player placePlayer(hv::Engine& e) {
       if (animator->loadController("Animators/Player")) p.controller->SetCharacterAnimator(animator);
     }
   }
-  SchoolWiring::installInteractionServices(p.hands->services);
   // The hub hands these on to every NPC it spawns and to the player's preparation.
   if (GameScript* hub = e.findObjectOfType<GameScript>()) {
     if (!hub->player.alive()) hub->player = p.object->ref();
@@ -199,24 +169,6 @@ void doSchool(hv::Engine& e, hv::Scene&) { SchoolWiring::wire(e); }
 
 }  // namespace
 
-std::optional<int> SchoolWiring::hintNumberOf(const std::string& key) {
-  for (const auto& [name, hint] : kHintKeys)
-    if (key == name) return static_cast<int>(hint);
-  return std::nullopt;
-}
-
-void SchoolWiring::installInteractionServices(InteractionServices& s) {
-  if (!s.hint)
-    s.hint = [](const std::string& key) {
-      auto number = hintNumberOf(key);
-      if (!number) {
-        hv::Log::warning("the hands raised the unknown hint '{}'", key);
-        return;
-      }
-      if (AlertWindowManager* m = AlertWindowManager::EnsureInScene()) m->ShowWindow(*number);
-    };
-}
-
 void SchoolWiring::wireWindows(hv::Engine& e, TipScript& tip, GameoverScreenScript& screen, ThirdPersonCam* controller,
                                InteractionScript* hands) {
   tip.gameoverScreen = hv::refOf(&screen);
@@ -237,24 +189,20 @@ void SchoolWiring::wireWindows(hv::Engine& e, TipScript& tip, GameoverScreenScri
       if (hand.alive()) hand->CanInteract = false;
     };
   if (!gs.toggleCamera)
-    gs.toggleCamera = [](bool on) {
-      if (auto& f = HubServices::get().toggleCamera) f(on);
+    gs.toggleCamera = [tpc](bool on) {
+      if (tpc.alive()) tpc->ToggleThirdPersonCamera(on);
     };
-  if (!gs.showCursor)
-    gs.showCursor = [](bool on) {
-      if (auto& f = HubServices::get().showCursor) f(on);
-    };
+  GameServices* services = &GameServices::of(e);
+  if (!gs.showCursor) gs.showCursor = [services](bool on) { services->pauseMenu->showCursor(on); };
   auto& ts = tip.services;
   if (!ts.toggleCamera) ts.toggleCamera = gs.toggleCamera;
   if (!ts.restartGame)
-    ts.restartGame = [] {
-      if (GameScript* hub = GameScript::Singleton()) hub->RestartGame();
+    ts.restartGame = [&e] {
+      if (GameScript* hub = GameScript::Singleton(e)) hub->RestartGame();
       else hv::Log::error("tip window: no hub to restart the day with");
     };
   if (!ts.dropDraggedBody)
-    ts.dropDraggedBody = [hand] {
-      if (hand.alive() && hand->services.dropPulledBody) hand->services.dropPulledBody();
-    };
+    ts.dropDraggedBody = [services] { services->actions->dropPulledBody(); };
 }
 
 void SchoolWiring::wire(hv::Engine& e) {

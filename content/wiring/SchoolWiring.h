@@ -7,7 +7,6 @@
 #include <string>
 
 #include "platform/core/Math.h"
-#include "player/InteractionServices.h"
 
 namespace hv {
 class Engine;
@@ -26,11 +25,6 @@ class SchoolWiring {
   static inline const hv::Vec3 kPlayerStart{8.0f, 0.0f, -44.0f};
 
   static void wire(hv::Engine& engine);
-
-  // The hint of a key the hands raise ("NPCCantTalk"); none for a key the windows do not know.
-  static std::optional<int> hintNumberOf(const std::string& key);
-  // The hands' hooks on systems that exist outside the player: the hint windows.
-  static void installInteractionServices(InteractionServices& services);
   static void wireWindows(hv::Engine& engine, TipScript& tip, GameoverScreenScript& screen, ThirdPersonCam* controller,
                           InteractionScript* hands);
 };

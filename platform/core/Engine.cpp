@@ -45,6 +45,10 @@ Engine::~Engine() {
   unloadScene(*active_);
   unloadScene(*persistent_);
   routines_.clear();
+  // Taken out first: a destructor that asks for its engine's locals finds an empty store.
+  auto locals = std::move(locals_);
+  locals_.clear();
+  locals.clear();
   prefs_->save();
   // Systems go last-in first-out, after every component that might still call them.
   while (!systems_.empty()) systems_.pop_back();

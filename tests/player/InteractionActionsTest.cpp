@@ -8,7 +8,6 @@
 #include "player/ConditionalInteractableObject.h"
 #include "player/Corpse.h"
 #include "player/HomeBed.h"
-#include "player/InteractionGameServices.h"
 #include "player/InteractableObject.h"
 #include "player/ItemInteractable.h"
 #include "player/Shower.h"
@@ -74,7 +73,7 @@ TEST_F(InteractionWorld, the_kind_of_the_nearest_interactable_decides_the_phone_
       {"a door", [](InteractionWorld& t) { t.put<TestDoor>("Door", 1.0f, "Door"); }, BT::Door},
       {"the shower with blood on the clothes",
        [](InteractionWorld& t) {
-         t.blood = 1;
+         t.setBlood(1);
          t.put<Shower>("Shower", 1.0f, "Shower");
        },
        BT::Shower},
@@ -94,7 +93,7 @@ TEST_F(InteractionWorld, the_kind_of_the_nearest_interactable_decides_the_phone_
        BT::None},
       {"the bed in the evening",
        [](InteractionWorld& t) {
-         t.evening = true;
+         t.setEvening(true);
          t.put<HomeBed>("Bed", 1.0f, "Bed");
        },
        BT::Sleep},
@@ -114,22 +113,21 @@ TEST_F(InteractionWorld, the_kind_of_the_nearest_interactable_decides_the_phone_
     for (auto* f : w.engine.findObjectsOfType<FakeCollider>()) w.engine.destroy(&f->gameObject());
     hands->RemoveAllTools();
     hands->canAttendClasses = false;
-    blood = 0;
-    evening = false;
+    setBlood(0);
+    if (hub) setEvening(false);
     w.step(2);
     ASSERT_EQ(button(), BT::None) << c.what;
   }
 }
 
 TEST_F(InteractionWorld, desktop_shows_the_prompt_text_at_the_target_and_no_phone_button) {
-  int buttonCalls = 0;
-  hands->services.showActionButton = [&](int) { buttonCalls++; };
+  buttonsShown.clear();
   auto* tool = lyingTool("Katana", 1.5f);
   w.step(3);
   EXPECT_TRUE(hands->pickUpPopUpShown);
   EXPECT_EQ(hands->popUpText, "Katana");
   EXPECT_FLOAT_EQ(hands->popUpTarget.z, tool->transform().position().z);
-  EXPECT_EQ(buttonCalls, 0);
+  EXPECT_TRUE(buttonsShown.empty());
   w.engine.destroy(&tool->gameObject());
   w.step(2);
   EXPECT_FALSE(hands->pickUpPopUpShown);
@@ -137,11 +135,10 @@ TEST_F(InteractionWorld, desktop_shows_the_prompt_text_at_the_target_and_no_phon
 
 TEST_F(InteractionWorld, the_phone_shows_one_button_and_only_when_the_kind_changes) {
   handheld();
-  std::vector<int> shown;
-  hands->services.showActionButton = [&](int b) { shown.push_back(b); };
+  buttonsShown.clear();
   put("Npc", 1.0f);
   w.step(4);
-  EXPECT_EQ(shown, (std::vector<int>{13, 0}));
+  EXPECT_EQ(buttonsShown, (std::vector<int>{13, 0}));
 }
 
 // ---- what the hold does --------------------------------------------------------------------------
@@ -176,7 +173,7 @@ TEST_F(AfterHold, talking_waits_for_an_npc_that_may_be_disturbed) {
     n->view = c.view;
     hold();
     EXPECT_EQ(talkedTo.size(), c.talks ? 1u : 0u) << c.what;
-    EXPECT_EQ(hints, c.talks ? std::vector<std::string>{} : std::vector<std::string>{"NPCCantTalk"}) << c.what;
+    EXPECT_EQ(hints, c.talks ? std::vector<HintText>{} : std::vector<HintText>{HintText::NPCCantTalk}) << c.what;
     w.engine.destroy(&n->gameObject());
     w.step(2);
   }
@@ -238,25 +235,25 @@ TEST_F(AfterHold, a_wall_between_stops_talk_and_attack_but_the_target_itself_doe
 
 TEST_F(AfterHold, each_kind_runs_its_action_and_stands_a_crouching_player_up) {
   auto* lever = put<Lever>("Lever", 1.0f, "InteractableTriggerable");
-  crouching = true;
+  crouch(true);
   hold();
   EXPECT_EQ(lever->used, 1);
-  EXPECT_EQ(standUps, 1);
+  EXPECT_FALSE(crouching());
   w.engine.destroy(&lever->gameObject());
   w.step(2);
 
   auto* hatch = put<Hatch>("Hatch", 1.0f, "InteractableTriggerable");
-  crouching = true;
+  crouch(true);
   hold();
   EXPECT_EQ(hatch->used, 0) << "a crouching player cannot use a conditional object";
-  EXPECT_EQ(standUps, 1) << "and is not stood up for it";
-  crouching = false;
+  EXPECT_TRUE(crouching()) << "and is not stood up for it";
+  crouch(false);
   hold();
   EXPECT_EQ(hatch->used, 1);
   w.engine.destroy(&hatch->gameObject());
   w.step(2);
 
-  evening = true;
+  setEvening(true);
   auto* bed = put<HomeBed>("Bed", 1.0f, "Bed");
   hold();
   EXPECT_EQ(sleeps, 1);
@@ -283,15 +280,15 @@ TEST_F(AfterHold, sitting_at_a_desk_attends_class_and_a_second_sit_stands_up) {
 }
 
 TEST_F(AfterHold, the_shower_washes_the_clothes_only_within_a_metre) {
-  blood = 2;
+  setBlood(2);
   auto* far = put<Shower>("Shower", 1.5f, "Shower");
   hold();
-  EXPECT_EQ(blood, 2);
+  EXPECT_EQ(blood(), 2);
   EXPECT_TRUE(hints.empty());
   far->transform().setPosition(player->transform().position() + hv::Vec3{0, 0, 0.9f});
   hold();
-  EXPECT_EQ(blood, 0);
-  EXPECT_EQ(hints, (std::vector<std::string>{"BottleFilled"}));
+  EXPECT_EQ(blood(), 0);
+  EXPECT_EQ(hints, (std::vector<HintText>{HintText::BottleFilled}));
 }
 
 TEST_F(AfterHold, the_sink_washes_the_tool_in_hand) {
@@ -311,8 +308,6 @@ TEST_F(AfterHold, an_item_goes_into_the_item_list_and_leaves_the_world) {
   rat->itemName = "RatPoison";
   auto* item = put<ItemInteractable>("RatPoison", 1.0f, "Item");
   item->item = rat;
-  int stolen = 0;
-  hands->services.stealingCheck = [&](ItemInteractable&) { stolen++; };
   hold();
   EXPECT_EQ(inventory->items.size(), 1u);
   EXPECT_TRUE(inventory->hasRatPoison);
@@ -353,7 +348,7 @@ TEST_F(InteractionWorld, phone_buttons_act_at_once_on_the_target_in_reach) {
               hands->slots[0].DoesContainSpecificItem(ToolScript::kCrowbarId));
   (void)t;
 
-  evening = true;
+  setEvening(true);
   hands->OnActionButtonHeldAndroid(10);
   EXPECT_EQ(sleeps, 1);
 }
@@ -372,11 +367,10 @@ TEST_F(InteractionWorld, being_busy_and_knock_outs) {
   give(0, "Knife");
   hands->HighlightSlot(0);
   ASSERT_TRUE(hands->isHoldingAWeapon);
-  bool left = true;
-  hands->services.leftSchool = [&] { return left; };
+  theHub().SetLeftSchool(true);
   hands->KnockedOut();
   EXPECT_FALSE(hands->isKnocked) << "nothing once the player has left school";
-  left = false;
+  theHub().SetLeftSchool(false);
   hands->KnockedOut();
   EXPECT_TRUE(hands->isKnocked);
   EXPECT_TRUE(hands->IsBusy());
@@ -410,7 +404,7 @@ TEST_F(InteractionWorld, noises_at_the_player_carry_the_radius_of_their_kind) {
 TEST_F(InteractionWorld, blood_on_the_clothes_rises_one_step_at_a_time_up_to_high) {
   for (int expected : {1, 2, 3, 3}) {
     hands->RaisePlayerBloodLevel();
-    EXPECT_EQ(blood, expected);
+    EXPECT_EQ(blood(), expected);
   }
   EXPECT_TRUE(hands->IsSuspicious());
 }
@@ -419,12 +413,12 @@ TEST_F(InteractionWorld, blood_on_the_clothes_rises_one_step_at_a_time_up_to_hig
 
 namespace {
 
-TEST(InteractionGameServices, an_npc_is_read_through_its_own_component) {
+TEST(NpcView, an_npc_is_read_through_its_own_component) {
   auto npc = std::make_shared<Interactable>();
   auto def = std::make_shared<NPCScript>();
   def->npcID = 36;
   npc->npc = def;
-  NpcView v = NpcViewOf(*npc);
+  NpcView v = *npc->npcView();
   EXPECT_EQ(v.npcId, 36);
   EXPECT_FALSE(v.hasCurrentEntry);
   EXPECT_FALSE(InteractionScript::NpcMayNotBeDisturbed(v));
@@ -432,28 +426,15 @@ TEST(InteractionGameServices, an_npc_is_read_through_its_own_component) {
   Schedule quiet;
   quiet.canBeDisturbed = true;
   npc->activePath = &quiet;
-  v = NpcViewOf(*npc);
+  v = *npc->npcView();
   EXPECT_TRUE(v.hasCurrentEntry);
   EXPECT_TRUE(InteractionScript::NpcMayNotBeDisturbed(v));
   npc->activePath = nullptr;
   npc->isSpooked = true;
   npc->isSenpai = true;
-  v = NpcViewOf(*npc);
+  v = *npc->npcView();
   EXPECT_TRUE(v.isSenpai);
   EXPECT_TRUE(InteractionScript::NpcMayNotBeDisturbed(v));
-}
-
-TEST(InteractionGameServices, the_bed_and_knock_outs_ask_the_hub) {
-  hvtest::TestWorld w{"interaction-hub"};
-  InteractionServices s;
-  InstallGameServices(s);
-  EXPECT_FALSE(s.leftSchool());
-  EXPECT_FALSE(s.isHouseEvening());
-  auto* hub = w.make("GameCore")->addComponent<GameScript>();
-  hub->currentGamePlace = GameScript::CurrentPlace::HouseEvening;
-  hub->SetLeftSchool(true);
-  EXPECT_TRUE(s.isHouseEvening());
-  EXPECT_TRUE(s.leftSchool());
 }
 
 }  // namespace

@@ -5,7 +5,8 @@
 #include <set>
 
 #include "core/GameScript.h"
-#include "core/HubServices.h"
+#include "core/GameServices.h"
+#include "support/RecordingServices.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/DecalProjector.h"
@@ -739,9 +740,9 @@ TEST_F(PlayerWorld, the_hubs_cutscene_mode_mutes_the_player_and_switches_the_orb
   EXPECT_TRUE(orbit->enabled());
   w.engine.destroy(player);
   w.step();
-  EXPECT_FALSE(HubServices::get().mutePlayer);
+  hub->MutePlayerEnableCutsceneModeShowCursor(true);  // the controller is gone: nothing to call
 }
 
-TEST_F(PlayerWorld, the_singleton_is_the_scenes_controller) { EXPECT_EQ(ThirdPersonCam::Singleton(), tpc); }
+TEST_F(PlayerWorld, the_singleton_is_the_scenes_controller) { EXPECT_EQ(ThirdPersonCam::Singleton(w.engine), tpc); }
 
 }  // namespace

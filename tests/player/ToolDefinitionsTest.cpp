@@ -121,8 +121,8 @@ TEST(PlayerHands, the_player_gets_hands_with_a_model_for_every_tool) {
   hv::GameObject* hand = w.make("J_Bip_R_Hand", &player->transform());
   InteractionScript* hands = InstallPlayerHands(*player, hand);
   ASSERT_TRUE(hands);
-  EXPECT_EQ(InteractionScript::Singleton(), hands);
-  EXPECT_EQ(PlayerInventory::Singleton(), player->getComponent<PlayerInventory>());
+  EXPECT_EQ(InteractionScript::Singleton(w.engine), hands);
+  EXPECT_EQ(PlayerInventory::Singleton(w.engine), player->getComponent<PlayerInventory>());
   auto* equip = player->getComponent<WeaponEquipScript>();
   ASSERT_TRUE(equip);
   auto list = ListOfTools::load(w.engine);
