@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
+#include <ostream>
+#include <set>
+#include <string>
 
 #include "core/GameScript.h"
 #include "npc/Interactable.h"
@@ -436,5 +440,144 @@ TEST(NpcView, an_npc_is_read_through_its_own_component) {
   EXPECT_TRUE(v.isSenpai);
   EXPECT_TRUE(InteractionScript::NpcMayNotBeDisturbed(v));
 }
+
+}  // namespace
+
+namespace {
+
+// ---- one action per button type ----------------------------------------------------------------
+
+struct ButtonRow {
+  BT type;
+  // What the action does, as the fixture sees it; none for None.
+  const char* effect;
+  std::function<void(InteractionWorld&)> arrange;
+  // Whether the interaction key's hold offers it (the body's hiding spot, the mop and the gas
+  // can run their own prompts).
+  bool byKey;
+};
+
+std::ostream& operator<<(std::ostream& os, const ButtonRow& r) { return os << static_cast<int>(r.type) << " " << r.effect; }
+
+struct ButtonTable : AfterHold, ::testing::WithParamInterface<ButtonRow> {
+  Lever* lever = nullptr;
+  Hatch* hatch = nullptr;
+  int bloodBefore = 0;
+  bool toolBloodyBefore = false;
+
+  void arrange() {
+    GetParam().arrange(*this);
+    lever = w.engine.findObjectOfType<Lever>();
+    hatch = w.engine.findObjectOfType<Hatch>();
+    bloodBefore = blood();
+    toolBloodyBefore = hands->slots[0].isBloody;
+  }
+  // Every action the fixture saw run.
+  std::set<std::string> ran() {
+    std::set<std::string> r;
+    if (!talkedTo.empty()) r.insert("talk");
+    if (!inventory->items.empty()) r.insert("pick up the item");
+    if (hands->DoesHaveSpecificWeapon(ToolScript::kCrowbarId)) r.insert("pick up the tool");
+    if (!attacked.empty()) r.insert("attack");
+    if (hands->isSitting) r.insert("sit");
+    if (!doorsUsed.empty()) r.insert("use the door");
+    if (toolBloodyBefore && !hands->slots[0].isBloody) r.insert("wash the tool");
+    if (pulls > 0) r.insert("pull the body");
+    if (bloodBefore > 0 && blood() == 0) r.insert("shower");
+    if (hides > 0) r.insert("hide the body");
+    if (sleeps > 0) r.insert("sleep");
+    if (lever && lever->used > 0) r.insert("use the object");
+    if (restarts > 0) r.insert("restart the continuous action");
+    if (hatch && hatch->used > 0) r.insert("use the conditional object");
+    return r;
+  }
+  std::set<std::string> expected() const {
+    if (!*GetParam().effect) return {};
+    return {GetParam().effect};
+  }
+};
+
+void nothing(InteractionWorld&) {}
+
+const ButtonRow kButtonRows[] = {
+    {BT::Interact, "talk", [](InteractionWorld& t) { t.put("Npc", 1.0f); }, true},
+    {BT::PickUpItem, "pick up the item",
+     [](InteractionWorld& t) { t.put<ItemInteractable>("Key", 1.0f, "Item")->item = std::make_shared<ItemScript>(); }, true},
+    {BT::PickUpTool, "pick up the tool", [](InteractionWorld& t) { t.lyingTool("Crowbar", 1.0f); }, true},
+    {BT::Attack, "attack",
+     [](InteractionWorld& t) {
+       t.give(0, "Knife");
+       t.hands->HighlightSlot(0);
+       t.put("Npc", 1.0f);
+     },
+     true},
+    {BT::Sit, "sit",
+     [](InteractionWorld& t) {
+       t.hands->canAttendClasses = true;
+       t.put<TestDesk>("Desk", 1.0f, "PlayerDesk");
+     },
+     true},
+    {BT::Door, "use the door", [](InteractionWorld& t) { t.put<TestDoor>("Door", 1.0f, "Door"); }, true},
+    {BT::FillBottle, "wash the tool",
+     [](InteractionWorld& t) {
+       t.give(0, "Knife", true);
+       t.hands->HighlightSlot(0);
+       t.put<Sink>("Sink", 1.0f, "Sink");
+     },
+     true},
+    {BT::CorpseInteract, "pull the body", [](InteractionWorld& t) { t.put<Corpse>("Body", 1.0f, "Corpse"); }, true},
+    {BT::Shower, "shower",
+     [](InteractionWorld& t) {
+       t.setBlood(2);
+       t.put<Shower>("Shower", 0.9f, "Shower");
+     },
+     true},
+    {BT::HideCorpse, "hide the body", nothing, false},
+    {BT::Sleep, "sleep",
+     [](InteractionWorld& t) {
+       t.setEvening(true);
+       t.put<HomeBed>("Bed", 1.0f, "Bed");
+     },
+     true},
+    {BT::InteractionObject, "use the object", [](InteractionWorld& t) { t.put<Lever>("Lever", 1.0f, "InteractableTriggerable"); }, true},
+    {BT::Mop, "restart the continuous action", nothing, false},
+    {BT::None, "", [](InteractionWorld& t) { t.put<Hatch>("Hatch", 1.0f, "InteractableTriggerable"); }, false},
+    {BT::ConditionalInteractionObject, "use the conditional object",
+     [](InteractionWorld& t) { t.put<Hatch>("Hatch", 1.0f, "InteractableTriggerable"); }, true},
+    {BT::GasCan, "restart the continuous action", nothing, false},
+};
+
+TEST(ButtonTableRows, every_button_type_has_one_row_in_its_order) {
+  ASSERT_EQ(std::size(kButtonRows), static_cast<std::size_t>(InteractionScript::kButtonTypeCount));
+  for (std::size_t i = 0; i < std::size(kButtonRows); ++i) EXPECT_EQ(static_cast<std::size_t>(kButtonRows[i].type), i);
+}
+
+TEST_P(ButtonTable, the_phone_button_of_a_type_runs_the_action_the_type_names) {
+  handheld();
+  arrange();
+  w.step(3);
+  if (GetParam().byKey) ASSERT_EQ(button(), GetParam().type) << "the button shown is the one pressed";
+  hands->OnActionButtonHeldAndroid(static_cast<int>(GetParam().type));
+  w.step();
+  EXPECT_EQ(ran(), expected());
+}
+
+// The rows the search offers to the key.
+struct KeyTable : ButtonTable {};
+std::vector<ButtonRow> keyRows() {
+  std::vector<ButtonRow> rows;
+  for (const ButtonRow& r : kButtonRows)
+    if (r.byKey) rows.push_back(r);
+  return rows;
+}
+
+TEST_P(KeyTable, the_key_held_on_a_target_runs_the_action_of_its_type) {
+  arrange();
+  hold();
+  EXPECT_EQ(ran(), expected());
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryButtonType, ButtonTable, ::testing::ValuesIn(kButtonRows));
+INSTANTIATE_TEST_SUITE_P(EveryOfferedType, KeyTable, ::testing::ValuesIn(keyRows()));
 
 }  // namespace

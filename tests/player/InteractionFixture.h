@@ -84,7 +84,7 @@ struct InteractionWorld : ::testing::Test {
   int evidenceRemoved = 0;
   int sleeps = 0, classesAttended = 0;
   std::vector<int> buttonsShown;
-  int stolen = 0, nurseChecks = 0;
+  int stolen = 0, nurseChecks = 0, pulls = 0, hides = 0, restarts = 0;
   std::vector<hv::Vec3> glovesDropped;
 
   struct Actions : PlayerActions {
@@ -96,6 +96,9 @@ struct InteractionWorld : ::testing::Test {
     bool isDoor(InteractableEntity& e) override { return dynamic_cast<TestDoor*>(&e) != nullptr; }
     void doorAction(InteractableEntity& e) override { t.doorsUsed.push_back(&e.gameObject()); }
     void stealingCheck(ItemInteractable&) override { t.stolen++; }
+    void startPulling(InteractableEntity&) override { t.pulls++; }
+    void hidePulledBody() override { t.hides++; }
+    void restartContinuousAction() override { t.restarts++; }
     void nurseCheck() override { t.nurseChecks++; }
     void dropGlovesPickUp(const hv::Vec3& at) override { t.glovesDropped.push_back(at); }
   };
