@@ -641,14 +641,14 @@ void GameScript::SendFirstRivalNotifications() {
 }
 
 void GameScript::GetFemaleRival() {
-  auto pick = MathExtension::PickRandomValue(static_cast<int>(aliveFemaleStudents.size()));
+  auto pick = MathExtension::PickRandomValue(engine(), static_cast<int>(aliveFemaleStudents.size()));
   if (!pick) return;
   rival = aliveFemaleStudents[*pick];
   rivalInfo = rival.live() ? rival->npc : nullptr;
 }
 
 void GameScript::GetRandomRival() {
-  auto pick = MathExtension::PickRandomValue(static_cast<int>(listOfNpcsExcludingTeachers.size()));
+  auto pick = MathExtension::PickRandomValue(engine(), static_cast<int>(listOfNpcsExcludingTeachers.size()));
   if (!pick) return;
   rival = listOfNpcsExcludingTeachers[*pick];
   rivalInfo = rival.live() ? rival->npc : nullptr;
@@ -673,7 +673,7 @@ void GameScript::CheckIfShouldAddControlledPuppet() {
   auto& puppet = h->controlledPuppetCharacterInfo;
   if (!puppet.characterInformation) {
     puppet.characterInformation = allNPCDefinitions ? allNPCDefinitions->Find(puppet.characterName)
-                                                    : StaticFunctions::GetNPCFromListOfNPCS(puppet.characterName);
+                                                    : StaticFunctions::GetNPCFromListOfNPCS(engine(), puppet.characterName);
     if (!puppet.characterInformation) {
       hv::Log::warning("the controlled puppet '{}' has no definition; it stays at home", puppet.characterName);
       GameServices::of(engine()).hint(HintText::Error);
@@ -721,7 +721,7 @@ std::string GameScript::GetLoadedCharacterObject(bool withGloves) {
     auto& info = h->mindControlledCharacterInfo;
     if (!info.characterInformation)
       info.characterInformation = allNPCDefinitions ? allNPCDefinitions->Find(info.characterName)
-                                                    : StaticFunctions::GetNPCFromListOfNPCS(info.characterName);
+                                                    : StaticFunctions::GetNPCFromListOfNPCS(engine(), info.characterName);
     if (info.characterInformation) {
       isPlayingAsMindControlled = true;
       mindControlledCharacterName = info.characterInformation->npcName;
@@ -766,7 +766,7 @@ bool GameScript::PreparePlayer(const std::string& chname, bool isReviving, bool 
   if (prisoner && !h->mindControlledCharacterInfo.characterInformation) {
     const std::string& name = h->mindControlledCharacterInfo.characterName;
     h->mindControlledCharacterInfo.characterInformation =
-        allNPCDefinitions ? allNPCDefinitions->Find(name) : StaticFunctions::GetNPCFromListOfNPCS(name);
+        allNPCDefinitions ? allNPCDefinitions->Find(name) : StaticFunctions::GetNPCFromListOfNPCS(engine(), name);
     if (!h->mindControlledCharacterInfo.characterInformation) return fail(fmt::format("the cursed prisoner '{}' has no definition", name));
   }
   if (!prisoner && (charModel.name.empty() || charModel.name != chname))
@@ -852,7 +852,7 @@ bool GameScript::PreparePlayer(const std::string& chname, bool isReviving, bool 
     controller->characterReadyForAnimation = true;
   }
   hs.playerModel->playerPrepared({model, ragdoll, animator, hand, toolHand, decal, playerDesk, isReviving});
-  if (head && StaticFunctions::IsCurrentDateTimeNewYear() && res.hasTemplate(christmasHat)) res.instantiate(christmasHat, head);
+  if (head && StaticFunctions::IsCurrentDateTimeNewYear(engine()) && res.hasTemplate(christmasHat)) res.instantiate(christmasHat, head);
   if (h) {
     for (auto [name, type] : {std::pair{h->headAccessory, AccessoryType::HeadAccessory}, std::pair{h->faceAccessory, AccessoryType::FaceAccessory}}) {
       std::string accessoryPath = "Accessories/" + name;

@@ -11,8 +11,7 @@
 // The engine's input follows every touch from its start, so there is nothing to switch on.
 void StaticFunctions::EnableEnhancedTouch() {}
 
-bool StaticFunctions::IsInputTouchCountMoreThanOne() {
-  auto& e = hv::Engine::current();
+bool StaticFunctions::IsInputTouchCountMoreThanOne(hv::Engine& e) {
   if (e.environment().deviceClass != hv::DeviceClass::Handheld) return false;
   auto* input = e.system<hv::InputSystem>();
   return input && input->devices().touchCount() > 1;
@@ -20,7 +19,7 @@ bool StaticFunctions::IsInputTouchCountMoreThanOne() {
 
 bool StaticFunctions::IsNewYear(const hv::DateTime& date) { return date.dayOfYear <= 30 || date.dayOfYear >= 336; }
 
-bool StaticFunctions::IsCurrentDateTimeNewYear() { return IsNewYear(hv::Engine::current().environment().local()); }
+bool StaticFunctions::IsCurrentDateTimeNewYear(hv::Engine& e) { return IsNewYear(e.environment().local()); }
 
 void StaticFunctions::SetLayerRecursively(hv::GameObject* obj, int layer) {
   if (!obj) return;
@@ -34,8 +33,8 @@ void StaticFunctions::RemoveInteractableFromDoorColList(const hv::Vec3& pos, hv:
   if (interactableCol) GameServices::of(interactableCol->engine()).doors->removeFromDoorColliders(pos, interactableCol);
 }
 
-std::shared_ptr<const NPCScript> StaticFunctions::GetNPCFromListOfNPCS(const std::string& nameToLookFor) {
-  auto roster = ListOfNPCs::Load(hv::Engine::current());
+std::shared_ptr<const NPCScript> StaticFunctions::GetNPCFromListOfNPCS(hv::Engine& e, const std::string& nameToLookFor) {
+  auto roster = ListOfNPCs::Load(e);
   if (!roster) return nullptr;
   return roster->Find(nameToLookFor);
 }

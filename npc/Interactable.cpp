@@ -290,7 +290,7 @@ Interactable* Interactable::FindClassmate(const std::string& npcName) {
 }
 
 std::optional<std::string> Interactable::GetRandomString(const std::vector<std::string>& vs) {
-  auto i = MathExtension::PickRandomValue(static_cast<int>(vs.size()));
+  auto i = MathExtension::PickRandomValue(engine(), static_cast<int>(vs.size()));
   if (!i) return std::nullopt;
   return vs[static_cast<std::size_t>(*i)];
 }
