@@ -850,6 +850,7 @@ bool GameScript::PreparePlayer(const std::string& chname, bool isReviving, bool 
     controller->sanityProjector = hv::Ref<hv::DecalProjector>(decal ? decal->getComponentInChildren<hv::DecalProjector>(true) : nullptr);
     controller->SetBloodSplatter(ThirdPersonCam::BloodSplatterlevel::Zero);
     controller->characterReadyForAnimation = true;
+    controller->scriptRefs.playerDesk = hv::refOf(playerDesk ? playerDesk->getComponent<DeskScript>() : nullptr);
   }
   hs.playerModel->playerPrepared({model, ragdoll, animator, hand, toolHand, decal, playerDesk, isReviving});
   if (head && StaticFunctions::IsCurrentDateTimeNewYear(engine()) && res.hasTemplate(christmasHat)) res.instantiate(christmasHat, head);

@@ -76,6 +76,11 @@ class Phone {
   virtual void putAway() {}
   virtual void closeSkipTime() {}
   virtual void setRelationshipInStudentList(const std::string& /*npcName*/, int /*relationship*/) {}
+  // Raised in the player's hand, and in its first-person or selfie camera.
+  virtual bool isOut() { return false; }
+  virtual bool inCameraMode() { return false; }
+  // The selfie look-at component's flag.
+  virtual void setSelfieLookAt(bool) {}
 };
 
 // The pause menu and the on-screen controls around cutscenes, windows and special actions.
@@ -89,6 +94,9 @@ class PauseMenu {
   virtual void hideControls(bool) {}
   // The victim window holds the screen: the menu locks; false gives it back.
   virtual void victimWindowHolds(bool) {}
+  virtual bool isOpen() { return false; }
+  // Locked by the victim window, cutscene mode, talking, a tip on screen or a special action.
+  virtual bool isLocked() { return false; }
 };
 
 // What the school day shows beside the hub: objectives, reputation, the pointer arrow, the gore
@@ -105,6 +113,9 @@ class SchoolHud {
   virtual void applyGamePlayChanges(bool /*withCamera*/) {}
   virtual void applySceneSettings() {}
   virtual void initializeAppointment() {}
+  // The sanity read-outs (text, background, music pitch, colour saturation).
+  virtual void sanityChanged(int /*sanity*/) {}
+  virtual void takeScreenshot() {}
 };
 
 // Whoever follows the player's model: the phone, the animation events, the love-sick
@@ -141,6 +152,10 @@ class Noise {
 class PlayerActions {
  public:
   virtual ~PlayerActions() = default;
+  // Where the NPC being talked to stands, while a conversation is on.
+  virtual std::optional<hv::Vec3> talkingTo() { return std::nullopt; }
+  // The attack target, while an attack is on.
+  virtual std::optional<hv::Vec3> preyPosition() { return std::nullopt; }
   virtual void talk(InteractableEntity& /*npc*/) {}
   virtual void attack(InteractableEntity& /*npc*/) {}
   virtual bool isDesk(InteractableEntity&) { return false; }

@@ -87,11 +87,7 @@ TEST_F(StartedSchool, there_is_one_player_with_its_controller_hands_and_camera_j
   EXPECT_EQ(&hv::Camera::main()->gameObject(), tpc->cam.live());
 
   // The controller reads the hands, the hands drive the controller.
-  ASSERT_TRUE(tpc->scriptRefs.interactionBusy);
-  EXPECT_FALSE(tpc->scriptRefs.interactionBusy());
-  hands->CanInteract = false;
-  EXPECT_TRUE(tpc->scriptRefs.interactionBusy());
-  hands->CanInteract = true;
+  EXPECT_TRUE(tpc->scriptRefs.interactionScript.is(hands));
   EXPECT_TRUE(hands->player.is(tpc));
 
   EXPECT_FALSE(w.engine.findObjectsOfType<hv::Light>().empty());

@@ -317,6 +317,7 @@ TEST_F(AfterHold, an_item_goes_into_the_item_list_and_leaves_the_world) {
   EXPECT_TRUE(inventory->hasRatPoison);
   EXPECT_EQ(stolen, 0);
   EXPECT_TRUE(w.engine.findObjectsOfType<ItemInteractable>().empty());
+  pickUpEnds();
 
   auto* watched = put<ItemInteractable>("RatPoison", 1.0f, "Item");
   watched->item = rat;

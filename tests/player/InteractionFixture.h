@@ -162,6 +162,8 @@ struct InteractionWorld : ::testing::Test {
     w.step();
   }
 
+  // The controller's pick-up animation keeps the hands off the world until it ends.
+  void pickUpEnds() { quarterSeconds(9); }
   void crouch(bool on) { tpc->isCrouching = on; }
   bool crouching() const { return tpc->isCrouching; }
   void setBlood(int level) { tpc->bloodSplatterlevel = static_cast<ThirdPersonCam::BloodSplatterlevel>(level); }

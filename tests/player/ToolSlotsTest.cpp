@@ -163,6 +163,7 @@ TEST_F(InteractionWorld, the_pick_up_matrix) {
        {"Crowbar", "-", "-", "-", "-"}, 0, {"Katana", "Knife"}},
   };
   for (const auto& c : cases) {
+    pickUpEnds();
     hands->RemoveAllTools();
     for (auto* t : lyingTools()) w.engine.destroy(&t->gameObject());
     w.step();
@@ -195,6 +196,7 @@ TEST_F(InteractionWorld, a_picked_up_tool_keeps_its_blood_and_fingerprints_glove
       {true, true, false, true},
   };
   for (const auto& c : cases) {
+    pickUpEnds();
     hands->RemoveAllTools();
     hands->wearsGloves = c.gloves;
     auto* t = lyingTool("Knife", 1.0f, c.lyingBlood, c.lyingPrints);
@@ -215,7 +217,7 @@ TEST_F(InteractionWorld, the_nurse_notices_only_the_syringe) {
   lyingTool("Knife", 1.0f);
   w.step(2);
   hands->PickupTool();
-  w.step();
+  pickUpEnds();
   EXPECT_EQ(nurse, 0);
   auto* s = lyingTool("Syringe", 1.0f);
   w.step(2);
