@@ -52,6 +52,18 @@ class Ads {
   virtual void startAdInitialization() {}
   virtual void startSchoolAds() {}
   virtual void loadRewardedAd() {}
+  // The tip window's revive button, and the counters that decide whether it is offered: revives
+  // watched in this run and the game time of the last.
+  virtual void watchAnAdToReviveCharacter() {}
+  virtual int timesRewardedAdPlayedInSession() { return 0; }
+  virtual float timeWhenRewardedAdWasSuccessfullyShown() { return 0.0f; }
+};
+
+// The achievements.
+class Achievements {
+ public:
+  virtual ~Achievements() = default;
+  virtual void onGettingArrested() {}
 };
 
 // The main menu and the opening.
@@ -95,6 +107,10 @@ class PauseMenu {
   // The victim window holds the screen: the menu locks; false gives it back.
   virtual void victimWindowHolds(bool) {}
   virtual bool isOpen() { return false; }
+  // The menu's own scripts run again (true) after a window held the game.
+  virtual void disableScripts(bool) {}
+  // The game over: no pausing any more.
+  virtual void disablePausing() {}
   // Locked by the victim window, cutscene mode, talking, a tip on screen or a special action.
   virtual bool isLocked() { return false; }
 };
@@ -216,6 +232,7 @@ class GameServices {
 
   std::shared_ptr<Hints> hints;
   std::shared_ptr<Ads> ads = std::make_shared<Ads>();
+  std::shared_ptr<Achievements> achievements = std::make_shared<Achievements>();
   std::shared_ptr<FrontEnd> frontEnd = std::make_shared<FrontEnd>();
   std::shared_ptr<Phone> phone = std::make_shared<Phone>();
   std::shared_ptr<PauseMenu> pauseMenu = std::make_shared<PauseMenu>();

@@ -169,40 +169,11 @@ void doSchool(hv::Engine& e, hv::Scene&) { SchoolWiring::wire(e); }
 
 }  // namespace
 
-void SchoolWiring::wireWindows(hv::Engine& e, TipScript& tip, GameoverScreenScript& screen, ThirdPersonCam* controller,
-                               InteractionScript* hands) {
+void SchoolWiring::wireWindows(hv::Engine& e, TipScript& tip, GameoverScreenScript& screen, ThirdPersonCam* controller) {
   tip.gameoverScreen = hv::refOf(&screen);
   if (hv::GameObject* canvas = e.find("Canvas"); canvas && !screen.mainCanvas.alive())
     screen.mainCanvas = hv::refOf(canvas->getComponent<hv::Canvas>());
   if (controller && !screen.playerModel.alive()) screen.playerModel = controller->gameObject().ref();
-
-  hv::Ref<ThirdPersonCam> tpc(controller);
-  hv::Ref<InteractionScript> hand(hands);
-  auto& gs = screen.services;
-  if (!gs.playPlayerState)
-    gs.playPlayerState = [tpc](const std::string& state) {
-      if (tpc.alive() && tpc->GetAnim()) tpc->GetAnim()->play(state);
-    };
-  if (!gs.disablePauseAndInteraction)
-    gs.disablePauseAndInteraction = [tpc, hand] {
-      if (tpc.alive()) tpc->halted = true;
-      if (hand.alive()) hand->CanInteract = false;
-    };
-  if (!gs.toggleCamera)
-    gs.toggleCamera = [tpc](bool on) {
-      if (tpc.alive()) tpc->ToggleThirdPersonCamera(on);
-    };
-  GameServices* services = &GameServices::of(e);
-  if (!gs.showCursor) gs.showCursor = [services](bool on) { services->pauseMenu->showCursor(on); };
-  auto& ts = tip.services;
-  if (!ts.toggleCamera) ts.toggleCamera = gs.toggleCamera;
-  if (!ts.restartGame)
-    ts.restartGame = [&e] {
-      if (GameScript* hub = GameScript::Singleton(e)) hub->RestartGame();
-      else hv::Log::error("tip window: no hub to restart the day with");
-    };
-  if (!ts.dropDraggedBody)
-    ts.dropDraggedBody = [services] { services->actions->dropPulledBody(); };
 }
 
 void SchoolWiring::wire(hv::Engine& e) {
@@ -216,7 +187,7 @@ void SchoolWiring::wire(hv::Engine& e) {
   TipScript* tip = placeWindow<TipScript>(e, "UI/TipWindow", canvas);
   GameoverScreenScript* screen = placeWindow<GameoverScreenScript>(e, "UI/GameOverScreen", canvas);
   (void)hints;
-  if (tip && screen) wireWindows(e, *tip, *screen, p.controller, p.hands);
+  if (tip && screen) wireWindows(e, *tip, *screen, p.controller);
   if (GameScript* hub = e.findObjectOfType<GameScript>(); hub && tip && !hub->tipScript.alive()) hub->tipScript = hv::refOf(tip);
 
   if (!e.findObjectOfType<GreyboxDresser>(true)) e.createObject("GreyboxDresser")->addComponent<GreyboxDresser>();

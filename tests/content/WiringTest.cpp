@@ -114,8 +114,7 @@ TEST_F(StartedSchool, the_hint_tip_and_game_over_windows_sit_under_the_canvas_an
   hands->StudentCantTalkHint();
   EXPECT_NE(managers[0]->alertWindowInteger, before);
   // The game-over screen stops the player.
-  ASSERT_TRUE(screens[0]->services.disablePauseAndInteraction);
-  screens[0]->services.disablePauseAndInteraction();
+  screens[0]->Init();
   EXPECT_TRUE(tpc->halted);
   EXPECT_FALSE(hands->CanInteract);
 }
