@@ -88,6 +88,8 @@ class Phone {
   virtual void putAway() {}
   virtual void closeSkipTime() {}
   virtual void setRelationshipInStudentList(const std::string& /*npcName*/, int /*relationship*/) {}
+  // The items app rebuilds its list from the player's items.
+  virtual void refreshInventoryList() {}
   // Raised in the player's hand, and in its first-person or selfie camera.
   virtual bool isOut() { return false; }
   virtual bool inCameraMode() { return false; }
@@ -107,6 +109,9 @@ class PauseMenu {
   // The victim window holds the screen: the menu locks; false gives it back.
   virtual void victimWindowHolds(bool) {}
   virtual bool isOpen() { return false; }
+  // The settings' look inversion for the phone's look pad.
+  virtual bool invertX() { return false; }
+  virtual bool invertY() { return false; }
   // The menu's own scripts run again (true) after a window held the game.
   virtual void disableScripts(bool) {}
   // The game over: no pausing any more.

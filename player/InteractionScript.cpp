@@ -800,9 +800,7 @@ ToolInteractable* InteractionScript::InstantiateTool(ToolRef tool, bool isBloody
   physics->addToolCollider(*obj);
   game().evidence->addToolEvidence(*lying);
   if (thrown) {
-    auto* flight = obj->addComponent<ThrownItemScript>();
-    GameServices* services = &game();
-    flight->makeNoise = [services](const hv::Vec3& where, float radius) { services->noise->make(kThrownItemNoise, radius, where); };
+    obj->addComponent<ThrownItemScript>();
     physics->launchThrownTool(*obj, (transform().forward() + hv::Vec3{0, 0.5f, 0}) * kThrowImpulse);
   }
   return lying;

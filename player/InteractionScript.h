@@ -72,7 +72,6 @@ class InteractionScript : public hv::Component {
   static constexpr int kThrowLayer = 8;
   static constexpr int kHandsSlot = 4;
   static constexpr int kSlotCount = 5;
-  static inline const std::string kThrownItemNoise = "ThrownItem";
   // NPCs the player may neither talk to nor attack while armed.
   static constexpr int kUnattackableNpcA = 50;
   static constexpr int kUnattackableNpcB = 36;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/GameServices.h"
 #include "core/SceneSingleton.h"
 #include "platform/core/Engine.h"
 
@@ -38,3 +39,5 @@ bool PlayerInventory::HasItem(int id) const {
 void PlayerInventory::onDestroy() {
   SceneSingletons::forget(engine(), this);
 }
+
+void PlayerInventory::refresh() { GameServices::of(engine()).phone->refreshInventoryList(); }
