@@ -100,7 +100,9 @@ int main(int argc, char** argv) {
       backend = hv::makeHeadlessBackend(engine, bo);
     }
 
-    if (!opt.scene.empty()) {
+    if (engine.startupFailed()) {
+      opt.frames = 0;  // nothing runs; the status line still says how it ended
+    } else if (!opt.scene.empty()) {
       if (!engine.loadScene(opt.scene)) return 2;
     } else if (auto& hook = hv::StartupRegistry::hook()) {
       hook(engine);
@@ -138,7 +140,8 @@ int main(int argc, char** argv) {
     status += " errors=" + std::to_string(hv::Log::errorCount());
     std::printf("%s\n", status.c_str());
     std::fflush(stdout);
-    if (hv::Log::errorCount() > 0) exitCode = 1;
   }
+  // After the engine is gone, so a failed save of the preferences at exit counts.
+  if (hv::Log::errorCount() > 0) exitCode = 1;
   return exitCode;
 }

@@ -14,6 +14,7 @@
 #include "core/StudentMapIconScript.h"
 #include "npc/Interactable.h"
 #include "npc/ListOfNPCs.h"
+#include "npc/PlaceToSit.h"
 #include "player/InteractionScript.h"
 #include "player/ItemInteractable.h"
 #include "player/ToolInteractable.h"
@@ -57,6 +58,11 @@ std::string GameScript::LoadCharacterIcon(const NPCScript& def) const { return d
 void GameScript::FreezeAllNPCS() {
   for (auto& npc : listofnpcs)
     if (auto* n = npc.live()) n->DisableNPC();
+}
+
+void GameScript::RefreshPublicSeatsList() {
+  placesToSit.clear();
+  for (PlaceToSit* place : engine().findObjectsOfType<PlaceToSit>(true)) placesToSit.push_back(place->self<PlaceToSit>());
 }
 
 hv::GameObject* GameScript::LoadResourceIfItNotNull(const std::string& path, bool state, hv::Transform* parent) {
@@ -583,8 +589,7 @@ void GameScript::DefineGamemode(GameMode mode) {
     if (auto* m = phoneSenpaiMenu.live()) m->setActive(false);
     return;
   }
-  for (auto& n : listofnpcs)
-    if (auto* npc = n.live(); npc && npc->isSenpai) senpai = n;
+  SetSenpai();
   if (!h) return;
   if (h->senpaiAttractionLevel == 3 && h->dayCount == 3 && !h->senpaiEndingBroken) {
     if (auto* clock = gameTimeScript.live()) {
@@ -600,6 +605,25 @@ void GameScript::DefineGamemode(GameMode mode) {
   } else if (h->senpaiAttractionLevel == 2 && !h->senpaiEndingBroken) {
     h->neededHelp = NeededHelp::LoveLetter;
   }
+}
+
+void GameScript::SetSenpai() {
+  for (auto& n : listofnpcs) {
+    Interactable* npc = n.live();
+    if (!npc || !npc->npc || npc->npc->npcName != kSenpaiName) continue;
+    senpai = n;
+    npc->isSenpai = true;
+    if (auto* i = interactionScript.live()) i->currentSenpai = n;
+    if (auto* controller = playerscript.live()) controller->senpaiTransform = npc->gameObject().ref();
+    return;
+  }
+}
+
+Interactable* GameScript::GetSenpai() {
+  if (!senpai.live()) SetSenpai();
+  Interactable* found = senpai.live();
+  if (!found) hv::Log::error("How is there no senpai?");
+  return found;
 }
 
 void GameScript::CheckDevice() {
@@ -691,7 +715,11 @@ void GameScript::OpenVictimWindow(const std::string& image, const std::string& t
   if (auto* i = victimSprite.live()) i->sprite = image;
   victimWindowShowing = true;
   if (auto* i = interactionScript.live()) i->CanInteract = false;
-  if (auto* controller = playerscript.live()) controller->halted = true;
+  // The player reads the note: the mouse and the stick no longer turn the camera behind it.
+  if (auto* controller = playerscript.live()) {
+    controller->halted = true;
+    controller->ToggleThirdPersonCamera(false);
+  }
   GameServices::of(engine()).pauseMenu->victimWindowHolds(true);
 }
 
@@ -703,7 +731,10 @@ void GameScript::CloseVictimWindow() {
   auto* interaction = interactionScript.live();
   if (interaction && interaction->isTalking) return;
   if (interaction) interaction->CanInteract = true;
-  if (auto* controller = playerscript.live()) controller->halted = false;
+  if (auto* controller = playerscript.live()) {
+    controller->halted = false;
+    controller->ToggleThirdPersonCamera(true);
+  }
   GameServices::of(engine()).pauseMenu->victimWindowHolds(false);
 }
 

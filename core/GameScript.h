@@ -29,6 +29,7 @@ class Text;
 }
 struct NPCScript;
 class ListOfNPCs;
+class PlaceToSit;
 class StudentMapIconScript;
 class GetHandScript;
 struct Material;
@@ -95,6 +96,8 @@ class GameScript : public hv::Component {
   // Every NPC definition, to turn saved names back into definitions.
   std::shared_ptr<const ListOfNPCs> allNPCDefinitions;
   std::vector<hv::Ref<hv::GameObject>> publicSeats;
+  // Every place to sit of the scene, in the order they were made.
+  std::vector<hv::Ref<PlaceToSit>> placesToSit;
   std::string locStringTable = "GameStrings";
   std::string locEndingsTable = "Endings";
   std::string locObjectivesTable = "Objectives";
@@ -224,6 +227,8 @@ class GameScript : public hv::Component {
   std::string LoadCharacterIcon(const NPCScript& def) const;
 
   void FreezeAllNPCS();
+  // Fills placesToSit afresh from the loaded scenes; done once the scene is built.
+  void RefreshPublicSeatsList();
   hv::GameObject* LoadResourceIfItNotNull(const std::string& path, bool state, hv::Transform* parent = nullptr);
 
   // ---- scene entries ------------------------------------------------------------------------
@@ -262,6 +267,12 @@ class GameScript : public hv::Component {
   void AssignRivalObjective();
   hv::Routine WaitUntilRivalIsNotNull();
   void DefineGamemode(GameMode mode);
+  // The student the player character is in love with, found among the spawned NPCs by name.
+  static inline const std::string kSenpaiName = "Adelrik Prane";
+  void SetSenpai();
+  // The senpai, looked for first when none was found yet; none (and an error) in a scene
+  // without him.
+  Interactable* GetSenpai();
   void CheckDevice();
   void ShowStartBackground(const std::string& dayNameKey, const std::string& dayNumberKey);
   hv::Routine PlayStartBackground();

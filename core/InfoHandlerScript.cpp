@@ -375,6 +375,12 @@ std::string InfoHandlerScript::SavePath(const std::string& savename) {
 }
 
 hv::Routine InfoHandlerScript::LoadDataFromJSONGirlRoom(std::string savename) {
+  // The save's lists are appended to the run's: a second resume started before the first has
+  // handed over to the home load would add them twice.
+  if (loadInFlight_) {
+    hv::Log::warning("the home save '{}' asked for while another scene change is under way; ignored", savename);
+    co_return;
+  }
   std::string path = SavePath(savename);
   GameServices* services = &GameServices::of(engine());
   auto fail = [services](const std::string& why) {
@@ -425,6 +431,9 @@ hv::Routine InfoHandlerScript::LoadDataFromJSONGirlRoom(std::string savename) {
   relationshipDatas.insert(relationshipDatas.end(), r.relationships.begin(), r.relationships.end());
   reputationData = r.reputationData;
   bool firstDay = dayCount == 0;
+  // From here the change counts as under way, as a school save's does during its wait.
+  loadInFlight_ = true;
   co_await hv::WaitSeconds(1.0);
+  loadInFlight_ = false;
   LoadGirlRoomScene(currentCharactersName, firstDay);
 }

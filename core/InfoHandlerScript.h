@@ -106,7 +106,8 @@ class InfoHandlerScript : public hv::Component {
   bool LoadLibraryScene();
   bool LoadMenuScene(bool throwError = false);
   bool StartTownCutsceneSecondRival();
-  // Resumes a save made at home; started as a routine by the caller.
+  // Resumes a save made at home; started as a routine by the caller. Ignored while another
+  // scene change (or resume) is under way.
   hv::Routine LoadDataFromJSONGirlRoom(std::string savename);
 
   bool IsLoading() const { return loadInFlight_; }

@@ -10,6 +10,7 @@
 #include "npc/NpcNavigation.h"
 #include "npc/AnimatorNpcAnimator.h"
 #include "npc/NavMeshAgentNavigation.h"
+#include "npc/PlaceToSit.h"
 #include "npc/StraightLineAgent.h"
 #include "platform/core/Engine.h"
 
@@ -231,10 +232,16 @@ void Interactable::ResetNPC() {
   turnToTarget.reset();
   followTarget.reset();
   targetSitPlace.reset();
+  LeaveSeat();
   isSmoking = false;
   usingBento = false;
   isAtThePlace = false;
   SitState(false);
+}
+
+void Interactable::LeaveSeat() {
+  if (PlaceToSit* place = placeTaken.live()) place->Leave(*this);
+  placeTaken.reset();
 }
 
 void Interactable::DisableNPC() {

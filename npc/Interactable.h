@@ -24,6 +24,7 @@ class NpcNavigation;
 class TipScript;
 class InteractionScript;
 class NpcAnimator;
+class PlaceToSit;
 namespace hv {
 class AudioSource;
 class GameObject;
@@ -97,6 +98,8 @@ class Interactable : public InteractableEntity {
   hv::Ref<Interactable> npcFollowedByThisNpc;
   hv::Ref<Interactable> classmateInteractionNPC;
   hv::Ref<hv::GameObject> targetSitPlace;
+  // The place of a public seat this NPC holds for its entry (its object is targetSitPlace).
+  hv::Ref<PlaceToSit> placeTaken;
   bool isGoingHome = false;
   bool isSmoking = false;
   bool isStalking = false;
@@ -233,7 +236,10 @@ class Interactable : public InteractableEntity {
   hv::Routine SetPaths();
   hv::Routine GetPaths();
   void RefreshSpecificPropertiesOnScheduleChanged(const Schedule& s);
+  // Sits on the seat: on its place's sitting point when it is a place, else on its origin.
   void NPCSit(hv::GameObject* seat);
+  // Gives the public seat's place back, if one is held.
+  void LeaveSeat();
 
  private:
   void FollowPlayerStep();
@@ -250,6 +256,9 @@ class Interactable : public InteractableEntity {
   bool entryHasChanged() const;
   bool isOnDeadList(const std::string& name) const;
   bool arrivedAt(const hv::Vec3& place, float distance) const;
+  // The place of the public seat this NPC may take: the one it holds, else the free place for
+  // NPCs nearest to it; none when every place is held by others.
+  PlaceToSit* FreePlaceOn(hv::GameObject& seat) const;
   // The activities, one routine per kind; each returns when the window no longer holds.
   hv::Routine RunMultipleDestinations();
   hv::Routine RunStayAtOneLocation(bool heartBroken);

@@ -15,6 +15,7 @@
 #include "npc/Interactable.h"
 #include "npc/NpcAnimator.h"
 #include "npc/NpcNavigation.h"
+#include "npc/PlaceToSit.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Routine.h"
@@ -68,9 +69,27 @@ void Interactable::NPCSit(hv::GameObject* seat) {
   if (thisAI) thisAI->setAgentEnabled(false);
   if (!seat) return;
   hv::Transform& st = seat->transform();
-  transform().setPosition(st.position() - hv::Vec3{0, kDeskSeatDrop, 0});
+  const PlaceToSit* place = seat->getComponent<PlaceToSit>();
+  const hv::Vec3 at = place ? place->SitPosition() : st.position();
+  const float yaw = place ? place->SitYaw() : st.eulerAngles().y;
+  transform().setPosition(at - hv::Vec3{0, kDeskSeatDrop, 0});
   // The seat's heading only, as for desks.
-  transform().setLocalRotation(hv::Quat::euler(0, st.eulerAngles().y, 0));
+  transform().setLocalRotation(hv::Quat::euler(0, yaw, 0));
+}
+
+PlaceToSit* Interactable::FreePlaceOn(hv::GameObject& seat) const {
+  if (PlaceToSit* held = placeTaken.live(); held && held->Sitter() == this) return held;
+  PlaceToSit* best = nullptr;
+  float bestDistance = 0;
+  for (PlaceToSit* place : seat.getComponentsInChildren<PlaceToSit>()) {
+    if (!place->isForNpcs || !place->IsFreeFor(*this)) continue;
+    const float d = hv::Vec3::distance(transform().position(), place->SitPosition());
+    if (!best || d < bestDistance) {
+      best = place;
+      bestDistance = d;
+    }
+  }
+  return best;
 }
 
 // ---- the entry tracker ------------------------------------------------------------------------
@@ -152,6 +171,8 @@ hv::Routine Interactable::GetPaths() {
     auto closes = [this, s, e] { return !inWindowMinus(s, e); };
     co_await hv::WaitUntil(closes);
     if (fleeingSchoolSpooked) {
+      // Running out of school, it will not come back to its seat.
+      LeaveSeat();
       runner_.finished = true;
       co_return;
     }
@@ -433,7 +454,6 @@ hv::Routine Interactable::RunSitAtPublicSeat() {
   const int bench = currentPath ? currentPath->benchID : -1;
   hv::Ref<hv::GameObject> seatRef;
   if (bench >= 0 && static_cast<std::size_t>(bench) < publicSeats.size()) seatRef = publicSeats[static_cast<std::size_t>(bench)];
-  targetSitPlace = seatRef;
   auto occupied = [this] { return IsNPCInterruptedAnyWayPossible(); };
   for (;;) {
     if (!inWindowMinus(s, e)) co_return;
@@ -443,7 +463,16 @@ hv::Routine Interactable::RunSitAtPublicSeat() {
       co_await hv::WaitUntil(closes);
       co_return;
     }
-    const hv::Vec3 pos = seat->transform().position();
+    // The place is taken when the NPC sets off, so two NPCs never head for the same one, and
+    // kept while it is taken over, so it comes back to it (and to its lunch box) afterwards.
+    PlaceToSit* place = FreePlaceOn(*seat);
+    if (place && place != placeTaken.live()) {
+      LeaveSeat();
+      place->Take(*this);
+      placeTaken = place->self<PlaceToSit>();
+    }
+    targetSitPlace = place ? place->gameObject().ref() : hv::Ref<hv::GameObject>();
+    const hv::Vec3 pos = place ? place->SitPosition() : seat->transform().position();
     if (!arrivedAt(pos, kSeatArrival)) {
       if (occupied()) {
         auto free = [this] { return !IsNPCInterruptedAnyWayPossible(); };
@@ -455,14 +484,29 @@ hv::Routine Interactable::RunSitAtPublicSeat() {
       co_await hv::WaitUntil(walked);
       continue;
     }
+    if (!place) {
+      // Every place is held by others: it waits beside the seat for one to come free.
+      if (isSitting) SitState(false);
+      hv::Ref<hv::GameObject> waitingAt = seatRef;
+      auto freed = [this, s, e, waitingAt] {
+        hv::GameObject* st = waitingAt.live();
+        return !st || FreePlaceOn(*st) || !inWindowMinus(s, e);
+      };
+      co_await hv::WaitUntil(freed);
+      continue;
+    }
     if (occupied()) {
       SitState(false);
       auto free = [this, s, e] { return !IsNPCInterruptedAnyWayPossible() || !inWindowMinus(s, e); };
       co_await hv::WaitUntil(free);
       continue;
     }
-    NPCSit(seat);
-    auto stood = [this, s, e, occupied] { return occupied() || !inWindowMinus(s, e); };
+    NPCSit(&place->gameObject());
+    hv::Ref<PlaceToSit> held = placeTaken;
+    // A reset or a freeze gives the place back; the NPC then looks for one again.
+    auto stood = [this, s, e, occupied, held] {
+      return occupied() || !inWindowMinus(s, e) || !placeTaken.live() || placeTaken.get() != held.get();
+    };
     co_await hv::WaitUntil(stood);
   }
 }

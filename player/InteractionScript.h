@@ -122,6 +122,7 @@ class InteractionScript : public hv::Component {
 
   // ---- the targets in reach -------------------------------------------------------------------
   hv::Ref<InteractableEntity> interactable;  // the NPC
+  hv::Ref<InteractableEntity> currentSenpai;  // set by the hub on a Yandere day
   hv::Ref<ItemInteractable> iteminteractable;
   hv::Ref<ToolInteractable> toolInteractable;
   hv::Ref<InteractableObject> interactableObject;

@@ -18,6 +18,10 @@ class OrbitLookInput : public hv::Component {
   // Look gives pixels for the mouse and -1..1 for the stick; the scene evens them out here.
   float xScale = 1.0f;
   float yScale = 1.0f;
+  // A pixel of mouse movement turns as far as a full stick lean does in half a millisecond:
+  // about 0.15 degrees at the orbit's default speed, and the whole height of the orbit in about
+  // a thousand pixels, so a hand's sweep of the mouse turns the player round once.
+  static constexpr float kMouseScale = 0.03f;
 
   OrbitLookInput();
   ~OrbitLookInput() override;

@@ -17,9 +17,10 @@ void PlayerInventory::AddItem(ItemRef item) {
 
 void PlayerInventory::RemoveItem(const ItemRef& item) {
   if (!item) return;
-  if (item->itemID == ItemScript::kRatPoisonId) hasRatPoison = false;
   auto it = std::find(items.begin(), items.end(), item);
   if (it != items.end()) items.erase(it);
+  // The player may carry several poisons: using one leaves the others usable.
+  if (item->itemID == ItemScript::kRatPoisonId) hasRatPoison = HasItem(ItemScript::kRatPoisonId);
   refresh();
 }
 

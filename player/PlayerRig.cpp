@@ -3,6 +3,7 @@
 #include "platform/camera/CameraBrain.h"
 #include "platform/camera/CameraCollider.h"
 #include "platform/camera/FreeLookCamera.h"
+#include "platform/camera/NearCameraHider.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Layers.h"
@@ -36,7 +37,11 @@ PlayerRig PlayerRig::assemble(hv::Engine& engine, const hv::Vec3& position) {
   rig.orbit = freeLook->addComponent<hv::FreeLookCamera>();
   rig.orbit->setFollow(&rig.player->transform());
   rig.orbit->setLookAt(&rig.player->transform());
-  freeLook->addComponent<hv::CameraCollider>();
+  freeLook->addComponent<hv::CameraCollider>()->collideAgainst = kCameraBlockers;
+  // Made after the main camera's brain, so it sees where the brain put the camera this frame.
+  rig.hider = rig.player->addComponent<hv::NearCameraHider>();
+  rig.hider->viewer = rig.mainCamera->ref();
+  rig.hider->nearDistance = kModelNearDistance;
   rig.controller->SetOrbitCamera(rig.orbit);
   rig.look = freeLook->addComponent<OrbitLookInput>();
   rig.look->rig = hv::Ref<hv::FreeLookCamera>(rig.orbit);

@@ -5,6 +5,7 @@
 
 #include "platform/anim/Animator.h"
 #include "platform/camera/FreeLookCamera.h"
+#include "platform/camera/NearCameraHider.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/data/Resources.h"
@@ -430,10 +431,16 @@ void ThirdPersonCam::AddAccessoryToCharacterModel(int accessoryType, const std::
 
 void ThirdPersonCam::ToggleThirdPersonCamera(bool state) {
   if (cameraa) cameraa->setEnabled(state);
+  // Back behind the player, the model again keeps out of the orbit's way.
+  if (state)
+    if (auto* hider = getComponent<hv::NearCameraHider>()) hider->setEnabled(true);
 }
 
 void ThirdPersonCam::MoveMainCameraToNewLocalPosition(const Vec3& pos, const Quat& rot) {
   if (cameraa) cameraa->setEnabled(false);
+  // A camera put in place by hand (the phone's first-person and selfie views) sees the model
+  // as it is, however close it sits.
+  if (auto* hider = getComponent<hv::NearCameraHider>()) hider->setEnabled(false);
   if (GameObject* c = cam.live()) {
     c->transform().setLocalPosition(pos);
     c->transform().setLocalRotation(rot);

@@ -248,6 +248,9 @@ hv::GameObject* LevelKit::bench(const std::string& name, hv::Vec3 floorPosition,
   k.box("Seat", {0, 0.45f - 0.03f - s, 0}, {length, 0.06f, 0.42f}, palette::kFurniture, PieceRole::Furniture);
   k.box("Base", {0, 0.21f - s, 0}, {length * 0.9f, 0.42f, 0.3f}, palette::kMetal, PieceRole::Furniture);
   k.box("Back", {0, 0.75f - s, -0.2f}, {length, 0.45f, 0.05f}, palette::kFurniture, PieceRole::Furniture);
+  // One sitter per place, side by side along the bench.
+  const int places = std::max(1, static_cast<int>(length / kBenchPlaceWidth));
+  for (int i = 0; i < places; ++i) k.anchor("Place" + std::to_string(i), {(static_cast<float>(i) - (places - 1) * 0.5f) * kBenchPlaceWidth, 0, 0});
   return &k.parent()->gameObject();
 }
 

@@ -77,6 +77,8 @@ class LevelKit {
   static constexpr float kStepTread = 0.3f;
   // Desks and seats: the object's origin is where a sitter's hips go, this far above the floor.
   static constexpr float kSeatHeight = 0.5f;
+  // The width a bench gives each sitter: a bench has as many places "Place{n}" as fit.
+  static constexpr float kBenchPlaceWidth = 0.53f;
 
   LevelKit(hv::Engine& engine, hv::Transform* parent) : engine_(engine), parent_(parent) {}
   hv::Engine& engine() const { return engine_; }
@@ -136,7 +138,7 @@ class LevelKit {
   hv::GameObject* desk(const std::string& name, hv::Vec3 floorPosition, float yaw) const;
   hv::GameObject* chair(const std::string& name, hv::Vec3 position, float yaw) const;
   // A bench whose origin is its seat point, kSeatHeight above `floorPosition`; a sitter faces
-  // the yaw's forward.
+  // the yaw's forward. Its places "Place0".. (seat points, one sitter each) lie along it.
   hv::GameObject* bench(const std::string& name, hv::Vec3 floorPosition, float yaw, float length = 1.6f) const;
   // A tall locker whose door faces the yaw's forward.
   hv::GameObject* locker(const std::string& name, hv::Vec3 position, float yaw) const;

@@ -9,7 +9,8 @@
 //   MainBuilding/Classroom{A..H}/TeacherDesk,
 //   MainBuilding/Lockers/Locker{n} (ids in that order), MainBuilding/Rooftop/PushPoint,
 //   Annex/Roof/LooseFence (with LeanPlayer, UnscrewPlayer, LeanNpc, NpcTarget),
-//   PublicSeats/PublicSeat{n} (seat points, indexed in that order), TennisTables,
+//   PublicSeats/PublicSeat{n} (seat points, indexed in that order, each with its places
+//   Place0..Place2, one sitter each), TennisTables,
 //   Incinerator (with Front), Sewer (with Cover and DropPoint), KidnappingBoxPlace,
 //   Exit (with GoHomeTrigger and NPCGoHome), PoliceInvestigationSet (with AccusedSpot,
 //   ParkingSpot, FoundWeaponPlaceholder, SetCamera).

@@ -5,6 +5,7 @@
 #include "core/GameScript.h"
 #include "core/InGameTime.h"
 #include "npc/NPCGoHomePanel.h"
+#include "npc/PlaceToSit.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
@@ -62,9 +63,15 @@ void buildSchool(hv::Engine& e, hv::Scene&) {
   if (hv::Transform* mine = desks->find("ClassroomA_Desk0_0")) clock->playerDesk = mine->gameObject().ref();
   else if (desks->childCount() > 0) clock->playerDesk = desks->child(0)->gameObject().ref();
 
-  // Public seats, indexed by a schedule entry's seat index.
+  // Public seats, indexed by a schedule entry's seat index; each of a bench's places seats one.
   if (hv::Transform* seats = school.find("PublicSeats"))
-    for (int i = 0; i < seats->childCount(); ++i) hub->publicSeats.push_back(seats->child(i)->gameObject().ref());
+    for (int i = 0; i < seats->childCount(); ++i) {
+      hv::Transform* bench = seats->child(i);
+      hub->publicSeats.push_back(bench->gameObject().ref());
+      for (int p = 0; p < bench->childCount(); ++p)
+        if (bench->child(p)->gameObject().name().starts_with("Place")) bench->child(p)->gameObject().addComponent<PlaceToSit>();
+    }
+  hub->RefreshPublicSeatsList();
   scenekit::fillRosters(e, *hub);
 
   hv::GameObject& npcExit = school.find("Exit/NPCGoHome")->gameObject();

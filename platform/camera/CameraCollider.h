@@ -1,7 +1,8 @@
 #pragma once
 // Keeps a virtual camera on the same object out of walls: a sphere swept from the camera's
 // target toward the camera stops at the first solid collider on `collideAgainst`, and the camera
-// is pulled in to there.
+// is pulled in to there, however close to the target that brings it (what stands between the
+// camera and the target then is the target's own business: see NearCameraHider).
 #include "platform/core/Component.h"
 #include "platform/physics/Layers.h"
 
@@ -13,8 +14,9 @@ struct CameraState;
 class CameraCollider : public Component {
  public:
   LayerMask collideAgainst = LayerMask::ofLayer(Layers::kStructure);
-  float radius = 0.2f;                      // of the camera's sphere
-  float minimumDistanceFromTarget = 0.1f;
+  // Of the camera's sphere: wider than the reach of the camera's near plane, so the near
+  // plane never cuts into a wall.
+  float radius = 0.2f;
 
   // Whether the last adjustment pulled the camera in.
   bool isObstructed() const { return obstructed_; }

@@ -7,6 +7,8 @@ namespace hv {
 void AxisState::update(float dt) {
   float input = invertInput ? -inputAxisValue : inputAxisValue;
   value += input * maxSpeed * dt;
+  // A frame that passes no time (paused) turns nothing, whatever the mouse did.
+  if (dt > 0) value += (invertInput ? -inputAxisDelta : inputAxisDelta) * maxSpeed * kDeltaInputSeconds;
   if (wrap) {
     float span = maxValue - minValue;
     if (span > 0) value = minValue + repeat(value - minValue, span);

@@ -26,6 +26,7 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config
   RoutineScheduler::current() = &routines_;
   if (config_.contentDir.empty()) config_.contentDir = HV_CONTENT_DIR;
   files_ = std::make_unique<Files>(config_.dataDir, config_.picturesDir);
+  startupFailed_ = !files_->persistentDataAvailable();
   prefs_ = std::make_unique<Preferences>(files_->persistentDataPath() + "/preferences.json");
   localization_ = std::make_unique<Localization>(config_.contentDir + "/strings");
   resources_ = std::make_unique<Resources>(*this, config_.contentDir);
@@ -49,7 +50,8 @@ Engine::~Engine() {
   auto locals = std::move(locals_);
   locals_.clear();
   locals.clear();
-  prefs_->save();
+  // Without a data folder the save could only fail again; the start already said why.
+  if (!startupFailed_) prefs_->save();
   // Systems go last-in first-out, after every component that might still call them.
   while (!systems_.empty()) systems_.pop_back();
   systemIndex_.clear();

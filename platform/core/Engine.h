@@ -47,6 +47,9 @@ class Engine {
   static Engine* currentOrNull();
 
   const EngineConfig& config() const { return config_; }
+  // The engine could not set itself up (its data folder cannot be made; the reason is logged
+  // as an error): the game must not run, since nothing it does could be kept.
+  bool startupFailed() const { return startupFailed_; }
   bool headless() const { return config_.headless; }
 
   // ---- objects ---------------------------------------------------------------------------
@@ -190,6 +193,7 @@ class Engine {
   GameObject* findPath(std::string_view path) const;
 
   EngineConfig config_;
+  bool startupFailed_ = false;
   Time time_;
   Random random_;
   RoutineScheduler routines_;

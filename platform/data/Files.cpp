@@ -1,18 +1,23 @@
 #include "platform/data/Files.h"
 
 #include <fcntl.h>
+#include <fmt/format.h>
+#include <limits.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <random>
+#include <set>
 
 #include "platform/core/Log.h"
 
@@ -92,32 +97,106 @@ void syncFolder(const fs::path& dir) {
   ::close(fd);
 }
 
+// The temporary files of this process's writes still under way, by name. Our own process
+// number in a leftover's name proves nothing: an earlier run may have had it, or a write of
+// ours may have been abandoned.
+std::mutex& inFlightMutex() {
+  static std::mutex m;
+  return m;
+}
+std::set<std::string>& inFlight() {
+  static std::set<std::string> names;
+  return names;
+}
+
+std::string randomPart() {
+  std::random_device rd;
+  return fmt::format("{:08x}", static_cast<std::uint32_t>(rd()));
+}
+
+// The length of the target's name inside its temporary's name: as much as fits the system's
+// limit on a name beside the marker, process number and random part.
+std::size_t keptNameLength(const std::string& name, std::size_t suffixLength) {
+  const std::size_t room = NAME_MAX > 1 + suffixLength ? NAME_MAX - 1 - suffixLength : 0;
+  return std::min(name.size(), room);
+}
+
+// Whether the write that made a temporary is over: its process is gone, or it is ours and no
+// longer under way. Another running game's temporary is its save in progress.
+bool writerIsGone(const fs::path& temp, const std::string& name) {
+  const std::string tail = name.substr(name.rfind(kTempMarker) + std::strlen(kTempMarker));
+  const std::string pidText = tail.substr(0, tail.find('-'));
+  if (pidText.size() > 9) return true;
+  const long pid = std::stol(pidText);
+  if (pid == ::getpid()) {
+    std::lock_guard lock(inFlightMutex());
+    return inFlight().count(name) == 0;
+  }
+  // A write takes moments; a temporary untouched for this long was left by a process that
+  // died and whose number has since gone to another.
+  std::error_code ec;
+  auto written = fs::last_write_time(temp, ec);
+  if (!ec && fs::file_time_type::clock::now() - written > std::chrono::hours(1)) return true;
+  return pid <= 0 || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH);
+}
+
 bool writeAtomically(const std::string& path, const char* data, size_t size) {
-  const fs::path target(path);
+  const std::string resolved = Files::followLinks(path);
+  if (resolved.empty()) {
+    Log::error("Files: cannot write '{}': its symbolic links go round in a loop", path);
+    return false;
+  }
+  const fs::path target(resolved);
   const std::string name = target.filename().string();
   if (name.empty() || name == "." || name == "..") {
     Log::error("Files: cannot write '{}': not a file name", path);
     return false;
   }
+  // A folder, device or pipe in the target's place is never replaced by a file.
+  std::error_code typeEc;
+  const auto type = fs::symlink_status(target, typeEc).type();
+  if (type == fs::file_type::directory || type == fs::file_type::block || type == fs::file_type::character ||
+      type == fs::file_type::fifo || type == fs::file_type::socket || type == fs::file_type::symlink) {
+    Log::error("Files: cannot write '{}': it is not a regular file", path);
+    return false;
+  }
   const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
 
-  static std::atomic<unsigned> counter{0};
   fs::path temp;
+  std::string tempName;
   int fd = -1;
+  errno = 0;
   for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-    temp = dir / ("." + name + kTempMarker + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    const std::string suffix = std::string(kTempMarker) + std::to_string(::getpid()) + "-" + randomPart();
+    tempName = "." + name.substr(0, keptNameLength(name, suffix.size())) + suffix;
+    temp = dir / tempName;
+    {
+      std::lock_guard lock(inFlightMutex());
+      inFlight().insert(tempName);
+    }
     fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) break;
+    if (fd < 0) {
+      int err = errno;
+      std::lock_guard lock(inFlightMutex());
+      inFlight().erase(tempName);
+      errno = err;
+      if (err != EEXIST) break;
+    }
   }
   if (fd < 0) {
     Log::error("Files: cannot write '{}': {}", path, std::strerror(errno));
     return false;
   }
+  auto done = [&] {
+    std::lock_guard lock(inFlightMutex());
+    inFlight().erase(tempName);
+  };
 
   auto fail = [&](const char* step) {
     int err = errno;
     if (fd >= 0) ::close(fd);
     ::unlink(temp.c_str());
+    done();
     Log::error("Files: cannot write '{}' ({}): {}", path, step, std::strerror(err));
     return false;
   };
@@ -132,9 +211,13 @@ bool writeAtomically(const std::string& path, const char* data, size_t size) {
     std::lock_guard lock(hookMutex());
     h = hook();
   }
-  if (h && !h(temp.string())) return false;
+  if (h && !h(temp.string())) {
+    done();
+    return false;
+  }
 
   if (::rename(temp.c_str(), target.c_str()) != 0) return fail("rename");
+  done();
   syncFolder(dir);
   return true;
 }
@@ -148,15 +231,21 @@ Files::Files(std::string persistentDir, std::string picturesDir)
 const std::string& Files::persistentDataPath() {
   if (!persistentMade_) {
     persistentMade_ = true;
-    if (createDirectories(persistent_)) removeLeftoverTemporaries(persistent_);
+    persistentOk_ = createDirectories(persistent_);
+    if (persistentOk_) removeLeftoverTemporaries(persistent_);
   }
   return persistent_;
+}
+
+bool Files::persistentDataAvailable() {
+  persistentDataPath();
+  return persistentOk_;
 }
 
 const std::string& Files::picturesPath() {
   if (!picturesMade_) {
     picturesMade_ = true;
-    createDirectories(pictures_);
+    if (createDirectories(pictures_)) removeLeftoverTemporaries(pictures_);
   }
   return pictures_;
 }
@@ -200,9 +289,24 @@ bool Files::remove(const std::string& path) {
 bool Files::createDirectories(const std::string& path) {
   std::error_code ec;
   fs::create_directories(path, ec);
-  if (fs::is_directory(path)) return true;
+  std::error_code statEc;
+  if (fs::is_directory(path, statEc)) return true;
+  if (!ec) ec = statEc;
   Log::error("Files: cannot create folder '{}': {}", path, ec ? ec.message() : "a file is in the way");
   return false;
+}
+
+std::string Files::followLinks(const std::string& path) {
+  fs::path p(path);
+  // The system gives up after 40 links as well.
+  for (int hops = 0; hops < 40; ++hops) {
+    std::error_code ec;
+    if (!fs::is_symlink(fs::symlink_status(p, ec))) return p.string();
+    fs::path next = fs::read_symlink(p, ec);
+    if (ec) return p.string();
+    p = next.is_absolute() ? next : p.parent_path() / next;
+  }
+  return {};
 }
 
 std::vector<std::string> Files::list(const std::string& dir, const std::string& extension) {
@@ -231,7 +335,8 @@ std::string Files::defaultPicturesDir() {
   return homeDir() + "/Pictures";
 }
 
-// Matches ".<name>.tmp-<pid>-<n>", the names writeAtomically picks.
+// Matches ".<name>.tmp-<pid>-<random>", the names writeAtomically picks (earlier builds used a
+// counter for the random part).
 bool Files::isTemporaryName(const std::string& name) {
   if (name.size() < 2 || name.front() != '.') return false;
   size_t marker = name.rfind(kTempMarker);
@@ -240,15 +345,27 @@ bool Files::isTemporaryName(const std::string& name) {
   size_t dash = tail.find('-');
   if (dash == std::string::npos || dash == 0 || dash + 1 == tail.size()) return false;
   auto digits = [](const std::string& s) { return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; }); };
-  return digits(tail.substr(0, dash)) && digits(tail.substr(dash + 1));
+  auto hex = [](const std::string& s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+  };
+  return digits(tail.substr(0, dash)) && hex(tail.substr(dash + 1));
 }
 
-int Files::removeLeftoverTemporaries(const std::string& dir) {
+int Files::removeLeftoverTemporaries(const std::string& dir, const std::string& forName) {
+  // Whether a temporary's name holds forName's, cut as a long name is cut to fit.
+  auto isFor = [&](const std::string& name) {
+    if (forName.empty()) return true;
+    const std::size_t kept = name.rfind(kTempMarker) - 1;
+    return name.compare(1, kept, forName, 0, kept) == 0 &&
+           kept == keptNameLength(forName, name.size() - 1 - kept);
+  };
   std::vector<fs::path> doomed;
   std::error_code ec;
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     std::error_code typeEc;
-    if (it->is_regular_file(typeEc) && isTemporaryName(it->path().filename().string())) doomed.push_back(it->path());
+    const std::string name = it->path().filename().string();
+    if (it->is_regular_file(typeEc) && isTemporaryName(name) && isFor(name) && writerIsGone(it->path(), name))
+      doomed.push_back(it->path());
   }
   int removed = 0;
   for (const auto& p : doomed) {

@@ -11,19 +11,43 @@
 namespace hv {
 namespace {
 
+constexpr int kMaxKeptCopies = 999;
+
 // Keeps a file we could not read beside the original under a fresh name, so a player's
-// settings are never overwritten by the defaults before someone can look at them.
-void moveAside(const std::string& path, const std::string& reason) {
-  for (int n = 1; n < 1000; ++n) {
-    std::string aside = path + ".corrupt-" + std::to_string(n);
-    if (Files::exists(aside)) continue;
-    std::error_code ec;
-    std::filesystem::rename(path, aside, ec);
-    if (ec) break;
-    Log::warning("Preferences: '{}' is unreadable ({}); kept as '{}', using defaults", path, reason, aside);
-    return;
+// settings are never overwritten by the defaults before someone can look at them. Once every
+// name is taken the oldest copy makes way. Through a link, the file it leads to is kept beside
+// itself and the link stays. False when the file is still in place.
+bool moveAside(const std::string& path, const std::string& reason) {
+  namespace fs = std::filesystem;
+  const std::string damaged = Files::followLinks(path);
+  auto copyName = [&](int n) { return damaged + ".corrupt-" + std::to_string(n); };
+  std::string aside;
+  bool replacing = false;
+  for (int n = 1; n <= kMaxKeptCopies && aside.empty(); ++n)
+    if (!Files::exists(copyName(n))) aside = copyName(n);
+  if (aside.empty()) {
+    replacing = true;
+    fs::file_time_type oldest = fs::file_time_type::max();
+    for (int n = 1; n <= kMaxKeptCopies; ++n) {
+      std::error_code ec;
+      if (!fs::is_regular_file(fs::symlink_status(copyName(n), ec))) continue;
+      auto written = fs::last_write_time(copyName(n), ec);
+      if (!ec && written < oldest) {
+        oldest = written;
+        aside = copyName(n);
+      }
+    }
   }
-  Log::warning("Preferences: '{}' is unreadable ({}) and could not be moved aside; using defaults", path, reason);
+  std::error_code ec;
+  if (!damaged.empty() && !aside.empty()) fs::rename(damaged, aside, ec);
+  if (damaged.empty() || aside.empty() || ec) {
+    Log::warning("Preferences: '{}' is unreadable ({}) and could not be kept aside{}; using defaults and leaving it as it is",
+                 path, reason, ec ? ": " + ec.message() : std::string());
+    return false;
+  }
+  Log::warning("Preferences: '{}' is unreadable ({}); kept as '{}'{}, using defaults", path, reason, aside,
+               replacing ? " in place of the oldest kept copy" : "");
+  return true;
 }
 
 }  // namespace
@@ -97,6 +121,10 @@ bool Preferences::save() {
       doc[key] = std::get<std::string>(value);
     }
   }
+  if (damagedInPlace_) {
+    Log::error("Preferences: not saved: '{}' is damaged and could not be kept aside, and saving would overwrite it", path_);
+    return false;
+  }
   const auto parent = std::filesystem::path(path_).parent_path();
   if (!parent.empty() && !Files::createDirectories(parent.string())) return false;
   // Invalid UTF-8 in a string value is replaced rather than failing the whole save.
@@ -108,10 +136,17 @@ bool Preferences::save() {
 void Preferences::load() {
   values_.clear();
   dirty_ = false;
+  damagedInPlace_ = false;
   if (!Files::exists(path_)) return;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path_, ec)) {
+    // A folder, device or pipe is not ours to move; the save says it cannot write there.
+    Log::warning("Preferences: '{}' is not a regular file; using defaults", path_);
+    return;
+  }
   auto text = Files::readText(path_);
   if (!text) {
-    moveAside(path_, "not a readable file");
+    damagedInPlace_ = !moveAside(path_, "not a readable file");
     return;
   }
 
@@ -136,7 +171,14 @@ void Preferences::load() {
         }
         loaded[key] = static_cast<int>(v.get<std::int64_t>());
       } else if (v.is_number_float()) {
-        loaded[key] = static_cast<float>(v.get<double>());
+        // 1e300 is a fine double but no float: it would come back as infinity, which is
+        // never saved, and the setting would silently vanish.
+        const double d = v.get<double>();
+        if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) {
+          problem = "'" + key + "' is out of range";
+          break;
+        }
+        loaded[key] = static_cast<float>(d);
       } else {
         // Kept whole rather than dropping the one entry, so nothing is lost on the next save.
         problem = "'" + key + "' is neither a number nor a string";
@@ -145,7 +187,7 @@ void Preferences::load() {
     }
   }
   if (!problem.empty()) {
-    moveAside(path_, problem);
+    damagedInPlace_ = !moveAside(path_, problem);
     return;
   }
   values_ = std::move(loaded);

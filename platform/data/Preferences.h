@@ -1,7 +1,8 @@
 #pragma once
 // The key-value preference store, kept as one JSON file in the data folder. Saved on request
-// and when the engine shuts down. A corrupt file is moved aside with a warning and the
-// defaults are used.
+// and when the engine shuts down. A corrupt file (bad JSON, an entry of no known type, a number
+// out of its type's range) is kept aside as "<file>.corrupt-N" with a warning and the defaults
+// are used. A failed save is logged as an error.
 #include <map>
 #include <string>
 #include <variant>
@@ -31,6 +32,8 @@ class Preferences {
   std::string path_;
   std::map<std::string, Value> values_;
   bool dirty_ = false;
+  // The damaged file could not be kept aside: a save would destroy it.
+  bool damagedInPlace_ = false;
 };
 
 }  // namespace hv

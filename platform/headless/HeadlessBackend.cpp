@@ -7,7 +7,9 @@ namespace hv {
 namespace {
 class HeadlessBackend final : public Backend {
  public:
-  HeadlessBackend(double dt, std::string screenshot) : dt_(dt), screenshot_(std::move(screenshot)) {}
+  HeadlessBackend(double dt, std::string screenshot) : dt_(dt), screenshot_(std::move(screenshot)) {
+    ScreenCapture::removeLeftovers(screenshot_);
+  }
   bool pumpEvents() override { return true; }
   double frameTime() override { return dt_; }
   bool isHeadless() const override { return true; }

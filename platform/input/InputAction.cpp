@@ -93,6 +93,7 @@ InputAction::Reading InputAction::readSource(Source& s, const InputDevices& d) {
   Reading r;
   if (!b.isComposite) {
     r.value = readPart(s.binding, d, &r.pressedDuringFrame);
+    r.delta = b.control && b.control->isDelta();
   } else {
     std::string type = compositeType(b.path);
     auto partNamed = [&](const char* n, bool* pressed) {
@@ -150,6 +151,7 @@ InputAction::Reading InputAction::readSource(Source& s, const InputDevices& d) {
 void InputAction::resetState() {
   phase_ = InputActionPhase::Waiting;
   value_ = lastPerformedValue_ = Vec2{};
+  valueIsDelta_ = false;
   pressed_ = lastPressed_ = false;
   waitForRelease_ = false;
   pressedThisFrame_ = releasedThisFrame_ = performedThisFrame_ = false;
@@ -268,6 +270,7 @@ void InputAction::update(const InputDevices& d, double now) {
   Vec2 v = best.value;
   for (const auto& p : processors_) v = p.apply(v);
   value_ = v;
+  valueIsDelta_ = best.delta;
   pressed_ = anyPressed;
 
   bool buttonLike = type_ != InputActionType::Value || hasInteraction_ ||

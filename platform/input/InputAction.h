@@ -78,6 +78,10 @@ class InputAction {
     else return enabled() ? static_cast<T>(value_.x) : T{};
   }
   bool readValueAsButton() const { return enabled() && pressed_; }
+  // The value this frame came from a delta control (the pointer's movement): it is how far
+  // that control moved during the frame, so a reader must not scale it by the frame time as
+  // it would a held stick.
+  bool valueIsDelta() const { return enabled() && valueIsDelta_; }
   bool isPressed() const { return readValueAsButton(); }
   bool wasPressedThisFrame() const { return enabled() && pressedThisFrame_; }
   bool wasReleasedThisFrame() const { return enabled() && releasedThisFrame_; }
@@ -112,6 +116,7 @@ class InputAction {
     float magnitude = 0;
     bool pressed = false;
     bool pressedDuringFrame = false;
+    bool delta = false;
   };
 
   Subscription subscribe(InputActionPhase p, InputActionCallback cb);
@@ -141,6 +146,7 @@ class InputAction {
   InputActionPhase phase_ = InputActionPhase::Waiting;
   InputInteraction active_;  // the interaction of the press under way
   Vec2 value_;
+  bool valueIsDelta_ = false;
   Vec2 lastPerformedValue_;
   bool pressed_ = false;
   bool lastPressed_ = false;

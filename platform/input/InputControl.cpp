@@ -128,6 +128,21 @@ bool InputControl::isVector() const {
   }
 }
 
+bool InputControl::isDelta() const {
+  switch (kind_) {
+    case Kind::MouseDelta:
+    case Kind::MouseScroll:
+    case Kind::MouseScrollUp:
+    case Kind::MouseScrollDown:
+    case Kind::MouseScrollLeft:
+    case Kind::MouseScrollRight:
+    case Kind::TouchPrimaryDelta:
+      return true;
+    default:
+      return false;
+  }
+}
+
 Vec2 InputControl::read(const InputDevices& d) const {
   int pad = d.currentGamepad();
   auto stick = [&] { return d.gamepadStick(pad, static_cast<GamepadStick>(a_)); };

@@ -44,6 +44,9 @@ class InputControl {
 
   Kind kind() const { return kind_; }
   bool isVector() const;
+  // Reports how far something moved during the frame (pointer and touch deltas, the scroll
+  // wheel) rather than where it is held: its value is an amount, not a rate.
+  bool isDelta() const;
   // The control's value in the current frame: buttons 0 or 1, axes 0..1, vectors as they are
   // (x only for one-dimensional controls).
   Vec2 read(const InputDevices& d) const;

@@ -1,9 +1,9 @@
 #include "platform/render/ScreenCapture.h"
 
-#include <cstdio>
 #include <filesystem>
 
 #include "platform/core/Log.h"
+#include "platform/data/Files.h"
 #include "platform/render/Camera.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -75,29 +75,19 @@ bool ScreenCapture::writePng(const Bitmap& img, const std::string& path) {
     Log::error("screen capture: nothing to write to {}", path);
     return false;
   }
-  namespace fs = std::filesystem;
   std::error_code ec;
-  fs::path target(path);
-  if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-  std::string tmp = path + ".tmp";
-  std::FILE* f = std::fopen(tmp.c_str(), "wb");
-  if (!f) {
-    Log::error("screen capture: cannot write {}", path);
-    return false;
-  }
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  ok = std::fclose(f) == 0 && ok;
-  if (ok) {
-    fs::rename(tmp, target, ec);
-    ok = !ec;
-  }
-  if (!ok) {
-    fs::remove(tmp, ec);
-    Log::error("screen capture: cannot write {}", path);
-  }
-  return ok;
+  std::filesystem::path target(path);
+  if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
+  return Files::writeBytes(path, bytes);
 }
 
 bool ScreenCapture::captureToFile(const std::string& path, int channels) { return writePng(capture(channels), path); }
+
+void ScreenCapture::removeLeftovers(const std::string& path) {
+  if (path.empty()) return;
+  std::filesystem::path target(Files::followLinks(path));
+  Files::removeLeftoverTemporaries(target.has_parent_path() ? target.parent_path().string() : ".",
+                                   target.filename().string());
+}
 
 }  // namespace hv

@@ -26,6 +26,9 @@ class ScreenCapture {
   // logged error) when it cannot be written.
   static bool writePng(const Bitmap& img, const std::string& path);
   static bool captureToFile(const std::string& path, int channels = 3);
+  // Deletes what a run killed while writing `path` left beside it; backends call it when they
+  // start with a screenshot to write.
+  static void removeLeftovers(const std::string& path);
 };
 
 }  // namespace hv

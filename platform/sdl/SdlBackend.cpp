@@ -87,7 +87,9 @@ void feed(InputDevices& d, const SdlInputEvent& e) {
 }
 }  // namespace
 
-SdlBackend::SdlBackend(Engine& e, const BackendOptions& o) : engine_(e), options_(o) {}
+SdlBackend::SdlBackend(Engine& e, const BackendOptions& o) : engine_(e), options_(o) {
+  ScreenCapture::removeLeftovers(options_.screenshotPath);
+}
 
 SdlBackend::~SdlBackend() {
   ScreenCapture::setReader({});
@@ -282,13 +284,20 @@ void SdlBackend::feedInterface(const SDL_Event& e) {
   }
 }
 
+double SdlBackend::frameSeconds(std::uint64_t elapsedTicks, std::uint64_t ticksPerSecond, bool firstFrame) {
+  // The first frame has no frame before it to measure from (the scene was loading meanwhile).
+  if (firstFrame || ticksPerSecond == 0 || elapsedTicks == 0) return kFirstFrameSeconds;
+  // A long frame is handed on as long as it was: the engine cuts it to its longest step, so a
+  // slow machine plays slower but never crawls.
+  return static_cast<double>(elapsedTicks) / static_cast<double>(ticksPerSecond);
+}
+
 double SdlBackend::frameTime() {
   std::uint64_t now = SDL_GetPerformanceCounter();
-  double dt = static_cast<double>(now - lastCounter_) / static_cast<double>(SDL_GetPerformanceFrequency());
+  double dt = frameSeconds(now - lastCounter_, SDL_GetPerformanceFrequency(), !timedAFrame_);
+  timedAFrame_ = true;
   lastCounter_ = now;
   frameStart_ = now;
-  // The first frame and frames after a stall (window dragged, debugger) count as one 60th.
-  if (dt <= 0 || dt > 0.25) dt = 1.0 / 60.0;
   return dt;
 }
 

@@ -4,6 +4,7 @@
 // vertical sync, frame-rate target and queued-frame limit, and the screenshot on exit.
 #include <SDL.h>
 
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <string>
@@ -25,6 +26,9 @@ class SdlBackend final : public Backend {
 
   bool pumpEvents() override;
   double frameTime() override;
+  // Real seconds of a frame from the performance counter's ticks since the last one.
+  static constexpr double kFirstFrameSeconds = 1.0 / 60.0;
+  static double frameSeconds(std::uint64_t elapsedTicks, std::uint64_t ticksPerSecond, bool firstFrame);
   void endFrame() override;
   bool isHeadless() const override { return false; }
   void shutdown() override;
@@ -54,6 +58,7 @@ class SdlBackend final : public Backend {
   bool appliedFullScreen_ = false;
   bool cursorVisible_ = true, cursorLocked_ = false;
   std::uint64_t lastCounter_ = 0;
+  bool timedAFrame_ = false;
   std::uint64_t frameStart_ = 0;
   std::deque<GLsync> fences_;
   UiDrawList testList_;

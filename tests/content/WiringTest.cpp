@@ -227,6 +227,37 @@ TEST_F(StartedSchool, the_arrest_tips_restart_button_replays_the_same_day_from_e
   EXPECT_EQ(errors.count, 0) << errors.last;
 }
 
+// While the note about the rival is up, the mouse and the stick leave the camera where it is;
+// once its button is pressed they turn it again.
+TEST_F(StartedSchool, the_victim_window_holds_the_camera_still_until_its_button_is_pressed) {
+  hv::InputDevices& dev = w.engine.system<hv::InputSystem>()->devices();
+  hv::GameObject* cam = tpc->cam.live();
+  ASSERT_NE(cam, nullptr);
+  auto lookRound = [&](int frames) {
+    const hv::Vec3 pos = cam->transform().position();
+    const hv::Vec3 fwd = cam->transform().forward();
+    dev.setGamepadStick(0, hv::GamepadStick::Right, {0.8f, 0.3f});
+    for (int i = 0; i < frames; ++i) {
+      dev.addMouseDelta({12, 4});
+      w.step();
+    }
+    dev.setGamepadStick(0, hv::GamepadStick::Right, {});
+    w.step();
+    return hv::Vec3::distance(pos, cam->transform().position()) + (1.0f - hv::Vec3::dot(fwd, cam->transform().forward()));
+  };
+  for (int i = 0; i < 600 && !hub->victimWindowShowing; ++i) w.step();
+  ASSERT_TRUE(hub->victimWindowShowing);
+  w.step(5);
+  EXPECT_LT(lookRound(30), 1e-4f) << "the camera moved behind the victim window";
+
+  hv::UiDriver ui(w.engine);
+  ASSERT_TRUE(ui.click("Canvas/VictimWindow/VictimCloseButton"));
+  w.step(5);
+  ASSERT_FALSE(hub->victimWindowShowing);
+  EXPECT_GT(lookRound(10), 0.5f) << "the camera stayed held after the window closed";
+  EXPECT_EQ(errors.count, 0) << errors.last;
+}
+
 // The morning's note about the rival holds the player until its button is pressed; before and
 // after it the window is invisible and lets clicks through.
 TEST_F(StartedSchool, the_victim_window_shows_at_8_02_and_its_button_gives_the_player_back) {

@@ -74,6 +74,30 @@ TEST_F(HubWorld, freezing_all_npcs_skips_those_who_went_home) {
   EXPECT_FALSE(leaves->isDisabled);
 }
 
+// Home has no senpai: asking for him says so and answers none; once he is among the NPCs he is
+// found on asking, by his name.
+TEST_F(HubWorld, the_senpai_is_looked_for_on_asking_and_missing_at_home) {
+  {
+    hvtest::LogCounter errors(hv::LogLevel::Error);
+    EXPECT_EQ(hub->GetSenpai(), nullptr);
+    EXPECT_EQ(errors.count, 1);
+    EXPECT_EQ(errors.last, "How is there no senpai?");
+  }
+  auto npc = [&](const std::string& name) {
+    auto def = std::make_shared<NPCScript>();
+    def->npcName = name;
+    auto* n = w.make(name)->addComponent<Interactable>();
+    n->npc = def;
+    hub->listofnpcs.push_back(n->self<Interactable>());
+    return n;
+  };
+  Interactable* other = npc("Bodric Tamsk");
+  Interactable* senpai = npc(GameScript::kSenpaiName);
+  EXPECT_EQ(hub->GetSenpai(), senpai);
+  EXPECT_TRUE(senpai->isSenpai);
+  EXPECT_FALSE(other->isSenpai);
+}
+
 TEST_F(HubWorld, optional_resources_are_made_only_when_asked_for_and_present) {
   struct Case { std::string path; bool state; bool made; };
   const Case cases[] = {{"UI/FadeOutBackground", true, true}, {"UI/FadeOutBackground", false, false}, {"", true, false},

@@ -311,15 +311,44 @@ TEST_F(HandlerWorld, home_save_refills_the_handler_and_loads_the_home_after_a_se
   EXPECT_EQ(handler->relationshipDatas, (std::vector<RelationshipData>{{"Wenna Ostrav", 2}}));
   ASSERT_NE(handler->reputationData, nullptr);
   EXPECT_EQ(*handler->reputationData, (ReputationData{-20, -5}));
-  EXPECT_FALSE(handler->IsLoading());
+  // The home load itself starts after a second; the change counts as under way meanwhile.
+  EXPECT_TRUE(handler->IsLoading());
   w.engine.stepFrames(50, 1.0 / 60.0);
-  EXPECT_FALSE(handler->IsLoading());
+  EXPECT_EQ(w.engine.activeScene().name(), "MainMenuAlt");
   GameScript* h = runUntilEntered();
   ASSERT_NE(h, nullptr);
   EXPECT_EQ(w.engine.activeScene().name(), "GirlRoom");
   EXPECT_EQ(h->enteredBy, "LoadGirlRoomScene");
   EXPECT_EQ(h->rampageDay, 4);
   EXPECT_EQ(errorHints, 0);
+}
+
+// Two resumes started together (a double click on the slot) leave the run's lists as one
+// resume would, and so does any loader asked for while the resume waits.
+TEST_F(HandlerWorld, a_home_save_resumed_while_a_resume_is_under_way_is_ignored) {
+  writeSave("evening", kRoomSave);
+  handler->deadstudentsList = {"Earlier"};
+  handler->startRoutine(handler->LoadDataFromJSONGirlRoom("evening"));
+  {
+    hvtest::LogCounter warnings(hv::LogLevel::Warning);
+    auto second = handler->startRoutine(handler->LoadDataFromJSONGirlRoom("evening"));
+    EXPECT_TRUE(second.finished());
+    EXPECT_GE(warnings.count, 1);
+  }
+  w.step(30);
+  handler->startRoutine(handler->LoadDataFromJSONGirlRoom("evening"));
+  EXPECT_FALSE(handler->StartNewGame("Lirette Quenby"));
+  EXPECT_EQ(handler->deadstudentsList, (std::vector<std::string>{"Earlier", "Cassia Wendt", "Tamsin Leor"}));
+  EXPECT_EQ(handler->relationshipDatas, (std::vector<RelationshipData>{{"Wenna Ostrav", 2}}));
+  EXPECT_EQ(handler->completedTasks, (std::vector<std::string>{"Corvin Pumble"}));
+  GameScript* h = runUntilEntered();
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(w.engine.activeScene().name(), "GirlRoom");
+  EXPECT_EQ(h->sceneEntries, 1);
+  EXPECT_EQ(errorHints, 0);
+  // Once home, a resume is taken again.
+  handler->startRoutine(handler->LoadDataFromJSONGirlRoom("evening"));
+  EXPECT_EQ(handler->deadstudentsList.size(), 5u);
 }
 
 TEST_F(HandlerWorld, home_save_of_day_0_resumes_the_prologue_in_the_morning) {

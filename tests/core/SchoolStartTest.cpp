@@ -8,6 +8,10 @@
 #include "core/InGameTime.h"
 #include "core/InfoHandlerScript.h"
 #include "npc/Interactable.h"
+#include "platform/nav/NavigationSystem.h"
+#include "core/StudentMapIconScript.h"
+#include "player/InteractionScript.h"
+#include "player/ThirdPersonCam.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Backend.h"
 #include "support/TestWorld.h"
@@ -79,6 +83,48 @@ TEST_F(SchoolWorld, relationships_carried_by_the_handler_are_applied) {
   EXPECT_EQ(w.engine.find("Bodric Tamsk")->getComponent<Interactable>()->relationship, Interactable::Relationship::Positive);
   EXPECT_EQ(w.engine.find("Ilvar Nemby")->getComponent<Interactable>()->relationship, Interactable::Relationship::Negative);
   EXPECT_EQ(w.engine.find("Pell Sturrock")->getComponent<Interactable>()->relationship, Interactable::Relationship::Neutral);
+}
+
+// The senpai is marked on Yandere days only, and then exactly one NPC is him: the hub, the
+// interaction and the player controller all point at him, the phone's map shows him and the
+// player can walk to where he is.
+TEST_F(SchoolWorld, on_a_yandere_day_exactly_one_npc_is_the_senpai_and_the_player_can_walk_to_him) {
+  handler->gameMode = GameScript::GameMode::Yandere;
+  handler->dayCount = 2;
+  start("Lirette Quenby");
+  w.step(120);
+  std::vector<Interactable*> marked;
+  for (auto& r : hub->listofnpcs)
+    if (r.live() && r->isSenpai) marked.push_back(r.live());
+  ASSERT_EQ(marked.size(), 1u);
+  Interactable* senpai = marked.front();
+  EXPECT_EQ(senpai->npc->npcName, GameScript::kSenpaiName);
+  EXPECT_EQ(hub->senpai.live(), senpai);
+  EXPECT_EQ(hub->GetSenpai(), senpai);
+  ASSERT_TRUE(hub->interactionScript.live() && hub->playerscript.live());
+  EXPECT_EQ(hub->interactionScript->currentSenpai.get(), senpai);
+  EXPECT_EQ(hub->playerscript->senpaiTransform.get(), &senpai->gameObject());
+  EXPECT_TRUE(senpai->gameObject().activeInHierarchy());
+  EXPECT_TRUE(senpai->animatedModel.live());
+  EXPECT_TRUE(std::any_of(hub->studentMapIcons.begin(), hub->studentMapIcons.end(),
+                          [&](auto& icon) { return icon.live() && icon->npc == senpai->npc; }));
+  auto* nav = w.engine.system<hv::NavigationSystem>();
+  ASSERT_NE(nav, nullptr);
+  auto from = nav->samplePosition(hub->player->transform().position(), 2.0f);
+  auto to = nav->samplePosition(senpai->transform().position(), 2.0f);
+  ASSERT_TRUE(from && to);
+  EXPECT_TRUE(nav->isReachable(*from, *to));
+}
+
+TEST_F(SchoolWorld, on_a_yangire_day_nobody_is_the_senpai) {
+  handler->gameMode = GameScript::GameMode::Yangire;
+  handler->dayCount = 2;
+  start("Lirette Quenby");
+  w.step(30);
+  for (auto& r : hub->listofnpcs) EXPECT_FALSE(r.live() && r->isSenpai) << r->npc->npcName;
+  EXPECT_FALSE(hub->senpai.live());
+  ASSERT_TRUE(hub->playerscript.live());
+  EXPECT_FALSE(hub->playerscript->senpaiTransform.live());
 }
 
 TEST(Startup, headless_start_enters_a_school_day_and_the_clock_runs) {

@@ -4,6 +4,7 @@
 #include "core/InGameTime.h"
 #include "npc/Interactable.h"
 #include "npc/NavMeshAgentNavigation.h"
+#include "npc/PlaceToSit.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ struct NavDay : ::testing::Test {
   InGameTime* clock = nullptr;
   hv::GameObject* desk = nullptr;
   hv::GameObject* seat = nullptr;
+  hv::GameObject* place = nullptr;
   hv::GameObject* exit = nullptr;
   Interactable* npc = nullptr;
   hv::NavMeshAgent* agent = nullptr;
@@ -40,6 +42,9 @@ struct NavDay : ::testing::Test {
     desk->transform().setPosition({-4, 0.5f, 6});
     seat = w.make("Bench");
     seat->transform().setPosition({4, 0.5f, -7});
+    place = w.make("Place0", &seat->transform());
+    place->transform().setLocalPosition({0.5f, 0, 0});
+    place->addComponent<PlaceToSit>();
     exit = w.make("GoToHomeNPCDoor");
     exit->transform().setPosition({-8, 0.5f, 8});
 
@@ -86,6 +91,9 @@ TEST_F(NavDay, an_npc_walks_its_route_sits_in_class_and_on_its_bench_then_heads_
   clock->worldTime = 900;
   ASSERT_TRUE(stepUntil([&] { return npc->isSitting && npc->runnerProgress().entry == 2; }));
   EXPECT_LT(distTo(seat), Interactable::kSeatArrival);
+  // On the bench's place, not its middle.
+  EXPECT_LT(hv::Vec3::distance(npc->transform().position(), place->transform().position() - hv::Vec3{0, Interactable::kDeskSeatDrop, 0}), 1e-3f);
+  EXPECT_EQ(place->getComponent<PlaceToSit>()->Sitter(), npc);
   EXPECT_FALSE(agent->enabled());
 
   clock->worldTime = 930;

@@ -10,6 +10,7 @@
 #include "core/InGameTime.h"
 #include "npc/Interactable.h"
 #include "npc/NpcAnimator.h"
+#include "npc/PlaceToSit.h"
 #include "npc/StraightLineAgent.h"
 #include "support/TestWorld.h"
 
@@ -99,6 +100,7 @@ struct RunnerWorld : ::testing::Test {
     for (int i = 0; i < 3; ++i) {
       auto* seat = w.make("Bench" + std::to_string(i));
       seat->transform().setPosition({static_cast<float>(i) * 2.0f, 0.5f, -8});
+      seat->addComponent<PlaceToSit>();
       seats.push_back(seat->ref());
     }
     at(800);
@@ -396,6 +398,83 @@ TEST_F(RunnerWorld, going_home_marks_the_npc_and_heads_for_the_exit) {
   w.step(5);
   EXPECT_TRUE(n.npc->isGoingHome);
   ASSERT_TRUE(stepUntil([&] { return dist(n.npc, exit->transform().position()) < Interactable::kExitArrival; }));
+}
+
+// ---- seats -------------------------------------------------------------------------------------
+
+// Two NPCs sent to a seat with one place: the first to set off takes it, the other waits beside
+// the seat and never sits on it, not even while the first stands up for a scare; it sits once
+// the first one's entry is over and the place is free.
+TEST_F(RunnerWorld, two_npcs_sent_to_one_seat_never_sit_on_it_together) {
+  Schedule sit = entry(800, 900, Kind::SitAtPublicSeat);
+  sit.benchID = 0;
+  Schedule shortSit = sit;
+  shortSit.endOfEvent = 830;
+  auto first = make("First", {shortSit, entry(830, 900, Kind::StayAtOneLocation, {kPlaceA})}, {-1, 0, -4});
+  auto second = make("Second", {sit}, {3, 0, -4});
+  PlaceToSit* place = seats[0]->getComponent<PlaceToSit>();
+  const hv::Vec3 onSeat = place->SitPosition() - hv::Vec3{0, Interactable::kDeskSeatDrop, 0};
+  auto seated = [&](const Npc& n) { return n.npc->isSitting && dist(n.npc, onSeat) < 1e-3f; };
+  auto neverTogether = [&](int frames) {
+    for (int i = 0; i < frames; ++i) {
+      w.step();
+      ASSERT_FALSE(seated(first) && seated(second)) << "frame " << i;
+      ASSERT_FALSE(seated(second));
+      ASSERT_NE(place->Sitter(), second.npc);
+    }
+  };
+  ASSERT_TRUE(stepUntil([&] { return seated(first); }));
+  EXPECT_EQ(place->Sitter(), first.npc);
+  EXPECT_EQ(first.npc->targetSitPlace.get(), seats[0].get());
+  neverTogether(600);
+  EXPECT_LT(dist(second.npc, seats[0]->transform().position()), Interactable::kSeatArrival);
+  EXPECT_FALSE(second.npc->targetSitPlace.live());
+
+  // Scared off the seat, the first one keeps its place and comes back to it.
+  first.npc->isSpooked = true;
+  neverTogether(120);
+  EXPECT_FALSE(first.npc->isSitting);
+  EXPECT_EQ(place->Sitter(), first.npc);
+  first.npc->isSpooked = false;
+  ASSERT_TRUE(stepUntil([&] { return seated(first); }));
+
+  at(830);
+  ASSERT_TRUE(stepUntil([&] { return seated(second); }));
+  EXPECT_EQ(place->Sitter(), second.npc);
+  EXPECT_FALSE(first.npc->placeTaken.live());
+  EXPECT_TRUE(stepUntil([&] { return first.agent->everHeadedFor(kPlaceA); }, 10));
+  // A sitter who leaves the world frees the place as well.
+  w.engine.destroy(&second.npc->gameObject());
+  w.step();
+  EXPECT_EQ(place->Sitter(), nullptr);
+}
+
+// A bench seats one NPC on each of its places for NPCs, each on the place nearest to where it
+// set off from; the place kept for the player is never taken and the NPC left over waits.
+TEST_F(RunnerWorld, a_bench_seats_one_npc_per_place_and_never_on_the_players_place) {
+  auto* bench = w.make("LongBench");
+  bench->transform().setPosition({0, 0.5f, -14});
+  std::vector<PlaceToSit*> places;
+  for (int i = 0; i < 3; ++i) {
+    auto* p = w.make("Place" + std::to_string(i), &bench->transform());
+    p->transform().setLocalPosition({static_cast<float>(i - 1) * 0.6f, 0, 0});
+    places.push_back(p->addComponent<PlaceToSit>());
+  }
+  places[2]->isForNpcs = false;
+  seats.push_back(bench->ref());
+  Schedule sit = entry(800, 900, Kind::SitAtPublicSeat);
+  sit.benchID = 3;
+  auto left = make("Left", {sit}, {-4, 0, -12});
+  auto right = make("Right", {sit}, {4, 0, -12});
+  auto late = make("Late", {sit}, {0, 0, -6});
+  ASSERT_TRUE(stepUntil([&] { return left.npc->isSitting && right.npc->isSitting; }));
+  EXPECT_EQ(places[0]->Sitter(), left.npc);
+  EXPECT_EQ(places[1]->Sitter(), right.npc);
+  EXPECT_EQ(places[2]->Sitter(), nullptr);
+  w.step(300);
+  EXPECT_FALSE(late.npc->isSitting);
+  EXPECT_FALSE(late.npc->placeTaken.live());
+  EXPECT_EQ(places[2]->Sitter(), nullptr);
 }
 
 // ---- pausing ----------------------------------------------------------------------------------

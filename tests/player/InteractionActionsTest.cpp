@@ -327,8 +327,40 @@ TEST_F(AfterHold, an_item_goes_into_the_item_list_and_leaves_the_world) {
   EXPECT_EQ(inventory->items.size(), 2u);
   inventory->RemoveItemByID(ItemScript::kRatPoisonId);
   EXPECT_EQ(inventory->items.size(), 1u);
+  EXPECT_TRUE(inventory->hasRatPoison);
+}
+
+// Using one of two rat poisons must leave the second one usable, and the last one used leaves
+// none: the flag follows what is in the list, whichever way an entry leaves it.
+TEST(PlayerInventory, the_rat_poison_flag_follows_the_count_of_poisons_carried) {
+  hvtest::TestWorld w("inventory");
+  auto* inventory = w.make("Player")->addComponent<PlayerInventory>();
+  auto poison = [] {
+    auto p = std::make_shared<ItemScript>();
+    p->itemID = ItemScript::kRatPoisonId;
+    p->itemName = "RatPoison";
+    return p;
+  };
+  auto key = std::make_shared<ItemScript>();
+  key->itemID = 12;
+  auto first = poison(), second = poison();
+  inventory->AddItem(first);
+  inventory->AddItem(key);
+  inventory->AddItem(second);
+  ASSERT_TRUE(inventory->hasRatPoison);
+
+  inventory->RemoveItem(first);
+  EXPECT_TRUE(inventory->hasRatPoison) << "the second poison is still carried";
+  EXPECT_TRUE(inventory->HasItem(ItemScript::kRatPoisonId));
+  inventory->RemoveItem(key);
+  EXPECT_TRUE(inventory->hasRatPoison);
+  inventory->RemoveItemByID(ItemScript::kRatPoisonId);
   EXPECT_FALSE(inventory->hasRatPoison);
-  inventory->RefreshBooleans();
+  EXPECT_TRUE(inventory->items.empty());
+  // Removing what is not carried changes nothing.
+  inventory->RemoveItem(second);
+  EXPECT_FALSE(inventory->hasRatPoison);
+  inventory->AddItem(poison());
   EXPECT_TRUE(inventory->hasRatPoison);
 }
 

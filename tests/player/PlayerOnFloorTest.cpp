@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/anim/Animator.h"
 #include "platform/camera/FreeLookCamera.h"
+#include "platform/camera/NearCameraHider.h"
 #include "platform/input/InputSystem.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Layers.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
 #include "player/CameraScript.h"
 #include "player/FreeLookCameraLink.h"
 #include "player/OrbitLookInput.h"
@@ -105,6 +110,88 @@ TEST_F(PlayerOnFloor, the_right_stick_feeds_the_rig_through_look_until_the_feede
   EXPECT_EQ(rig->xAxis.inputAxisValue, 0.0f);
   w.step();
   EXPECT_EQ(rig->yAxis.inputAxisValue, 0.0f);
+}
+
+// Half a second of looking round at a given frame rate: the mouse moves `pixels` in all, spread
+// evenly over the frames, or the right stick leans `stick` throughout. Returns how far the
+// orbit's heading and height moved.
+Vec2 lookRoundFor(double frameSeconds, Vec2 pixels, Vec2 stick) {
+  hvtest::TestWorld w{"player-look"};
+  hvtest::addBox(w, "floor", {0, -0.5f, 0}, {20, 1, 20}, Layers::kGround);
+  PlayerRig rig = PlayerRig::assemble(w.engine, {0, 0.1f, 0});
+  InputDevices& dev = w.engine.system<InputSystem>()->devices();
+  w.step(5);
+  const Vec2 start{rig.orbit->xAxis.value, rig.orbit->yAxis.value};
+  const int frames = static_cast<int>(std::lround(0.5 / frameSeconds));
+  dev.setGamepadStick(0, GamepadStick::Right, stick);
+  for (int i = 0; i < frames; ++i) {
+    dev.addMouseDelta(pixels / static_cast<float>(frames));
+    w.engine.step(frameSeconds);
+  }
+  return Vec2{rig.orbit->xAxis.value, rig.orbit->yAxis.value} - start;
+}
+
+TEST(PlayerRig, a_mouse_movement_turns_the_camera_as_far_at_any_frame_rate_and_the_stick_at_its_rate_per_second) {
+  const Vec2 mouse{24, 3};
+  const Vec2 mouseAt20 = lookRoundFor(1.0 / 20.0, mouse, {});
+  const Vec2 mouseAt120 = lookRoundFor(1.0 / 120.0, mouse, {});
+  // The speeds hold for a 60th of a second per pixel: 300 degrees a second, 2 heights a second.
+  EXPECT_NEAR(mouseAt120.x, 24 * OrbitLookInput::kMouseScale * 300.0f / 60.0f, 0.01f);
+  EXPECT_NEAR(mouseAt20.x, mouseAt120.x, 0.01f);
+  EXPECT_NEAR(mouseAt120.y, -3 * OrbitLookInput::kMouseScale * 2.0f / 60.0f, 1e-5f) << "moving the mouse up lowers the camera to look up";
+  EXPECT_NEAR(mouseAt20.y, mouseAt120.y, 1e-5f);
+
+  const Vec2 stick{0.4f, 0.2f};
+  const Vec2 stickAt20 = lookRoundFor(1.0 / 20.0, {}, stick);
+  const Vec2 stickAt120 = lookRoundFor(1.0 / 120.0, {}, stick);
+  EXPECT_NEAR(stickAt120.x, 0.4f * 300.0f * 0.5f, 0.01f);
+  EXPECT_NEAR(stickAt20.x, stickAt120.x, 0.01f);
+  EXPECT_NEAR(stickAt120.y, -0.2f * 2.0f * 0.5f, 1e-4f);
+  EXPECT_NEAR(stickAt20.y, stickAt120.y, 1e-4f);
+}
+
+// The player backed into a corner, the camera swung round behind it: in that same frame the
+// camera is in front of both walls and the player's model is hidden; swung out into the room,
+// the model shows again.
+TEST(PlayerRig, backed_into_a_corner_the_camera_stays_in_front_of_the_walls_and_the_model_hides_at_once) {
+  hvtest::TestWorld w{"player-corner"};
+  hvtest::addBox(w, "floor", {0, -0.5f, 0}, {20, 1, 20}, Layers::kGround);
+  hvtest::addBox(w, "WallWest", {-0.1f, 2.5f, 5}, {0.2f, 5, 10}, Layers::kStructure);
+  hvtest::addBox(w, "WallSouth", {5, 2.5f, -0.1f}, {10, 5, 0.2f}, Layers::kDefault);  // lockers count as walls too
+  PlayerRig rig = PlayerRig::assemble(w.engine, {0.35f, 0.05f, 0.35f});
+  GameObject* aim = w.make("CameraTarget", &rig.player->transform());
+  aim->transform().setLocalPosition({0, 1.4f, 0});
+  rig.orbit->setLookAt(&aim->transform());
+  GameObject* model = w.make("Model", &rig.player->transform());
+  GameObject* head = w.make("Head", &model->transform());
+  head->transform().setLocalPosition({0, 1.5f, 0});
+  head->transform().setLocalScale({0.22f, 0.25f, 0.22f});
+  auto* headRenderer = head->addComponent<MeshRenderer>();
+  headRenderer->mesh = Mesh::primitive(PrimitiveType::Box);
+  w.step(10);
+
+  rig.orbit->xAxis.value = 45;  // the camera behind, toward the corner
+  w.step();
+  const Vec3 at = rig.mainCamera->transform().position();
+  EXPECT_GT(at.x, 0.155f);
+  EXPECT_GT(at.z, 0.155f);
+  EXPECT_TRUE(rig.hider->isHidden(*headRenderer));
+  EXPECT_EQ(headRenderer->shadowCasting, ShadowCasting::ShadowsOnly);
+
+  // A camera placed by hand right at the player (the phone's views) sees the model; the orbit
+  // given back hides it again.
+  rig.controller->MoveMainCameraToNewLocalPosition({0.35f, 1.5f, 0.45f}, Quat::identity());
+  w.step();
+  EXPECT_EQ(headRenderer->shadowCasting, ShadowCasting::On);
+  rig.controller->ToggleThirdPersonCamera(true);
+  w.step();
+  EXPECT_TRUE(rig.hider->isHidden(*headRenderer));
+
+  rig.orbit->xAxis.value = 225;  // behind, out in the room
+  w.step();
+  EXPECT_GT(Vec3::distance(rig.mainCamera->transform().position(), aim->transform().position()), 2.0f);
+  EXPECT_EQ(rig.hider->hiddenCount(), 0);
+  EXPECT_EQ(headRenderer->shadowCasting, ShadowCasting::On);
 }
 
 TEST(PlayerRig, an_assembled_player_lands_walks_away_from_the_camera_and_is_followed) {

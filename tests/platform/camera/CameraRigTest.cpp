@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/camera/CameraBrain.h"
 #include "platform/camera/CameraCollider.h"
 #include "platform/camera/FreeLookCamera.h"
@@ -159,6 +161,18 @@ TEST(FreeLookCamera, input_moves_the_axes_at_their_speed_with_inversion_wrap_and
   EXPECT_NEAR(fl->yAxis.value, 0.3f, 1e-4f);
   fl->updateState(5.0f);
   EXPECT_FLOAT_EQ(fl->yAxis.value, 0.0f) << "the vertical axis stops at its ends";
+
+  // A movement input is an amount: the same step for a long frame and a short one, none
+  // while no time passes.
+  fl->yAxis.inputAxisValue = 0;
+  fl->xAxis.value = 0;
+  fl->xAxis.inputAxisDelta = 6;
+  fl->updateState(0.5f);
+  EXPECT_NEAR(fl->xAxis.value, 10.0f, 1e-4f);
+  fl->updateState(0.001f);
+  EXPECT_NEAR(fl->xAxis.value, 20.0f, 1e-4f);
+  fl->updateState(0);
+  EXPECT_NEAR(fl->xAxis.value, 20.0f, 1e-4f) << "paused";
 }
 
 TEST(CameraCollider, pulls_the_camera_in_front_of_a_wall_between_it_and_the_target) {
@@ -197,6 +211,35 @@ TEST(CameraCollider, pulls_the_camera_in_front_of_a_wall_between_it_and_the_targ
   fl->xAxis.value = 0;
   fl->updateState(0);
   EXPECT_NEAR(fl->state().position.z, -4.0f, 1e-3f);
+}
+
+// A wall right behind the target, nearer than the camera's sphere is wide or just wider: the
+// camera comes in as far as it must, but never so far that its near plane (reaching 0.155 m
+// from it) pokes through the wall, and never past the target.
+TEST(CameraCollider, a_wall_just_behind_the_target_keeps_the_camera_on_the_targets_side) {
+  struct Case {
+    float wallFace;  // metres behind the target
+    float cameraAt;  // where the camera ends up, metres behind the target
+  };
+  for (const Case& c : {Case{0.10f, 0.0f}, Case{0.15f, 0.0f}, Case{0.25f, 0.05f}, Case{0.4f, 0.2f}, Case{2.0f, 1.8f}}) {
+    TestWorld w("camera-close-wall");
+    GameObject* target = w.make("Target");
+    target->transform().setPosition({0, 1, 0});
+    GameObject* wall = w.make("Wall");
+    wall->setLayer(Layers::kStructure);
+    wall->transform().setPosition({0, 1, -c.wallFace - 0.1f});
+    wall->addComponent<BoxCollider>()->size = {10, 10, 0.2f};
+    auto* fl = w.make("FreeLook")->addComponent<FreeLookCamera>();
+    fl->setFollow(&target->transform());
+    fl->orbits = {{{0, 4}, {0, 4}, {0, 4}}};
+    auto* col = fl->gameObject().addComponent<CameraCollider>();
+    w.step(1);
+    fl->updateState(0);
+    EXPECT_TRUE(col->isObstructed()) << c.wallFace;
+    EXPECT_NEAR(fl->state().position.z, -c.cameraAt, 0.02f) << c.wallFace;
+    EXPECT_GE(fl->state().position.z, 0.0f - c.wallFace + std::min(0.155f, c.wallFace)) << c.wallFace;
+    EXPECT_NEAR(fl->state().rotation.eulerAngles().y, 0.0f, 0.5f) << "the view keeps the orbit's direction";
+  }
 }
 
 TEST(CameraBrain, a_destroyed_live_camera_is_blended_away_from_not_cut) {

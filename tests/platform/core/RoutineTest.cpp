@@ -117,6 +117,31 @@ TEST(Routine, a_one_second_wait_ends_after_sixty_frames_at_scale_one_and_five_ti
   EXPECT_EQ(b, 1);
 }
 
+TEST(Routine, a_frame_longer_than_the_longest_step_counts_as_that_step_and_a_shorter_one_as_it_was) {
+  TestWorld w;
+  const float longest = w.engine.time().maximumDeltaTime;
+  struct Case {
+    double real;
+    double counted;
+  };
+  for (const Case& c : {Case{0.01, 0.01}, Case{0.2, 0.2}, Case{0.3, 0.3}, Case{2.0, longest}, Case{30.0, longest}}) {
+    const double before = w.engine.time().time;
+    w.engine.step(c.real);
+    EXPECT_NEAR(w.engine.time().deltaTime, c.counted, 1e-6) << c.real;
+    EXPECT_NEAR(w.engine.time().unscaledDeltaTime, c.counted, 1e-6) << c.real;
+    EXPECT_NEAR(w.engine.time().time - before, c.counted, 1e-6) << c.real;
+  }
+  // On a machine that manages only one frame in two seconds, a one-second wait takes three
+  // frames, not sixty.
+  auto* r = w.make("A")->addComponent<Recorder>();
+  int done = 0;
+  r->startRoutine(waitScaled(1.0, &done));
+  for (int i = 0; i < 2; ++i) w.engine.step(2.0);
+  EXPECT_EQ(done, 0);
+  w.engine.step(2.0);
+  EXPECT_EQ(done, 1);
+}
+
 TEST(Routine, end_of_frame_resumes_after_late_updates_in_the_same_frame) {
   TestWorld w;
   auto* r = w.make("A")->addComponent<Recorder>();

@@ -1,10 +1,13 @@
 #include "platform/data/Files.h"
 
 #include <gtest/gtest.h>
+#include <limits.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -158,6 +161,8 @@ TEST_F(FilesTest, remove_reports_whether_something_went) {
 
 TEST_F(FilesTest, only_names_of_interrupted_writes_count_as_temporary) {
   EXPECT_TRUE(Files::isTemporaryName(".save.vurk.tmp-123-0"));
+  EXPECT_TRUE(Files::isTemporaryName(".save.vurk.tmp-123-9f0c2ab1"));
+  EXPECT_FALSE(Files::isTemporaryName(".save.vurk.tmp-123-9F0C2AB1"));
   EXPECT_FALSE(Files::isTemporaryName("save.vurk.tmp-123-0"));
   EXPECT_FALSE(Files::isTemporaryName(".save.vurk.tmp-"));
   EXPECT_FALSE(Files::isTemporaryName(".save.vurk.tmp-12x-0"));
@@ -196,6 +201,115 @@ TEST_F(FilesTest, folders_follow_the_xdg_settings_and_are_made_on_first_use) {
   EXPECT_TRUE(fs::is_directory(dir_ / "data/halvoreth"));
   EXPECT_EQ(files.picturesPath(), path("home") + "/Bilder");
   EXPECT_TRUE(fs::is_directory(dir_ / "home/Bilder"));
+}
+
+TEST_F(FilesTest, a_write_through_a_symbolic_link_replaces_the_file_it_leads_to_and_keeps_the_link) {
+  fs::create_directories(dir_ / "real");
+  ASSERT_TRUE(Files::writeText(path("real/prefs.json"), "old"));
+  fs::create_symlink("real/prefs.json", dir_ / "relative");
+  fs::create_symlink(dir_ / "relative", dir_ / "chain");
+  fs::create_symlink("real/not-yet.json", dir_ / "dangling");
+
+  ASSERT_TRUE(Files::writeText(path("relative"), "one"));
+  ASSERT_TRUE(Files::writeText(path("chain"), "two"));
+  ASSERT_TRUE(Files::writeText(path("dangling"), "three"));
+
+  EXPECT_EQ(Files::readText(path("real/prefs.json")), "two");
+  EXPECT_EQ(Files::readText(path("real/not-yet.json")), "three");
+  for (const char* link : {"relative", "chain", "dangling"}) EXPECT_TRUE(fs::is_symlink(dir_ / link)) << link;
+  EXPECT_EQ(Files::list(path("real")), (std::vector<std::string>{"not-yet.json", "prefs.json"})) << "no temporary file may stay behind";
+}
+
+TEST_F(FilesTest, a_write_never_replaces_a_folder_device_or_pipe_even_through_a_link) {
+  fs::create_directories(dir_ / "folder");
+  ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0);
+  fs::create_symlink(dir_ / "folder", dir_ / "to-folder");
+  fs::create_symlink(dir_ / "pipe", dir_ / "to-pipe");
+  fs::create_symlink("loop-b", dir_ / "loop-a");
+  fs::create_symlink("loop-a", dir_ / "loop-b");
+
+  for (const char* name : {"to-folder", "to-pipe", "loop-a"}) EXPECT_FALSE(Files::writeText(path(name), "x")) << name;
+  EXPECT_TRUE(fs::is_directory(dir_ / "folder"));
+  EXPECT_TRUE(fs::is_fifo(dir_ / "pipe"));
+  EXPECT_EQ(everything(), (std::vector<std::string>{"folder", "loop-a", "loop-b", "pipe", "to-folder", "to-pipe"}));
+}
+
+TEST_F(FilesTest, names_and_paths_too_long_for_the_system_fail_without_throwing) {
+  const std::string longest(NAME_MAX, 'n');
+  ASSERT_TRUE(Files::writeText(path(longest), "fits")) << "the temporary file's longer name must still fit";
+  EXPECT_EQ(Files::readText(path(longest)), "fits");
+  EXPECT_EQ(everything(), std::vector<std::string>{longest});
+
+  const std::string overlong = path(std::string(NAME_MAX + 1, 'n'));
+  std::string deep = dir_.string();
+  while (deep.size() <= PATH_MAX) deep += "/" + std::string(200, 'd');
+  for (const std::string& p : {overlong, deep, overlong + "/sub"}) {
+    EXPECT_FALSE(Files::createDirectories(p));
+    EXPECT_FALSE(Files::writeText(p, "x"));
+    EXPECT_FALSE(Files::readText(p));
+    EXPECT_FALSE(Files::exists(p));
+  }
+  Files files(overlong, path("pictures"));
+  EXPECT_FALSE(files.persistentDataAvailable());
+  EXPECT_TRUE(Files(path("data"), path("pictures")).persistentDataAvailable());
+}
+
+// The leftover names a start may find, and whether the start may delete them.
+TEST_F(FilesTest, the_start_removes_only_temporaries_whose_write_is_over) {
+  long pidMax = 4194304;
+  std::ifstream("/proc/sys/kernel/pid_max") >> pidMax;
+  const std::string dead = std::to_string(pidMax + 1);        // no process can have this number
+  const std::string live = std::to_string(::getppid());       // the shell or runner that started us
+  const std::string self = std::to_string(::getpid());
+  struct Row {
+    std::string name;
+    bool removed;
+    bool untouchedForHours = false;
+  };
+  const std::vector<Row> rows = {
+      {".preferences.json.tmp-" + dead + "-0badf00d", true},
+      {".preferences.json.tmp-" + dead + "-7", true},  // an earlier build's counter
+      {".preferences.json.tmp-" + self + "-0000abcd", true},  // an earlier run that had our number
+      {".preferences.json.tmp-" + live + "-1234abcd", false},  // another game saving right now
+      {".preferences.json.tmp-" + live + "-5678abcd", true, true},  // its number passed on long ago
+      {"preferences.json.tmp-" + dead + "-1", false},  // not one of ours
+  };
+  for (const Row& row : rows) {
+    ASSERT_TRUE(Files::writeText(path(row.name), "partial"));
+    if (row.untouchedForHours) fs::last_write_time(dir_ / row.name, fs::file_time_type::clock::now() - std::chrono::hours(2));
+  }
+  Files files(dir_.string(), path("pictures"));
+  files.persistentDataPath();
+  for (const Row& row : rows) EXPECT_EQ(Files::exists(path(row.name)), !row.removed) << row.name;
+}
+
+TEST_F(FilesTest, a_write_under_way_in_this_process_survives_a_clean_up_of_its_folder) {
+  std::string temp;
+  int removedMeanwhile = -1;
+  Files::setBeforeRenameHook([&](const std::string& t) {
+    temp = t;
+    removedMeanwhile = Files::removeLeftoverTemporaries(dir_.string());
+    return true;
+  });
+  ASSERT_TRUE(Files::writeText(path("prefs.json"), "mine"));
+  EXPECT_EQ(removedMeanwhile, 0);
+  EXPECT_TRUE(Files::isTemporaryName(fs::path(temp).filename().string()));
+  EXPECT_NE(temp.find(".prefs.json.tmp-" + std::to_string(::getpid()) + "-"), std::string::npos);
+  EXPECT_EQ(Files::readText(path("prefs.json")), "mine");
+}
+
+TEST_F(FilesTest, a_clean_up_for_one_file_leaves_the_leftovers_of_others) {
+  const std::string longName(NAME_MAX, 'p');
+  for (const std::string& target : {std::string("shot.png"), std::string("other.png"), longName}) {
+    Files::setBeforeRenameHook([](const std::string&) { return false; });
+    EXPECT_FALSE(Files::writeText(path(target), "partial"));
+  }
+  Files::setBeforeRenameHook(nullptr);
+  ASSERT_EQ(everything().size(), 3u);
+  EXPECT_EQ(Files::removeLeftoverTemporaries(dir_.string(), "shot.png"), 1);
+  EXPECT_EQ(Files::removeLeftoverTemporaries(dir_.string(), longName), 1) << "a long name is cut in its temporary's name";
+  ASSERT_EQ(everything().size(), 1u);
+  EXPECT_EQ(everything()[0].rfind(".other.png.tmp-", 0), 0u);
 }
 
 }  // namespace

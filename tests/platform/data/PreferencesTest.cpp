@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <string>
 #include <vector>
@@ -116,6 +118,9 @@ TEST_F(PreferencesTest, corrupt_file_is_moved_aside_and_defaults_used) {
       "{\"volume\": [1]}",               // an entry of no known type
       "{\"volume\": true}",              // nor is a boolean
       "{\"volume\": 99999999999}",       // past an int
+      "{\"volume\": 1e300}",             // past a float: it would be read as infinity
+      "{\"volume\": -1e300}",
+      "{\"volume\": 1e400}",             // past a double
       "\xff\xfe garbage",
   };
   for (size_t n = 0; n < corrupt.size(); ++n) {
@@ -141,6 +146,77 @@ TEST_F(PreferencesTest, a_missing_file_is_simply_empty) {
   EXPECT_FALSE(p.hasKey("a"));
   EXPECT_TRUE(warnings_.empty());
   EXPECT_FALSE(Files::exists(file_)) << "nothing to save, nothing written";
+}
+
+class PreferencesCopiesTest : public PreferencesTest {
+ protected:
+  std::string copy(int n) const { return file_ + ".corrupt-" + std::to_string(n); }
+};
+
+TEST_F(PreferencesCopiesTest, with_every_copy_name_taken_the_oldest_copy_makes_way) {
+  const auto now = fs::file_time_type::clock::now();
+  for (int n = 1; n <= 999; ++n) {
+    std::ofstream(copy(n)) << "copy " << n;
+    fs::last_write_time(copy(n), now - std::chrono::minutes(n == 500 ? 5000 : 10 + n % 7));
+  }
+  ASSERT_TRUE(Files::writeText(file_, "{\"volume\": "));
+  {
+    Preferences p(file_);
+    EXPECT_FALSE(p.hasKey("volume"));
+    ASSERT_EQ(warnings_.size(), 1u);
+    EXPECT_NE(warnings_[0].find(copy(500)), std::string::npos) << warnings_[0];
+    p.setInt("volume", 2);
+  }
+  EXPECT_EQ(Files::readText(copy(500)), "{\"volume\": ") << "the damaged file is kept, never overwritten";
+  for (int n : {1, 499, 501, 999}) EXPECT_EQ(Files::readText(copy(n)), "copy " + std::to_string(n));
+  EXPECT_EQ(Preferences(file_).getInt("volume"), 2);
+}
+
+TEST_F(PreferencesCopiesTest, a_damaged_file_that_cannot_be_kept_aside_is_never_saved_over) {
+  // Folders in every copy's place: nothing can be renamed there.
+  for (int n = 1; n <= 999; ++n) fs::create_directories(copy(n) + "/in-use");
+  ASSERT_TRUE(Files::writeText(file_, "[\"damaged\"]"));
+  std::vector<std::string> errors;
+  auto id = Log::addListener([&](LogLevel level, std::string_view m) {
+    if (level == LogLevel::Error) errors.emplace_back(m);
+  });
+  {
+    Preferences p(file_);
+    p.setInt("volume", 2);
+    EXPECT_FALSE(p.save());
+  }
+  Log::removeListener(id);
+  EXPECT_EQ(Files::readText(file_), "[\"damaged\"]");
+  ASSERT_GE(errors.size(), 1u) << "a save that did not happen is an error";
+  EXPECT_NE(errors[0].find("prefs.json"), std::string::npos);
+}
+
+TEST_F(PreferencesTest, through_a_link_the_file_it_leads_to_is_saved_and_kept_aside_and_the_link_stays) {
+  fs::create_directories(dir_ / "synced");
+  const std::string real = (dir_ / "synced/prefs.json").string();
+  fs::create_symlink(real, file_);
+  {
+    Preferences p(file_);
+    p.setInt("volume", 3);
+  }
+  EXPECT_TRUE(fs::is_symlink(file_));
+  EXPECT_EQ(Preferences(real).getInt("volume"), 3);
+
+  ASSERT_TRUE(Files::writeText(real, "{\"volume\": true}"));
+  { Preferences(file_).setInt("volume", 4); }
+  EXPECT_TRUE(fs::is_symlink(file_));
+  EXPECT_EQ(Files::readText(real + ".corrupt-1"), "{\"volume\": true}");
+  EXPECT_EQ(Preferences(file_).getInt("volume"), 4);
+}
+
+TEST_F(PreferencesTest, a_folder_where_the_file_belongs_is_left_alone_and_the_save_fails) {
+  fs::create_directories(file_ + "/kept");
+  Preferences p(file_);
+  ASSERT_EQ(warnings_.size(), 1u);
+  p.setInt("volume", 1);
+  EXPECT_FALSE(p.save());
+  EXPECT_TRUE(fs::is_directory(file_ + "/kept"));
+  EXPECT_FALSE(Files::exists(file_ + ".corrupt-1"));
 }
 
 }  // namespace

@@ -1,0 +1,41 @@
+#pragma once
+// Hides its object's pieces (every mesh renderer under it) while the viewing camera is closer
+// than `nearDistance` to any of them: a follow camera squeezed against its target by a wall
+// would otherwise look out from inside the target's head. The pieces go all together, and
+// still cast their shadows; they show again once the camera has backed off.
+//
+// It looks at where the camera is in the late update, so it must come after the camera brain
+// that places the camera: put it on an object made after the camera's.
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+#include "platform/render/MeshRenderer.h"
+
+namespace hv {
+
+class NearCameraHider : public Component {
+ public:
+  static constexpr float kShowAgainMargin = 0.05f;
+
+  Ref<GameObject> viewer;     // the camera whose view is kept clear
+  float nearDistance = 0.3f;  // metres from a piece's box
+
+  // Shows or hides the pieces for a camera at `cameraPosition`.
+  void apply(const Vec3& cameraPosition);
+  bool isHidden(const MeshRenderer& r) const;
+  int hiddenCount() const { return static_cast<int>(hidden_.size()); }
+
+  void lateUpdate() override;
+  void onDisable() override;
+
+ private:
+  struct Hidden {
+    Ref<MeshRenderer> renderer;
+    ShadowCasting shadows;  // what it had before it was hidden
+  };
+  void showAll();
+  std::vector<Hidden> hidden_;
+};
+
+}  // namespace hv

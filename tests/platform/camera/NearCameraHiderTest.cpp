@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include "platform/camera/NearCameraHider.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
+#include "support/TestWorld.h"
+
+using namespace hv;
+using hvtest::TestWorld;
+
+namespace {
+
+// A figure of boxes: a head of 0.2 m at 1.6 m, an eye in front of it that casts no shadow, a
+// body below, and a shadow caster that is never seen; and the camera that looks at it.
+struct Figure {
+  TestWorld w{"near-camera-hider"};
+  GameObject* camera = w.make("Camera");
+  GameObject* figure = w.make("Figure");
+  NearCameraHider* hider = figure->addComponent<NearCameraHider>();
+  MeshRenderer* head = piece("Head", {0, 1.6f, 0}, {0.2f, 0.2f, 0.2f});
+  MeshRenderer* eye = piece("Eye", {0, 1.6f, 0.11f}, {0.03f, 0.03f, 0.01f}, ShadowCasting::Off);
+  MeshRenderer* body = piece("Body", {0, 1.0f, 0}, {0.4f, 0.8f, 0.3f});
+  MeshRenderer* shadow = piece("ShadowCaster", {0, 1.0f, 0}, {0.5f, 0.5f, 0.5f}, ShadowCasting::ShadowsOnly);
+
+  Figure() { hider->viewer = camera->ref(); }
+  MeshRenderer* piece(const char* name, Vec3 at, Vec3 size, ShadowCasting shadows = ShadowCasting::On) {
+    GameObject* g = w.make(name, &figure->transform());
+    g->transform().setPosition(at);
+    g->transform().setLocalScale(size);
+    auto* r = g->addComponent<MeshRenderer>();
+    r->mesh = Mesh::primitive(PrimitiveType::Box);
+    r->shadowCasting = shadows;
+    return r;
+  }
+  // The camera behind the head, `gap` metres from the back of its box.
+  void cameraBehindHead(float gap) {
+    camera->transform().setPosition({0, 1.6f, -0.1f - gap});
+    w.step();
+  }
+  bool allShown() const {
+    return head->shadowCasting == ShadowCasting::On && body->shadowCasting == ShadowCasting::On && eye->enabled() &&
+           eye->shadowCasting == ShadowCasting::Off && hider->hiddenCount() == 0;
+  }
+  bool allHidden() const {
+    return head->shadowCasting == ShadowCasting::ShadowsOnly && body->shadowCasting == ShadowCasting::ShadowsOnly &&
+           !eye->enabled() && hider->isHidden(*head) && hider->isHidden(*eye) && hider->isHidden(*body);
+  }
+};
+
+}  // namespace
+
+TEST(NearCameraHider, a_camera_closer_than_the_near_distance_to_any_piece_hides_them_all_until_it_backs_off) {
+  Figure f;
+  f.cameraBehindHead(3.0f);
+  EXPECT_TRUE(f.allShown());
+
+  f.cameraBehindHead(0.1f);
+  EXPECT_TRUE(f.allHidden()) << "the body and the eye go with the head, though the camera is not near them";
+  EXPECT_EQ(f.shadow->shadowCasting, ShadowCasting::ShadowsOnly);
+  EXPECT_FALSE(f.hider->isHidden(*f.shadow)) << "a piece that is never seen is left alone";
+
+  f.cameraBehindHead(f.hider->nearDistance + f.hider->kShowAgainMargin * 0.5f);
+  EXPECT_TRUE(f.allHidden()) << "resting just past the edge does not bring them back";
+  f.cameraBehindHead(f.hider->nearDistance + f.hider->kShowAgainMargin * 1.5f);
+  EXPECT_TRUE(f.allShown()) << "each piece is back as it was, the eye without a shadow";
+  f.cameraBehindHead(f.hider->nearDistance * 0.9f);
+  EXPECT_TRUE(f.allHidden());
+}
+
+TEST(NearCameraHider, a_piece_that_comes_while_hidden_hides_too_and_switching_off_shows_everything) {
+  Figure f;
+  f.cameraBehindHead(0.05f);
+  ASSERT_TRUE(f.allHidden());
+  MeshRenderer* phone = f.piece("Phone", {0.3f, 1.2f, 0.3f}, {0.07f, 0.14f, 0.01f});
+  f.w.step();
+  EXPECT_EQ(phone->shadowCasting, ShadowCasting::ShadowsOnly);
+  f.w.engine.destroy(&f.head->gameObject());
+  f.w.step();
+  EXPECT_TRUE(f.hider->isHidden(*f.body)) << "the eye is still this close";
+
+  f.hider->setEnabled(false);
+  EXPECT_EQ(f.hider->hiddenCount(), 0);
+  EXPECT_EQ(f.body->shadowCasting, ShadowCasting::On);
+  EXPECT_EQ(phone->shadowCasting, ShadowCasting::On);
+  EXPECT_TRUE(f.eye->enabled());
+}
