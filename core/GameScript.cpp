@@ -5,6 +5,7 @@
 #include "core/InGameTime.h"
 #include "core/InfoHandlerScript.h"
 #include "core/MaterialRenderer.h"
+#include "platform/anim/HumanoidBones.h"
 #include "platform/ui/Text.h"
 #include <algorithm>
 
@@ -507,7 +508,18 @@ void GameScript::SpawnProps() {
     tool->setTag("Tool");
     tool->transform().setPosition(info.position);
     if (!info.model.empty() && res.hasTemplate(info.model))
-      if (hv::GameObject* model = res.instantiate(info.model, &tool->transform())) model->transform().setPosition(info.position);
+      if (hv::GameObject* model = res.instantiate(info.model, &tool->transform())) {
+        model->transform().setPosition(info.position);
+        // The body's own collider is only the trigger the hands find it by; it rests on the
+        // model's solid box, which becomes the body's shape (else it falls out of the world).
+        if (auto* solid = model->getComponent<hv::BoxCollider>(); solid && !solid->isTrigger) {
+          auto* shape = tool->addComponent<hv::BoxCollider>();
+          shape->center = solid->center;
+          shape->size = solid->size;
+          shape->material = solid->material;
+          solid->setEnabled(false);
+        }
+      }
   }
 }
 
@@ -740,7 +752,7 @@ void GameScript::CloseVictimWindow() {
 
 // ---- the player's model -----------------------------------------------------------------------
 
-hv::Transform* GameScript::HeadBone(hv::GameObject* model) { return model ? model->transform().find(GetHandScript::kHeadPath) : nullptr; }
+hv::Transform* GameScript::HeadBone(hv::GameObject* model) { return model ? model->transform().find(hv::humanoid::kHeadPath) : nullptr; }
 
 namespace {
 std::string characterPath(const std::string& n, const std::string& suffix) { return "Characters/" + n + "/" + n + suffix; }
@@ -871,7 +883,7 @@ bool GameScript::PreparePlayer(const std::string& chname, bool isReviving, bool 
   hv::GameObject* decal = nullptr;
   if (head && res.hasTemplate(sanityProjector)) decal = res.instantiate(sanityProjector, head);
   hv::Transform* toolHand = hand->hand.live() ? &hand->hand->transform() : nullptr;
-  if (!toolHand) toolHand = model->transform().find(GetHandScript::kRightHandPath);
+  if (!toolHand) toolHand = model->transform().find(hv::humanoid::kRightHandPath);
   if (!toolHand) toolHand = &model->transform();
   if (auto* weapons = weaponEquipScript.live()) weapons->CopyPrefabs(&toolHand->gameObject());
   if (auto* controller = playerscript.live()) {

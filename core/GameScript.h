@@ -16,6 +16,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
+#include "platform/physics/Layers.h"
 
 class InfoHandlerScript;
 class InGameTime;
@@ -73,7 +74,7 @@ class GameScript : public hv::Component {
   static inline const std::string kFadeOutClip = "MainMenu_FadeOut";
   static inline const std::string kFadeInClip = "MainMenu_OnStart";
   // Physics layer of every NPC.
-  static constexpr int kNPCLayer = 9;
+  static constexpr int kNPCLayer = hv::Layers::kNPC;
 
   // ---- scene references and data ----------------------------------------------------------
   hv::Ref<hv::GameObject> player;
@@ -259,7 +260,7 @@ class GameScript : public hv::Component {
   void SpawnProps();
   // A tool put into the world by an NPC; none for a missing tool.
   ToolInteractable* InstantiateTool(const ToolRef& tool, const hv::Vec3& posToInstantiateAt);
-  static constexpr int kToolLayer = 14;
+  static constexpr int kToolLayer = hv::Layers::kTool;
   void MarkAlreadyDeadNPCS();
   void CleanBloodFromMaterials();
   void CleanBloodFromTools();

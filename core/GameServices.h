@@ -197,21 +197,12 @@ class PlayerActions {
   virtual void dropGlovesPickUp(const hv::Vec3& /*at*/) {}
 };
 
-// The phone's on-screen buttons of the hands.
+// The phone's throw and glove buttons (the action buttons follow the hands' button type).
 class ActionButtons {
  public:
   virtual ~ActionButtons() = default;
-  // The button of one `InteractionScript::ButtonType`; None hides them all.
-  virtual void show(int /*buttonType*/) {}
   virtual void setThrowButtonVisible(bool) {}
   virtual void setTakeOffGlovesButton(bool) {}
-};
-
-// One-shot sounds of the player by clip path (the equip sounds).
-class PlayerSounds {
- public:
-  virtual ~PlayerSounds() = default;
-  virtual void play(const std::string& /*clip*/) {}
 };
 
 // The hub's evening in bed and the class attended at the player's desk.
@@ -249,7 +240,6 @@ class GameServices {
   std::shared_ptr<ActionButtons> buttons = std::make_shared<ActionButtons>();
   std::shared_ptr<Doors> doors = std::make_shared<Doors>();
   std::shared_ptr<DayEvents> day = std::make_shared<DayEvents>();
-  std::shared_ptr<PlayerSounds> sounds = std::make_shared<PlayerSounds>();
 
   void hint(HintText h) { hints->show(h); }
 };

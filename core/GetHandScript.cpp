@@ -1,6 +1,7 @@
 #include "core/GetHandScript.h"
 
 #include "core/StaticFunctions.h"
+#include "platform/anim/HumanoidBones.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -52,7 +53,7 @@ std::shared_ptr<hv::Material> GetHandScript::CreateMaterialCopy(const hv::Materi
 }
 
 void GetHandScript::InitForNewCharacters(const std::string& shader) {
-  if (hv::Transform* h = transform().find(kRightHandPath)) hand = h->gameObject().ref();
+  if (hv::Transform* h = transform().find(hv::humanoid::kRightHandPath)) hand = h->gameObject().ref();
   bloodsplatterablemats.clear();
   for (hv::MeshRenderer* r : GetObjectsWithRenderers()) {
     std::vector<std::shared_ptr<hv::Material>> copies;

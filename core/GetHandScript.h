@@ -21,10 +21,6 @@ class GetHandScript : public hv::Component {
  public:
   static inline const std::string kGlovesPrefab = "Props/GlovesPrefab";
   static inline const std::string kCensorSkirt = "Props/CensorSkirt";
-  static inline const std::string kRightHandPath =
-      "Root/J_Bip_C_Hips/J_Bip_C_Spine/J_Bip_C_Chest/J_Bip_C_UpperChest/J_Bip_R_Shoulder/J_Bip_R_UpperArm/J_Bip_R_LowerArm/J_Bip_R_Hand";
-  static inline const std::string kHeadPath =
-      "Root/J_Bip_C_Hips/J_Bip_C_Spine/J_Bip_C_Chest/J_Bip_C_UpperChest/J_Bip_C_Neck/J_Bip_C_Head";
 
   hv::Ref<hv::GameObject> hand;
   hv::Ref<hv::GameObject> glovesModel;

@@ -12,7 +12,7 @@
 #include "core/GameScript.h"
 #include "core/GlobalSettings.h"
 #include "core/RunRecords.h"
-#include "core/LocalizedString.h"
+#include "platform/ui/LocalizedString.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 
@@ -22,11 +22,11 @@ class GameObject;
 }  // namespace hv
 
 struct SenpaiObjectives {
-  LocalizedString senpaiFirstLevel;
-  LocalizedString senpaiSecondLevel;
-  LocalizedString senpaiThirdLevel;
-  LocalizedString senpaiAttractionBroken;
-  LocalizedString senpaiTooLate;
+  hv::LocalizedString senpaiFirstLevel;
+  hv::LocalizedString senpaiSecondLevel;
+  hv::LocalizedString senpaiThirdLevel;
+  hv::LocalizedString senpaiAttractionBroken;
+  hv::LocalizedString senpaiTooLate;
 };
 
 class InfoHandlerScript : public hv::Component {

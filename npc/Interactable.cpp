@@ -14,23 +14,6 @@
 #include "npc/StraightLineAgent.h"
 #include "platform/core/Engine.h"
 
-namespace {
-
-// `from` turned towards `to` by at most maxRadians.
-hv::Vec3 rotateTowards(const hv::Vec3& from, const hv::Vec3& to, float maxRadians) {
-  hv::Vec3 a = from.normalized(), b = to.normalized();
-  if (a.sqrLength() == 0) return b;
-  if (b.sqrLength() == 0) return a;
-  float cosAngle = hv::clamp(hv::Vec3::dot(a, b), -1.0f, 1.0f);
-  float angle = std::acos(cosAngle);
-  if (angle <= maxRadians) return b;
-  hv::Vec3 axis = hv::Vec3::cross(a, b);
-  if (axis.sqrLength() < 1e-10f) axis = hv::Vec3::up();
-  return hv::Quat::angleAxis(maxRadians * 57.29578f, axis.normalized()) * a;
-}
-
-}  // namespace
-
 void Interactable::start() {
   thisAI = getComponent<NpcNavigation>();
   if (!thisAI) {
@@ -123,10 +106,8 @@ void Interactable::update() {
   }
 
   if (auto* target = turnToTarget.live()) {
-    hv::Vec3 dir = target->transform().position() - t.position();
-    hv::Vec3 f = rotateTowards(t.forward(), dir, kTurnRate * engine().time().deltaTime);
-    f.y = 0;
-    if (f.sqrLength() > 1e-8f) t.setLocalRotation(hv::Quat::lookRotation(f.normalized(), hv::Vec3::up()));
+    const hv::Vec3 dir = target->transform().position() - t.position();
+    t.setRotation(hv::Quat::yawTowards(t.rotation(), dir, kTurnRate * hv::kRad2Deg * engine().time().deltaTime));
   }
 }
 

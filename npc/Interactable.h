@@ -12,6 +12,7 @@
 
 #include "player/InteractableEntity.h"
 #include "npc/NPCScript.h"
+#include "platform/anim/HumanoidBones.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 
@@ -172,11 +173,9 @@ class Interactable : public InteractableEntity {
   std::string guardBodyAnimState = "GuardingLookingAround";
   std::string inspectSuspiciousThingAnimState = "InspectingSuspiciousThing";
   std::string apprehendingAnimState = "ApprehendingPlayer";
-  std::string rightHandHierarchyName =
-      "Root/J_Bip_C_Hips/J_Bip_C_Spine/J_Bip_C_Chest/J_Bip_C_UpperChest/J_Bip_R_Shoulder/J_Bip_R_UpperArm/J_Bip_R_LowerArm/J_Bip_R_Hand";
-  std::string leftHandHierarchyName =
-      "Root/J_Bip_C_Hips/J_Bip_C_Spine/J_Bip_C_Chest/J_Bip_C_UpperChest/J_Bip_L_Shoulder/J_Bip_L_UpperArm/J_Bip_L_LowerArm/J_Bip_L_Hand";
-  std::string upperChestHierarchyName = "Root/J_Bip_C_Hips/J_Bip_C_Spine/J_Bip_C_Chest/J_Bip_C_UpperChest";
+  std::string rightHandHierarchyName = hv::humanoid::kRightHandPath;
+  std::string leftHandHierarchyName = hv::humanoid::kLeftHandPath;
+  std::string upperChestHierarchyName = hv::humanoid::kUpperChestPath;
   hv::Vec3 bentoPosInHands{0.085f, -0.109f, -0.028f};
   hv::Quat bentoRotationInHands{0.1294f, -0.017f, 0.1294f, 0.983f};
   std::vector<std::string> onWeirdPlayerBehaviourSeenASNames{"Confused", "Confused2"};

@@ -1,7 +1,8 @@
 #pragma once
 // The roster of every NPC definition, the data asset "ListOfNPCS". It is checked when it loads:
-// an entry that lacks what its schedule kinds need, repeats a name or carries an enumeration out
-// of range is logged and dropped, so no later rule indexes past an end.
+// an entry that lacks what its schedule kinds need, repeats a name or an id, carries an
+// enumeration, id, clock time or position out of range is logged and dropped, so no later rule
+// indexes past an end or runs an entry at a time the clock never shows.
 #include <nlohmann/json.hpp>
 
 #include <memory>
@@ -20,12 +21,13 @@ class ListOfNPCs : public std::enable_shared_from_this<ListOfNPCs> {
 
   std::vector<NPCScript> npcs;
 
-  // Parses and validates a roster; every dropped entry is logged as an error and, when
-  // `problems` is given, described there. `publicSeatCount` < 0 checks seat indexes only for
-  // being non-negative.
+  // Parses and validates a roster; every dropped entry is logged as an error (naming `file`,
+  // when given) and, when `problems` is given, described there. `publicSeatCount` < 0 checks
+  // seat indexes only for being non-negative.
   static std::shared_ptr<ListOfNPCs> FromJson(const nlohmann::json& j, std::vector<std::string>* problems = nullptr,
-                                              int publicSeatCount = -1);
+                                              int publicSeatCount = -1, const std::string& file = {});
   // The asset from the content folder; null (with an error logged) when it is missing or corrupt.
+  // A roster left with no NPC at all is an error too: no school day can start without one.
   static std::shared_ptr<ListOfNPCs> Load(hv::Engine& engine, int publicSeatCount = -1);
 
   nlohmann::json ToJson() const;

@@ -42,10 +42,10 @@ T field(const json& j, const char* key, T fallback) {
   return it->get<T>();
 }
 
-LocalizedString loc(const json& j, const char* key) {
+hv::LocalizedString loc(const json& j, const char* key) {
   auto it = j.find(key);
   if (it == j.end()) return {};
-  return it->get<LocalizedString>();
+  return it->get<hv::LocalizedString>();
 }
 
 json toJson(const NextDial& d) {
@@ -115,7 +115,7 @@ Task task(const json& j) {
   t.textLocalized = loc(j, "textLocalized");
   t.showNextMessages = field<bool>(j, "showNextMessages", false);
   if (auto it = j.find("textLocalizedNextMessages"); it != j.end() && it->is_array())
-    for (auto& n : *it) t.textLocalizedNextMessages.push_back(n.get<LocalizedString>());
+    for (auto& n : *it) t.textLocalizedNextMessages.push_back(n.get<hv::LocalizedString>());
   t.taskInfo = field<std::string>(j, "taskInfo", "");
   t.taskInfoLocalized = loc(j, "taskInfoLocalized");
   t.taskStart = field<std::string>(j, "taskStart", "");

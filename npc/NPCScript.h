@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/LocalizedString.h"
+#include "platform/ui/LocalizedString.h"
 #include "platform/core/Math.h"
 
 struct NPCScript;
@@ -33,6 +33,8 @@ struct Schedule {
     SitHeartBroken = 11,
   };
   enum class FollowSide { FromLeft = 0, FromRight = 1, FromBehind = 2 };
+  // The latest clock value an entry may name: the end of the day, 24:00.
+  static constexpr int kEndOfDay = 2400;
 
   int startOfEvent = 0;
   TypeOfEvent typeOfEvent = TypeOfEvent::MultipleDestinations;
@@ -60,14 +62,14 @@ struct Schedule {
 struct NextDial {
   std::string dialoguename;
   std::string text;
-  LocalizedString localizedText;
+  hv::LocalizedString localizedText;
   bool isLast = false;
 };
 
 struct Dialogue {
   std::string dialoguename;
   std::string text;
-  LocalizedString localizedText;
+  hv::LocalizedString localizedText;
   std::vector<NextDial> next;
 };
 
@@ -79,7 +81,7 @@ struct Message {
 struct Goodbye {
   bool isLocalized = false;
   std::string goodbye;
-  LocalizedString localizedGoodbye;
+  hv::LocalizedString localizedGoodbye;
 };
 
 struct Task {
@@ -92,23 +94,23 @@ struct Task {
   int taskitem = -1;
   int taskID = 0;
   std::string shortName;
-  LocalizedString shortNameLocalized;
+  hv::LocalizedString shortNameLocalized;
   std::string text;
-  LocalizedString textLocalized;
+  hv::LocalizedString textLocalized;
   bool showNextMessages = false;
-  std::vector<LocalizedString> textLocalizedNextMessages;
+  std::vector<hv::LocalizedString> textLocalizedNextMessages;
   std::string taskInfo;
-  LocalizedString taskInfoLocalized;
+  hv::LocalizedString taskInfoLocalized;
   std::string taskStart;
-  LocalizedString taskStartLocalized;
+  hv::LocalizedString taskStartLocalized;
   std::string taskDeny;
-  LocalizedString taskDenyLocalized;
+  hv::LocalizedString taskDenyLocalized;
   std::string inProcess;
-  LocalizedString inProcessLocalized;
+  hv::LocalizedString inProcessLocalized;
   std::string complete;
-  LocalizedString completeLocalized;
+  hv::LocalizedString completeLocalized;
   std::string afterCompletion;
-  LocalizedString afterCompletionLocalized;
+  hv::LocalizedString afterCompletionLocalized;
 };
 
 struct OfferableHelp {
@@ -148,7 +150,7 @@ struct NPCScript {
   std::vector<Message> messages;
   SpecialBehaviour specialBehaviour;
   std::string description;
-  LocalizedString localizedDescription;
+  hv::LocalizedString localizedDescription;
   Goodbye goodbyes;
   std::string goodbye;
 };

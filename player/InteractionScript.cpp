@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "core/SceneSingleton.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/data/Localization.h"
@@ -15,6 +17,7 @@
 #include "core/GetHandScript.h"
 #include "player/ConditionalInteractableObject.h"
 #include "player/Corpse.h"
+#include "player/PlayerAnimatorLayers.h"
 #include "player/DestroyableToolScript.h"
 #include "player/InteractionPhysics.h"
 #include "player/HomeBed.h"
@@ -72,11 +75,11 @@ void InteractionScript::start() {
     if (!t) return;
     if (auto* e = t->getComponent<InteractableEntity>()) currentInteractable = e->self<InteractableEntity>();
   });
-  if (!handheld()) game().buttons->show(static_cast<int>(ButtonType::None));
   isTalking = false;
   CanInteract = true;
   ActiveSlot = 0;
   equippedTool = 0;
+  SetOutlines(ActiveSlot);
   if (!playerInput_) return;
   auto on = [this](const char* name, auto fn) {
     if (hv::InputAction* a = playerInput_->findAction(name)) a->onPerformed([fn](const hv::InputActionContext&) { fn(); });
@@ -225,8 +228,8 @@ void InteractionScript::NoInteractablesAround() {
   shower_.reset();
   currentInteractable.reset();
   SetClosestInteractableTransform(nullptr);
+  // The phone's buttons follow the button type: None hides them all.
   currentButtonType = ButtonType::None;
-  if (handheld()) game().buttons->show(static_cast<int>(ButtonType::None));
 }
 
 bool InteractionScript::HoldCompleted() {
@@ -260,12 +263,7 @@ void InteractionScript::Offer(ButtonType type, const std::string& text, const hv
   }
 }
 
-void InteractionScript::ShowButtonForInteraction(ButtonType type) {
-  if (type == currentButtonType) return;
-  currentButtonType = type;
-  game().buttons->show(static_cast<int>(ButtonType::None));
-  game().buttons->show(static_cast<int>(type));
-}
+void InteractionScript::ShowButtonForInteraction(ButtonType type) { currentButtonType = type; }
 
 void InteractionScript::InteractPopup(bool state, const std::string& content) {
   pickUpPopUpShown = state;
@@ -590,7 +588,10 @@ void InteractionScript::TriggerSound(const std::string& soundType) {
   if (radius > 0) game().noise->make(soundType, radius, transform().position());
 }
 
-void InteractionScript::PlaySound(const std::string& clip) { game().sounds->play(clip); }
+void InteractionScript::PlaySound(const std::string& clip) {
+  if (hv::AudioSource* source = playerSource.live())
+    if (auto* audio = engine().system<hv::AudioSystem>()) source->playOneShot(audio->loadClip(clip));
+}
 
 // ---- slots -------------------------------------------------------------------------------------------
 
@@ -830,7 +831,7 @@ void InteractionScript::ThrowItem() {
   if (!CanInteract || isPullingACorpse || isKnocked || isPerformingASpecialAction || !slots[ActiveSlot].DoesContainItem()) return;
   PerformSpecialAction(true, disableInteractionCheck);
   if (ThirdPersonCam* c = player.live()) {
-    c->SetAnimationWeight(kThrowLayer, 1.0f);
+    c->SetAnimationWeight(PlayerAnimatorLayers::kThrow, 1.0f);
     c->SetTriggerInAnimator("ThrowItem");
   }
   if (throwWait_.running()) stopRoutine(throwWait_);
@@ -845,7 +846,7 @@ hv::Routine InteractionScript::ThrowSafetyWait() {
 void InteractionScript::ThrowItemTrigger() { DropTool(ActiveSlot, true); }
 
 void InteractionScript::ThrowItemProcessEnd() {
-  if (ThirdPersonCam* c = player.live()) c->SetAnimationWeight(kThrowLayer, 0.0f);
+  if (ThirdPersonCam* c = player.live()) c->SetAnimationWeight(PlayerAnimatorLayers::kThrow, 0.0f);
   PerformSpecialAction(false, false);
   // The throw ended on its own: the safety wait must not end a later special action.
   if (throwWait_.running()) stopRoutine(throwWait_);

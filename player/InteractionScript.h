@@ -13,11 +13,13 @@
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
+#include "platform/physics/Layers.h"
 #include "player/InteractableEntity.h"
 #include "player/Slot.h"
 #include "player/ToolScript.h"
 
 namespace hv {
+class AudioSource;
 class Engine;
 class InputActionAsset;
 class InputAction;
@@ -51,8 +53,8 @@ class InteractionScript : public hv::Component {
   static constexpr float kReachSqr = 4.0f;
   // Layers the search never looks at: ground, structure, the player, ragdoll bones, NPC sight.
   static constexpr std::uint32_t layerMaskDetectFilter = ~((1u << 6) | (1u << 7) | (1u << 8) | (1u << 13) | (1u << 21));
-  static constexpr int kStructureLayer = 7;
-  static constexpr int kToolLayer = 14;
+  static constexpr int kStructureLayer = hv::Layers::kStructure;
+  static constexpr int kToolLayer = hv::Layers::kTool;
   static inline const hv::Vec3 halfUpVec{0, 0.5f, 0};
   // Wall check: the ray stops this short of the target so the target's own collider never counts.
   static constexpr float kWallCheckSkin = 0.1f;
@@ -69,7 +71,6 @@ class InteractionScript : public hv::Component {
   // ---- tools in the world ------------------------------------------------------------------------
   static constexpr float kDropBelowPlayer = 0.9f;
   static constexpr float kThrowImpulse = 6.0f;
-  static constexpr int kThrowLayer = 8;
   static constexpr int kHandsSlot = 4;
   static constexpr int kSlotCount = 5;
   // NPCs the player may neither talk to nor attack while armed.
@@ -84,6 +85,8 @@ class InteractionScript : public hv::Component {
   hv::Ref<PlayerInventory> inv;
   hv::Ref<WeaponEquipScript> weaponEquipScript;
   hv::Ref<ToolInventoryManager> inventoryManager;
+  // The player's own sounds (equipping a tool, the gloves) play here.
+  hv::Ref<hv::AudioSource> playerSource;
   std::string inputAssetPath = "PlayerMovementMap";
 
   // ---- state flags ------------------------------------------------------------------------
@@ -208,6 +211,7 @@ class InteractionScript : public hv::Component {
   // other kinds make none.
   void TriggerSound(const std::string& soundType);
   static float NoiseRadius(const std::string& soundType);
+  // A one-shot on the player's audio source.
   void PlaySound(const std::string& clip);
 
   // ---- slots ------------------------------------------------------------------------------------

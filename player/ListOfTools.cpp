@@ -6,6 +6,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/data/JsonNumbers.h"
 #include "platform/data/Resources.h"
 
 namespace {
@@ -14,11 +15,12 @@ template <class E>
 E enumField(const nlohmann::json& t, const char* key, int last, std::vector<std::string>& notes, const std::string& who) {
   if (!t.contains(key)) return static_cast<E>(0);
   const auto& v = t.at(key);
-  if (!v.is_number_integer() || v.get<int>() < 0 || v.get<int>() > last) {
-    notes.push_back(fmt::format("{}: {} is not one of 0 to {}, taken as 0", who, key, last));
+  int value = 0;
+  if (!hv::json_numbers::toInt(v, 0, last, value)) {
+    notes.push_back(fmt::format("{}: {} is {}, not one of 0 to {}, taken as 0", who, key, v.dump(), last));
     return static_cast<E>(0);
   }
-  return static_cast<E>(v.get<int>());
+  return static_cast<E>(value);
 }
 
 std::string stringField(const nlohmann::json& t, const char* key) {
@@ -60,9 +62,9 @@ ListOfTools ListOfTools::fromJson(const nlohmann::json& j, std::vector<std::stri
         notes.push_back(who + ": no integer toolID, left out");
         continue;
       }
-      int id = t.at("toolID").get<int>();
-      if (id < 0 || id >= ToolScript::kMaxToolId) {
-        notes.push_back(fmt::format("{}: toolID {} is outside 0 to {}, left out", who, id, ToolScript::kMaxToolId - 1));
+      int id = 0;
+      if (!hv::json_numbers::toInt(t.at("toolID"), 0, ToolScript::kMaxToolId - 1, id)) {
+        notes.push_back(fmt::format("{}: toolID {} is outside 0 to {}, left out", who, t.at("toolID").dump(), ToolScript::kMaxToolId - 1));
         continue;
       }
       if (!seen.insert(id).second) {
@@ -102,14 +104,15 @@ ListOfTools ListOfTools::fromJson(const nlohmann::json& j, std::vector<std::stri
 }
 
 std::optional<ListOfTools> ListOfTools::load(hv::Engine& e, const std::string& path) {
-  auto j = e.resources().loadJson(path);
+  auto& resources = e.resources();
+  auto j = resources.loadJson(path);
   if (!j) return std::nullopt;
   if (!j->is_object() || !j->contains("tools") || !j->at("tools").is_array()) {
-    hv::Log::error("{}: the tool list has no \"tools\" list", path);
+    resources.refuse(path, "the tool list has no \"tools\" list");
     return std::nullopt;
   }
   std::vector<std::string> problems;
   ListOfTools list = fromJson(*j, &problems);
-  for (const auto& p : problems) hv::Log::error("{}: {}", path, p);
+  for (const auto& p : problems) hv::Log::error("tool list {}: {}", resources.fileOf(path), p);
   return list;
 }

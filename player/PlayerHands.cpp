@@ -1,5 +1,6 @@
 #include "player/PlayerHands.h"
 
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "player/InteractionScript.h"
 #include "player/ListOfTools.h"
@@ -19,6 +20,12 @@ InteractionScript* InstallPlayerHands(hv::GameObject& player, hv::GameObject* ri
       for (const auto& t : list->tools) equip->toolModels.push_back({t, t->toolModel, {}});
     hands->weaponEquipScript = equip->self<WeaponEquipScript>();
     hands->inv = inventory->self<PlayerInventory>();
+    hv::AudioSource* voice = player.getComponent<hv::AudioSource>();
+    if (!voice) {
+      voice = player.addComponent<hv::AudioSource>();
+      voice->playOnAwake = false;
+    }
+    hands->playerSource = voice->self<hv::AudioSource>();
   }
   if (rightHand) equip->CopyPrefabs(rightHand);
   return hands;

@@ -1,6 +1,7 @@
 #pragma once
 // Everything the player object needs to use the world: the interaction component, the hand
-// models of every tool of the tool list, and the item list. For whoever builds the player.
+// models of every tool of the tool list, the item list and the audio source the player's own
+// sounds play on. For whoever builds the player.
 namespace hv {
 class GameObject;
 }

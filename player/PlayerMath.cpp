@@ -5,9 +5,6 @@
 
 #include "platform/core/GameObject.h"
 
-using hv::Quat;
-using hv::Vec3;
-
 float PlayerMath::smoothDamp(float current, float target, float& velocity, float smoothTime, float maxSpeed, float dt) {
   smoothTime = std::max(0.0001f, smoothTime);
   if (dt <= 0) return current;
@@ -32,15 +29,6 @@ float PlayerMath::smoothDamp(float current, float target, float& velocity, float
 float PlayerMath::smoothDampAngle(float current, float target, float& velocity, float smoothTime, float maxSpeed, float dt) {
   target = current + hv::deltaAngle(current, target);
   return smoothDamp(current, target, velocity, smoothTime, maxSpeed, dt);
-}
-
-Vec3 PlayerMath::rotateTowards(const Vec3& current, const Vec3& target, float maxRadians) {
-  const float length = current.length();
-  if (length < hv::kEpsilon || target.sqrLength() < hv::kEpsilon) return current;
-  const float angle = Vec3::angle(current, target) * hv::kDeg2Rad;
-  if (angle <= maxRadians) return target.normalized() * length;
-  const Quat full = Quat::fromToRotation(current, target);
-  return Quat::slerp(Quat::identity(), full, maxRadians / angle) * current;
 }
 
 void PlayerMath::copyPose(hv::Transform& from, hv::Transform& to, const std::function<void(hv::GameObject&)>& eachBone) {

@@ -14,8 +14,6 @@ struct PlayerMath {
   static float smoothDamp(float current, float target, float& velocity, float smoothTime, float maxSpeed, float dt);
   // The same for angles in degrees, the shortest way round.
   static float smoothDampAngle(float current, float target, float& velocity, float smoothTime, float maxSpeed, float dt);
-  // `current` turned toward `target` by at most `maxRadians`, keeping the length of `current`.
-  static hv::Vec3 rotateTowards(const hv::Vec3& current, const hv::Vec3& target, float maxRadians);
   // Pose of `from` onto `to`, then child by child by index, as deep as both hierarchies go;
   // `eachBone` sees every bone of `to` that took a pose.
   static void copyPose(hv::Transform& from, hv::Transform& to, const std::function<void(hv::GameObject&)>& eachBone);

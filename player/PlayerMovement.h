@@ -99,9 +99,9 @@ class PlayerMovement {
     hv::InputAction& crouch_;
   };
 
-  // A fresh copy of the map, disabled. Throws std::runtime_error when the asset cannot be read
-  // and std::out_of_range when the map or one of its actions is missing: a reader without its
-  // keys is a broken build, not something to limp on with.
+  // A fresh copy of the map, disabled. When the asset cannot be read or lacks the map or one of
+  // its actions, the error names the file and the game is asked to stop: a reader without its
+  // keys is broken content, not something to limp on with. The copy is then bound to nothing.
   explicit PlayerMovement(hv::Engine& engine);
   ~PlayerMovement();
   PlayerMovement(const PlayerMovement&) = delete;

@@ -105,16 +105,14 @@ void ThirdPersonCam::update() {
   else if (anim)
     thirdPersonMovement(dt);
   updateSanityLayers();
-  if (anim) anim->setLayerWeight(kSelfieLayer, m_selfieCameraModeWeight);
+  if (anim) anim->setLayerWeight(PlayerAnimatorLayers::kSelfie, m_selfieCameraModeWeight);
   updateEquipTool(dt);
   updateSenpaiCheck(dt);
 }
 
 void ThirdPersonCam::faceTowards(const Vec3& target, float maxRadiansThisFrame) {
   Transform& t = transform();
-  Vec3 turned = PlayerMath::rotateTowards(t.forward(), target - t.position(), maxRadiansThisFrame);
-  turned.y = 0;
-  if (turned.sqrLength() > hv::kEpsilon) t.setLocalRotation(Quat::lookRotation(turned));
+  t.setRotation(Quat::yawTowards(t.rotation(), target - t.position(), maxRadiansThisFrame * hv::kRad2Deg));
 }
 
 void ThirdPersonCam::updateRunSpeed() {
@@ -191,13 +189,13 @@ bool ThirdPersonCam::SecondaryWeightsMayApply() const {
 void ThirdPersonCam::updateSanityLayers() {
   if (!anim) return;
   const float lost = kMaxSanity - m_sanity;
-  anim->setLayerWeight(kUpperBodySanityLayer, SecondaryWeightsMayApply() ? hv::clamp01(lost / 110.0f) : 0.0f);
-  anim->setLayerWeight(kSanityLayer, hv::clamp01(lost / 100.0f));
+  anim->setLayerWeight(PlayerAnimatorLayers::kLowSanityUpper, SecondaryWeightsMayApply() ? hv::clamp01(lost / 110.0f) : 0.0f);
+  anim->setLayerWeight(PlayerAnimatorLayers::kLowSanity, hv::clamp01(lost / 100.0f));
 }
 
 void ThirdPersonCam::updateEquipTool(float dt) {
   if (m_equipToolWeight > 0) m_equipToolWeight = hv::clamp01(m_equipToolWeight - kEquipWeightFallPerSecond * dt);
-  if (anim) anim->setLayerWeight(kEquipToolLayer, m_equipToolWeight);
+  if (anim) anim->setLayerWeight(PlayerAnimatorLayers::kEquipTool, m_equipToolWeight);
 }
 
 void ThirdPersonCam::updateSenpaiCheck(float dt) {
@@ -216,8 +214,8 @@ void ThirdPersonCam::updateSenpaiCheck(float dt) {
   }
   if (anim) {
     const float shy = SecondaryWeightsMayApply() ? m_shyLevel : 0.0f;
-    anim->setLayerWeight(kShyLayerA, shy);
-    anim->setLayerWeight(kShyLayerB, shy);
+    anim->setLayerWeight(PlayerAnimatorLayers::kShy, shy);
+    anim->setLayerWeight(PlayerAnimatorLayers::kShyFace, shy);
   }
 }
 

@@ -12,10 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/anim/HumanoidBones.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
+#include "player/PlayerAnimatorLayers.h"
 #include "player/PlayerRigLinks.h"
 
 namespace hv {
@@ -72,13 +74,6 @@ class ThirdPersonCam : public hv::Component {
   static constexpr float kGrabSeconds = 1.2f;
   static constexpr float kSelfieWeightStart = 0.8f;
   static constexpr float kSelfieBlendPerSecond = 2.0f;
-  static constexpr int kShyLayerA = 1;
-  static constexpr int kShyLayerB = 2;
-  static constexpr int kUpperBodySanityLayer = 3;
-  static constexpr int kSanityLayer = 4;
-  static constexpr int kSelfieLayer = 5;
-  static constexpr int kEquipToolLayer = 6;
-  static constexpr int kThrowLayer = 8;
 
   static inline const std::string kMoveBool = "MoveBool";
   static inline const std::string kRunBool = "Run";
@@ -90,9 +85,8 @@ class ThirdPersonCam : public hv::Component {
   static inline const std::string kPhonePrefab = "Props/PhonePrefab";
   static inline const std::string kNotebookPrefab = "Props/NotebookHeldTwoHandsPrefab";
   static inline const std::string kBagPrefab = "Props/BagWorn";
-  static inline const std::string headHierarchyName =
-      "Root/J_Bip_C_Hips/J_Bip_C_Spine/J_Bip_C_Chest/J_Bip_C_UpperChest/J_Bip_C_Neck/J_Bip_C_Head";
-  static inline const std::string spineHierarchyName = "Root/J_Bip_C_Hips/J_Bip_C_Spine";
+  static inline const std::string headHierarchyName = hv::humanoid::kHeadPath;
+  static inline const std::string spineHierarchyName = hv::humanoid::kSpinePath;
 
   // ---- scene data and state -----------------------------------------------------------------
   ScriptReferences scriptRefs;
@@ -130,9 +124,8 @@ class ThirdPersonCam : public hv::Component {
   std::string crouchBoolKeyString = "Crouch";
   std::array<std::string, 6> classAnimations{"Class_Sleeping", "Class_Listening", "Class_LookingAtWindowToLeft",
                                              "Class_LookingAtWindowToRight", "Class_ReadingBook", "Class_WritingText"};
-  std::string rightHandHierarchyName =
-      "Root/J_Bip_C_Hips/J_Bip_C_Spine/J_Bip_C_Chest/J_Bip_C_UpperChest/J_Bip_R_Shoulder/J_Bip_R_UpperArm/J_Bip_R_LowerArm/J_Bip_R_Hand";
-  std::string upperChestHierarchyName = "Root/J_Bip_C_Hips/J_Bip_C_Spine/J_Bip_C_Chest/J_Bip_C_UpperChest";
+  std::string rightHandHierarchyName = hv::humanoid::kRightHandPath;
+  std::string upperChestHierarchyName = hv::humanoid::kUpperChestPath;
   hv::Ref<hv::GameObject> phoneObject;
   hv::Ref<hv::GameObject> notebookObject;
   hv::Ref<hv::GameObject> bagObject;

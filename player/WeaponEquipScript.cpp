@@ -3,6 +3,7 @@
 #include "core/StaticFunctions.h"
 #include "platform/core/Engine.h"
 #include "platform/data/Resources.h"
+#include "platform/physics/Collider.h"
 
 void WeaponEquipScript::makeModels(const std::vector<ToolInformation>& list, hv::GameObject& parent) {
   hv::Engine& e = engine();
@@ -14,6 +15,9 @@ void WeaponEquipScript::makeModels(const std::vector<ToolInformation>& list, hv:
     // A model the content has not built yet still gets its place, so equipping it works.
     if (!info.model.empty() && e.resources().hasTemplate(info.model)) model = e.resources().instantiate(info.model, &parent.transform());
     if (!model) model = e.createObject(info.toolScript->toolName, &parent.transform());
+    // The model the world's copy rests on is solid; in the hand it must push nothing, its
+    // holder least of all.
+    for (hv::Collider* c : model->getComponentsInChildren<hv::Collider>(true)) c->setEnabled(false);
     model->setActive(false);
     auto& slot = instantiatedModels[id];
     if (auto* old = slot.toolObject.live(); old && old != model) e.destroy(old);

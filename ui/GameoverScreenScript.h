@@ -5,6 +5,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
+#include "platform/physics/Layers.h"
 
 namespace hv {
 class Canvas;
@@ -20,7 +21,7 @@ class GameoverScreenScript : public hv::Component {
   static inline const std::string kShowClip = "GameOverScreen_Show";
   static inline const std::string kPlayerState = "GameOver";
   // The layer the game-over camera draws.
-  static constexpr int kGameOverLayer = 18;
+  static constexpr int kGameOverLayer = hv::Layers::kGameOverScreen;
 
 
   // ---- scene data --------------------------------------------------------------------------

@@ -44,20 +44,21 @@ struct Bones {
 // Side 0 is the left (toward -X), side 1 the right.
 Bones buildBones(hv::Engine& e, hv::GameObject& model, float s) {
   Bones b{};
-  b.root = bone(e, model, "Root", {});
-  b.hips = bone(e, *b.root, "J_Bip_C_Hips", {0, 0.88f * s, 0});
-  b.spine = bone(e, *b.hips, "J_Bip_C_Spine", {0, 0.08f * s, 0});
-  b.chest = bone(e, *b.spine, "J_Bip_C_Chest", {0, 0.12f * s, 0});
-  b.upperChest = bone(e, *b.chest, "J_Bip_C_UpperChest", {0, 0.12f * s, 0});
-  b.neck = bone(e, *b.upperChest, "J_Bip_C_Neck", {0, 0.13f * s, 0});
-  b.head = bone(e, *b.neck, "J_Bip_C_Head", {0, 0.08f * s, 0});
-  static const char* shoulders[2] = {"J_Bip_L_Shoulder", "J_Bip_R_Shoulder"};
-  static const char* upperArms[2] = {"J_Bip_L_UpperArm", "J_Bip_R_UpperArm"};
-  static const char* lowerArms[2] = {"J_Bip_L_LowerArm", "J_Bip_R_LowerArm"};
-  static const char* hands[2] = {"J_Bip_L_Hand", "J_Bip_R_Hand"};
-  static const char* upperLegs[2] = {"J_Bip_L_UpperLeg", "J_Bip_R_UpperLeg"};
-  static const char* lowerLegs[2] = {"J_Bip_L_LowerLeg", "J_Bip_R_LowerLeg"};
-  static const char* feet[2] = {"J_Bip_L_Foot", "J_Bip_R_Foot"};
+  namespace h = hv::humanoid;
+  b.root = bone(e, model, h::kRoot, {});
+  b.hips = bone(e, *b.root, h::kHips, {0, 0.88f * s, 0});
+  b.spine = bone(e, *b.hips, h::kSpine, {0, 0.08f * s, 0});
+  b.chest = bone(e, *b.spine, h::kChest, {0, 0.12f * s, 0});
+  b.upperChest = bone(e, *b.chest, h::kUpperChest, {0, 0.12f * s, 0});
+  b.neck = bone(e, *b.upperChest, h::kNeck, {0, 0.13f * s, 0});
+  b.head = bone(e, *b.neck, h::kHead, {0, 0.08f * s, 0});
+  static const char* shoulders[2] = {h::kLeftShoulder, h::kRightShoulder};
+  static const char* upperArms[2] = {h::kLeftUpperArm, h::kRightUpperArm};
+  static const char* lowerArms[2] = {h::kLeftLowerArm, h::kRightLowerArm};
+  static const char* hands[2] = {h::kLeftHand, h::kRightHand};
+  static const char* upperLegs[2] = {h::kLeftUpperLeg, h::kRightUpperLeg};
+  static const char* lowerLegs[2] = {h::kLeftLowerLeg, h::kRightLowerLeg};
+  static const char* feet[2] = {h::kLeftFoot, h::kRightFoot};
   for (int side = 0; side < 2; ++side) {
     float x = side == 0 ? -1.0f : 1.0f;
     b.shoulder[side] = bone(e, *b.upperChest, shoulders[side], {x * 0.04f * s, 0.09f * s, 0});
@@ -145,16 +146,6 @@ void buildBody(hv::Engine& e, const Bones& b, const CharacterLook& look, float s
 }
 
 }  // namespace
-
-const std::array<const char*, 21>& allBonePaths() {
-  static const std::array<const char*, 21> paths = {
-      kRootBone,          kHipsPath,          kSpinePath,         kChestPath,         kUpperChestPath,
-      kNeckPath,          kHeadPath,          kLeftShoulderPath,  kLeftUpperArmPath,  kLeftLowerArmPath,
-      kLeftHandPath,      kRightShoulderPath, kRightUpperArmPath, kRightLowerArmPath, kRightHandPath,
-      kLeftUpperLegPath,  kLeftLowerLegPath,  kLeftFootPath,      kRightUpperLegPath, kRightLowerLegPath,
-      kRightFootPath};
-  return paths;
-}
 
 float restHeadTop(const CharacterLook& look) { return look.height; }
 

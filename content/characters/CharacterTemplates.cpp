@@ -103,7 +103,7 @@ void buildCharacter(hv::Engine& e, hv::GameObject& root, const std::string& path
 void buildGlovesPrefab(hv::Engine& e, hv::GameObject& root) {
   hv::GameObject* armature = e.createObject("Armature", &root.transform());
   hv::GameObject* gloves = e.createObject(kGlovesHolder, &root.transform());
-  const char* hands[2] = {"J_Bip_L_Hand", "J_Bip_R_Hand"};
+  const char* hands[2] = {hv::humanoid::kLeftHand, hv::humanoid::kRightHand};
   for (int side = 0; side < 2; ++side) {
     hv::GameObject* hand = e.createObject(hands[side], &armature->transform());
     hv::GameObject* g = e.createObject(side == 0 ? "Part_GloveLeft" : "Part_GloveRight", &gloves->transform());
@@ -117,7 +117,7 @@ void buildGlovesPrefab(hv::Engine& e, hv::GameObject& root) {
 // The modesty skirt: a hips bone merged onto the wearer's hips, carrying a dark under-skirt.
 void buildCensorSkirt(hv::Engine& e, hv::GameObject& root) {
   hv::GameObject* armature = e.createObject("Armature", &root.transform());
-  hv::GameObject* hips = e.createObject("J_Bip_C_Hips", &armature->transform());
+  hv::GameObject* hips = e.createObject(hv::humanoid::kHips, &armature->transform());
   hv::GameObject* skirt = e.createObject("Part_CensorSkirt", &hips->transform());
   skirt->transform().setLocalPosition({0, -0.1f, 0});
   makeBodyPart(*skirt, PartShape::Box, {0.3f, 0.16f, 0.22f}, {0.05f, 0.05f, 0.06f}, nullptr);

@@ -86,7 +86,7 @@ BlendShapeProxy* FaceShapes::face() {
 
 void FaceShapes::capture() {
   captured_ = true;
-  hv::Transform* head = gameObject().transform().find(kHeadPath);
+  hv::Transform* head = gameObject().transform().find(hv::humanoid::kHeadPath);
   for (int i = 0; i < kPieceCount; ++i) {
     Slot& s = slots_[static_cast<std::size_t>(i)];
     hv::Transform* t = head ? head->find(pieceName(static_cast<Piece>(i))) : nullptr;

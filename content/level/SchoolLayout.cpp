@@ -358,6 +358,10 @@ void buildGrounds(const LevelKit& school) {
     drop->transform().setPositionAndRotation(P::kSewerDropPlayer, P::kSewerDropPlayerRotation);
   }
 
+  // The caretaker's table just inside the gate, beside where the day starts: the screwdriver he
+  // left on it is the first tool within a new player's reach.
+  school.table("CaretakerTable", {9.6f, 0.0f, -43.0f}, 0.0f, {1.0f, 0.72f, 0.6f});
+
   school.anchor("KidnappingBoxPlace", {-20.0f, 0.0f, 84.0f});
   school.anchor("PlayerStart", {8.0f, 0.0f, -44.0f});
   {

@@ -22,6 +22,9 @@ namespace {
 hv::Text* label(hv::Engine& e, hv::GameObject* parent, const char* name, hv::Vec2 anchor, hv::Vec2 size) {
   hv::GameObject* g = e.createObject(name, &parent->transform());
   auto* text = g->addComponent<hv::Text>();
+  // These lines stand straight over the world, bright sky or dark wall: a dark rim keeps them
+  // readable on either.
+  text->outlineWidth = 2;
   auto& rt = hv::RectTransform::of(*g);
   rt.setAnchors(anchor, anchor);
   rt.sizeDelta = size;
@@ -79,7 +82,13 @@ InGameTime* addSchoolClock(hv::Engine& e, GameScript& hub) {
 
 void fillRosters(hv::Engine& e, GameScript& hub) {
   auto roster = ListOfNPCs::Load(e, hub.publicSeats.empty() ? -1 : static_cast<int>(hub.publicSeats.size()));
-  if (!roster) return;
+  if (!roster || roster->npcs.empty()) {
+    // Without its people no scene of the game can be played; the roster's error names the file.
+    hv::Log::error("the game stops: the NPC roster \"{}\" ({}) is needed to play", ListOfNPCs::kResourcePath,
+                   e.resources().fileOf(ListOfNPCs::kResourcePath));
+    e.quit();
+    return;
+  }
   hub.allNPCDefinitions = roster;
   for (std::size_t i = 0; i < roster->npcs.size(); ++i) {
     auto def = roster->At(i);

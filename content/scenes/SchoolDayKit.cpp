@@ -25,7 +25,8 @@ namespace scenekit {
 
 namespace {
 
-// Where tools lie when the day starts: kitchen, shed, janitor's room, art room, club room.
+// Where tools lie when the day starts: kitchen, shed, janitor's room, art room, club room, and
+// the caretaker's table by the gate (its top is 0.72 m up).
 struct ToolSpot {
   const char* name;
   hv::Vec3 position;
@@ -35,7 +36,8 @@ const ToolSpot kToolSpots[] = {{"Knife", {24.5f, 1.0f, -6.0f}},       {"KitchenK
                                {"Hammer", {30.5f, 0.4f, 29.0f}},      {"Mop", {-2.0f, 0.5f, 18.0f}},
                                {"Bucket", {-2.5f, 0.3f, 18.5f}},      {"Scissors", {4.0f, 0.9f, 15.0f}},
                                {"Vase", {12.0f, 1.0f, -10.0f}},       {"PackOfFlour", {25.5f, 1.0f, -7.0f}},
-                               {"Syringe", {-8.0f, 1.0f, -4.0f}},     {"GasCan", {31.0f, 0.3f, 31.0f}}};
+                               {"Syringe", {-8.0f, 1.0f, -4.0f}},     {"GasCan", {31.0f, 0.3f, 31.0f}},
+                               {"Screwdriver", {9.4f, 0.74f, -43.1f}}};
 
 bool sitsInClass(const NPCScript& def) {
   for (const Schedule& s : def.schedules)
@@ -138,6 +140,9 @@ void addPhoneAndScreens(hv::Engine& e, GameScript& hub) {
   clips(*banner, {{"Start", GameScript::kBannerSeconds}});
   hub.startscreentext1 = hv::Ref<hv::Text>(uiText(e, *banner, "StartScreenText1", {0.5f, 0.55f}, {800, 60}, 44));
   hub.startscreentext2 = hv::Ref<hv::Text>(uiText(e, *banner, "StartScreenText2", {0.5f, 0.45f}, {800, 50}, 32));
+  // The banner stands over the open sky of the morning: a rim keeps it readable there.
+  hub.startscreentext1->outlineWidth = 3;
+  hub.startscreentext2->outlineWidth = 2;
   banner->setActive(false);
   hub.startScreenAnimator = banner->ref();
 

@@ -7,6 +7,7 @@
 
 #include "core/DistantAnimatorSwitcher.h"
 #include "core/StudentMapIconScript.h"
+#include "platform/anim/HumanoidBones.h"
 #include "platform/core/Engine.h"
 #include "platform/data/Resources.h"
 #include "platform/physics/BoxCollider.h"
@@ -53,7 +54,7 @@ void buildGloves(hv::Engine& e, hv::GameObject& root) {
   hv::GameObject* armature = bone(e, root, "Armature");
   hv::GameObject* gloves = bone(e, root, "Gloves");
   for (const char* side : {"R", "L"}) {
-    hv::GameObject* hand = bone(e, *armature, std::string("J_Bip_") + side + "_Hand");
+    hv::GameObject* hand = bone(e, *armature, *side == 'R' ? hv::humanoid::kRightHand : hv::humanoid::kLeftHand);
     piece(e, *hand, std::string("Glove_") + side, hv::PrimitiveType::Sphere, {}, {0.09f, 0.05f, 0.1f}, kDark);
   }
   piece(e, *gloves, "GloveMesh", hv::PrimitiveType::Box, {}, {0.01f, 0.01f, 0.01f}, kDark);
@@ -61,7 +62,7 @@ void buildGloves(hv::Engine& e, hv::GameObject& root) {
 
 void buildCensorSkirt(hv::Engine& e, hv::GameObject& root) {
   hv::GameObject* armature = bone(e, root, "Armature");
-  hv::GameObject* hips = bone(e, *armature, "J_Bip_C_Hips");
+  hv::GameObject* hips = bone(e, *armature, hv::humanoid::kHips);
   piece(e, *hips, "Skirt", hv::PrimitiveType::Cylinder, {0, -0.12f, 0}, {0.36f, 0.09f, 0.3f}, kCloth);
 }
 

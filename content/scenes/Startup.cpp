@@ -2,6 +2,8 @@
 // starts the first school day. The exit line reports the clock and the NPC counts.
 #include <fmt/format.h>
 
+#include <filesystem>
+
 #include "core/GameScript.h"
 #include "core/InGameTime.h"
 #include "core/InfoHandlerScript.h"
@@ -9,12 +11,21 @@
 #include "platform/core/Backend.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/data/Resources.h"
 
 namespace {
 
 const char* kDefaultCharacter = "Lirette Quenby";
 
 void startSchoolDay(hv::Engine& e) {
+  // A wrong --content folder is one clear error, not one per asset the first scene asks for.
+  const std::string data = e.resources().contentDir() + "/data";
+  std::error_code ec;
+  if (!std::filesystem::is_directory(data, ec)) {
+    hv::Log::error("the game stops: the content folder '{}' has no data folder '{}'", e.resources().contentDir(), data);
+    e.quit();
+    return;
+  }
   if (!e.loadScene(InfoHandlerScript::kMenuScene)) return;
   InfoHandlerScript* handler = InfoHandlerScript::Singleton(e);
   if (!handler) {

@@ -28,7 +28,9 @@
 #include "player/PlayerHands.h"
 #include "player/PlayerRig.h"
 #include "player/ThirdPersonCam.h"
+#include "player/ToolInventoryManager.h"
 #include "player/WeaponEquipScript.h"
+#include "ui/InteractionPromptView.h"
 #include "ui/AlertWindow.h"
 #include "ui/AlertWindowManager.h"
 #include "ui/GameoverScreenScript.h"
@@ -176,6 +178,16 @@ void SchoolWiring::wireWindows(hv::Engine& e, TipScript& tip, GameoverScreenScri
   if (controller && !screen.playerModel.alive()) screen.playerModel = controller->gameObject().ref();
 }
 
+void SchoolWiring::placeHud(hv::Engine& e, InteractionScript& hands) {
+  hv::GameObject* canvas = e.find("Canvas");
+  if (auto* prompt = placeWindow<InteractionPromptView>(e, "UI/InteractionPrompt", canvas); prompt && !prompt->hands.alive())
+    prompt->hands = hands.self<InteractionScript>();
+  if (auto* tab = placeWindow<ToolInventoryManager>(e, "UI/ToolSlotTab", canvas)) {
+    if (!tab->hands.alive()) tab->hands = hands.self<InteractionScript>();
+    if (!hands.inventoryManager.alive()) hands.inventoryManager = tab->self<ToolInventoryManager>();
+  }
+}
+
 void SchoolWiring::wire(hv::Engine& e) {
   hv::Engine::AwakeBatch batch(e);
   solidifyLevel(e);
@@ -188,6 +200,7 @@ void SchoolWiring::wire(hv::Engine& e) {
   GameoverScreenScript* screen = placeWindow<GameoverScreenScript>(e, "UI/GameOverScreen", canvas);
   (void)hints;
   if (tip && screen) wireWindows(e, *tip, *screen, p.controller);
+  if (p.hands) placeHud(e, *p.hands);
   if (GameScript* hub = e.findObjectOfType<GameScript>(); hub && tip && !hub->tipScript.alive()) hub->tipScript = hv::refOf(tip);
 
   if (!e.findObjectOfType<GreyboxDresser>(true)) e.createObject("GreyboxDresser")->addComponent<GreyboxDresser>();

@@ -25,6 +25,9 @@ class SchoolWiring {
   static inline const hv::Vec3 kPlayerStart{8.0f, 0.0f, -44.0f};
 
   static void wire(hv::Engine& engine);
+
+  // The interaction prompt and the tool slot tab under the canvas, reading the player's hands.
+  static void placeHud(hv::Engine& engine, InteractionScript& hands);
   // The tip window and the game-over screen know each other, the main canvas and the player.
   static void wireWindows(hv::Engine& engine, TipScript& tip, GameoverScreenScript& screen, ThirdPersonCam* controller);
 };

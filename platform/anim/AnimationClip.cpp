@@ -4,6 +4,8 @@
 #include <cmath>
 #include <fmt/format.h>
 
+#include "platform/data/JsonNumbers.h"
+
 namespace hv {
 
 void AnimationClip::finish() {
@@ -26,9 +28,8 @@ std::optional<AnimationClip> AnimationClip::fromJson(const nlohmann::json& j, st
   AnimationClip c;
   c.name = j["name"].get<std::string>();
   if (j.contains("length")) {
-    if (!j["length"].is_number() || !std::isfinite(j["length"].get<double>()) || j["length"].get<double>() < 0)
-      return fail(fmt::format("clip \"{}\" has an unusable length", c.name));
-    c.length = j["length"].get<float>();
+    if (!json_numbers::toFloat(j["length"], c.length) || c.length < 0)
+      return fail(fmt::format("clip \"{}\" has a length that is not a finite number of 0 or more", c.name));
   }
   std::string wrap = j.contains("wrap") && j["wrap"].is_string() ? j["wrap"].get<std::string>() : "once";
   if (wrap == "once") c.wrap = ClipWrapMode::Once;

@@ -5,13 +5,15 @@
 #include <fmt/format.h>
 
 #include "platform/core/Log.h"
+#include "platform/data/JsonNumbers.h"
 #include "platform/data/Resources.h"
 
 namespace hv {
 
 Quat BoneTrack::sample(float time) const {
   if (keys.empty()) return Quat::identity();
-  if (time <= keys.front().time) return keys.front().rotation;
+  // Written so a time that is not a number lands on the first key instead of past the last.
+  if (!(time > keys.front().time)) return keys.front().rotation;
   if (time >= keys.back().time) return keys.back().rotation;
   auto hi = std::upper_bound(keys.begin(), keys.end(), time, [](float t, const BoneRotationKey& k) { return t < k.time; });
   auto lo = hi - 1;
@@ -26,11 +28,17 @@ std::shared_ptr<const AnimationClipLibrary> AnimationClipLibrary::fromJson(const
     return nullptr;
   };
   if (!j.is_object() || !j.contains("clips") || !j["clips"].is_array()) return fail("no \"clips\" array");
+  if (j["clips"].empty()) return fail("the \"clips\" array is empty");
   for (const auto& cj : j["clips"]) {
     if (!cj.is_object() || !cj.contains("name") || !cj["name"].is_string()) return fail("a clip has no name");
     BoneClip clip;
     clip.name = cj["name"].get<std::string>();
-    clip.length = cj.contains("length") && cj["length"].is_number() ? cj["length"].get<float>() : 1.0f;
+    if (clip.name.empty()) return fail("a clip has an empty name");
+    for (const auto& earlier : lib->clips_)
+      if (earlier.name == clip.name) return fail(fmt::format("clip \"{}\" is defined twice", clip.name));
+    clip.length = 1.0f;
+    if (cj.contains("length") && !json_numbers::toFloat(cj["length"], clip.length))
+      return fail(fmt::format("clip \"{}\" has a length that is not a finite number", clip.name));
     if (!(clip.length > 0)) return fail(fmt::format("clip \"{}\" has a length of zero or less", clip.name));
     if (cj.contains("bones")) {
       if (!cj["bones"].is_object()) return fail(fmt::format("clip \"{}\": \"bones\" is not an object", clip.name));
@@ -42,11 +50,13 @@ std::shared_ptr<const AnimationClipLibrary> AnimationClipLibrary::fromJson(const
           BoneRotationKey k;
           if (!kj.is_object() || !kj.contains("time") || !kj["time"].is_number())
             return fail(fmt::format("clip \"{}\": a key of \"{}\" has no time", clip.name, bone));
-          k.time = kj["time"].get<float>();
+          if (!json_numbers::toFloat(kj["time"], k.time) || k.time < 0 || k.time > clip.length)
+            return fail(fmt::format("clip \"{}\": a key of \"{}\" has a time outside 0 to {}", clip.name, bone, clip.length));
           auto numbers = [](const nlohmann::json& a, std::size_t n) {
             if (!a.is_array() || a.size() != n) return false;
+            float unused = 0;
             for (auto& v : a)
-              if (!v.is_number() || !std::isfinite(v.get<double>())) return false;
+              if (!json_numbers::toFloat(v, unused)) return false;
             return true;
           };
           if (kj.contains("euler") && numbers(kj["euler"], 3)) {
@@ -55,7 +65,7 @@ std::shared_ptr<const AnimationClipLibrary> AnimationClipLibrary::fromJson(const
             auto& r = kj["rotation"];
             k.rotation = Quat{r[0].get<float>(), r[1].get<float>(), r[2].get<float>(), r[3].get<float>()}.normalized();
           } else {
-            return fail(fmt::format("clip \"{}\": a key of \"{}\" has no \"euler\" or \"rotation\"", clip.name, bone));
+            return fail(fmt::format("clip \"{}\": a key of \"{}\" has no finite \"euler\" or \"rotation\"", clip.name, bone));
           }
           track.keys.push_back(k);
         }
@@ -73,7 +83,7 @@ std::shared_ptr<const AnimationClipLibrary> AnimationClipLibrary::load(Resources
   if (!j) return nullptr;
   std::string error;
   auto lib = fromJson(*j, &error);
-  if (!lib) Log::error("bone clip library '{}' is broken: {}", path, error);
+  if (!lib) resources.refuse(path, "bone clip library: " + error);
   return lib;
 }
 

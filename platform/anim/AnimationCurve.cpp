@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/data/JsonNumbers.h"
+
 namespace hv {
 
 AnimationCurve::AnimationCurve(std::vector<CurveKey> keys, CurveInterpolation mode) : keys_(std::move(keys)), mode_(mode) {
@@ -15,14 +17,15 @@ bool AnimationCurve::fromJson(const nlohmann::json& keys, CurveInterpolation mod
     return false;
   }
   std::vector<CurveKey> ks;
-  auto finite = [](const nlohmann::json& v) { return v.is_number() && std::isfinite(v.get<double>()); };
   for (const auto& k : keys) {
-    if (k.is_array() && k.size() == 2 && finite(k[0]) && finite(k[1])) {
-      ks.push_back({k[0].get<float>(), k[1].get<float>()});
-    } else if (k.is_object() && k.contains("time") && k.contains("value") && finite(k["time"]) && finite(k["value"])) {
-      ks.push_back({k["time"].get<float>(), k["value"].get<float>()});
+    CurveKey key;
+    if (k.is_array() && k.size() == 2 && json_numbers::toFloat(k[0], key.time) && json_numbers::toFloat(k[1], key.value)) {
+      ks.push_back(key);
+    } else if (k.is_object() && k.contains("time") && k.contains("value") && json_numbers::toFloat(k["time"], key.time) &&
+               json_numbers::toFloat(k["value"], key.value)) {
+      ks.push_back(key);
     } else {
-      error = "a curve key is not [time, value]";
+      error = "a curve key is not [time, value] of finite numbers";
       return false;
     }
   }
@@ -37,7 +40,8 @@ void AnimationCurve::addKey(float time, float value) {
 
 float AnimationCurve::evaluate(float time) const {
   if (keys_.empty()) return 0;
-  if (time <= keys_.front().time) return keys_.front().value;
+  // Written so a time that is not a number lands on the first key instead of past the last.
+  if (!(time > keys_.front().time)) return keys_.front().value;
   if (time >= keys_.back().time) return keys_.back().value;
   auto hi = std::upper_bound(keys_.begin(), keys_.end(), time, [](float t, const CurveKey& k) { return t < k.time; });
   auto lo = hi - 1;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+
+#include "platform/data/JsonNumbers.h"
 
 namespace hv {
 
@@ -9,8 +12,8 @@ MessageArg parseMessageArg(const nlohmann::json& j) {
   MessageArg a;
   if (!j.is_object()) return a;
   if (auto it = j.find("string"); it != j.end() && it->is_string()) a.stringValue = it->get<std::string>();
-  if (auto it = j.find("float"); it != j.end() && it->is_number()) a.floatValue = it->get<float>();
-  if (auto it = j.find("int"); it != j.end() && it->is_number_integer()) a.intValue = it->get<int>();
+  if (auto it = j.find("float"); it != j.end()) json_numbers::toFloat(*it, a.floatValue);
+  if (auto it = j.find("int"); it != j.end()) json_numbers::toInt(*it, INT32_MIN, INT32_MAX, a.intValue);
   return a;
 }
 
@@ -21,7 +24,8 @@ bool parseAnimationEvent(const nlohmann::json& j, AnimationEvent& out, std::stri
   }
   auto t = j.find("time");
   auto f = j.find("function");
-  if (t == j.end() || !t->is_number() || !std::isfinite(t->get<double>()) || t->get<double>() < 0) {
+  float time = 0;
+  if (t == j.end() || !json_numbers::toFloat(*t, time) || time < 0) {
     error = "an event has no usable \"time\"";
     return false;
   }
@@ -29,7 +33,7 @@ bool parseAnimationEvent(const nlohmann::json& j, AnimationEvent& out, std::stri
     error = "an event has no \"function\"";
     return false;
   }
-  out.time = t->get<float>();
+  out.time = time;
   out.function = f->get<std::string>();
   out.arg = parseMessageArg(j);
   return true;

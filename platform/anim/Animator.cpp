@@ -1,10 +1,12 @@
 #include "platform/anim/Animator.h"
 
 #include <algorithm>
+#include <fmt/format.h>
 
 #include "platform/anim/AnimationSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/anim/AnimationClipLibrary.h"
 #include "platform/data/Resources.h"
 
 namespace hv {
@@ -18,8 +20,20 @@ void Animator::setController(std::shared_ptr<const AnimatorController> c) {
 }
 
 bool Animator::loadController(const std::string& resourcePath) {
-  auto c = AnimatorController::load(engine().resources(), resourcePath);
+  auto& resources = engine().resources();
+  auto c = AnimatorController::load(resources, resourcePath);
   if (!c) return false;
+  // A state whose clip the model's clips lack would stand frozen without a word; the pair is
+  // refused instead, naming the state.
+  if (library_) {
+    for (const auto& layer : c->layers())
+      for (const auto& s : layer.states)
+        if (!library_->find(s.clip)) {
+          resources.refuse(resourcePath, fmt::format("state \"{}\" of layer \"{}\" plays the clip \"{}\", which the model's clips do not have",
+                                                     s.name, layer.name, s.clip));
+          return false;
+        }
+  }
   setController(std::move(c));
   return true;
 }

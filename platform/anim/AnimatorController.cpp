@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "platform/core/Log.h"
+#include "platform/data/JsonNumbers.h"
 #include "platform/data/Resources.h"
 
 namespace hv {
@@ -19,8 +20,9 @@ struct Fail {
 float number(const nlohmann::json& j, const char* key, float fallback) {
   auto it = j.find(key);
   if (it == j.end()) return fallback;
-  if (!it->is_number() || !std::isfinite(it->get<double>())) throw Fail{fmt::format("\"{}\" is not a number", key)};
-  return it->get<float>();
+  float v = 0;
+  if (!json_numbers::toFloat(*it, v)) throw Fail{fmt::format("\"{}\" is not a finite number", key)};
+  return v;
 }
 
 bool flag(const nlohmann::json& j, const char* key, bool fallback) {
@@ -80,8 +82,8 @@ std::shared_ptr<const AnimatorController> AnimatorController::fromJson(const nlo
       p.type = parameterType(text(pj, "type", "bool"));
       if (auto d = pj.find("default"); d != pj.end()) {
         if (p.type == AnimatorParameterType::Bool && d->is_boolean()) p.defaultBool = d->get<bool>();
-        else if (p.type == AnimatorParameterType::Int && d->is_number_integer()) p.defaultInt = d->get<int>();
-        else if (p.type == AnimatorParameterType::Float && d->is_number()) p.defaultFloat = d->get<float>();
+        else if (p.type == AnimatorParameterType::Int && json_numbers::toInt(*d, INT32_MIN, INT32_MAX, p.defaultInt)) {}
+        else if (p.type == AnimatorParameterType::Float && json_numbers::toFloat(*d, p.defaultFloat)) {}
         else if (p.type != AnimatorParameterType::Trigger) throw Fail{fmt::format("parameter \"{}\" has a default of the wrong type", p.name)};
       }
       c->parameters_.push_back(std::move(p));
@@ -104,6 +106,7 @@ std::shared_ptr<const AnimatorController> AnimatorController::fromJson(const nlo
         for (const auto& other : layer.states)
           if (other.name == s.name) throw Fail{fmt::format("state \"{}\" is defined twice in layer \"{}\"", s.name, layer.name)};
         s.clip = text(sj, "clip", s.name);
+        if (s.clip.empty()) throw Fail{fmt::format("state \"{}\" names an empty clip", s.name)};
         s.length = number(sj, "length", 1.0f);
         if (s.length <= 0) throw Fail{fmt::format("state \"{}\" has a length of zero or less", s.name)};
         s.loop = flag(sj, "loop", false);
@@ -177,7 +180,7 @@ std::shared_ptr<const AnimatorController> AnimatorController::load(Resources& re
   if (!j) return nullptr;
   std::string error;
   auto c = fromJson(*j, path, &error);
-  if (!c) Log::error("animator controller '{}' is broken: {}", path, error);
+  if (!c) resources.refuse(path, "animator controller: " + error);
   return c;
 }
 

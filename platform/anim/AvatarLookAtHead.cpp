@@ -31,7 +31,7 @@ void AvatarLookAtHead::setHead(Transform* head) {
 
 Transform* AvatarLookAtHead::head() {
   if (GameObject* g = head_.live()) return &g->transform();
-  Transform* t = transform().findDeep(kHeadBoneName);
+  Transform* t = transform().findDeep(humanoid::kHead);
   if (t) head_ = t->gameObject().ref();
   wrote_ = false;
   return t;

@@ -6,6 +6,7 @@
 // comes after the animation.
 #include <string>
 
+#include "platform/anim/HumanoidBones.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
@@ -14,8 +15,6 @@ namespace hv {
 
 class AvatarLookAtHead : public Component {
  public:
-  static constexpr const char* kHeadBoneName = "J_Bip_C_Head";
-
   // Null releases the head, fixed point included.
   void setTarget(Transform* target);
   Transform* target() const;
@@ -26,7 +25,7 @@ class AvatarLookAtHead : public Component {
   void setWeight(float w) { weight_ = clamp01(w); }
   float weight() const { return weight_; }
   void setHead(Transform* head);
-  Transform* head();  // found by kHeadBoneName below the object when not set
+  Transform* head();  // found by the humanoid head bone's name below the object when not set
   void setLimits(float yawDegrees, float pitchDegrees) { yawLimit_ = yawDegrees, pitchLimit_ = pitchDegrees; }
   void setUpdateLate(bool late) { late_ = late; }
   bool updateLate() const { return late_; }

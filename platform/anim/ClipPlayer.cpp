@@ -1,6 +1,9 @@
 #include "platform/anim/ClipPlayer.h"
 
+#include <algorithm>
 #include <cmath>
+#include <fmt/format.h>
+#include <optional>
 #include <map>
 
 #include "platform/anim/AnimatableProperty.h"
@@ -29,38 +32,67 @@ void ClipPlayer::addClip(AnimationClip clip) {
   }
 }
 
-bool ClipPlayer::loadClips(const nlohmann::json& j) {
+namespace {
+
+// The clips of an asset, or why it is refused.
+std::optional<std::vector<AnimationClip>> parseClips(const nlohmann::json& j, std::string& error) {
   std::vector<AnimationClip> parsed;
-  std::string error;
   if (j.is_object() && j.contains("clips")) {
     if (!j["clips"].is_array()) {
-      Log::error("clips of '{}': \"clips\" is not an array", gameObject().name());
-      return false;
+      error = "\"clips\" is not an array";
+      return std::nullopt;
     }
     for (const auto& cj : j["clips"]) {
       auto c = AnimationClip::fromJson(cj, &error);
-      if (!c) {
-        Log::error("clips of '{}': {}", gameObject().name(), error);
-        return false;
-      }
+      if (!c) return std::nullopt;
       parsed.push_back(std::move(*c));
     }
   } else {
     auto c = AnimationClip::fromJson(j, &error);
-    if (!c) {
-      Log::error("clips of '{}': {}", gameObject().name(), error);
-      return false;
-    }
+    if (!c) return std::nullopt;
     parsed.push_back(std::move(*c));
   }
+  if (j.is_object() && j.contains("defaultClip")) {
+    const auto& d = j["defaultClip"];
+    bool known = d.is_string() && std::any_of(parsed.begin(), parsed.end(), [&](auto& c) { return c.name == d.get<std::string>(); });
+    if (!known) {
+      error = fmt::format("the default clip {} is not one of its clips", d.dump());
+      return std::nullopt;
+    }
+  }
+  return parsed;
+}
+
+}  // namespace
+
+void ClipPlayer::takeClips(std::vector<AnimationClip> parsed, const nlohmann::json& j) {
   for (auto& c : parsed) addClip(std::move(c));
   if (j.is_object() && j.contains("defaultClip") && j["defaultClip"].is_string()) defaultClip_ = j["defaultClip"].get<std::string>();
+}
+
+bool ClipPlayer::loadClips(const nlohmann::json& j) {
+  std::string error;
+  auto parsed = parseClips(j, error);
+  if (!parsed) {
+    Log::error("clips of '{}': {}", gameObject().name(), error);
+    return false;
+  }
+  takeClips(std::move(*parsed), j);
   return true;
 }
 
 bool ClipPlayer::loadClips(const std::string& resourcePath) {
-  auto j = engine().resources().loadJson(resourcePath);
-  return j && loadClips(*j);
+  auto& resources = engine().resources();
+  auto j = resources.loadJson(resourcePath);
+  if (!j) return false;
+  std::string error;
+  auto parsed = parseClips(*j, error);
+  if (!parsed) {
+    resources.refuse(resourcePath, "clips: " + error);
+    return false;
+  }
+  takeClips(std::move(*parsed), *j);
+  return true;
 }
 
 int ClipPlayer::indexOf(std::string_view name) const {

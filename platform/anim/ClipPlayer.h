@@ -63,6 +63,7 @@ class ClipPlayer : public Component {
   void onDisable() override;
 
  private:
+  void takeClips(std::vector<AnimationClip> parsed, const nlohmann::json& j);
   enum class Channel { Property, Position, Euler, Scale };
   struct Binding {
     Channel channel = Channel::Property;

@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/RecordingAudioOutput.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/data/Files.h"
 #include "platform/data/Resources.h"
 
 namespace hv {
@@ -99,13 +98,14 @@ std::shared_ptr<AudioClip> AudioSystem::loadClip(const std::string& path) {
     return AudioClip::makeTone(path, kMissingClipLength);
   }
   std::string file = engine().resources().pathOf("audio/" + path + ".wav");
-  std::error_code ec;
-  if (std::filesystem::is_regular_file(file, ec)) {
-    std::ifstream in(file, std::ios::binary);
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string why;
+  if (auto text = Files::readRegularFile(file, kMaxClipFileBytes, &why)) {
+    std::vector<std::uint8_t> bytes(text->begin(), text->end());
     std::string error;
     clip = AudioClip::fromWav(path, bytes, &error);
     if (!clip) Log::error("audio clip '{}' at {} is unreadable ({}); a generated tone stands in", path, file, error);
+  } else if (why != Files::kNotFound) {
+    Log::error("audio clip '{}' at {} cannot be read: {}; a generated tone stands in", path, file, why);
   }
   if (!clip) {
     auto def = definedClips().find(path);

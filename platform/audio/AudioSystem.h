@@ -27,6 +27,8 @@ class AudioSystem : public System {
  public:
   static constexpr int kPriority = 900;  // after the game's early updates, its late phase last
   static constexpr float kMissingClipLength = 5.0f;
+  // Ten minutes of CD-quality stereo; a bigger clip file is damage.
+  static constexpr std::uint64_t kMaxClipFileBytes = 128u << 20;
 
   explicit AudioSystem(Engine& e);
   ~AudioSystem() override;

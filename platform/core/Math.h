@@ -244,7 +244,24 @@ struct Quat {
     if (a < kEpsilon) return to;
     return slerp(from, to, std::min(1.0f, maxDegrees / a));
   }
+  // A character turning to face `direction` by at most maxDegrees: the upright rotation whose
+  // heading is `from`'s heading turned about the vertical toward the direction's. Only headings
+  // count, so it stays level whatever height the thing it faces is at, turns as fast toward
+  // something above it as toward something level, and takes the short way round (also from
+  // straight behind). With no heading to face, it only stands upright.
+  static Quat yawTowards(const Quat& from, const Vec3& direction, float maxDegrees);
 };
+
+inline Quat Quat::yawTowards(const Quat& from, const Vec3& direction, float maxDegrees) {
+  const Vec3 f = from * Vec3::forward();
+  const bool hasHeading = f.x * f.x + f.z * f.z > kEpsilon;
+  const bool hasTarget = direction.x * direction.x + direction.z * direction.z > kEpsilon;
+  if (!hasTarget && !hasHeading) return from;
+  const float target = hasTarget ? std::atan2(direction.x, direction.z) * kRad2Deg : 0.0f;
+  const float heading = hasHeading ? std::atan2(f.x, f.z) * kRad2Deg : target;
+  const float turn = hasTarget ? clamp(deltaAngle(heading, target), -maxDegrees, maxDegrees) : 0.0f;
+  return angleAxis(heading + turn, Vec3::up());
+}
 
 // Column-major 4x4 matrix (m[col*4+row]), as OpenGL takes it.
 struct Mat4 {

@@ -19,6 +19,8 @@
 #include <random>
 #include <set>
 
+#include <fmt/format.h>
+
 #include "platform/core/Log.h"
 
 namespace hv {
@@ -262,6 +264,56 @@ std::optional<std::string> Files::readText(const std::string& path) {
   if (!in) return std::nullopt;
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) return std::nullopt;
+  return text;
+}
+
+std::optional<std::string> Files::readRegularFile(const std::string& path, std::uint64_t maxBytes, std::string* why) {
+  auto refuse = [&](std::string reason) -> std::optional<std::string> {
+    if (why) *why = std::move(reason);
+    return std::nullopt;
+  };
+  // Non-blocking, so opening a pipe with no writer returns at once instead of waiting for one.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return refuse(errno == ENOENT || errno == ENOTDIR ? std::string(kNotFound) : std::strerror(errno));
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    int err = errno;
+    ::close(fd);
+    return refuse(std::strerror(err));
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    const char* kind = S_ISDIR(st.st_mode) ? "a folder" : S_ISFIFO(st.st_mode) ? "a pipe" : S_ISSOCK(st.st_mode) ? "a socket" : "a device";
+    return refuse(fmt::format("is {}, not a file", kind));
+  }
+  if (static_cast<std::uint64_t>(st.st_size) > maxBytes) {
+    ::close(fd);
+    return refuse(fmt::format("is {} bytes, over the limit of {}", st.st_size, maxBytes));
+  }
+  std::string text;
+  text.resize(static_cast<std::size_t>(st.st_size));
+  std::size_t got = 0;
+  // One byte past the size seen: a file still growing is refused rather than read without end.
+  char extra = 0;
+  while (true) {
+    char* into = got < text.size() ? text.data() + got : &extra;
+    std::size_t want = got < text.size() ? text.size() - got : 1;
+    ssize_t n = ::read(fd, into, want);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int err = errno;
+      ::close(fd);
+      return refuse(std::strerror(err));
+    }
+    if (n == 0) break;
+    if (got >= text.size()) {
+      ::close(fd);
+      return refuse("changed while it was read");
+    }
+    got += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  text.resize(got);
   return text;
 }
 

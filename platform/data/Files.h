@@ -26,6 +26,11 @@ class Files {
   static bool exists(const std::string& path);
   static std::optional<std::string> readText(const std::string& path);
   static std::optional<std::vector<std::uint8_t>> readBytes(const std::string& path);
+  // The whole of a regular file of at most `maxBytes`. Anything else (missing, a folder, a
+  // device, a pipe, larger than the cap, unreadable) is none, with the reason in `why`
+  // (kNotFound, "is a folder, not a file", ...). Never blocks on a pipe nor reads an endless device.
+  static constexpr const char* kNotFound = "not found";
+  static std::optional<std::string> readRegularFile(const std::string& path, std::uint64_t maxBytes, std::string* why = nullptr);
   static bool writeText(const std::string& path, const std::string& text);
   static bool writeBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
   // True when a file or empty folder was removed; false when there was none or it could not go.

@@ -77,11 +77,23 @@ const std::map<std::string, std::string>* Localization::table(const std::string&
   // Cached even when missing or broken, so a bad file is reported once and not re-read per lookup.
   auto& entries = cache_[id];
   const std::string path = dir_ + "/" + id + ".json";
-  auto text = Files::readText(path);
-  if (!text) return &entries;
+  std::string why;
+  auto text = Files::readRegularFile(path, kMaxTableBytes, &why);
+  if (!text) {
+    if (why != Files::kNotFound) {
+      Log::error("Localization: string table '{}' cannot be read: {}; table ignored", path, why);
+      brokenTables_.insert(table);
+    } else if (code == locales_[kEnglish].code) {
+      // Every key falls back to English, so only a missing English table leaves keys without text.
+      Log::warning("Localization: string table '{}' is missing; its keys show as written", path);
+      brokenTables_.insert(table);
+    }
+    return &entries;
+  }
   nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
   if (doc.is_discarded() || !doc.is_object()) {
     Log::error("Localization: '{}' is not a JSON object of strings; table ignored", path);
+    brokenTables_.insert(table);
     return &entries;
   }
   for (const auto& [key, v] : doc.items()) {
@@ -105,7 +117,8 @@ std::string Localization::get(const std::string& tableName, const std::string& k
     if (!entries) break;
     if (auto it = entries->find(key); it != entries->end()) return it->second;
   }
-  if (missingWarned_.insert(tableName + "\n" + key).second) {
+  // A table already reported as a whole is not reported again key by key.
+  if (!brokenTables_.count(tableName) && missingWarned_.insert(tableName + "\n" + key).second) {
     Log::warning("Localization: no text for '{}' in table '{}'", key, tableName);
   }
   return key;

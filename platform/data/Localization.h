@@ -4,6 +4,7 @@
 // A missing key returns the key itself and warns once.
 #include <fmt/format.h>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <set>
@@ -19,6 +20,9 @@ struct Locale {
 
 class Localization {
  public:
+  // A string table bigger than this is damage, not text.
+  static constexpr std::uint64_t kMaxTableBytes = 4u << 20;
+
   explicit Localization(std::string stringsDir);
 
   // The locales in their fixed order.
@@ -53,6 +57,7 @@ class Localization {
   int selected_ = 0;
   std::map<std::string, std::map<std::string, std::string>> cache_;  // "table/code" -> entries
   std::set<std::string> missingWarned_;
+  std::set<std::string> brokenTables_;  // missing or unreadable, already reported once
   std::map<int, Listener> listeners_;
   int nextListener_ = 1;
 };

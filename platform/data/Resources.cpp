@@ -1,11 +1,10 @@
 #include "platform/data/Resources.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/data/Files.h"
 
 namespace hv {
 namespace {
@@ -56,7 +55,13 @@ std::vector<std::string> TemplateRegistry::paths() {
 Resources::Resources(Engine& engine, std::string contentDir) : engine_(engine), dir_(std::move(contentDir)) {}
 
 bool Resources::hasJson(const std::string& path) const {
-  return std::filesystem::exists(dir_ + "/data/" + path + ".json");
+  std::error_code ec;
+  return std::filesystem::is_regular_file(fileOf(path), ec);
+}
+
+void Resources::refuse(const std::string& path, const std::string& why) {
+  if (!reported_.insert(path).second) return;
+  Log::error("data asset '{}' ({}) refused: {}", path, fileOf(path), why);
 }
 
 std::optional<nlohmann::json> Resources::loadJson(const std::string& path) {
@@ -65,18 +70,23 @@ std::optional<nlohmann::json> Resources::loadJson(const std::string& path) {
     return std::nullopt;
   }
   if (auto it = jsonCache_.find(path); it != jsonCache_.end()) return it->second;
-  std::string file = dir_ + "/data/" + path + ".json";
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    Log::error("data asset '{}' not found at {}", path, file);
+  const std::string file = fileOf(path);
+  auto fail = [&](const std::string& why) -> std::optional<nlohmann::json> {
+    if (reported_.insert(path).second) Log::error("data asset '{}' ({}) {}", path, file, why);
     return std::nullopt;
-  }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  auto j = nlohmann::json::parse(ss.str(), nullptr, false);
-  if (j.is_discarded()) {
-    Log::error("data asset '{}' is not valid JSON", path);
-    return std::nullopt;
+  };
+  std::string why;
+  auto text = Files::readRegularFile(file, kMaxDataAssetBytes, &why);
+  if (!text) return fail(why == Files::kNotFound ? why : "cannot be read: " + why);
+  if (text->find_first_not_of(" \t\r\n") == std::string::npos) return fail("is empty");
+  nlohmann::json j;
+  try {
+    j = nlohmann::json::parse(*text);
+  } catch (const nlohmann::json::exception& e) {
+    // The parser's message says where it stopped ("at line 3, column 14").
+    std::string detail = e.what();
+    if (auto colon = detail.find("] "); colon != std::string::npos) detail = detail.substr(colon + 2);
+    return fail("is not valid JSON: " + detail);
   }
   jsonCache_[path] = j;
   return j;
@@ -102,6 +112,7 @@ int Resources::unloadUnusedAssets() {
   unloadCalls_++;
   int n = static_cast<int>(jsonCache_.size());
   jsonCache_.clear();
+  reported_.clear();
   for (auto& r : releasers_) n += r();
   return n;
 }

@@ -6,7 +6,9 @@
 
 #include <functional>
 #include <map>
+#include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -37,10 +39,19 @@ class Resources {
  public:
   Resources(Engine& engine, std::string contentDir);
 
+  // No data asset comes near this; a bigger file is damage, not content.
+  static constexpr std::uint64_t kMaxDataAssetBytes = 16u << 20;
+
   const std::string& contentDir() const { return dir_; }
-  // content/data/<path>.json parsed; none (with an error logged) when missing or corrupt.
+  // content/data/<path>.json parsed; none (with an error naming the file logged once) when it is
+  // missing, not a regular file, too big or not JSON.
   std::optional<nlohmann::json> loadJson(const std::string& path);
   bool hasJson(const std::string& path) const;
+  // The file a data asset is read from.
+  std::string fileOf(const std::string& path) const { return dir_ + "/data/" + path + ".json"; }
+  // A loader refusing an asset it read: one error naming the asset and its file, however many
+  // objects ask for the same broken asset.
+  void refuse(const std::string& path, const std::string& why);
   bool hasTemplate(const std::string& path) const { return TemplateRegistry::has(path); }
   // A new object built by the template, named after the last part of the path, under `parent`
   // (or at the scene root). Null, with an error logged, when no template has that path.
@@ -58,6 +69,8 @@ class Resources {
   Engine& engine_;
   std::string dir_;
   std::map<std::string, nlohmann::json> jsonCache_;
+  // Assets already reported as broken, so each is named once until assets are released.
+  std::set<std::string> reported_;
   std::vector<std::function<int()>> releasers_;
   int unloadCalls_ = 0;
 };

@@ -136,7 +136,7 @@ std::unique_ptr<InputActionAsset> InputActionAsset::load(Engine& e, const std::s
   std::string error;
   auto asset = fromJson(*j, &error);
   if (!asset) {
-    Log::error("input-action asset '{}' is not usable: {}", path, error);
+    e.resources().refuse(path, "input-action asset: " + error);
     return nullptr;
   }
   for (const auto& w : asset->warnings()) Log::warning("input-action asset '{}': {}", path, w);

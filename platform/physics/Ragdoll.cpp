@@ -33,29 +33,7 @@ void setWorld(Transform& t, const Vec3& p, const Quat& q) { t.setPositionAndRota
 
 }  // namespace
 
-const std::array<std::string_view, kRagdollBoneCount>& Ragdoll::bonePaths() {
-  static const std::array<std::string_view, kRagdollBoneCount> paths = {
-      "Root/J_Bip_C_Hips",
-      "Root/J_Bip_C_Hips/J_Bip_R_UpperLeg",
-      "Root/J_Bip_C_Hips/J_Bip_L_UpperLeg",
-      "Root/J_Bip_C_Hips/J_Bip_R_UpperLeg/J_Bip_R_LowerLeg",
-      "Root/J_Bip_C_Hips/J_Bip_L_UpperLeg/J_Bip_L_LowerLeg",
-      "Root/J_Bip_C_Hips/J_Bip_C_Spine",
-      "Root/J_Bip_C_Hips/J_Bip_C_Spine/J_Bip_C_Chest",
-      "Root/J_Bip_C_Hips/J_Bip_C_Spine/J_Bip_C_Chest/J_Bip_C_UpperChest",
-      "Root/J_Bip_C_Hips/J_Bip_C_Spine/J_Bip_C_Chest/J_Bip_C_UpperChest/J_Bip_L_Shoulder",
-      "Root/J_Bip_C_Hips/J_Bip_C_Spine/J_Bip_C_Chest/J_Bip_C_UpperChest/J_Bip_R_Shoulder",
-      "Root/J_Bip_C_Hips/J_Bip_C_Spine/J_Bip_C_Chest/J_Bip_C_UpperChest/J_Bip_L_Shoulder/J_Bip_L_UpperArm",
-      "Root/J_Bip_C_Hips/J_Bip_C_Spine/J_Bip_C_Chest/J_Bip_C_UpperChest/J_Bip_R_Shoulder/J_Bip_R_UpperArm",
-      "Root/J_Bip_C_Hips/J_Bip_C_Spine/J_Bip_C_Chest/J_Bip_C_UpperChest/J_Bip_L_Shoulder/J_Bip_L_UpperArm/J_Bip_L_LowerArm",
-      "Root/J_Bip_C_Hips/J_Bip_C_Spine/J_Bip_C_Chest/J_Bip_C_UpperChest/J_Bip_R_Shoulder/J_Bip_R_UpperArm/J_Bip_R_LowerArm",
-      "Root/J_Bip_C_Hips/J_Bip_C_Spine/J_Bip_C_Chest/J_Bip_C_UpperChest/J_Bip_C_Neck",
-      "Root/J_Bip_C_Hips/J_Bip_C_Spine/J_Bip_C_Chest/J_Bip_C_UpperChest/J_Bip_C_Neck/J_Bip_C_Head",
-  };
-  return paths;
-}
-
-Transform* Ragdoll::bone(HumanBone b) const { return transform().find(bonePath(b)); }
+Transform* Ragdoll::bone(HumanBone b) const { return transform().find(humanoid::bonePath(b)); }
 
 Rigidbody* Ragdoll::body(HumanBone b) const {
   Transform* t = bone(b);
@@ -65,8 +43,8 @@ Rigidbody* Ragdoll::body(HumanBone b) const {
 Ragdoll* Ragdoll::build(GameObject& root, float totalMass) {
   std::array<Transform*, kRagdollBoneCount> bones{};
   for (int i = 0; i < kRagdollBoneCount; ++i) {
-    bones[i] = root.transform().find(bonePaths()[i]);
-    if (!bones[i]) Log::warning("ragdoll \"{}\" has no bone \"{}\"", root.name(), bonePaths()[i]);
+    bones[i] = root.transform().find(humanoid::kRagdollBonePaths[i]);
+    if (!bones[i]) Log::warning("ragdoll \"{}\" has no bone \"{}\"", root.name(), humanoid::kRagdollBonePaths[i]);
   }
   auto existingParent = [&](int i) {
     for (int p = kParent[i]; p != kNone; p = kParent[p])
@@ -148,7 +126,7 @@ void Ragdoll::setWorldPose(const RagdollPose& pose) {
 
 void Ragdoll::copyPoseFrom(const Transform& sourceRoot, const Vec3& velocity) {
   for (int i = 0; i < kRagdollBoneCount; ++i) {
-    Transform* src = sourceRoot.find(bonePaths()[i]);
+    Transform* src = sourceRoot.find(humanoid::kRagdollBonePaths[i]);
     Transform* dst = bone(static_cast<HumanBone>(i));
     if (src && dst) setWorld(*dst, src->position(), src->rotation());
   }

@@ -1,22 +1,16 @@
 #pragma once
 // A humanoid body of connected rigid bodies. Every character model shares one bone hierarchy
-// under "Root"; a ragdoll is any hierarchy with the 16 bones below, each given a body, a
-// capsule or box and a joint to its parent bone.
+// under "Root" (platform/anim/HumanoidBones.h); a ragdoll is any hierarchy with its 16 HumanBone
+// bones, each given a body, a capsule or box and a joint to its parent bone.
 #include <array>
-#include <string_view>
 
+#include "platform/anim/HumanoidBones.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 
 namespace hv {
 
 class Rigidbody;
-
-enum class HumanBone {
-  Hips, RightUpperLeg, LeftUpperLeg, RightLowerLeg, LeftLowerLeg, Spine, Chest, UpperChest,
-  LeftShoulder, RightShoulder, LeftUpperArm, RightUpperArm, LeftLowerArm, RightLowerArm, Neck, Head,
-};
-constexpr int kRagdollBoneCount = 16;
 
 struct BonePose {
   Vec3 position;
@@ -26,10 +20,6 @@ using RagdollPose = std::array<BonePose, kRagdollBoneCount>;
 
 class Ragdoll : public Component {
  public:
-  // The path of each bone below the ragdoll's root object, in HumanBone order.
-  static const std::array<std::string_view, kRagdollBoneCount>& bonePaths();
-  static std::string_view bonePath(HumanBone b) { return bonePaths()[static_cast<int>(b)]; }
-
   // Adds bodies, shapes and joints to the bones found under `root` and a Ragdoll to `root`
   // (reused when it has one). Bones that are missing are skipped and logged; their children
   // join the nearest parent bone that exists. The bodies share `totalMass` (kg).

@@ -7,12 +7,20 @@
 #define STBI_ONLY_JPEG
 #include <stb_image.h>
 
+#include "platform/data/Files.h"
+
 namespace hv {
 
 Bitmap Bitmap::loadFile(const std::string& path, std::string* error) {
   Bitmap img;
   int w = 0, h = 0, n = 0;
-  stbi_uc* data = stbi_load(path.c_str(), &w, &h, &n, 4);
+  std::string why;
+  auto bytes = Files::readRegularFile(path, kMaxFileBytes, &why);
+  if (!bytes) {
+    if (error) *error = path + ": " + why;
+    return img;
+  }
+  stbi_uc* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes->data()), static_cast<int>(bytes->size()), &w, &h, &n, 4);
   if (!data) {
     if (error) *error = path + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "unreadable");
     return img;

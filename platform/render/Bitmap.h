@@ -18,7 +18,10 @@ struct Bitmap {
   bool empty() const { return width <= 0 || height <= 0 || pixels.empty(); }
   const std::uint8_t* at(int x, int y) const { return &pixels[(static_cast<std::size_t>(y) * width + x) * channels]; }
 
+  // A picture file bigger than this is damage, not a texture.
+  static constexpr std::uint64_t kMaxFileBytes = 64u << 20;
   // Reads a PNG (or any picture stb_image reads) as RGBA; empty with `error` set on failure.
+  // Only regular files are read.
   static Bitmap loadFile(const std::string& path, std::string* error = nullptr);
   // The picture a missing texture is replaced by: a magenta-grey checker, so it stands out.
   static Bitmap missing(int size = 64);

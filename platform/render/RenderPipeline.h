@@ -23,6 +23,9 @@ class RenderPipeline : public System {
     ambientOcclusion.intensity = 0.8f;
     motionBlur.name = "MotionBlur";
     motionBlur.intensity = 0.5f;
+    // The blur follows the camera alone: it smears the followed player with the world, so it is
+    // off until a setting asks for it.
+    motionBlur.active = false;
   }
   static RenderPipeline& of(Engine& e);
 

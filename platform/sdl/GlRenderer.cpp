@@ -874,7 +874,12 @@ void GlRenderer::postChain(Camera* cam, int w, int h) {
     glBindFramebuffer(GL_FRAMEBUFFER, aoB_.fbo);
     aoBlur_.use();
     aoBlur_.set("uSrc", 0);
+    aoBlur_.set("uDepth", 1);
+    aoBlur_.set("uInvProj", proj.inverse());
     aoBlur_.set("uTexel", texel);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, sceneT_.depth);
+    glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, aoT_.color);
     fullscreen(aoBlur_);
   }
@@ -888,7 +893,10 @@ void GlRenderer::postChain(Camera* cam, int w, int h) {
     motion_.set("uDepth", 1);
     motion_.set("uInvViewProj", viewProj.inverse());
     motion_.set("uPrevViewProj", prevViewProj_);
-    motion_.set("uIntensity", pipe.motionBlur.intensity);
+    // The streak is what the camera moved in a 60th of a second: a slow frame must not smear
+    // the picture over its whole, longer turn.
+    const float frameSeconds = std::max(engine_.time().unscaledDeltaTime, 1e-4f);
+    motion_.set("uIntensity", pipe.motionBlur.intensity * std::min(1.0f, (1.0f / 60.0f) / frameSeconds));
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, sceneT_.depth);
     glActiveTexture(GL_TEXTURE0);

@@ -145,19 +145,28 @@ inline const char* kAoFs = R"(#version 330 core
 in vec2 vUV; out vec4 oColor;
 uniform sampler2D uDepth; uniform mat4 uInvProj; uniform mat4 uProj; uniform float uRadius; uniform float uIntensity;
 vec3 viewPos(vec2 uv) { float z = texture(uDepth, uv).r; vec4 p = uInvProj * vec4(uv * 2.0 - 1.0, z * 2.0 - 1.0, 1.0); return p.xyz / p.w; }
-float hash(vec2 p) { return fract(sin(dot(p, vec2(12.9898, 78.233))) * 43758.5453); }
+// A 4 x 4 ordered pattern of sample turns: the 4 x 4 blur after this pass sees every turn once,
+// so the pattern averages out to a smooth shade instead of leaving grain.
+const float kTurns[16] = float[](0.0, 8.0, 2.0, 10.0, 12.0, 4.0, 14.0, 6.0, 3.0, 11.0, 1.0, 9.0, 15.0, 7.0, 13.0, 5.0);
 void main() {
   float z = texture(uDepth, vUV).r;
   if (z >= 1.0) { oColor = vec4(1.0); return; }
   vec3 P = viewPos(vUV);
-  vec3 N = normalize(cross(dFdx(P), dFdy(P)));
+  // The surface's normal from the neighbour on the same surface: on a seam the screen-space
+  // derivative would mix two surfaces and tilt the samples into the wall behind.
+  vec2 t = 1.0 / vec2(textureSize(uDepth, 0));
+  vec3 r = viewPos(vUV + vec2(t.x, 0.0)) - P, l = P - viewPos(vUV - vec2(t.x, 0.0));
+  vec3 u = viewPos(vUV + vec2(0.0, t.y)) - P, d = P - viewPos(vUV - vec2(0.0, t.y));
+  vec3 N = normalize(cross(abs(r.z) < abs(l.z) ? r : l, abs(u.z) < abs(d.z) ? u : d));
   if (dot(N, P) > 0.0) N = -N;
-  float occ = 0.0; float rot = hash(gl_FragCoord.xy) * 6.2831;
+  ivec2 q = ivec2(gl_FragCoord.xy) & 3;
+  float cell = kTurns[q.y * 4 + q.x];
+  float occ = 0.0; float rot = (cell + 0.5) / 16.0 * 6.2831;
   const int K = 12;
   for (int i = 0; i < K; ++i) {
     float t = (float(i) + 0.5) / float(K);
     float a = rot + float(i) * 2.39996;
-    float h = fract(float(i) * 0.618 + rot * 0.159);
+    float h = fract(float(i) * 0.618 + cell * 0.0625);
     vec3 dir = normalize(vec3(cos(a) * sqrt(1.0 - h * h), sin(a) * sqrt(1.0 - h * h), h * 2.0 - 1.0));
     // Samples stay in the hemisphere above the surface, so flat ground never occludes itself.
     if (dot(dir, N) < 0.0) dir = -dir;
@@ -171,11 +180,20 @@ void main() {
 })";
 
 inline const char* kBlurAoFs = R"(#version 330 core
-in vec2 vUV; out vec4 oColor; uniform sampler2D uSrc; uniform vec2 uTexel;
+in vec2 vUV; out vec4 oColor; uniform sampler2D uSrc; uniform sampler2D uDepth; uniform mat4 uInvProj; uniform vec2 uTexel;
+float viewZ(vec2 uv) { float z = texture(uDepth, uv).r; vec4 p = uInvProj * vec4(0.0, 0.0, z * 2.0 - 1.0, 1.0); return p.z / p.w; }
 void main() {
-  float s = 0.0;
-  for (int x = -2; x <= 1; ++x) for (int y = -2; y <= 1; ++y) s += texture(uSrc, vUV + (vec2(x, y) + 0.5) * uTexel).r;
-  oColor = vec4(vec3(s / 16.0), 1.0);
+  // Over the 4 x 4 block of the sample pattern, weighted by closeness in depth, so the shade of
+  // a wall does not bleed onto the floor in front of it or the sky behind it.
+  float zc = viewZ(vUV);
+  float s = 0.0, n = 0.0;
+  for (int x = -2; x <= 1; ++x)
+    for (int y = -2; y <= 1; ++y) {
+      vec2 uv = vUV + (vec2(x, y) + 0.5) * uTexel;
+      float w = 1.0 / (1.0 + abs(viewZ(uv) - zc) * 40.0 / max(abs(zc), 0.5));
+      s += texture(uSrc, uv).r * w; n += w;
+    }
+  oColor = vec4(vec3(s / n), 1.0);
 })";
 
 inline const char* kBrightFs = R"(#version 330 core
@@ -230,9 +248,12 @@ void main() {
   vec4 p = uPrevViewProj * w; vec2 prev = p.xy / p.w * 0.5 + 0.5;
   vec2 v = (vUV - prev) * uIntensity;
   float len = length(v); if (len > 0.05) v *= 0.05 / len;
+  // A per-pixel offset along the streak turns the taps' separate copies into one smear.
+  float jitter = fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));
   vec3 c = vec3(0.0);
-  for (int i = 0; i < 8; ++i) c += texture(uSrc, vUV - v * (float(i) / 7.0 - 0.5)).rgb;
-  oColor = vec4(c / 8.0, 1.0);
+  const int N = 12;
+  for (int i = 0; i < N; ++i) c += texture(uSrc, vUV - v * ((float(i) + jitter) / float(N) - 0.5)).rgb;
+  oColor = vec4(c / float(N), 1.0);
 })";
 
 inline const char* kCompositeFs = R"(#version 330 core

@@ -118,6 +118,14 @@ void drawUi(const UiDrawList& list) {
           if (lineEnd == s) lineEnd = s + 1;
           ImVec2 ls = font->CalcTextSizeA(size, 1e9f, 0, s, lineEnd);
           float x = cmd.align == UiTextAlign::Center ? r.x + (r.w - ls.x) * 0.5f : cmd.align == UiTextAlign::Right ? r.x + r.w - ls.x : r.x;
+          if (cmd.outlineWidth > 0 && cmd.outlineColor.a > 0) {
+            // Eight copies around the glyphs make the rim, drawn under the text.
+            const ImU32 rim = col(cmd.outlineColor);
+            const float o = cmd.outlineWidth;
+            for (int dx = -1; dx <= 1; ++dx)
+              for (int dy = -1; dy <= 1; ++dy)
+                if (dx || dy) dl->AddText(font, size, ImVec2(x + static_cast<float>(dx) * o, y + static_cast<float>(dy) * o), rim, s, lineEnd);
+          }
           dl->AddText(font, size, ImVec2(x, y), c, s, lineEnd);
           y += size;
           s = lineEnd;

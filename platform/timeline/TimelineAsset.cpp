@@ -74,7 +74,7 @@ std::shared_ptr<const TimelineAsset> TimelineAsset::load(Resources& resources, c
   if (!j) return nullptr;
   std::string error;
   auto a = fromJson(*j, path, &error);
-  if (!a) Log::error("timeline '{}' is broken: {}", path, error);
+  if (!a) resources.refuse(path, "timeline: " + error);
   return a;
 }
 

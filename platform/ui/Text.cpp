@@ -49,6 +49,11 @@ void Text::emit(UiDrawList& out, float groupAlpha, float screenHeight) const {
   c.fontSize = fontSize;
   c.align = alignment;
   c.verticalCenter = verticalCenter;
+  if (outlineWidth > 0) {
+    c.outlineColor = outlineColor;
+    c.outlineColor.a *= c.color.a;
+    c.outlineWidth = outlineWidth;
+  }
   out.cmds.push_back(std::move(c));
 }
 

@@ -13,6 +13,9 @@ class Text : public Graphic {
   float fontSize = 16;
   UiTextAlign alignment = UiTextAlign::Left;
   bool verticalCenter = true;
+  // A rim around the glyphs (none at width 0): labels drawn straight over the world need one.
+  Color outlineColor{0, 0, 0, 0.85f};
+  float outlineWidth = 0;
 
   // Labels let pointers through unless told otherwise, so a caption stretched over a window
   // never takes the clicks meant for what lies under it.

@@ -30,6 +30,10 @@ struct UiDrawCmd {
   float fontSize = 16;
   UiTextAlign align = UiTextAlign::Left;
   bool verticalCenter = true;
+  // Text: a rim of this colour and width in pixels around each glyph (none at width 0), so a
+  // label reads over a bright sky as over a dark wall.
+  Color outlineColor{0, 0, 0, 0};
+  float outlineWidth = 0;
   bool hasClip = false;
   UiRect clip;
 };

@@ -12,6 +12,7 @@
 #include "platform/anim/AnimationClipLibrary.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorController.h"
+#include "platform/anim/HumanoidBones.h"
 #include "platform/data/Resources.h"
 #include "support/TestWorld.h"
 
@@ -20,29 +21,14 @@ using hvtest::TestWorld;
 
 namespace {
 
-// Each bone's path under "Root", parents first.
-const std::vector<std::string> kBonePaths = {
-    "J_Bip_C_Hips",
-    "J_Bip_C_Hips/J_Bip_C_Spine",
-    "J_Bip_C_Hips/J_Bip_C_Spine/J_Bip_C_Chest",
-    "J_Bip_C_Hips/J_Bip_C_Spine/J_Bip_C_Chest/J_Bip_C_UpperChest",
-    "J_Bip_C_Hips/J_Bip_C_Spine/J_Bip_C_Chest/J_Bip_C_UpperChest/J_Bip_C_Neck",
-    "J_Bip_C_Hips/J_Bip_C_Spine/J_Bip_C_Chest/J_Bip_C_UpperChest/J_Bip_C_Neck/J_Bip_C_Head",
-    "J_Bip_C_Hips/J_Bip_C_Spine/J_Bip_C_Chest/J_Bip_C_UpperChest/J_Bip_L_Shoulder",
-    "J_Bip_C_Hips/J_Bip_C_Spine/J_Bip_C_Chest/J_Bip_C_UpperChest/J_Bip_L_Shoulder/J_Bip_L_UpperArm",
-    "J_Bip_C_Hips/J_Bip_C_Spine/J_Bip_C_Chest/J_Bip_C_UpperChest/J_Bip_L_Shoulder/J_Bip_L_UpperArm/J_Bip_L_LowerArm",
-    "J_Bip_C_Hips/J_Bip_C_Spine/J_Bip_C_Chest/J_Bip_C_UpperChest/J_Bip_L_Shoulder/J_Bip_L_UpperArm/J_Bip_L_LowerArm/J_Bip_L_Hand",
-    "J_Bip_C_Hips/J_Bip_C_Spine/J_Bip_C_Chest/J_Bip_C_UpperChest/J_Bip_R_Shoulder",
-    "J_Bip_C_Hips/J_Bip_C_Spine/J_Bip_C_Chest/J_Bip_C_UpperChest/J_Bip_R_Shoulder/J_Bip_R_UpperArm",
-    "J_Bip_C_Hips/J_Bip_C_Spine/J_Bip_C_Chest/J_Bip_C_UpperChest/J_Bip_R_Shoulder/J_Bip_R_UpperArm/J_Bip_R_LowerArm",
-    "J_Bip_C_Hips/J_Bip_C_Spine/J_Bip_C_Chest/J_Bip_C_UpperChest/J_Bip_R_Shoulder/J_Bip_R_UpperArm/J_Bip_R_LowerArm/J_Bip_R_Hand",
-    "J_Bip_C_Hips/J_Bip_L_UpperLeg",
-    "J_Bip_C_Hips/J_Bip_L_UpperLeg/J_Bip_L_LowerLeg",
-    "J_Bip_C_Hips/J_Bip_L_UpperLeg/J_Bip_L_LowerLeg/J_Bip_L_Foot",
-    "J_Bip_C_Hips/J_Bip_R_UpperLeg",
-    "J_Bip_C_Hips/J_Bip_R_UpperLeg/J_Bip_R_LowerLeg",
-    "J_Bip_C_Hips/J_Bip_R_UpperLeg/J_Bip_R_LowerLeg/J_Bip_R_Foot",
-};
+// Each bone's path under "Root", parents first, as the clips key their tracks.
+std::string belowRoot(const char* path) { return std::string(path).substr(std::string(humanoid::kRoot).size() + 1); }
+const std::vector<std::string> kBonePaths = [] {
+  std::vector<std::string> paths;
+  for (const auto& bone : humanoid::kAllBones)
+    if (std::string_view(bone.path) != humanoid::kRoot) paths.push_back(belowRoot(bone.path));
+  return paths;
+}();
 
 std::string leaf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
@@ -53,7 +39,7 @@ std::set<std::string> boneNames() {
 }
 
 bool isLowerBody(const std::string& bone) {
-  return bone == "J_Bip_C_Hips" || bone.find("Leg") != std::string::npos || bone.find("Foot") != std::string::npos;
+  return bone == humanoid::kHips || bone.find("Leg") != std::string::npos || bone.find("Foot") != std::string::npos;
 }
 
 const BoneTrack* track(const BoneClip& clip, const std::string& bone) {
@@ -166,8 +152,8 @@ TEST(AnimationClips, looping_states_start_and_end_on_the_same_pose) {
 
 // How far the left foot is ahead of the right one, along +Z, in units of leg length.
 float feetApart(const BoneClip& c, float time) {
-  Vec3 l = limb(c, {"J_Bip_L_UpperLeg", "J_Bip_L_LowerLeg"}, time) + limb(c, {"J_Bip_L_UpperLeg"}, time);
-  Vec3 r = limb(c, {"J_Bip_R_UpperLeg", "J_Bip_R_LowerLeg"}, time) + limb(c, {"J_Bip_R_UpperLeg"}, time);
+  Vec3 l = limb(c, {humanoid::kLeftUpperLeg, humanoid::kLeftLowerLeg}, time) + limb(c, {humanoid::kLeftUpperLeg}, time);
+  Vec3 r = limb(c, {humanoid::kRightUpperLeg, humanoid::kRightLowerLeg}, time) + limb(c, {humanoid::kRightUpperLeg}, time);
   return (l.z - r.z) * 0.5f;
 }
 
@@ -185,16 +171,16 @@ TEST(AnimationClips, walking_swings_the_legs_against_each_other_and_each_arm_aga
     for (float phase : {0.25f, 0.75f}) {
       float t = phase * clip.length;
       float sign = phase < 0.5f ? 1.0f : -1.0f;  // the left foot leads first
-      Vec3 lLeg = limb(clip, {"J_Bip_L_UpperLeg"}, t);
-      Vec3 rLeg = limb(clip, {"J_Bip_R_UpperLeg"}, t);
+      Vec3 lLeg = limb(clip, {humanoid::kLeftUpperLeg}, t);
+      Vec3 rLeg = limb(clip, {humanoid::kRightUpperLeg}, t);
       EXPECT_GT(sign * (lLeg.z - rLeg.z), 0.25f) << c.clip << " at " << phase;
       if (c.legsAboutUpright) {
         EXPECT_GT(sign * lLeg.z, 0.1f) << c.clip << " at " << phase;
         EXPECT_LT(sign * rLeg.z, -0.1f) << c.clip << " at " << phase;
       }
       if (c.armsSwing) {
-        Vec3 lArm = limb(clip, {"J_Bip_L_UpperArm"}, t);
-        Vec3 rArm = limb(clip, {"J_Bip_R_UpperArm"}, t);
+        Vec3 lArm = limb(clip, {humanoid::kLeftUpperArm}, t);
+        Vec3 rArm = limb(clip, {humanoid::kRightUpperArm}, t);
         EXPECT_LT(sign * (lArm.z - rArm.z), -0.1f) << c.clip << " arms at " << phase;
       }
     }
@@ -203,7 +189,7 @@ TEST(AnimationClips, walking_swings_the_legs_against_each_other_and_each_arm_aga
   const BoneClip& walk = g.clip("Walk");
   const BoneClip& run = g.clip("Run");
   EXPECT_GT(feetApart(run, run.length / 4), feetApart(walk, walk.length / 4) * 1.3f);
-  EXPECT_GT(Quat::angle(at(run, "J_Bip_C_Spine", 0), Quat::identity()), Quat::angle(at(walk, "J_Bip_C_Spine", 0), Quat::identity()) + 5);
+  EXPECT_GT(Quat::angle(at(run, humanoid::kSpine, 0), Quat::identity()), Quat::angle(at(walk, humanoid::kSpine, 0), Quat::identity()) + 5);
 }
 
 // The footstep sounds of the controllers are timed for the moments a foot lands, which in
@@ -235,20 +221,21 @@ TEST(AnimationClips, seated_poses_bend_hips_and_knees_to_right_angles_and_crouch
                            "Class_LookingAtWindowToRight", "Class_ReadingBook", "Class_WritingText"}) {
     const BoneClip& c = g.clip(name);
     for (const char* side : {"L", "R"}) {
-      std::string up = std::string("J_Bip_") + side + "_UpperLeg", low = std::string("J_Bip_") + side + "_LowerLeg";
-      Vec3 thigh = limb(c, {up.c_str()}, 0);
-      Vec3 shin = limb(c, {up.c_str(), low.c_str()}, 0);
+      const char* up = *side == 'L' ? humanoid::kLeftUpperLeg : humanoid::kRightUpperLeg;
+      const char* low = *side == 'L' ? humanoid::kLeftLowerLeg : humanoid::kRightLowerLeg;
+      Vec3 thigh = limb(c, {up}, 0);
+      Vec3 shin = limb(c, {up, low}, 0);
       EXPECT_GT(thigh.z, 0.95f) << name << " " << side << " thigh points forward";
       EXPECT_LT(shin.y, -0.95f) << name << " " << side << " shin hangs down";
     }
   }
   for (const char* name : {"CrouchIdle", "CrouchWalk"}) {
     const BoneClip& c = g.clip(name);
-    for (const char* knee : {"J_Bip_L_LowerLeg", "J_Bip_R_LowerLeg"}) EXPECT_GT(Quat::angle(at(c, knee, 0), Quat::identity()), 60.0f) << name << " " << knee;
+    for (const char* knee : {humanoid::kLeftLowerLeg, humanoid::kRightLowerLeg}) EXPECT_GT(Quat::angle(at(c, knee, 0), Quat::identity()), 60.0f) << name << " " << knee;
   }
   // Looking out of a window turns the head the way the name says: +Y turns to the right.
-  float left = (at(g.clip("Class_LookingAtWindowToLeft"), "J_Bip_C_Head", 0) * Vec3{0, 0, 1}).x;
-  float right = (at(g.clip("Class_LookingAtWindowToRight"), "J_Bip_C_Head", 0) * Vec3{0, 0, 1}).x;
+  float left = (at(g.clip("Class_LookingAtWindowToLeft"), humanoid::kHead, 0) * Vec3{0, 0, 1}).x;
+  float right = (at(g.clip("Class_LookingAtWindowToRight"), humanoid::kHead, 0) * Vec3{0, 0, 1}).x;
   EXPECT_LT(left, -0.3f);
   EXPECT_GT(right, 0.3f);
 }
@@ -269,8 +256,8 @@ TEST(AnimationClips, the_player_animator_poses_a_model_built_from_the_bone_paths
   ASSERT_TRUE(anim->loadController("Animators/Player"));
   anim->setClipLibrary(AnimationClipLibrary::load(w.engine.resources(), "AnimationClips/Humanoid"));
   ASSERT_TRUE(anim->clipLibrary());
-  Transform* lThigh = bones["J_Bip_C_Hips/J_Bip_L_UpperLeg"];
-  Transform* rThigh = bones["J_Bip_C_Hips/J_Bip_R_UpperLeg"];
+  Transform* lThigh = bones[belowRoot(humanoid::kLeftUpperLegPath)];
+  Transform* rThigh = bones[belowRoot(humanoid::kRightUpperLegPath)];
   anim->setBool("MoveBool", true);
   w.step(60 + 15);  // past the fade into the walk, then a quarter cycle more
   ASSERT_TRUE(anim->currentState().isName("Walk"));

@@ -9,6 +9,7 @@
 #include "content/characters/CharacterLook.h"
 #include "content/characters/CharacterRig.h"
 #include "content/characters/CharacterTemplates.h"
+#include "platform/anim/HumanoidBones.h"
 #include "platform/data/Resources.h"
 #include "platform/physics/Ragdoll.h"
 #include "platform/render/Material.h"
@@ -16,6 +17,7 @@
 #include "support/TestWorld.h"
 
 using namespace content::characters;
+using namespace hv::humanoid;
 using hvtest::TestWorld;
 
 namespace {
@@ -29,19 +31,6 @@ std::string modelPath(const std::string& name, const std::string& suffix = "") {
 
 hv::GameObject* build(TestWorld& w, const std::string& path) { return w.engine.resources().instantiate(path); }
 
-// The bone paths other parts of the game look characters' bones up by, spelled out in full.
-const char* kNamedPaths[] = {
-    "Root/J_Bip_C_Hips",
-    "Root/J_Bip_C_Hips/J_Bip_C_Spine/J_Bip_C_Chest/J_Bip_C_UpperChest/J_Bip_C_Neck/J_Bip_C_Head",
-    "Root/J_Bip_C_Hips/J_Bip_C_Spine/J_Bip_C_Chest/J_Bip_C_UpperChest/J_Bip_R_Shoulder/J_Bip_R_UpperArm/"
-    "J_Bip_R_LowerArm/J_Bip_R_Hand",
-    "Root/J_Bip_C_Hips/J_Bip_C_Spine/J_Bip_C_Chest/J_Bip_C_UpperChest/J_Bip_L_Shoulder/J_Bip_L_UpperArm/"
-    "J_Bip_L_LowerArm/J_Bip_L_Hand",
-    "Root/J_Bip_C_Hips/J_Bip_R_UpperLeg/J_Bip_R_LowerLeg",
-    "Root/J_Bip_C_Hips/J_Bip_L_UpperLeg/J_Bip_L_LowerLeg",
-    "Root/J_Bip_C_Hips/J_Bip_C_Spine/J_Bip_C_Chest/J_Bip_C_UpperChest",
-};
-
 }  // namespace
 
 TEST(CharacterModel, every_variant_has_every_named_bone_and_the_hair_holder) {
@@ -50,9 +39,7 @@ TEST(CharacterModel, every_variant_has_every_named_bone_and_the_hair_holder) {
     SCOPED_TRACE(suffix);
     hv::GameObject* m = build(w, modelPath("Lirette Quenby", suffix));
     ASSERT_NE(m, nullptr);
-    for (const char* p : kNamedPaths) EXPECT_NE(m->transform().find(p), nullptr) << p;
-    for (const char* p : kRagdollBonePaths) EXPECT_NE(m->transform().find(p), nullptr) << p;
-    for (const char* p : allBonePaths()) EXPECT_NE(m->transform().find(p), nullptr) << p;
+    for (const auto& bone : kAllBones) EXPECT_NE(m->transform().find(bone.path), nullptr) << bone.path;
     EXPECT_NE(m->transform().find(kHairPhysicsHolder), nullptr);
     EXPECT_EQ(m->transform().child(0)->gameObject().name(), "Root");
   }
@@ -62,10 +49,7 @@ TEST(CharacterModel, no_body_piece_shares_a_bone_name_so_a_rig_merge_finds_the_b
   TestWorld w;
   hv::GameObject* m = build(w, modelPath("Mirel Castwell", " WGloves"));
   std::set<std::string> bones;
-  for (const char* p : allBonePaths()) {
-    std::string s = p;
-    bones.insert(s.substr(s.rfind('/') + 1));
-  }
+  for (const auto& bone : kAllBones) bones.insert(bone.name);
   std::multiset<std::string> seen;
   m->visit([&](hv::GameObject& g) {
     if (bones.count(g.name())) seen.insert(g.name());
@@ -203,7 +187,7 @@ TEST(CharacterModel, clothing_rigs_merged_by_bone_name_sit_on_the_wearers_bones)
   merge(*gloves);
   merge(*skirt);
   hv::Transform* hips = body->transform().find(kHipsPath);
-  EXPECT_NE(hips->find("J_Bip_C_Hips_Gloves/Part_CensorSkirt"), nullptr);
+  EXPECT_NE(hips->find(std::string(kHips) + "_Gloves/Part_CensorSkirt"), nullptr);
   w.step();
   hv::Transform* left = gloves->transform().find("Gloves/Part_GloveLeft");
   EXPECT_LT(hv::Vec3::distance(left->position(), body->transform().find(kLeftHandPath)->position()), 0.1f);
@@ -256,7 +240,7 @@ TEST(CharacterModel, an_unknown_character_path_builds_nothing_and_logs_one_error
 TEST(CharacterModel, every_piece_is_drawn_by_a_character_renderer_rooted_at_the_bone_root) {
   TestWorld w;
   hv::GameObject* m = build(w, modelPath("Essaly Torvanelle"));
-  hv::Transform* root = m->transform().find(kRootBone);
+  hv::Transform* root = m->transform().find(kRoot);
   int parts = 0;
   for (BodyPart* p : m->getComponentsInChildren<BodyPart>(true)) {
     SCOPED_TRACE(p->gameObject().name());
@@ -283,7 +267,7 @@ TEST(CharacterModel, the_ragdoll_variant_has_a_body_on_each_of_the_sixteen_bones
   for (int i = 0; i < hv::kRagdollBoneCount; ++i) {
     auto b = static_cast<hv::HumanBone>(i);
     EXPECT_NE(ragdoll->body(b), nullptr) << i;
-    EXPECT_EQ(ragdoll->bone(b), r->transform().find(kRagdollBonePaths[static_cast<std::size_t>(i)])) << i;
+    EXPECT_EQ(ragdoll->bone(b), r->transform().find(bonePath(b))) << i;
   }
   EXPECT_EQ(build(w, modelPath("Sabeth Lunwick"))->getComponent<hv::Ragdoll>(), nullptr);
 }

@@ -11,6 +11,7 @@
 #include "content/characters/FaceShapes.h"
 #include "platform/anim/AvatarBlinker.h"
 #include "platform/anim/BlendShapeProxy.h"
+#include "platform/anim/HumanoidBones.h"
 #include "platform/data/Resources.h"
 #include "platform/render/Camera.h"
 #include "platform/render/LodGroup.h"
@@ -25,7 +26,7 @@ using Piece = FaceShapes::Piece;
 
 namespace {
 
-const std::string kHead = kHeadPath;
+const std::string kHead = hv::humanoid::kHeadPath;
 
 struct Pose {
   Vec3 position, scale;
@@ -282,7 +283,7 @@ TEST(FaceShapes, the_school_model_shows_its_face_close_up_and_drops_it_in_the_di
     return group->apply(*cam);
   };
   auto* mouthRenderer = mouth->gameObject().getComponent<hv::MeshRenderer>();
-  auto* torso = lod->transform().find(std::string(content::characters::kUpperChestPath) + "/Part_UpperChest");
+  auto* torso = lod->transform().find(std::string(hv::humanoid::kUpperChestPath) + "/Part_UpperChest");
   ASSERT_NE(torso, nullptr);
   auto* torsoRenderer = torso->gameObject().getComponent<hv::MeshRenderer>();
   EXPECT_EQ(lookFrom(1.5f), 0);

@@ -13,6 +13,8 @@
 #include "core/InGameTime.h"
 #include "core/InfoHandlerScript.h"
 #include "npc/Interactable.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/RecordingAudioOutput.h"
 #include "platform/core/Backend.h"
 #include "platform/input/InputSystem.h"
 #include "platform/nav/NavMeshAgent.h"
@@ -26,6 +28,11 @@
 #include "platform/ui/UiDriver.h"
 #include "player/InteractionScript.h"
 #include "player/ThirdPersonCam.h"
+#include "player/ToolInventoryManager.h"
+#include "player/ToolInteractable.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "ui/InteractionPromptView.h"
 #include "support/TestWorld.h"
 #include "ui/AlertWindowManager.h"
 #include "ui/GameoverScreenScript.h"
@@ -135,6 +142,65 @@ TEST_F(StartedSchool, an_npc_a_metre_and_a_half_ahead_is_the_nearest_interactabl
   npc->transform().setPosition(ahead + player->transform().forward() * 5.0f);
   w.step(2 * hands->interactionCheckFrequency + 1);
   EXPECT_NE(hands->ClosestInteractableTransform(), npc);
+}
+
+TEST_F(StartedSchool, the_screwdriver_on_the_caretakers_table_is_offered_held_for_and_taken_into_the_slot_tab) {
+  w.step(60);  // down on the floor, the tools settled
+  hv::GameObject* tool = w.engine.find("Screwdriver");
+  ASSERT_NE(tool, nullptr);
+  EXPECT_NEAR(tool->transform().position().y, 0.74f, 0.05f) << "the tool lies on the table, not under it";
+  EXPECT_FALSE(tool->getComponentsInChildren<hv::MeshRenderer>().empty()) << "and draws its model";
+  EXPECT_EQ(hands->ClosestInteractableTransform(), tool) << "it is within reach of where the day starts";
+
+  auto* prompt = w.engine.findObjectOfType<InteractionPromptView>(true);
+  auto* tab = w.engine.findObjectOfType<ToolInventoryManager>(true);
+  ASSERT_NE(prompt, nullptr);
+  ASSERT_NE(tab, nullptr);
+  EXPECT_EQ(prompt->hands.live(), hands);
+  EXPECT_EQ(hands->inventoryManager.live(), tab);
+  ASSERT_TRUE(prompt->pickUpPopUp.alive());
+  EXPECT_TRUE(prompt->pickUpPopUp->activeInHierarchy());
+  EXPECT_EQ(prompt->popUpText->text(), "Screwdriver");
+  EXPECT_EQ(prompt->keyLabel->text(), "Q");
+
+  auto& dev = w.engine.system<hv::InputSystem>()->devices();
+  dev.setKey(hv::Key::Q, true);
+  w.step(30);
+  EXPECT_GT(prompt->interactProgressPopUp->fillAmount(), 0.3f) << "the bar fills while the key is held";
+  EXPECT_LT(prompt->interactProgressPopUp->fillAmount(), 0.7f);
+  hv::RecordingAudioOutput* heard = w.engine.system<hv::AudioSystem>()->recording();
+  ASSERT_NE(heard, nullptr);
+  const int equipsBefore = heard->countOf("Sounds/Equip");
+  w.step(40);
+  dev.setKey(hv::Key::Q, false);
+  w.step(2);
+  ASSERT_TRUE(hands->slots[0].tool);
+  EXPECT_EQ(hands->slots[0].tool->toolName, "Screwdriver");
+  EXPECT_EQ(heard->countOf("Sounds/Equip"), equipsBefore + 1) << "taking the tool equips it with its sound";
+  EXPECT_EQ(tab->slotPictures[0]->sprite, "ToolIcons/Screwdriver");
+  EXPECT_EQ(tab->slotOutlines[0]->color.r, 1.0f) << "the active slot is outlined white";
+  EXPECT_EQ(tab->slotOutlines[1]->color.r, 0.0f);
+  EXPECT_TRUE(tab->openState) << "the tab opens on a pick-up";
+  EXPECT_FALSE(prompt->pickUpPopUp->activeInHierarchy()) << "nothing is left in reach to offer";
+  EXPECT_EQ(errors.count, 0) << errors.last;
+}
+
+TEST_F(StartedSchool, the_clock_the_period_label_and_the_day_banner_are_drawn_with_a_rim) {
+  hv::GameObject* canvas = w.engine.find("Canvas");
+  ASSERT_NE(canvas, nullptr);
+  for (const char* path : {"Clock", "PeriodLabel", "StartScreen/StartScreenText1", "StartScreen/StartScreenText2"}) {
+    hv::Transform* t = canvas->transform().find(path);
+    ASSERT_NE(t, nullptr) << path;
+    auto* text = t->gameObject().getComponent<hv::Text>();
+    ASSERT_NE(text, nullptr) << path;
+    hv::UiDrawList list;
+    text->setText("8:05");
+    text->emit(list, 1.0f, 720.0f);
+    ASSERT_EQ(list.cmds.size(), 1u) << path;
+    EXPECT_GE(list.cmds[0].outlineWidth, 1.0f) << path << " would vanish against a bright sky";
+    EXPECT_GT(list.cmds[0].outlineColor.a, 0.5f) << path;
+    EXPECT_LT(list.cmds[0].outlineColor.r + list.cmds[0].outlineColor.g + list.cmds[0].outlineColor.b, 0.5f) << path << ": the rim is dark";
+  }
 }
 
 TEST_F(StartedSchool, holding_w_walks_the_player_forward_on_the_floor) {

@@ -3,6 +3,7 @@
 #include "core/DeskScript.h"
 #include "core/StudentMapIconScript.h"
 #include "HubFixture.h"
+#include "platform/anim/HumanoidBones.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/CapsuleCollider.h"
@@ -119,9 +120,9 @@ TEST_F(Spawning, an_npc_is_assembled_in_order_with_its_constants_model_ragdoll_s
   EXPECT_EQ(ragdoll->transform().parent(), nullptr);
   EXPECT_EQ(ragdoll->transform().position(), hv::Vec3::zero());
   // The skirt's bones were merged onto both bodies.
-  EXPECT_NE(model->transform().findDeep("J_Bip_C_Hips_Skirt"), nullptr);
-  EXPECT_NE(ragdoll->transform().findDeep("J_Bip_C_Hips_Skirt"), nullptr);
-  EXPECT_EQ(npc("Key Boy")->animatedModel->transform().findDeep("J_Bip_C_Hips_Skirt"), nullptr);
+  EXPECT_NE(model->transform().findDeep(std::string(hv::humanoid::kHips) + "_Skirt"), nullptr);
+  EXPECT_NE(ragdoll->transform().findDeep(std::string(hv::humanoid::kHips) + "_Skirt"), nullptr);
+  EXPECT_EQ(npc("Key Boy")->animatedModel->transform().findDeep(std::string(hv::humanoid::kHips) + "_Skirt"), nullptr);
   // Hair physics of every model is collected.
   ASSERT_FALSE(hub->modelvisuals.empty());
   EXPECT_EQ(hub->modelvisuals.front().size(), 2u);
@@ -254,7 +255,7 @@ TEST_F(Spawning, one_npc_spawned_by_itself_gets_no_icon_key_skirt_or_relationshi
   // A girl spawned by herself counts as a living female; no skirt even with the flag.
   Interactable* girl = hub->SpawnASpecificCharacter(2, {}, false, false);
   EXPECT_TRUE(has(hub->aliveFemaleStudents, "Living Girl"));
-  EXPECT_EQ(girl->animatedModel->transform().findDeep("J_Bip_C_Hips_Skirt"), nullptr);
+  EXPECT_EQ(girl->animatedModel->transform().findDeep(std::string(hv::humanoid::kHips) + "_Skirt"), nullptr);
   // A controlled puppet wears its full model and sees nothing.
   auto puppet = def(23, "Puppet Boy");
   puppet->LOD_ModelPath = "TestModels/Bare";

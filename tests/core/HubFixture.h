@@ -16,6 +16,7 @@
 #include "npc/Interactable.h"
 #include "npc/NPCScript.h"
 #include "platform/anim/Animator.h"
+#include "platform/anim/HumanoidBones.h"
 #include "platform/anim/SpringBoneHair.h"
 #include "platform/data/Resources.h"
 #include "platform/render/Material.h"
@@ -26,16 +27,16 @@ namespace hubtest {
 
 inline void buildBody(hv::Engine& e, hv::GameObject& root) {
   hv::GameObject* bones = e.createObject("Root", &root.transform());
-  hv::GameObject* hips = e.createObject("J_Bip_C_Hips", &bones->transform());
-  hv::GameObject* spine = e.createObject("J_Bip_C_Spine", &hips->transform());
-  hv::GameObject* chest = e.createObject("J_Bip_C_Chest", &spine->transform());
-  hv::GameObject* upper = e.createObject("J_Bip_C_UpperChest", &chest->transform());
-  hv::GameObject* neck = e.createObject("J_Bip_C_Neck", &upper->transform());
-  e.createObject("J_Bip_C_Head", &neck->transform());
-  hv::GameObject* shoulder = e.createObject("J_Bip_R_Shoulder", &upper->transform());
-  hv::GameObject* arm = e.createObject("J_Bip_R_UpperArm", &shoulder->transform());
-  hv::GameObject* lower = e.createObject("J_Bip_R_LowerArm", &arm->transform());
-  e.createObject("J_Bip_R_Hand", &lower->transform());
+  hv::GameObject* hips = e.createObject(hv::humanoid::kHips, &bones->transform());
+  hv::GameObject* spine = e.createObject(hv::humanoid::kSpine, &hips->transform());
+  hv::GameObject* chest = e.createObject(hv::humanoid::kChest, &spine->transform());
+  hv::GameObject* upper = e.createObject(hv::humanoid::kUpperChest, &chest->transform());
+  hv::GameObject* neck = e.createObject(hv::humanoid::kNeck, &upper->transform());
+  e.createObject(hv::humanoid::kHead, &neck->transform());
+  hv::GameObject* shoulder = e.createObject(hv::humanoid::kRightShoulder, &upper->transform());
+  hv::GameObject* arm = e.createObject(hv::humanoid::kRightUpperArm, &shoulder->transform());
+  hv::GameObject* lower = e.createObject(hv::humanoid::kRightLowerArm, &arm->transform());
+  e.createObject(hv::humanoid::kRightHand, &lower->transform());
   hv::GameObject* secondary = e.createObject("secondary", &root.transform());
   secondary->addComponent<hv::SpringBoneHair>();
   secondary->addComponent<hv::SpringBoneHair>();

@@ -6,6 +6,7 @@
 #include "core/GetHandScript.h"
 #include "HubFixture.h"
 #include "platform/anim/AvatarBlinker.h"
+#include "platform/anim/HumanoidBones.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Material.h"
 #include "platform/render/SkinnedMeshRenderer.h"
@@ -69,14 +70,14 @@ TEST_F(Preparation, the_school_gets_the_gloves_model_its_ragdoll_skirts_hand_glo
   ASSERT_NE(ragdoll, nullptr);
   EXPECT_EQ(ragdoll->name(), "Testa Player Ragdoll");
   EXPECT_FALSE(ragdoll->activeSelf());
-  EXPECT_NE(ragdoll->transform().findDeep("J_Bip_C_Hips_Skirt"), nullptr);
-  EXPECT_NE(m->transform().findDeep("J_Bip_C_Hips_Skirt"), nullptr);
+  EXPECT_NE(ragdoll->transform().findDeep(std::string(hv::humanoid::kHips) + "_Skirt"), nullptr);
+  EXPECT_NE(m->transform().findDeep(std::string(hv::humanoid::kHips) + "_Skirt"), nullptr);
   // A model made without the hand component gets one: the hand bone, alpha-clipped copies of
   // its materials and gloves made at once, hidden.
   auto* hand = m->getComponent<GetHandScript>();
   ASSERT_NE(hand, nullptr);
   ASSERT_TRUE(hand->hand.live());
-  EXPECT_EQ(hand->hand->name(), "J_Bip_R_Hand");
+  EXPECT_EQ(hand->hand->name(), hv::humanoid::kRightHand);
   // Every renderer under the model counts, the skirt put on just before included.
   ASSERT_EQ(hand->bloodsplatterablemats.size(), 3u);
   auto skinIt = std::find_if(hand->bloodsplatterablemats.begin(), hand->bloodsplatterablemats.end(), [](auto& m) { return m->name == "Skin_copy"; });
@@ -86,11 +87,11 @@ TEST_F(Preparation, the_school_gets_the_gloves_model_its_ragdoll_skirts_hand_glo
   EXPECT_EQ(skin.getFloat("_AlphaClip"), 1.0f);
   EXPECT_TRUE(skin.isKeywordEnabled("_ALPHATEST_ON"));
   EXPECT_EQ(skin.getTag("RenderType"), "TransparentCutout");
-  EXPECT_EQ(GameScript::HeadBone(m)->parent()->parent(), m->transform().find("Root/J_Bip_C_Hips/J_Bip_C_Spine/J_Bip_C_Chest/J_Bip_C_UpperChest"));
+  EXPECT_EQ(GameScript::HeadBone(m)->parent()->parent(), m->transform().find(hv::humanoid::kUpperChestPath));
   EXPECT_EQ(m->transform().find("Body")->gameObject().getComponent<hv::SkinnedMeshRenderer>()->sharedMaterials()[0], *skinIt);
   ASSERT_TRUE(hand->glovesModel.live());
   EXPECT_FALSE(hand->glovesModel->activeSelf());
-  EXPECT_NE(hand->hand->transform().find("J_Bip_R_Hand_Gloves"), nullptr);
+  EXPECT_NE(hand->hand->transform().find(std::string(hv::humanoid::kRightHand) + "_Gloves"), nullptr);
   EXPECT_TRUE(hand->WearGloves());
   EXPECT_TRUE(hand->glovesModel->activeSelf());
   // Only the character's own desk becomes the player's.

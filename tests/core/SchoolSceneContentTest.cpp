@@ -7,6 +7,7 @@
 #include "core/GameServices.h"
 #include "support/RecordingServices.h"
 #include "npc/NPCScript.h"
+#include "platform/anim/HumanoidBones.h"
 #include "platform/data/Resources.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -87,8 +88,8 @@ TEST(SchoolTemplates, the_props_of_the_day_are_served) {
   hv::GameObject* key = w.engine.resources().instantiate("Props/KeyPrefabOnLeg");
   EXPECT_NE(key->getComponent<ItemInteractable>(), nullptr);
   // The clothing rigs carry the bones they are merged by.
-  EXPECT_NE(w.engine.resources().instantiate("Props/GlovesPrefab")->transform().find("Armature/J_Bip_R_Hand"), nullptr);
-  EXPECT_NE(w.engine.resources().instantiate("Props/CensorSkirt")->transform().find("Armature/J_Bip_C_Hips"), nullptr);
+  EXPECT_NE(w.engine.resources().instantiate("Props/GlovesPrefab")->transform().find(std::string("Armature/") + hv::humanoid::kRightHand), nullptr);
+  EXPECT_NE(w.engine.resources().instantiate("Props/CensorSkirt")->transform().find(std::string("Armature/") + hv::humanoid::kHips), nullptr);
 }
 
 }  // namespace

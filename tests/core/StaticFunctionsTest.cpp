@@ -4,6 +4,7 @@
 
 #include "core/MathExtension.h"
 #include "core/StaticFunctions.h"
+#include "platform/anim/HumanoidBones.h"
 #include "platform/ui/Text.h"
 #include "npc/NPCScript.h"
 #include "platform/input/InputSystem.h"
@@ -105,9 +106,9 @@ struct RigFixture {
   RigFixture() {
     character = w.make("Character");
     auto* root = w.make("Root", &character->transform());
-    hips = w.make("J_Bip_C_Hips", &root->transform());
+    hips = w.make(hv::humanoid::kHips, &root->transform());
     hips->transform().setPosition({0, 1, 0});
-    hand = w.make("J_Bip_R_Hand", &hips->transform());
+    hand = w.make(hv::humanoid::kRightHand, &hips->transform());
     hand->transform().setPosition({0.5f, 1.2f, 0});
   }
 };
@@ -116,8 +117,8 @@ TEST(StaticFunctions, rig_merge_moves_each_clothing_bone_under_its_namesake) {
   RigFixture f;
   auto* gloves = f.w.make("Gloves");
   auto* gRoot = f.w.make("Root", &gloves->transform());
-  auto* gHips = f.w.make("J_Bip_C_Hips", &gRoot->transform());
-  auto* gHand = f.w.make("J_Bip_R_Hand", &gHips->transform());
+  auto* gHips = f.w.make(hv::humanoid::kHips, &gRoot->transform());
+  auto* gHand = f.w.make(hv::humanoid::kRightHand, &gHips->transform());
   auto* gExtra = f.w.make("GloveMesh", &gloves->transform());
   gHand->transform().setPosition({9, 9, 9});
   hv::Quat turned = hv::Quat::euler(0, 45, 0);
@@ -131,16 +132,16 @@ TEST(StaticFunctions, rig_merge_moves_each_clothing_bone_under_its_namesake) {
   EXPECT_NEAR(gHand->transform().position().y, 1.2f, 1e-4f);
   // Rotation is kept, position snapped.
   EXPECT_NEAR(hv::Quat::angle(gHand->transform().rotation(), turned), 0.0f, 0.5f);
-  EXPECT_EQ(gHand->name(), "J_Bip_R_Hand_Gloves");
-  EXPECT_EQ(gHips->name(), "J_Bip_C_Hips_Gloves");
+  EXPECT_EQ(gHand->name(), std::string(hv::humanoid::kRightHand) + "_Gloves");
+  EXPECT_EQ(gHips->name(), std::string(hv::humanoid::kHips) + "_Gloves");
   // "Root" of the gloves matches the character's "Root" too; the mesh has no namesake and stays.
   EXPECT_EQ(gExtra->transform().parent(), &gloves->transform());
   // A second merge finds nothing left to match on the already moved bones.
   auto* skirt = f.w.make("Skirt");
-  auto* sHips = f.w.make("J_Bip_C_Hips", &skirt->transform());
+  auto* sHips = f.w.make(hv::humanoid::kHips, &skirt->transform());
   StaticFunctions::InstantiateGlovesForCharacterIngame(f.character, skirt, true);
   EXPECT_EQ(sHips->transform().parent(), &f.hips->transform());
-  EXPECT_EQ(sHips->name(), "J_Bip_C_Hips_Skirt");
+  EXPECT_EQ(sHips->name(), std::string(hv::humanoid::kHips) + "_Skirt");
 }
 
 TEST(StaticFunctions, rig_merge_with_no_matching_bones_leaves_the_character_unchanged) {

@@ -13,8 +13,10 @@ namespace {
 using nlohmann::json;
 using Kind = Schedule::TypeOfEvent;
 
+// Each entry its own id, as the validator asks.
 json minimalEntry(const std::string& name) {
-  return json{{"npcID", 1}, {"npcName", name}, {"schedules", json::array({json{{"startOfEvent", 830}, {"typeOfEvent", 2}, {"endOfEvent", 925}}})}};
+  static int nextId = 100;
+  return json{{"npcID", nextId++}, {"npcName", name}, {"schedules", json::array({json{{"startOfEvent", 830}, {"typeOfEvent", 2}, {"endOfEvent", 925}}})}};
 }
 
 json entryWith(const std::string& name, json schedule) {
@@ -153,6 +155,21 @@ TEST(ListOfNPCs, validator_drops_broken_entries_and_keeps_the_rest) {
   wrongType["npcID"] = "seven";
   json optional = entryWith("OptionalNoAlt", optionalNoAlt);
   optional.erase("alternativeSchedule");
+  json negativeId = minimalEntry("NegativeId");
+  negativeId["npcID"] = -4;
+  json wideId = minimalEntry("WideId");
+  wideId["npcID"] = 4294967297LL;  // wraps to 1 when read as an int
+  json wideGender = minimalEntry("WideGender");
+  wideGender["gender"] = 4294967296LL;  // wraps to 0
+  json repeatedId = minimalEntry("RepeatedId");
+  repeatedId["npcID"] = 1;
+  json pastMidnight = {{"startOfEvent", 1505}, {"typeOfEvent", 6}, {"endOfEvent", 2401}};
+  json sixtyMinutes = {{"startOfEvent", 1560}, {"typeOfEvent", 6}, {"endOfEvent", 1600}};
+  json timeAsText = {{"startOfEvent", "noon"}, {"typeOfEvent", 6}, {"endOfEvent", 1600}};
+  json farAway = meet("Keeper");
+  farAway["destinations"][0]["destination"]["z"] = 1e300;
+  json hidingNowhere = minimalEntry("HidingNowhere");
+  hidingNowhere["HidingPoint"] = {{"x", -1e300}};
   const Case cases[] = {
       {"stay without destination", entryWith("NoDest", noDest)},
       {"follow without npc", entryWith("FollowNobody", followNobody)},
@@ -170,10 +187,21 @@ TEST(ListOfNPCs, validator_drops_broken_entries_and_keeps_the_rest) {
       {"nationality out of range", nation},
       {"id of the wrong type", wrongType},
       {"no name", json{{"npcID", 3}}},
+      {"negative id", negativeId},
+      {"id past 32 bits", wideId},
+      {"gender past 32 bits", wideGender},
+      {"id of an earlier entry", repeatedId},
+      {"time past 24:00", entryWith("PastMidnight", pastMidnight)},
+      {"time with 60 minutes", entryWith("SixtyMinutes", sixtyMinutes)},
+      {"time of the wrong type", entryWith("TimeAsText", timeAsText)},
+      {"destination beyond a float", entryWith("FarAway", farAway)},
+      {"hiding point beyond a float", hidingNowhere},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    json roster = {{"npcs", json::array({minimalEntry("Keeper"), c.entry, minimalEntry("Keeper2")})}};
+    json first = minimalEntry("Keeper");
+    first["npcID"] = 1;
+    json roster = {{"npcs", json::array({first, c.entry, minimalEntry("Keeper2")})}};
     std::vector<std::string> problems;
     hvtest::LogCounter errors(hv::LogLevel::Error);
     auto r = ListOfNPCs::FromJson(roster, &problems, 12);

@@ -125,24 +125,26 @@ TEST_F(InteractionWorld, the_kind_of_the_nearest_interactable_decides_the_phone_
 }
 
 TEST_F(InteractionWorld, desktop_shows_the_prompt_text_at_the_target_and_no_phone_button) {
-  buttonsShown.clear();
   auto* tool = lyingTool("Katana", 1.5f);
   w.step(3);
   EXPECT_TRUE(hands->pickUpPopUpShown);
   EXPECT_EQ(hands->popUpText, "Katana");
   EXPECT_FLOAT_EQ(hands->popUpTarget.z, tool->transform().position().z);
-  EXPECT_TRUE(buttonsShown.empty());
+  EXPECT_EQ(button(), BT::None) << "no phone button on a desktop";
   w.engine.destroy(&tool->gameObject());
   w.step(2);
   EXPECT_FALSE(hands->pickUpPopUpShown);
 }
 
-TEST_F(InteractionWorld, the_phone_shows_one_button_and_only_when_the_kind_changes) {
+TEST_F(InteractionWorld, the_phone_button_follows_the_kind_in_reach_and_goes_with_it) {
   handheld();
-  buttonsShown.clear();
-  put("Npc", 1.0f);
+  EXPECT_EQ(button(), BT::None);
+  auto* npc = put("Npc", 1.0f);
   w.step(4);
-  EXPECT_EQ(buttonsShown, (std::vector<int>{13, 0}));
+  EXPECT_EQ(button(), BT::Interact);
+  w.engine.destroy(&npc->gameObject());
+  w.step(2);
+  EXPECT_EQ(button(), BT::None);
 }
 
 // ---- what the hold does --------------------------------------------------------------------------

@@ -83,7 +83,6 @@ struct InteractionWorld : ::testing::Test {
   std::vector<ToolInteractable*> evidenceAdded;
   int evidenceRemoved = 0;
   int sleeps = 0, classesAttended = 0;
-  std::vector<int> buttonsShown;
   int stolen = 0, nurseChecks = 0, pulls = 0, hides = 0, restarts = 0;
   std::vector<hv::Vec3> glovesDropped;
 
@@ -102,11 +101,7 @@ struct InteractionWorld : ::testing::Test {
     void nurseCheck() override { t.nurseChecks++; }
     void dropGlovesPickUp(const hv::Vec3& at) override { t.glovesDropped.push_back(at); }
   };
-  struct Buttons : ActionButtons {
-    InteractionWorld& t;
-    explicit Buttons(InteractionWorld& world) : t(world) {}
-    void show(int buttonType) override { t.buttonsShown.push_back(buttonType); }
-  };
+
   struct Day : DayEvents {
     InteractionWorld& t;
     explicit Day(InteractionWorld& world) : t(world) {}
@@ -139,7 +134,6 @@ struct InteractionWorld : ::testing::Test {
     services.evidence = std::make_shared<Registry>(*this);
     services.noise = std::make_shared<Ears>(*this);
     services.hints = std::make_shared<Popups>(*this);
-    services.buttons = std::make_shared<Buttons>(*this);
     player = w.make("Player");
     player->setTag("Player");
     player->setLayer(8);

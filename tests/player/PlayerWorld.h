@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/anim/Animator.h"
+#include "platform/anim/HumanoidBones.h"
 #include "platform/data/Resources.h"
 #include "platform/input/InputSystem.h"
 #include "platform/render/Material.h"
@@ -111,13 +112,13 @@ struct PlayerWorld : ::testing::Test {
   void giveModel() {
     model = w.make("Model", &player->transform());
     hv::Transform* at = &model->transform();
-    for (const char* bone : {"Root", "J_Bip_C_Hips", "J_Bip_C_Spine", "J_Bip_C_Chest", "J_Bip_C_UpperChest"})
+    for (const char* bone : {"Root", hv::humanoid::kHips, hv::humanoid::kSpine, hv::humanoid::kChest, hv::humanoid::kUpperChest})
       at = &w.make(bone, at)->transform();
     hv::Transform* upperChest = at;
-    hv::Transform* neck = &w.make("J_Bip_C_Neck", upperChest)->transform();
-    w.make("J_Bip_C_Head", neck);
+    hv::Transform* neck = &w.make(hv::humanoid::kNeck, upperChest)->transform();
+    w.make(hv::humanoid::kHead, neck);
     at = upperChest;
-    for (const char* bone : {"J_Bip_R_Shoulder", "J_Bip_R_UpperArm", "J_Bip_R_LowerArm", "J_Bip_R_Hand"})
+    for (const char* bone : {hv::humanoid::kRightShoulder, hv::humanoid::kRightUpperArm, hv::humanoid::kRightLowerArm, hv::humanoid::kRightHand})
       at = &w.make(bone, at)->transform();
     animator = model->addComponent<hv::Animator>();
     ASSERT_TRUE(animator->loadController("Animators/Player"));

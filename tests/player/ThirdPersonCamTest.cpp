@@ -8,6 +8,7 @@
 
 #include "core/GameScript.h"
 #include "core/GameServices.h"
+#include "platform/anim/HumanoidBones.h"
 #include "support/RecordingServices.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Rigidbody.h"
@@ -184,6 +185,13 @@ TEST_F(PlayerWorld, the_character_turns_level_toward_the_npc_it_talks_to_at_four
   npc.reset();
   w.step(3);
   EXPECT_NEAR(yaw(), 0.0f, 1e-4f);
+}
+
+TEST_F(PlayerWorld, the_character_turns_round_to_someone_straight_behind_it_along_the_x_axis) {
+  player->transform().setEulerAngles({0, 90, 0});
+  actions->talking = player->transform().position() + Vec3{-5, 0, 0};
+  w.step(60);
+  EXPECT_NEAR(deltaAngle(yaw(), 270.0f), 0.0f, 0.5f);
 }
 
 TEST_F(PlayerWorld, the_prey_is_faced_at_ten_radians_a_second_only_where_the_scene_asks_for_it) {
@@ -374,14 +382,14 @@ TEST_F(PlayerWorld, sanity_layers_follow_their_formulas_and_the_upper_body_one_y
     phoneOut = c.phoneOut;
     phoneCamera = c.phoneCamera;
     w.step();
-    EXPECT_NEAR(animator->layerWeight(ThirdPersonCam::kUpperBodySanityLayer), c.upper, 1e-5f) << c.what;
-    EXPECT_NEAR(animator->layerWeight(ThirdPersonCam::kSanityLayer), 0.55f, 1e-5f) << c.what;
+    EXPECT_NEAR(animator->layerWeight(PlayerAnimatorLayers::kLowSanityUpper), c.upper, 1e-5f) << c.what;
+    EXPECT_NEAR(animator->layerWeight(PlayerAnimatorLayers::kLowSanity), 0.55f, 1e-5f) << c.what;
   }
   tpc->SetSanity(0);
   busy = false;
   w.step();
-  EXPECT_NEAR(animator->layerWeight(ThirdPersonCam::kUpperBodySanityLayer), 100.0f / 110.0f, 1e-5f);
-  EXPECT_NEAR(animator->layerWeight(ThirdPersonCam::kSanityLayer), 1.0f, 1e-5f);
+  EXPECT_NEAR(animator->layerWeight(PlayerAnimatorLayers::kLowSanityUpper), 100.0f / 110.0f, 1e-5f);
+  EXPECT_NEAR(animator->layerWeight(PlayerAnimatorLayers::kLowSanity), 1.0f, 1e-5f);
 }
 
 TEST_F(PlayerWorld, the_equip_weight_falls_by_four_a_second_and_drives_its_layer) {
@@ -390,10 +398,10 @@ TEST_F(PlayerWorld, the_equip_weight_falls_by_four_a_second_and_drives_its_layer
   EXPECT_FLOAT_EQ(tpc->EquipToolWeight(), 1.0f);
   w.step();
   EXPECT_NEAR(tpc->EquipToolWeight(), 1.0f - 4 * dt(), 1e-5f);
-  EXPECT_NEAR(animator->layerWeight(ThirdPersonCam::kEquipToolLayer), 1.0f - 4 * dt(), 1e-5f);
+  EXPECT_NEAR(animator->layerWeight(PlayerAnimatorLayers::kEquipTool), 1.0f - 4 * dt(), 1e-5f);
   w.step(20);
   EXPECT_EQ(tpc->EquipToolWeight(), 0.0f);
-  EXPECT_EQ(animator->layerWeight(ThirdPersonCam::kEquipToolLayer), 0.0f);
+  EXPECT_EQ(animator->layerWeight(PlayerAnimatorLayers::kEquipTool), 0.0f);
 }
 
 TEST_F(PlayerWorld, the_selfie_weight_blends_from_point_eight_to_one_and_drops_if_the_camera_closed) {
@@ -404,7 +412,7 @@ TEST_F(PlayerWorld, the_selfie_weight_blends_from_point_eight_to_one_and_drops_i
   EXPECT_FLOAT_EQ(tpc->SelfieCameraModeWeight(), 0.8f);
   w.step(40);
   EXPECT_NEAR(tpc->SelfieCameraModeWeight(), 1.0f, 0.01f);
-  EXPECT_NEAR(animator->layerWeight(ThirdPersonCam::kSelfieLayer), tpc->SelfieCameraModeWeight(), 1e-5f);
+  EXPECT_NEAR(animator->layerWeight(PlayerAnimatorLayers::kSelfie), tpc->SelfieCameraModeWeight(), 1e-5f);
 
   tpc->OnSelfieCameraOpened(true);
   phoneCamera = false;
@@ -453,14 +461,14 @@ TEST_F(SenpaiWorld, shyness_rises_and_falls_by_frame_time_and_drives_both_shy_la
   senpaiAt(1.0f);
   w.step(30);
   EXPECT_NEAR(tpc->ShyLevel(), 30 * dt(), 1e-4f);
-  EXPECT_NEAR(animator->layerWeight(ThirdPersonCam::kShyLayerA), tpc->ShyLevel(), 1e-5f);
-  EXPECT_NEAR(animator->layerWeight(ThirdPersonCam::kShyLayerB), tpc->ShyLevel(), 1e-5f);
+  EXPECT_NEAR(animator->layerWeight(PlayerAnimatorLayers::kShy), tpc->ShyLevel(), 1e-5f);
+  EXPECT_NEAR(animator->layerWeight(PlayerAnimatorLayers::kShyFace), tpc->ShyLevel(), 1e-5f);
   w.step(60);
   EXPECT_FLOAT_EQ(tpc->ShyLevel(), 1.0f);
   busy = true;
   w.step();
-  EXPECT_EQ(animator->layerWeight(ThirdPersonCam::kShyLayerA), 0.0f);
-  EXPECT_EQ(animator->layerWeight(ThirdPersonCam::kShyLayerB), 0.0f);
+  EXPECT_EQ(animator->layerWeight(PlayerAnimatorLayers::kShy), 0.0f);
+  EXPECT_EQ(animator->layerWeight(PlayerAnimatorLayers::kShyFace), 0.0f);
   busy = false;
   senpaiAt(3.0f);
   w.step(15);
@@ -535,7 +543,7 @@ TEST_F(PlayerWorld, props_are_made_once_on_their_bone_and_a_request_matching_the
   tpc->DrawPhone(true);
   ASSERT_TRUE(tpc->phoneObject.alive());
   GameObject* phone = tpc->phoneObject.get();
-  EXPECT_EQ(phone->transform().parent()->gameObject().name(), "J_Bip_R_Hand");
+  EXPECT_EQ(phone->transform().parent()->gameObject().name(), hv::humanoid::kRightHand);
   tpc->DrawPhone(true);
   EXPECT_EQ(countNamed(w.engine, "PhonePrefab"), 1);
   EXPECT_TRUE(tpc->usingPhone);
@@ -547,7 +555,7 @@ TEST_F(PlayerWorld, props_are_made_once_on_their_bone_and_a_request_matching_the
 
   tpc->DrawBag(true);
   ASSERT_TRUE(tpc->bagObject.alive());
-  EXPECT_EQ(tpc->bagObject->transform().parent()->gameObject().name(), "J_Bip_C_UpperChest");
+  EXPECT_EQ(tpc->bagObject->transform().parent()->gameObject().name(), hv::humanoid::kUpperChest);
   EXPECT_TRUE(tpc->bagInstantiated);
 
   tpc->DrawNotebookInHands(true);
@@ -572,7 +580,7 @@ TEST_F(PlayerWorld, an_accessory_replaces_the_one_in_its_place_under_the_head) {
   tpc->AddAccessoryToCharacterModel(0, "Accessories/TestHat");
   GameObject* first = tpc->headAccessory.get();
   ASSERT_TRUE(first);
-  EXPECT_EQ(first->transform().parent()->gameObject().name(), "J_Bip_C_Head");
+  EXPECT_EQ(first->transform().parent()->gameObject().name(), hv::humanoid::kHead);
   tpc->AddAccessoryToCharacterModel(1, "Accessories/TestGlasses");
   tpc->AddAccessoryToCharacterModel(0, "Accessories/TestHat");
   w.step();
@@ -617,14 +625,14 @@ TEST_F(PlayerWorld, a_knock_out_hands_the_pose_to_the_ragdoll_and_ends_the_contr
   GameObject* rag = w.make("Ragdoll");
   Transform* at = &rag->transform();
   std::vector<Rigidbody*> bodies;
-  for (const char* bone : {"Root", "J_Bip_C_Hips", "J_Bip_C_Spine"}) {
+  for (const char* bone : {"Root", hv::humanoid::kHips, hv::humanoid::kSpine}) {
     at = &w.make(bone, at)->transform();
     bodies.push_back(at->gameObject().addComponent<Rigidbody>());
   }
   rag->setActive(false);
   tpc->ragdoll = rag->ref();
-  model->transform().find("Root/J_Bip_C_Hips")->setPosition({1, 0.9f, 2});
-  model->transform().find("Root/J_Bip_C_Hips/J_Bip_C_Spine")->setPosition({1, 1.2f, 2});
+  model->transform().find(hv::humanoid::kHipsPath)->setPosition({1, 0.9f, 2});
+  model->transform().find(hv::humanoid::kSpinePath)->setPosition({1, 1.2f, 2});
   motor->lastVelocity = {0, 0, 3};
   Ref<GameObject> modelRef = model->ref();
   tpc->KnockedOut();
@@ -633,7 +641,7 @@ TEST_F(PlayerWorld, a_knock_out_hands_the_pose_to_the_ragdoll_and_ends_the_contr
   EXPECT_FALSE(tpc->characterReadyForAnimation);
   EXPECT_FALSE(tpc->enabled());
   EXPECT_EQ(orbit->target, &player->transform());
-  Vec3 spine = rag->transform().find("Root/J_Bip_C_Hips/J_Bip_C_Spine")->position();
+  Vec3 spine = rag->transform().find(hv::humanoid::kSpinePath)->position();
   EXPECT_NEAR(spine.y, 1.2f, 1e-5f);
   EXPECT_NEAR(spine.z, 2.0f, 1e-5f);
   // The ragdoll's chain is shorter than the model's: the copy stops where it ends.
@@ -713,9 +721,9 @@ TEST_F(PlayerWorld, the_orbit_camera_looks_at_head_or_spine_and_falls_back_to_th
   giveModel();
   tpc->SetCameraLookAtHead();
   ASSERT_TRUE(orbit->target);
-  EXPECT_EQ(orbit->target->gameObject().name(), "J_Bip_C_Head");
+  EXPECT_EQ(orbit->target->gameObject().name(), hv::humanoid::kHead);
   tpc->SetCameraLookAtSpine();
-  EXPECT_EQ(orbit->target->gameObject().name(), "J_Bip_C_Spine");
+  EXPECT_EQ(orbit->target->gameObject().name(), hv::humanoid::kSpine);
   tpc->MoveMainCameraToNewLocalPosition({0, 1.5f, 0.4f}, Quat::euler(0, 180, 0));
   EXPECT_FALSE(orbit->enabled());
   EXPECT_EQ(mainCamera->transform().localPosition(), (Vec3{0, 1.5f, 0.4f}));

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "platform/anim/HumanoidBones.h"
 #include "player/InteractionScript.h"
 #include "player/ItemScript.h"
 #include "player/ListOfTools.h"
@@ -118,7 +119,7 @@ namespace {
 TEST(PlayerHands, the_player_gets_hands_with_a_model_for_every_tool) {
   hvtest::TestWorld w{"player-hands"};
   hv::GameObject* player = w.make("Player");
-  hv::GameObject* hand = w.make("J_Bip_R_Hand", &player->transform());
+  hv::GameObject* hand = w.make(hv::humanoid::kRightHand, &player->transform());
   InteractionScript* hands = InstallPlayerHands(*player, hand);
   ASSERT_TRUE(hands);
   EXPECT_EQ(InteractionScript::Singleton(w.engine), hands);

@@ -6,6 +6,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "player/DestroyableToolScript.h"
+#include "player/PlayerAnimatorLayers.h"
 #include "player/ThrownItemScript.h"
 #include "player/ToolInventoryManager.h"
 #include "tests/player/InteractionFixture.h"
@@ -308,7 +309,7 @@ TEST_F(InteractionWorld, a_throw_flies_from_the_hand_and_its_landing_makes_a_sin
     bool getBool(std::string_view) const override { return false; }
     void setTrigger(std::string_view) override {}
     void setLayerWeight(int layer, float weight) override {
-      if (layer == ThirdPersonCam::kThrowLayer) layers.emplace_back(layer, weight);
+      if (layer == PlayerAnimatorLayers::kThrow) layers.emplace_back(layer, weight);
     }
     float layerWeight(int) const override { return 0; }
     void crossFadeInFixedTime(std::string_view, float) override {}
@@ -318,7 +319,7 @@ TEST_F(InteractionWorld, a_throw_flies_from_the_hand_and_its_landing_makes_a_sin
   tpc->anim = std::make_shared<ThrowLayer>(layers);
   hands->ThrowItem();
   EXPECT_TRUE(hands->isPerformingASpecialAction);
-  EXPECT_EQ(layers, (std::vector<std::pair<int, float>>{{8, 1.0f}}));
+  EXPECT_EQ(layers, (std::vector<std::pair<int, float>>{{PlayerAnimatorLayers::kThrow, 1.0f}}));
 
   hands->ThrowItemTrigger();  // the animation's throw event
   w.step();

@@ -314,6 +314,67 @@ INSTANTIATE_TEST_SUITE_P(
              }, kBox, 10, 3, +1}),
     [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
 
+// How grainy a region is: the mean distance of each pixel's luminance from its four
+// neighbours' mean. A smooth shade scores near 0, speckle high.
+double grain(const Bitmap& img, Region r) {
+  auto lum = [&](int x, int y) {
+    const std::uint8_t* p = img.at(x, y);
+    return 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
+  };
+  double s = 0;
+  long n = 0;
+  for (int y = r.y0 + 1; y < r.y1 - 1; ++y)
+    for (int x = r.x0 + 1; x < r.x1 - 1; ++x, ++n)
+      s += std::abs(lum(x, y) - 0.25 * (lum(x - 1, y) + lum(x + 1, y) + lum(x, y - 1) + lum(x, y + 1)));
+  return s / static_cast<double>(n);
+}
+
+// Close to the box's front foot: the floor along it and the box's lower front, where the
+// occlusion shades.
+constexpr Region kFoot{90, 85, 250, 130};
+
+TEST(RenderedLook, ambient_occlusion_shades_the_foot_of_a_wall_smoothly) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  Yard y;
+  ASSERT_TRUE(y.backend) << "the window did not open";
+  y.cam->transform().setPosition({0.5f, 1.1f, -2.2f});
+  y.cam->transform().lookAt(Vec3{0, 0.2f, -0.75f});
+  RenderPipeline::of(y.engine).ambientOcclusion.setActive(false);
+  y.frame();
+  Bitmap off = y.frame();
+  RenderPipeline::of(y.engine).ambientOcclusion.setActive(true);
+  y.frame();
+  Bitmap on = y.frame();
+  if (const char* dump = std::getenv("HV_WINDOW_TEST_DUMP")) {
+    ScreenCapture::writePng(off, std::string(dump) + "/ao-off.png");
+    ScreenCapture::writePng(on, std::string(dump) + "/ao-on.png");
+  }
+  EXPECT_LT(mean(on, kFoot, 3), mean(off, kFoot, 3)) << "the occlusion darkens the foot";
+  EXPECT_LT(grain(on, kFoot) - grain(off, kFoot), 0.25) << "the shade is speckled";
+}
+
+TEST(RenderedLook, depth_of_field_keeps_what_is_nearer_than_its_start_sharp) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  Yard y;
+  ASSERT_TRUE(y.backend) << "the window did not open";
+  y.frame();
+  Bitmap before = y.frame();
+  DepthOfField* d = y.volume->profile->get<DepthOfField>();
+  d->active = true;
+  // The box stands about 6.5 m from the camera; the blur begins behind it.
+  d->gaussianStart = 8;
+  d->gaussianEnd = 14;
+  y.frame();
+  Bitmap after = y.frame();
+  EXPECT_LT(meanDiff(before, after, kBox), 0.5) << "the subject in focus was blurred";
+  EXPECT_GT(meanDiff(before, after, {0, 30, 320, 60}), 0.2) << "the distance behind it is not blurred at all";
+}
+
+TEST(RenderedLook, motion_blur_is_off_in_the_default_look) {
+  Engine e(Yard::config());
+  EXPECT_FALSE(RenderPipeline::of(e).motionBlur.isActive()) << "it would smear the followed player with the world";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {

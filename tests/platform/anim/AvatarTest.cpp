@@ -3,6 +3,7 @@
 #include "platform/anim/AvatarBlinker.h"
 #include "platform/anim/AvatarLookAtHead.h"
 #include "platform/anim/BlendShapeProxy.h"
+#include "platform/anim/HumanoidBones.h"
 #include "platform/anim/SpringBoneHair.h"
 #include "support/TestWorld.h"
 
@@ -51,8 +52,8 @@ namespace {
 struct HeadRig {
   TestWorld w;
   GameObject* model = w.make("Model");
-  GameObject* neck = w.make("J_Bip_C_Neck", &model->transform());
-  GameObject* head = w.make(AvatarLookAtHead::kHeadBoneName, &neck->transform());
+  GameObject* neck = w.make(hv::humanoid::kNeck, &model->transform());
+  GameObject* head = w.make(hv::humanoid::kHead, &neck->transform());
   GameObject* target = w.make("Target");
   AvatarLookAtHead* look = model->addComponent<AvatarLookAtHead>();
   HeadRig() {

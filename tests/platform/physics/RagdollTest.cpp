@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/anim/HumanoidBones.h"
 #include "platform/physics/CharacterJoint.h"
 #include "platform/physics/Ragdoll.h"
 #include "tests/platform/physics/PhysicsFixtures.h"
@@ -20,23 +21,23 @@ GameObject* makeFigure(TestWorld& w, const std::string& name, const Vec3& at) {
     g->transform().setLocalPosition(local);
     return g;
   };
-  GameObject* hips = bone(rig, "J_Bip_C_Hips", {0, 1.0f, 0});
-  GameObject* rul = bone(hips, "J_Bip_R_UpperLeg", {-0.1f, -0.05f, 0});
-  bone(rul, "J_Bip_R_LowerLeg", {0, -0.45f, 0});
-  GameObject* lul = bone(hips, "J_Bip_L_UpperLeg", {0.1f, -0.05f, 0});
-  bone(lul, "J_Bip_L_LowerLeg", {0, -0.45f, 0});
-  GameObject* spine = bone(hips, "J_Bip_C_Spine", {0, 0.1f, 0});
-  GameObject* chest = bone(spine, "J_Bip_C_Chest", {0, 0.12f, 0});
-  GameObject* upper = bone(chest, "J_Bip_C_UpperChest", {0, 0.12f, 0});
-  GameObject* neck = bone(upper, "J_Bip_C_Neck", {0, 0.15f, 0});
-  bone(neck, "J_Bip_C_Head", {0, 0.08f, 0});
-  GameObject* ls = bone(upper, "J_Bip_L_Shoulder", {0.05f, 0.1f, 0});
-  GameObject* lua = bone(ls, "J_Bip_L_UpperArm", {0.1f, 0, 0});
-  bone(lua, "J_Bip_L_LowerArm", {0.25f, 0, 0});
-  GameObject* rs = bone(upper, "J_Bip_R_Shoulder", {-0.05f, 0.1f, 0});
-  GameObject* rua = bone(rs, "J_Bip_R_UpperArm", {-0.1f, 0, 0});
-  GameObject* rla = bone(rua, "J_Bip_R_LowerArm", {-0.25f, 0, 0});
-  bone(rla, "J_Bip_R_Hand", {-0.2f, 0, 0});
+  GameObject* hips = bone(rig, hv::humanoid::kHips, {0, 1.0f, 0});
+  GameObject* rul = bone(hips, hv::humanoid::kRightUpperLeg, {-0.1f, -0.05f, 0});
+  bone(rul, hv::humanoid::kRightLowerLeg, {0, -0.45f, 0});
+  GameObject* lul = bone(hips, hv::humanoid::kLeftUpperLeg, {0.1f, -0.05f, 0});
+  bone(lul, hv::humanoid::kLeftLowerLeg, {0, -0.45f, 0});
+  GameObject* spine = bone(hips, hv::humanoid::kSpine, {0, 0.1f, 0});
+  GameObject* chest = bone(spine, hv::humanoid::kChest, {0, 0.12f, 0});
+  GameObject* upper = bone(chest, hv::humanoid::kUpperChest, {0, 0.12f, 0});
+  GameObject* neck = bone(upper, hv::humanoid::kNeck, {0, 0.15f, 0});
+  bone(neck, hv::humanoid::kHead, {0, 0.08f, 0});
+  GameObject* ls = bone(upper, hv::humanoid::kLeftShoulder, {0.05f, 0.1f, 0});
+  GameObject* lua = bone(ls, hv::humanoid::kLeftUpperArm, {0.1f, 0, 0});
+  bone(lua, hv::humanoid::kLeftLowerArm, {0.25f, 0, 0});
+  GameObject* rs = bone(upper, hv::humanoid::kRightShoulder, {-0.05f, 0.1f, 0});
+  GameObject* rua = bone(rs, hv::humanoid::kRightUpperArm, {-0.1f, 0, 0});
+  GameObject* rla = bone(rua, hv::humanoid::kRightLowerArm, {-0.25f, 0, 0});
+  bone(rla, hv::humanoid::kRightHand, {-0.2f, 0, 0});
   return root;
 }
 
@@ -64,12 +65,12 @@ TEST(PhysicsRagdoll, building_gives_every_bone_a_body_and_every_bone_but_the_hip
   ASSERT_NE(rd, nullptr);
   for (int i = 0; i < kRagdollBoneCount; ++i) {
     auto b = static_cast<HumanBone>(i);
-    ASSERT_NE(rd->bone(b), nullptr) << Ragdoll::bonePath(b);
-    EXPECT_NE(rd->body(b), nullptr) << Ragdoll::bonePath(b);
+    ASSERT_NE(rd->bone(b), nullptr) << hv::humanoid::bonePath(b);
+    EXPECT_NE(rd->body(b), nullptr) << hv::humanoid::bonePath(b);
     EXPECT_NE(rd->bone(b)->gameObject().getComponent<Collider>(), nullptr);
     EXPECT_EQ(rd->bone(b)->gameObject().getComponent<CharacterJoint>() != nullptr, b != HumanBone::Hips);
   }
-  EXPECT_EQ(rd->bone(HumanBone::Head)->gameObject().name(), "J_Bip_C_Head");
+  EXPECT_EQ(rd->bone(HumanBone::Head)->gameObject().name(), hv::humanoid::kHead);
 }
 
 TEST(PhysicsRagdoll, collapses_onto_the_floor_in_one_piece) {
@@ -113,18 +114,18 @@ TEST(PhysicsRagdoll, a_saved_pose_set_back_stays_where_it_was_put) {
 TEST(PhysicsRagdoll, pose_is_copied_from_an_animated_model_by_name_and_by_child_index) {
   TestWorld w("physics-ragdoll-copy");
   GameObject* model = makeFigure(w, "Model", {2, 0, 0});
-  model->transform().find("Root/J_Bip_C_Hips/J_Bip_C_Spine")->setLocalRotation(Quat::euler(30, 0, 0));
+  model->transform().find(hv::humanoid::kSpinePath)->setLocalRotation(Quat::euler(30, 0, 0));
   GameObject* fig = makeFigure(w, "Body", {0, 0, 0});
   Ragdoll* rd = Ragdoll::build(*fig);
   rd->setKinematic(true);
   rd->copyPoseFrom(model->transform(), {0, 0, 2});
-  Transform* src = model->transform().find(Ragdoll::bonePath(HumanBone::Head));
+  Transform* src = model->transform().find(hv::humanoid::bonePath(HumanBone::Head));
   EXPECT_LT(Vec3::distance(rd->bone(HumanBone::Head)->position(), src->position()), 1e-4f);
 
   GameObject* other = makeFigure(w, "Other", {-3, 0, 0});
   Ragdoll::copyPoseByIndex(model->transform(), other->transform());
-  Transform* hand = other->transform().find("Root/J_Bip_C_Hips/J_Bip_C_Spine/J_Bip_C_Chest/J_Bip_C_UpperChest/J_Bip_R_Shoulder/J_Bip_R_UpperArm/J_Bip_R_LowerArm/J_Bip_R_Hand");
-  Transform* srcHand = model->transform().find("Root/J_Bip_C_Hips/J_Bip_C_Spine/J_Bip_C_Chest/J_Bip_C_UpperChest/J_Bip_R_Shoulder/J_Bip_R_UpperArm/J_Bip_R_LowerArm/J_Bip_R_Hand");
+  Transform* hand = other->transform().find(hv::humanoid::kRightHandPath);
+  Transform* srcHand = model->transform().find(hv::humanoid::kRightHandPath);
   ASSERT_TRUE(hand && srcHand);
   EXPECT_LT(Vec3::distance(hand->position(), srcHand->position()), 1e-4f);
 }
@@ -133,8 +134,8 @@ TEST(PhysicsRagdoll, a_hierarchy_missing_bones_still_builds_with_what_it_has) {
   TestWorld w("physics-ragdoll-partial");
   GameObject* root = w.make("Stub");
   GameObject* rig = w.make("Root", &root->transform());
-  GameObject* hips = w.make("J_Bip_C_Hips", &rig->transform());
-  GameObject* spine = w.make("J_Bip_C_Spine", &hips->transform());
+  GameObject* hips = w.make(hv::humanoid::kHips, &rig->transform());
+  GameObject* spine = w.make(hv::humanoid::kSpine, &hips->transform());
   spine->transform().setLocalPosition({0, 0.2f, 0});
   Ragdoll* rd = Ragdoll::build(*root);
   EXPECT_NE(rd->body(HumanBone::Hips), nullptr);
