@@ -9,11 +9,6 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 
-namespace {
-// Roughly a hand tool; the lying model is only something to find and to bounce.
-constexpr hv::Vec3 kToolColliderSize{0.3f, 0.1f, 0.3f};
-}  // namespace
-
 int WorldInteractionPhysics::overlapSphere(const hv::Vec3& c, float r, std::uint32_t mask, hv::Ref<hv::Component>* out, int capacity) {
   hv::PhysicsWorld* world = hv::PhysicsWorld::of(engine_);
   if (!world || capacity <= 0) return 0;

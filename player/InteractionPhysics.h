@@ -17,6 +17,8 @@ class GameObject;
 
 // What a tool lying in the world rubs and bounces with.
 inline constexpr hv::PhysicMaterial kThrownItemPhysicMaterial{0.6f, 0.2f};
+// The solid shape of a tool in the world: roughly a hand tool, something to find and to bounce.
+inline constexpr hv::Vec3 kToolColliderSize{0.3f, 0.1f, 0.3f};
 
 class InteractionPhysics {
  public:
