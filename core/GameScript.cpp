@@ -18,6 +18,8 @@
 #include "npc/PlaceToSit.h"
 #include "player/InteractionScript.h"
 #include "player/ItemInteractable.h"
+#include "player/AnimatorEventScript.h"
+#include "player/InteractionPhysics.h"
 #include "player/ToolInteractable.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/render/DecalProjector.h"
@@ -520,6 +522,14 @@ void GameScript::SpawnProps() {
           solid->setEnabled(false);
         }
       }
+    // A tool without a model of its own still needs a solid shape to rest on the floor.
+    bool solid = false;
+    for (auto* c : tool->getComponentsInChildren<hv::Collider>(true)) solid = solid || (!c->isTrigger && c->enabled());
+    if (!solid) {
+      auto* box = tool->addComponent<hv::BoxCollider>();
+      box->size = kToolColliderSize;
+      box->material = kThrownItemPhysicMaterial;
+    }
   }
 }
 
@@ -857,6 +867,11 @@ bool GameScript::PreparePlayer(const std::string& chname, bool isReviving, bool 
   if (animator) {
     animator->setKeepStateOnDisable(true);
     animator->loadController(playerController);
+    // The animations' events (the throw's release and end) are called on the animator's object.
+    hv::GameObject& animated = animator->gameObject();
+    auto* events = animated.getComponent<AnimatorEventScript>();
+    if (!events) events = animated.addComponent<AnimatorEventScript>();
+    events->interactionScript = interactionScript;
   }
   if (skirt) GetHandScript::CreateCensorshipSkirt(model);
   auto* hand = model->getComponent<GetHandScript>();

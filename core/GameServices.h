@@ -4,9 +4,10 @@
 // two side by side) never share a call, a recorder or a cached scene object.
 //
 // Each port is a small interface named after the subsystem that offers it. A port whose
-// subsystem the game has is served by it (the hint pop-ups); a port whose subsystem is still
-// to come is its base class, whose calls do nothing and whose questions answer "no", until
-// that subsystem puts its own in place when it starts. A test puts in a recorder to watch.
+// subsystem the game has is served by it (the hint pop-ups, the noise service); a port whose
+// subsystem is still to come is its base class, whose calls do nothing and whose questions
+// answer "no", until that subsystem puts its own in place when it starts. A test puts in a
+// recorder to watch.
 #include <memory>
 #include <optional>
 #include <string>
@@ -235,7 +236,7 @@ class GameServices {
   std::shared_ptr<SchoolHud> hud = std::make_shared<SchoolHud>();
   std::shared_ptr<PlayerModelFollowers> playerModel = std::make_shared<PlayerModelFollowers>();
   std::shared_ptr<Evidence> evidence = std::make_shared<Evidence>();
-  std::shared_ptr<Noise> noise = std::make_shared<Noise>();
+  std::shared_ptr<Noise> noise;
   std::shared_ptr<PlayerActions> actions = std::make_shared<PlayerActions>();
   std::shared_ptr<ActionButtons> buttons = std::make_shared<ActionButtons>();
   std::shared_ptr<Doors> doors = std::make_shared<Doors>();

@@ -798,6 +798,10 @@ ToolInteractable* InteractionScript::InstantiateTool(ToolRef tool, bool isBloody
   lying->isBloody = isBloody;
   lying->hasPlayersFingerprints = fingerprints;
   lying->dirtiness = isBloody ? WeaponEquipScript::kBloodyDirtiness : 0.0f;
+  // The model's own box is fitted round its pieces; the lying tool rests and flies on the one
+  // thrown-item box (with its bounce) instead, so two shapes never fight inside one body.
+  for (hv::Collider* c : obj->getComponentsInChildren<hv::Collider>(true))
+    if (!c->isTrigger) c->setEnabled(false);
   physics->addToolCollider(*obj);
   game().evidence->addToolEvidence(*lying);
   if (thrown) {

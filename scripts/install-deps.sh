@@ -7,7 +7,7 @@ PKGS=(
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev
   libimgui-dev libstb-dev
   libbullet-dev librecast-dev
-  nlohmann-json3-dev libfmt-dev libcpp-httplib-dev
+  nlohmann-json3-dev libfmt-dev libcli11-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri fonts-dejavu-core
 )

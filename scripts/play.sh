@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 ./scripts/build.sh release
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [[ " $* " != *" --headless "* ]]; then
-  echo "no display found: running headless" >&2
+  echo "no display found: running the game headless (no window); press Ctrl+C to stop it" >&2
   exec ./build/app/halvoreth --headless "$@"
 fi
 exec ./build/app/halvoreth "$@"

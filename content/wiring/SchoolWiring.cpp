@@ -9,6 +9,7 @@
 #include "content/wiring/GreyboxDresser.h"
 #include "core/GameScript.h"
 #include "core/GameServices.h"
+#include "npc/DistractingSoundScript.h"
 #include "platform/camera/FreeLookCamera.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -23,6 +24,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/ui/Canvas.h"
+#include "player/AnimatorEventScript.h"
 #include "player/ControllerInteractionLink.h"
 #include "player/InteractionScript.h"
 #include "player/PlayerHands.h"
@@ -143,6 +145,7 @@ Player placePlayer(hv::Engine& e) {
       hv::GameObject* model = e.createObject("GreyboxModel", &p.object->transform());
       auto* animator = model->addComponent<hv::Animator>();
       if (animator->loadController("Animators/Player")) p.controller->SetCharacterAnimator(animator);
+      model->addComponent<AnimatorEventScript>()->interactionScript = hv::refOf(p.hands);
     }
   }
   // The hub hands these on to every NPC it spawns and to the player's preparation.
@@ -204,6 +207,10 @@ void SchoolWiring::wire(hv::Engine& e) {
   if (GameScript* hub = e.findObjectOfType<GameScript>(); hub && tip && !hub->tipScript.alive()) hub->tipScript = hv::refOf(tip);
 
   if (!e.findObjectOfType<GreyboxDresser>(true)) e.createObject("GreyboxDresser")->addComponent<GreyboxDresser>();
+
+  // The player's noises (a thrown tool's landing, a blunt smash) go to the school's noise service.
+  if (!e.findObjectOfType<DistractingSoundScript>(true))
+    e.createObject(DistractingSoundScript::kObjectName)->addComponent<DistractingSoundScript>();
 }
 
 HV_DECORATE_SCENE("Game 1", doSchool);

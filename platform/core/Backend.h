@@ -4,9 +4,9 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/core/RunRegistry.h"
 
 namespace hv {
 
@@ -41,19 +41,5 @@ struct BackendRegistry {
 };
 
 std::unique_ptr<Backend> makeHeadlessBackend(Engine& e, const BackendOptions& o);
-
-// Lines of "key=value" the executable prints on exit; subsystems add their fields.
-struct StatusRegistry {
-  using Field = std::function<std::string(Engine&)>;
-  static void add(Field f);
-  static std::vector<Field>& fields();
-};
-
-// How the game starts once the engine is up (which scene, which entry). The game library sets
-// it; without one the menu scene is loaded.
-struct StartupRegistry {
-  using Hook = std::function<void(Engine&)>;
-  static Hook& hook();
-};
 
 }  // namespace hv

@@ -1,6 +1,7 @@
 #pragma once
 // The engine: the scene and component model, the frame loop, time, routines and the services
 // the game reaches. One engine runs at a time (tests make one per test); engines share nothing.
+#include <exception>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -88,12 +89,20 @@ class Engine {
   // builders can set every field of a hierarchy first (as templates and scenes are built).
   class AwakeBatch {
    public:
-    explicit AwakeBatch(Engine& e) : e_(e) { e_.awakeSuspend_++; }
-    ~AwakeBatch() { if (--e_.awakeSuspend_ == 0) e_.flushAwake(); }
+    explicit AwakeBatch(Engine& e) : e_(e), unwinding_(std::uncaught_exceptions()) { e_.awakeSuspend_++; }
+    // An awake that throws (a component whose asset is missing) ends the frame with that error,
+    // as it would outside a batch; while another error is already unwinding, the flush is
+    // left to the next batch so as not to end the process.
+    ~AwakeBatch() noexcept(false) {
+      if (--e_.awakeSuspend_ != 0) return;
+      if (std::uncaught_exceptions() > unwinding_) return;
+      e_.flushAwake();
+    }
     AwakeBatch(const AwakeBatch&) = delete;
     AwakeBatch& operator=(const AwakeBatch&) = delete;
    private:
     Engine& e_;
+    int unwinding_;
   };
 
   // ---- scenes ----------------------------------------------------------------------------

@@ -30,20 +30,4 @@ std::unique_ptr<Backend> makeHeadlessBackend(Engine&, const BackendOptions& o) {
   return std::make_unique<HeadlessBackend>(o.fixedFrameTime, o.screenshotPath);
 }
 
-BackendFactory& BackendRegistry::window() {
-  static BackendFactory f;
-  return f;
-}
-
-void StatusRegistry::add(Field f) { fields().push_back(std::move(f)); }
-std::vector<StatusRegistry::Field>& StatusRegistry::fields() {
-  static std::vector<Field> v;
-  return v;
-}
-
-StartupRegistry::Hook& StartupRegistry::hook() {
-  static Hook h;
-  return h;
-}
-
 }  // namespace hv

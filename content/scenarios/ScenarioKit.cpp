@@ -1,0 +1,106 @@
+#include "content/scenarios/ScenarioKit.h"
+
+#include <cmath>
+
+#include "core/GameScript.h"
+#include "core/InGameTime.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scenario.h"
+#include "platform/input/InputSystem.h"
+#include "player/InteractionScript.h"
+
+namespace scenariokit {
+
+hv::InputDevices& devices(hv::Engine& e) {
+  auto* input = e.system<hv::InputSystem>();
+  if (!input) throw std::runtime_error("the engine has no input system to play a scenario with");
+  return input->devices();
+}
+
+hv::GameObject* player(hv::Engine& e) {
+  GameScript* hub = GameScript::Singleton(e);
+  return hub ? hub->player.live() : nullptr;
+}
+
+InteractionScript* hands(hv::Engine& e) {
+  GameScript* hub = GameScript::Singleton(e);
+  return hub ? hub->interactionScript.live() : nullptr;
+}
+
+InGameTime* clock(hv::Engine& e) { return e.findObjectOfType<InGameTime>(); }
+
+bool schoolDayRunning(hv::Engine& e) {
+  GameScript* hub = GameScript::Singleton(e);
+  InGameTime* c = clock(e);
+  return hub && hub->sceneEntries > 0 && !hub->listofnpcs.empty() && c && c->IsStarted() && hands(e) && player(e);
+}
+
+void placePlayer(hv::Engine& e, const hv::Vec3& at, const hv::Vec3& facing) {
+  hv::GameObject* p = player(e);
+  if (!p) throw std::runtime_error("there is no player to place");
+  p->transform().setPosition(at);
+  p->transform().setRotation(hv::Quat::lookRotation({facing.x, 0, facing.z}));
+}
+
+hv::Routine waitForSchoolDay(hv::Scenario* s) {
+  s->expect("the school day to start");
+  hv::Engine* e = &s->engine();
+  auto running = [e] { return schoolDayRunning(*e); };
+  co_await hv::WaitUntil(running);
+}
+
+hv::Routine tapKey(hv::Scenario* s, hv::Key key) {
+  hv::InputDevices& dev = devices(s->engine());
+  dev.setKey(key, true);
+  co_await hv::NextFrame();
+  dev.setKey(key, false);
+  co_await hv::NextFrame();
+}
+
+hv::Routine walkTo(hv::Scenario* s, hv::Ref<hv::GameObject> target, float within) {
+  hv::Engine& e = s->engine();
+  hv::InputDevices& dev = devices(e);
+  const hv::Key keys[] = {hv::Key::W, hv::Key::A, hv::Key::S, hv::Key::D};
+  auto release = [&dev, &keys] {
+    for (hv::Key k : keys) dev.setKey(k, false);
+  };
+  for (;;) {
+    hv::GameObject* me = player(e);
+    hv::GameObject* goal = target.live();
+    if (!me || !goal) break;
+    hv::Vec3 to = goal->transform().position() - me->transform().position();
+    to.y = 0;
+    if (to.length() <= within) break;
+    // The keys move the player relative to the camera, so steer by the camera's view.
+    hv::GameObject* cam = e.findWithTag("MainCamera");
+    hv::Transform& view = cam ? cam->transform() : me->transform();
+    hv::Vec3 fwd = view.forward(), right = view.right();
+    fwd.y = 0;
+    right.y = 0;
+    fwd = fwd.normalized();
+    right = right.normalized();
+    hv::Vec3 dir = to.normalized();
+    float ahead = hv::Vec3::dot(dir, fwd), side = hv::Vec3::dot(dir, right);
+    dev.setKey(hv::Key::W, ahead > 0.38f);
+    dev.setKey(hv::Key::S, ahead < -0.38f);
+    dev.setKey(hv::Key::D, side > 0.38f);
+    dev.setKey(hv::Key::A, side < -0.38f);
+    co_await hv::NextFrame();
+  }
+  release();
+  co_await hv::NextFrame();
+}
+
+std::string slotsField(const InteractionScript& h) {
+  std::string out;
+  for (int i = 0; i < InteractionScript::kSlotCount; ++i) {
+    const Slot& slot = h.slots[static_cast<std::size_t>(i)];
+    if (i == InteractionScript::kHandsSlot && !h.fifthSlotVisible && !slot.DoesContainItem()) continue;
+    if (!out.empty()) out += ",";
+    out += slot.DoesContainItem() && slot.tool ? slot.tool->toolName : "-";
+  }
+  return out;
+}
+
+}  // namespace scenariokit

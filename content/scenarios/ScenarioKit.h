@@ -1,0 +1,46 @@
+#pragma once
+// What every scenario uses: the input devices it presses, the fixtures it may set (the player's
+// place, the clock), and the waits on what a player could see (the school day running, the
+// player within reach of something). Routines take their arguments by value.
+#include <string>
+
+#include "platform/core/Math.h"
+#include "platform/core/Object.h"
+#include "platform/core/Routine.h"
+#include "platform/input/InputDevices.h"
+
+namespace hv {
+class Engine;
+class GameObject;
+class Scenario;
+}  // namespace hv
+class InGameTime;
+class InteractionScript;
+
+namespace scenariokit {
+
+hv::InputDevices& devices(hv::Engine& e);
+
+// The school day as a player meets it: the hub entered, the NPCs spawned, the clock running and
+// the player's hands in place.
+bool schoolDayRunning(hv::Engine& e);
+hv::GameObject* player(hv::Engine& e);
+InteractionScript* hands(hv::Engine& e);
+InGameTime* clock(hv::Engine& e);
+
+// Fixture: the player stands at `at` looking along `facing` (on the ground plane).
+void placePlayer(hv::Engine& e, const hv::Vec3& at, const hv::Vec3& facing);
+
+// Waits for the school day to run (the scenario's time limit ends a day that never starts).
+hv::Routine waitForSchoolDay(hv::Scenario* s);
+// A key pressed for one frame and released in the next.
+hv::Routine tapKey(hv::Scenario* s, hv::Key key);
+// Walks the player with W A S D, steering by what the camera shows, until it stands within
+// `within` metres (on the ground plane) of the target; the target gone ends the walk.
+hv::Routine walkTo(hv::Scenario* s, hv::Ref<hv::GameObject> target, float within);
+
+// The tool slots as the slot tab shows them: "Knife,-,-,-" (the fifth, big tool's slot last
+// when it shows).
+std::string slotsField(const InteractionScript& hands);
+
+}  // namespace scenariokit

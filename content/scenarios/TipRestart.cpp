@@ -1,0 +1,90 @@
+// An arrest tip stops the school day; the player moves to its button with the keyboard and
+// presses it, and the day starts again at 8:00.
+#include <fmt/format.h>
+
+#include "content/scenarios/ScenarioKit.h"
+#include "core/GameScript.h"
+#include "core/InGameTime.h"
+#include "core/InfoHandlerScript.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scenario.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/UiEventSystem.h"
+#include "ui/TipScript.h"
+
+namespace {
+
+using namespace scenariokit;
+
+// Well into the morning, so that a day started afresh at 8:00 is told apart from one that went on.
+constexpr int kArrestHour = 9, kArrestMinute = 30;
+constexpr int kDayStart = 800;
+constexpr int kMostPresses = 6;
+
+bool tipShowing(const TipScript* tip) { return tip && tip->isOnScreen && tip->gameObject().activeInHierarchy(); }
+
+hv::Routine play(hv::Scenario* s) {
+  hv::Engine& e = s->engine();
+  hv::RoutineHandle day = s->startRoutine(waitForSchoolDay(s));
+  co_await day;
+  GameScript* hub = GameScript::Singleton(e);
+  hv::Ref<GameScript> firstDay(hub);
+  clock(e)->SetTimeManually(kArrestHour, kArrestMinute);
+  s->expect("the clock to move on to the fixture's time");
+  auto moved = [&e] { return clock(e) && clock(e)->worldTime >= kArrestHour * 100 + kArrestMinute; };
+  co_await hv::WaitUntil(moved);
+
+  // The arrest, as a teacher who caught the player makes it: the tip with the restart task.
+  TipScript* tip = hub->tipScript.live();
+  if (!tip) {
+    s->fail("the school has no tip window");
+    co_return;
+  }
+  tip->OpenTipWindow(hub->LocString("Arrested"), TipScript::ButtonTask::RestartGame);
+  s->expect("the arrest tip on screen");
+  hv::Ref<TipScript> tipRef(tip);
+  auto shown = [tipRef] { return tipShowing(tipRef.live()); };
+  co_await hv::WaitUntil(shown);
+  int tips = 1;
+  s->setField("tips", std::to_string(tips));
+
+  // The arrow keys walk to the window's button (outlined once chosen); Enter presses it.
+  auto* events = e.system<hv::UiEventSystem>();
+  hv::Button* button = tip->tipButton.get();
+  if (!events || !button) {
+    s->fail("the tip window has no button to press");
+    co_return;
+  }
+  hv::GameObject* buttonObject = &button->gameObject();
+  s->expect("the tip's button chosen with the arrow keys");
+  for (int i = 0; i < kMostPresses && events->selectedGameObject() != buttonObject; ++i) {
+    hv::RoutineHandle press = s->startRoutine(tapKey(s, hv::Key::DownArrow));
+    co_await press;
+  }
+  if (events->selectedGameObject() != buttonObject) {
+    s->fail(fmt::format("{} presses of the down arrow never chose the tip's button", kMostPresses));
+    co_return;
+  }
+  s->expect("the day to restart after Enter on the tip's button");
+  hv::RoutineHandle enter = s->startRoutine(tapKey(s, hv::Key::Enter));
+  co_await enter;
+
+  auto restarted = [&e, firstDay] {
+    GameScript* now = GameScript::Singleton(e);
+    return !firstDay.alive() && now && schoolDayRunning(e) && clock(e)->worldTime == kDayStart;
+  };
+  co_await hv::WaitUntil(restarted);
+  InfoHandlerScript* handler = InfoHandlerScript::Singleton(e);
+  s->setField("day", std::to_string(handler ? handler->dayCount : -1));
+  // A tip still up in the new day would be a second one the player has to answer.
+  TipScript* fresh = GameScript::Singleton(e)->tipScript.live();
+  if (tipShowing(fresh)) s->setField("tips", std::to_string(tips + 1));
+  s->pass();
+}
+
+}  // namespace
+
+HV_REGISTER_SCENARIO(tipRestart, "tip-restart",
+                     "an arrest tip arrives; the player chooses its button with the arrow keys and presses Enter; the day restarts at 8:00",
+                     120, [](hv::Scenario& s) { return play(&s); });

@@ -1,0 +1,12 @@
+#include "player/AnimatorEventScript.h"
+
+#include "player/InteractionScript.h"
+
+void AnimatorEventScript::awake() {
+  bindMessage(kThrowReleaseEvent, [this](const hv::MessageArg&) {
+    if (auto* hands = interactionScript.live()) hands->ThrowItemTrigger();
+  });
+  bindMessage(kThrowEndEvent, [this](const hv::MessageArg&) {
+    if (auto* hands = interactionScript.live()) hands->ThrowItemProcessEnd();
+  });
+}

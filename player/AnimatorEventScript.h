@@ -1,0 +1,18 @@
+#pragma once
+// On the player's model, beside its animator: the events the model's animations call at fixed
+// frames. The throw's release and end reach the interaction component here; footsteps and the
+// attack sounds join once their clips are in the game.
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+
+class InteractionScript;
+
+class AnimatorEventScript : public hv::Component {
+ public:
+  static inline const char* kThrowReleaseEvent = "ThrowItemAction";
+  static inline const char* kThrowEndEvent = "ThrowItemActionEnd";
+
+  hv::Ref<InteractionScript> interactionScript;
+
+  void awake() override;
+};

@@ -1,0 +1,69 @@
+// Every registered scenario, played by the built game headless, ends with the status fields its
+// capability promises. A new scenario adds its row; one without a row fails here.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/RunGame.h"
+#include "support/TestWorld.h"
+
+namespace {
+
+hvtest::GameRunOptions withTimeout(double seconds) {
+  hvtest::GameRunOptions o;
+  o.timeoutSeconds = seconds;
+  return o;
+}
+
+// Fields each scenario's status line must carry (besides errors=0 and a zero exit).
+const std::map<std::string, std::vector<std::string>> kExpected = {
+    {"pick-up-and-throw", {"picked=Knife@1", "slots=-,-,-,-", "thrown=1", "noise=1"}},
+    {"tip-restart", {"clock=0800", "day=1", "tips=1"}},
+};
+
+std::vector<std::string> listedScenarios() {
+  auto r = hvtest::runGame({"--scenario", "list"});
+  std::vector<std::string> names;
+  std::istringstream lines(r.out);
+  for (std::string line; std::getline(lines, line);)
+    if (!line.empty()) names.push_back(line.substr(0, line.find(' ')));
+  return names;
+}
+
+std::string lastLine(std::string s) {
+  while (!s.empty() && s.back() == '\n') s.pop_back();
+  auto nl = s.find_last_of('\n');
+  return nl == std::string::npos ? s : s.substr(nl + 1);
+}
+
+}  // namespace
+
+TEST(Scenarios, every_registered_scenario_ends_with_the_status_fields_of_its_capability) {
+  auto names = listedScenarios();
+  ASSERT_FALSE(names.empty()) << "--scenario list printed no scenario";
+  for (const auto& name : names) {
+    SCOPED_TRACE(name);
+    auto expected = kExpected.find(name);
+    EXPECT_NE(expected, kExpected.end()) << "scenario '" << name << "' has no expected status fields in this test's table";
+    auto data = hvtest::freshDir("scenario-" + name);
+    auto r = hvtest::runGame({"--headless", "--scenario", name, "--seed", "1", "--data-dir", data}, withTimeout(240));
+    EXPECT_TRUE(r.ok()) << r.err;
+    std::string status = lastLine(r.out);
+    EXPECT_NE(status.find(" scenario=" + name), std::string::npos) << status;
+    EXPECT_NE(status.find(" errors=0"), std::string::npos) << status << "\n" << r.err;
+    if (expected == kExpected.end()) continue;
+    for (const auto& field : expected->second)
+      EXPECT_NE(status.find(" " + field), std::string::npos) << "no " << field << " in: " << status;
+  }
+}
+
+TEST(Scenarios, a_scenario_cut_short_before_its_end_condition_fails_the_run) {
+  auto data = hvtest::freshDir("scenario-cut-short");
+  auto r = hvtest::runGame({"--headless", "--scenario", "tip-restart", "--frames", "5", "--data-dir", data});
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  EXPECT_NE(r.err.find("scenario 'tip-restart' failed: the run ended before the scenario did"), std::string::npos) << r.err;
+  EXPECT_NE(lastLine(r.out).find("errors=1"), std::string::npos) << r.out;
+}
