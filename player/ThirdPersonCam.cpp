@@ -68,7 +68,6 @@ void ThirdPersonCam::onDisable() {
 }
 
 void ThirdPersonCam::start() {
-  started_ = true;
   if (!scriptRefs.interactionScript.alive()) scriptRefs.interactionScript = hv::refOf(getComponent<InteractionScript>());
   gravity = true;
   m_shyLevel = 0;

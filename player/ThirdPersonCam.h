@@ -253,7 +253,6 @@ class ThirdPersonCam : public hv::Component {
   hv::Ref<hv::GameObject> m_headTransform;
   hv::Ref<hv::GameObject> m_spineTransform;
   hv::RoutineHandle selfieRoutine_;
-  bool started_ = false;
   int crouchSubscription_ = 0;
   int screenshotSubscription_ = 0;
 };
