@@ -113,8 +113,11 @@ hv::Routine play(hv::Scenario* s) {
 
   s->expect(fmt::format("the prompt's bar to fill to {} while the interaction key is held", kHoldFill));
   dev.setKey(hv::Key::Q, true);
-  auto halfHeld = [&e] { return promptFill(e) >= kHoldFill || !promptOffers(e, kToolName); };
-  co_await hv::WaitUntil(halfHeld);
+  // Read at the end of the frame, after the prompt has drawn its bar, so the bar ends as the last
+  // frame shows it, however long a frame is.
+  do {
+    co_await hv::WaitEndOfFrame();
+  } while (promptFill(e) < kHoldFill && promptOffers(e, kToolName));
   if (!promptOffers(e, kToolName)) {
     s->fail(fmt::format("the prompt stopped offering the {} while the key was held", kToolName));
     co_return;
