@@ -3,6 +3,7 @@
 #include <set>
 
 #include "platform/anim/HumanoidBones.h"
+#include "platform/data/Localization.h"
 #include "player/InteractionScript.h"
 #include "player/ItemScript.h"
 #include "player/ListOfTools.h"
@@ -27,6 +28,8 @@ TEST(ToolsList, the_asset_loads_whole_with_every_fixed_tool_in_its_place) {
     EXPECT_TRUE(ids.insert(t->toolID).second) << t->toolName;
     EXPECT_FALSE(t->toolModel.empty()) << t->toolName;
     EXPECT_FALSE(t->toolLogo.empty()) << t->toolName;
+    // The prompt names the tool from the string table; a missing entry shows the bare key.
+    EXPECT_TRUE(w.engine.localization().hasEntry("Tools", t->toolLocName)) << t->toolName;
   }
   struct Fixed {
     int id;
