@@ -68,7 +68,7 @@ hv::Routine play(hv::Scenario* s) {
 
   s->expect(fmt::format("the note about the rival at {:04d}", kNoteTime));
   auto noteUp = [&e] {
-    GameScript* hub = GameScript::Singleton();
+    GameScript* hub = GameScript::Singleton(e);
     return hub && hub->victimWindowShowing;
   };
   co_await hv::WaitUntil(noteUp);
@@ -94,7 +94,7 @@ hv::Routine play(hv::Scenario* s) {
   hv::RoutineHandle enter = s->startRoutine(tapKey(s, hv::Key::Enter));
   co_await enter;
   auto noteGone = [&e] {
-    GameScript* hub = GameScript::Singleton();
+    GameScript* hub = GameScript::Singleton(e);
     return hub && !hub->victimWindowShowing;
   };
   co_await hv::WaitUntil(noteGone);
