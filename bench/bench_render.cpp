@@ -20,7 +20,6 @@
 #include "platform/render/QualitySettings.h"
 #include "platform/sdl/SdlBackend.h"
 #include "core/GameScript.h"
-#include "core/HubServices.h"
 #include "npc/Interactable.h"
 #include "platform/nav/NavMeshAgent.h"
 
@@ -68,7 +67,6 @@ void buildYard(hv::Engine& e) {
 
 // Starts a new game as the executable does and waits for the school day to stand.
 GameScript* startSchool(hv::Engine& e, hv::Backend& backend) {
-  HubServices::reset();
   auto& hook = hv::StartupRegistry::hook();
   if (!hook) return nullptr;
   hook(e);
@@ -76,7 +74,7 @@ GameScript* startSchool(hv::Engine& e, hv::Backend& backend) {
     backend.pumpEvents();
     e.step(1.0 / 60.0);
     backend.endFrame();
-    GameScript* hub = GameScript::Singleton();
+    GameScript* hub = GameScript::Singleton(e);
     if (hub && hub->sceneEntries > 0 && !hub->listofnpcs.empty() && hub->player.alive()) return hub;
   }
   return nullptr;
@@ -152,7 +150,6 @@ void BM_RenderSchool(benchmark::State& state) {
   gatherNpcsInView(*hub);
   run.measure(state, 30);
   state.counters["npcs"] = static_cast<double>(hub->listofnpcs.size());
-  HubServices::reset();
 }
 BENCHMARK(BM_RenderSchool)->Arg(0)->Arg(2)->Arg(5)->Iterations(60)->UseRealTime()->Unit(benchmark::kMillisecond);
 

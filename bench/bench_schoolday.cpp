@@ -30,7 +30,7 @@ void BM_WholeSchoolDay(benchmark::State& state) {
       if (clock && clock->IsStarted() && clock->worldTime >= 1600) break;
     }
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    GameScript* hub = GameScript::Singleton();
+    GameScript* hub = GameScript::Singleton(engine);
     state.counters["frames"] = static_cast<double>(frames);
     state.counters["wall_s"] = wall;
     state.counters["sim_per_real"] = frames * dt / wall;

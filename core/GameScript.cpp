@@ -1,6 +1,7 @@
 #include "core/GameScript.h"
 
-#include "core/HubServices.h"
+#include "core/GameServices.h"
+#include "core/SceneSingleton.h"
 #include "core/InGameTime.h"
 #include "core/InfoHandlerScript.h"
 #include "core/MaterialRenderer.h"
@@ -47,22 +48,7 @@
 #include "platform/data/Localization.h"
 #include "platform/data/Resources.h"
 
-namespace {
-hv::Ref<GameScript>& cachedHub() {
-  static hv::Ref<GameScript> r;
-  return r;
-}
-}  // namespace
-
-GameScript* GameScript::Singleton() {
-  auto& c = cachedHub();
-  if (auto* h = c.live()) return h;
-  auto* e = hv::Engine::currentOrNull();
-  if (!e) return nullptr;
-  auto* found = e->findObjectOfType<GameScript>(true);
-  c = hv::Ref<GameScript>(found);
-  return found;
-}
+GameScript* GameScript::Singleton(hv::Engine& e) { return SceneSingletons::of<GameScript>(e, true); }
 
 std::string GameScript::LocString(const std::string& key) { return engine().localization().get(locStringTable, key); }
 
@@ -103,7 +89,7 @@ void GameScript::StartNewGame(std::string charName, std::vector<std::string> dea
   AddOutlinesToTools(1);
   // A character that cannot be built has already sent the run back to the menu.
   if (!PreparePlayer(charName, false, false)) return;
-  auto& hs = HubServices::get();
+  GameServices& hs = GameServices::of(engine());
   if (auto* controller = playerscript.live()) controller->SetSanity(ThirdPersonCam::kMaxSanity);
   MarkAlreadyDeadNPCS();
   CleanBloodFromMaterials();
@@ -143,7 +129,7 @@ void GameScript::StartNewGame(std::string charName, std::vector<std::string> dea
     }
     startReputation = carriedReputation;
   }
-  if (hs.setReputation) hs.setReputation(startReputation);
+  hs.hud->setReputation(startReputation);
 
   CheckIfShouldAddControlledPuppet();
   SetSecurityLevel();
@@ -153,7 +139,7 @@ void GameScript::StartNewGame(std::string charName, std::vector<std::string> dea
     for (const std::string& name : h->completedTasks)
       if (auto def = allNPCDefinitions->Find(name)) completedTasks.push_back(def);
   currentGamePlace = CurrentPlace::School;
-  if (hs.applySceneSettings) hs.applySceneSettings();
+  hs.hud->applySceneSettings();
   if (auto* clock = gameTimeScript.live())
     clock->StartClock(8, 0);
   else
@@ -161,13 +147,13 @@ void GameScript::StartNewGame(std::string charName, std::vector<std::string> dea
   CheckDevice();
   RememberOutlineSetting(0);
   ShowStartBackground(GetCurrentDayName(day), std::to_string(GetCurrentDayNumber(day)));
-  if (hs.startSchoolAds) hs.startSchoolAds();
+  hs.ads->startSchoolAds();
 }
 
 void GameScript::LoadGame(std::string savename) {
   enteredBy = "LoadGame";
   sceneEntries++;
-  infoHandler = hv::Ref<InfoHandlerScript>(InfoHandlerScript::Singleton());
+  infoHandler = hv::Ref<InfoHandlerScript>(InfoHandlerScript::Singleton(engine()));
   currentGamePlace = CurrentPlace::School;
   hv::Log::info("school save '{}' asked for", savename);
 }
@@ -176,7 +162,7 @@ void GameScript::LoadGirlRoomScene(std::string characterName, bool isFirstDay, i
   enteredBy = "LoadGirlRoomScene";
   sceneEntries++;
   engine().setTimeScale(1);
-  infoHandler = hv::Ref<InfoHandlerScript>(InfoHandlerScript::Singleton());
+  infoHandler = hv::Ref<InfoHandlerScript>(InfoHandlerScript::Singleton(engine()));
   AddOutlinesToTools(0);
   rampageDay = day;
   if (!PreparePlayer(characterName, false, true)) return;
@@ -187,7 +173,7 @@ void GameScript::LoadGirlRoomScene(std::string characterName, bool isFirstDay, i
 void GameScript::LoadTownScene(std::string characterName, int day) {
   enteredBy = "LoadTownScene";
   sceneEntries++;
-  infoHandler = hv::Ref<InfoHandlerScript>(InfoHandlerScript::Singleton());
+  infoHandler = hv::Ref<InfoHandlerScript>(InfoHandlerScript::Singleton(engine()));
   rampageDay = day;
   if (!PreparePlayer(characterName, false, true)) return;
   RememberOutlineSetting(1);
@@ -296,9 +282,8 @@ void GameScript::ApplyRelationship(Interactable& npc) {
       break;
     }
   if (relationship < 0 || relationship > 2) return;
+  // The NPC tells the phone's contact list itself.
   npc.SetRelationship(relationship);
-  auto& hs = HubServices::get();
-  if (hs.setRelationshipInStudentList) hs.setRelationshipInStudentList(npc.npc->npcName, relationship);
 }
 
 hv::GameObject* GameScript::AddKeyToNPC(int keyType, hv::GameObject* model) {
@@ -501,9 +486,8 @@ int GameScript::GetCurrentDayNumber(int day) {
 }
 
 void GameScript::ApplyGamePlayChangesToGame(bool withCamera) {
-  infoHandler = hv::Ref<InfoHandlerScript>(InfoHandlerScript::Singleton());
-  auto& hs = HubServices::get();
-  if (hs.applyGamePlayChanges) hs.applyGamePlayChanges(withCamera);
+  infoHandler = hv::Ref<InfoHandlerScript>(InfoHandlerScript::Singleton(engine()));
+  GameServices::of(engine()).hud->applyGamePlayChanges(withCamera);
   if (auto* i = interactionScript.live()) i->canAttendClasses = true;
   if (withCamera) ChangeMyRivalText();
 }
@@ -557,7 +541,7 @@ ToolInteractable* GameScript::InstantiateTool(const ToolRef& tool, const hv::Vec
   if (!obj) obj = engine().createObject(tool->toolName);
   auto* interactable = obj->addComponent<ToolInteractable>();
   interactable->tool = tool;
-  if (auto& add = HubServices::get().addToolEvidence) add(*interactable);
+  GameServices::of(engine()).evidence->addToolEvidence(*interactable);
   obj->setName(tool->toolName);
   obj->setLayer(kToolLayer);
   obj->setTag("Tool");
@@ -596,9 +580,8 @@ void GameScript::SetSecurityLevel() {
   int earlier = static_cast<int>(deadStudents.size()) - static_cast<int>(listOfStudentsWhoDiedThisDay.size());
   if (earlier < kCamerasFromDeaths) return;
   auto& res = engine().resources();
-  auto& hs = HubServices::get();
   securityLevel = earlier >= kDetectorsFromDeaths ? 2 : 1;
-  if (hs.setSecurityLevel) hs.setSecurityLevel(securityLevel);
+  GameServices::of(engine()).evidence->setSecurityLevel(securityLevel);
   if (res.hasTemplate(securityCamerasPath)) res.instantiate(securityCamerasPath);
   if (securityLevel == 2 && res.hasTemplate(metalDetectorsPath)) res.instantiate(metalDetectorsPath);
 }
@@ -606,7 +589,7 @@ void GameScript::SetSecurityLevel() {
 void GameScript::AssignRivalObjective() {
   if (auto* r = rival.live()) {
     std::string text = engine().localization().format(locObjectivesTable, "GetRidOf", {r->npc->npcName});
-    if (auto& set = HubServices::get().setMainObjective) set(text);
+    GameServices::of(engine()).hud->setMainObjective(text);
     return;
   }
   startRoutine(WaitUntilRivalIsNotNull());
@@ -615,12 +598,11 @@ void GameScript::AssignRivalObjective() {
 hv::Routine GameScript::WaitUntilRivalIsNotNull() {
   co_await hv::WaitUntil([this] { return rival.live() != nullptr; });
   std::string text = engine().localization().format(locObjectivesTable, "GetRidOf", {rival->npc->npcName});
-  if (auto& set = HubServices::get().setObjectiveTitle) set(text);
+  GameServices::of(engine()).hud->setObjectiveTitle(text);
 }
 
 void GameScript::DefineGamemode(GameMode mode) {
   auto* h = infoHandler.live();
-  auto& hs = HubServices::get();
   if (h && h->dayCount == 2)
     if (auto* e = exams.live()) e->setActive(true);
   if (mode == GameMode::Yangire) {
@@ -641,7 +623,7 @@ void GameScript::DefineGamemode(GameMode mode) {
       n.textLocalized = LocString("SenpaiThankfulMessage");
       clock->SendNotification(n);
     }
-    if (hs.initializeAppointment) hs.initializeAppointment();
+    GameServices::of(engine()).hud->initializeAppointment();
   } else if (h->senpaiAttractionLevel == 2 && !h->senpaiEndingBroken) {
     h->neededHelp = NeededHelp::LoveLetter;
   }
@@ -705,14 +687,14 @@ void GameScript::SendFirstRivalNotifications() {
 }
 
 void GameScript::GetFemaleRival() {
-  auto pick = MathExtension::PickRandomValue(static_cast<int>(aliveFemaleStudents.size()));
+  auto pick = MathExtension::PickRandomValue(engine(), static_cast<int>(aliveFemaleStudents.size()));
   if (!pick) return;
   rival = aliveFemaleStudents[*pick];
   rivalInfo = rival.live() ? rival->npc : nullptr;
 }
 
 void GameScript::GetRandomRival() {
-  auto pick = MathExtension::PickRandomValue(static_cast<int>(listOfNpcsExcludingTeachers.size()));
+  auto pick = MathExtension::PickRandomValue(engine(), static_cast<int>(listOfNpcsExcludingTeachers.size()));
   if (!pick) return;
   rival = listOfNpcsExcludingTeachers[*pick];
   rivalInfo = rival.live() ? rival->npc : nullptr;
@@ -737,10 +719,10 @@ void GameScript::CheckIfShouldAddControlledPuppet() {
   auto& puppet = h->controlledPuppetCharacterInfo;
   if (!puppet.characterInformation) {
     puppet.characterInformation = allNPCDefinitions ? allNPCDefinitions->Find(puppet.characterName)
-                                                    : StaticFunctions::GetNPCFromListOfNPCS(puppet.characterName);
+                                                    : StaticFunctions::GetNPCFromListOfNPCS(engine(), puppet.characterName);
     if (!puppet.characterInformation) {
       hv::Log::warning("the controlled puppet '{}' has no definition; it stays at home", puppet.characterName);
-      HubServices::get().hint(HintNumber::Error);
+      GameServices::of(engine()).hint(HintText::Error);
       return;
     }
   }
@@ -760,9 +742,7 @@ void GameScript::OpenVictimWindow(const std::string& image, const std::string& t
     controller->halted = true;
     controller->ToggleThirdPersonCamera(false);
   }
-  auto& hs = HubServices::get();
-  if (hs.victimWindowHolds) hs.victimWindowHolds(true);
-  if (hs.openVictimWindow) hs.openVictimWindow(image, text);
+  GameServices::of(engine()).pauseMenu->victimWindowHolds(true);
 }
 
 void GameScript::CloseVictimWindow() {
@@ -770,7 +750,6 @@ void GameScript::CloseVictimWindow() {
     if (auto* clips = w->getComponent<hv::ClipPlayer>(); clips && clips->clipLength("Game_TaskButtons_Close") > 0) clips->play("Game_TaskButtons_Close");
   if (auto* t = victimText.live()) t->setText("");
   victimWindowShowing = false;
-  auto& hs = HubServices::get();
   auto* interaction = interactionScript.live();
   if (interaction && interaction->isTalking) return;
   if (interaction) interaction->CanInteract = true;
@@ -778,7 +757,7 @@ void GameScript::CloseVictimWindow() {
     controller->halted = false;
     controller->ToggleThirdPersonCamera(true);
   }
-  if (hs.victimWindowHolds) hs.victimWindowHolds(false);
+  GameServices::of(engine()).pauseMenu->victimWindowHolds(false);
 }
 
 // ---- the player's model -----------------------------------------------------------------------
@@ -795,7 +774,7 @@ std::string GameScript::GetLoadedCharacterObject(bool withGloves) {
     auto& info = h->mindControlledCharacterInfo;
     if (!info.characterInformation)
       info.characterInformation = allNPCDefinitions ? allNPCDefinitions->Find(info.characterName)
-                                                    : StaticFunctions::GetNPCFromListOfNPCS(info.characterName);
+                                                    : StaticFunctions::GetNPCFromListOfNPCS(engine(), info.characterName);
     if (info.characterInformation) {
       isPlayingAsMindControlled = true;
       mindControlledCharacterName = info.characterInformation->npcName;
@@ -817,9 +796,9 @@ std::string GameScript::GetLoadedCharacterRagdollObject() {
 
 bool GameScript::PreparePlayer(const std::string& chname, bool isReviving, bool isInRoom) {
   auto& res = engine().resources();
-  auto& hs = HubServices::get();
+  GameServices& hs = GameServices::of(engine());
   auto* h = infoHandler.live();
-  if (!h) h = InfoHandlerScript::Singleton();
+  if (!h) h = InfoHandlerScript::Singleton(engine());
   // Names come from saves and the cross-scene state, so they are checked before anything is
   // built: an unknown character, or a prisoner whose definition is gone, ends the run cleanly.
   auto fail = [&](const std::string& why) {
@@ -827,7 +806,7 @@ bool GameScript::PreparePlayer(const std::string& chname, bool isReviving, bool 
     if (h && !h->IsLoading())
       h->LoadMenuScene(true);
     else
-      hs.hint(HintNumber::Error);
+      hs.hint(HintText::Error);
     return false;
   };
   for (const CharacterInformation& c : characters)
@@ -840,7 +819,7 @@ bool GameScript::PreparePlayer(const std::string& chname, bool isReviving, bool 
   if (prisoner && !h->mindControlledCharacterInfo.characterInformation) {
     const std::string& name = h->mindControlledCharacterInfo.characterName;
     h->mindControlledCharacterInfo.characterInformation =
-        allNPCDefinitions ? allNPCDefinitions->Find(name) : StaticFunctions::GetNPCFromListOfNPCS(name);
+        allNPCDefinitions ? allNPCDefinitions->Find(name) : StaticFunctions::GetNPCFromListOfNPCS(engine(), name);
     if (!h->mindControlledCharacterInfo.characterInformation) return fail(fmt::format("the cursed prisoner '{}' has no definition", name));
   }
   if (!prisoner && (charModel.name.empty() || charModel.name != chname))
@@ -929,9 +908,10 @@ bool GameScript::PreparePlayer(const std::string& chname, bool isReviving, bool 
     controller->sanityProjector = hv::Ref<hv::DecalProjector>(decal ? decal->getComponentInChildren<hv::DecalProjector>(true) : nullptr);
     controller->SetBloodSplatter(ThirdPersonCam::BloodSplatterlevel::Zero);
     controller->characterReadyForAnimation = true;
+    controller->scriptRefs.playerDesk = hv::refOf(playerDesk ? playerDesk->getComponent<DeskScript>() : nullptr);
   }
-  if (hs.playerPrepared) hs.playerPrepared({model, ragdoll, animator, hand, toolHand, decal, playerDesk, isReviving});
-  if (head && StaticFunctions::IsCurrentDateTimeNewYear() && res.hasTemplate(christmasHat)) res.instantiate(christmasHat, head);
+  hs.playerModel->playerPrepared({model, ragdoll, animator, hand, toolHand, decal, playerDesk, isReviving});
+  if (head && StaticFunctions::IsCurrentDateTimeNewYear(engine()) && res.hasTemplate(christmasHat)) res.instantiate(christmasHat, head);
   if (h) {
     for (auto [name, type] : {std::pair{h->headAccessory, AccessoryType::HeadAccessory}, std::pair{h->faceAccessory, AccessoryType::FaceAccessory}}) {
       std::string accessoryPath = "Accessories/" + name;
@@ -952,7 +932,7 @@ float GameScript::PlayerModelHeight() const {
 void GameScript::AddAccessoryToPlayerHead(AccessoryType type, hv::GameObject* objCopy) {
   if (!objCopy) return;
   if (hv::Transform* head = HeadBone(instantiatedPlayerModel.live())) objCopy->transform().setParent(head, false);
-  if (auto& attach = HubServices::get().attachAccessory) attach(static_cast<int>(type), objCopy);
+  GameServices::of(engine()).playerModel->attachAccessory(static_cast<int>(type), objCopy);
 }
 
 void GameScript::AddAccessoryFromResources(const AccessoryInfo& accessoryInfo) {
@@ -980,15 +960,14 @@ void GameScript::AddCheesePrefabToTheHead() {
 void GameScript::RevivePlayer() {
   if (auto* r = playerRagdoll.live()) engine().destroy(r);
   PreparePlayer(playerName, true, false);
-  auto& hs = HubServices::get();
-  if (hs.setCutsceneMode) hs.setCutsceneMode(false);
-  if (hs.showGUI) hs.showGUI(true);
+  GameServices& hs = GameServices::of(engine());
+  hs.pauseMenu->setCutsceneMode(false);
+  hs.pauseMenu->showGUI(true);
   if (auto* controller = playerscript.live()) {
     controller->SetSanity(ThirdPersonCam::kMaxSanity);
     controller->setEnabled(true);
     controller->MutePlayer(false);
   }
-  if (hs.mutePlayer) hs.mutePlayer(false);
   if (auto* i = interactionScript.live()) {
     i->setEnabled(true);
     i->isKnocked = false;
@@ -996,8 +975,8 @@ void GameScript::RevivePlayer() {
     i->isDoingSomethingIllegal = false;
   }
   if (auto* tip = tipScript.live()) tip->CloseAfterRevive();
-  if (hs.playerRevived) hs.playerRevived();
-  if (hs.toggleCamera) hs.toggleCamera(true);
+  hs.playerModel->playerRevived();
+  if (auto* controller = playerscript.live()) controller->ToggleThirdPersonCamera(true);
   heartbroken = false;
   engine().setTimeScale(1);
 }
@@ -1006,13 +985,13 @@ void GameScript::RevivePlayer() {
 
 bool GameScript::OutlinesEnabled() {
   auto* h = infoHandler.live();
-  if (!h) h = InfoHandlerScript::Singleton();
+  if (!h) h = InfoHandlerScript::Singleton(engine());
   return h ? h->AreOutlinesEnabled() : GlobalSettings::DesktopRecommended().m_graphicsSettings[GlobalSettings::kOutlinesIndex].toggleBool;
 }
 
 void GameScript::RememberOutlineSetting(int sceneInt) {
   auto* h = infoHandler.live();
-  if (!h) h = InfoHandlerScript::Singleton();
+  if (!h) h = InfoHandlerScript::Singleton(engine());
   if (!h) return;
   bool on = h->AreOutlinesEnabled();
   if (sceneInt == 1)
@@ -1023,7 +1002,7 @@ void GameScript::RememberOutlineSetting(int sceneInt) {
 
 void GameScript::AddOutlinesToTools(int sceneInt) {
   auto* h = infoHandler.live();
-  if (!h) h = InfoHandlerScript::Singleton();
+  if (!h) h = InfoHandlerScript::Singleton(engine());
   if (!h) return;
   bool on = h->AreOutlinesEnabled();
   bool recorded = sceneInt == 1 ? h->outlineSettings.outlinesEnabledInGameScene : h->outlineSettings.outlinesEnabledInRoomScene;
@@ -1120,18 +1099,20 @@ hv::Routine GameScript::TipTextVoid(std::string text, float timeToShow) {
 }
 
 void GameScript::MutePlayerEnableCutsceneModeShowCursor(bool state) {
-  auto& s = HubServices::get();
-  if (!state && s.setCutsceneMode) s.setCutsceneMode(false);
-  if (s.mutePlayer) s.mutePlayer(state);
-  if (s.showGUI) s.showGUI(!state);
-  if (s.toggleCamera) s.toggleCamera(!state);
-  if (state && s.setCutsceneMode) s.setCutsceneMode(true);
-  if (engine().environment().deviceClass == hv::DeviceClass::Desktop && s.showCursor) s.showCursor(state);
+  PauseMenu& menu = *GameServices::of(engine()).pauseMenu;
+  // The hub's controller, or the scene's one when the hub was not given it.
+  ThirdPersonCam* controller = playerscript.live() ? playerscript.live() : ThirdPersonCam::Singleton(engine());
+  if (!state) menu.setCutsceneMode(false);
+  if (controller) controller->MutePlayer(state);
+  menu.showGUI(!state);
+  if (controller) controller->ToggleThirdPersonCamera(!state);
+  if (state) menu.setCutsceneMode(true);
+  if (engine().environment().deviceClass == hv::DeviceClass::Desktop) menu.showCursor(state);
 }
 
 bool GameScript::RestartGame() {
   InfoHandlerScript* h = infoHandler.live();
-  if (!h) h = InfoHandlerScript::Singleton();
+  if (!h) h = InfoHandlerScript::Singleton(engine());
   if (!h) {
     hv::Log::error("the day can't restart: no information handler in the game");
     return false;

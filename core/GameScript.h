@@ -35,6 +35,7 @@ class StudentMapIconScript;
 class GetHandScript;
 struct Material;
 namespace hv {
+class Engine;
 class Animator;
 class SpringBoneHair;
 class Image;
@@ -213,7 +214,7 @@ class GameScript : public hv::Component {
   std::optional<std::string> rivalNameAtStart;
   GameMode gameMode = GameMode::Yandere;
 
-  static GameScript* Singleton();
+  static GameScript* Singleton(hv::Engine& e);
 
   bool LeftSchool() const { return m_leftSchool; }
   void SetLeftSchool(bool v) { m_leftSchool = v; }

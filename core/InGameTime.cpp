@@ -3,9 +3,10 @@
 #include <fmt/format.h>
 
 #include "core/GameScript.h"
-#include "core/HubServices.h"
+#include "core/GameServices.h"
 #include "platform/ui/Text.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/data/Localization.h"
 
 const char* InGameTime::PeriodKey(PlayerEvents e) {
@@ -102,9 +103,9 @@ void InGameTime::Remind(const PlayerSchedule& entry) {
       if (auto* exit = goToHomeObject.live()) exit->setActive(true);
       break;
     case PlayerEvents::ClassTime: {
-      HubServices::get().hint(HintNumber::ClassTime);
-      auto& s = HubServices::get();
-      if (auto* desk = playerDesk.live(); desk && s.showHelpArrow) s.showHelpArrow(&desk->transform());
+      GameServices& s = GameServices::of(engine());
+      s.hint(HintText::ClassTime);
+      if (auto* desk = playerDesk.live()) s.hud->showHelpArrow(&desk->transform());
       break;
     }
     case PlayerEvents::Break:
@@ -139,8 +140,7 @@ hv::Routine InGameTime::SendNotificationIE(PhoneNotification notification) {
   int due = notification.timesent;
   auto reached = [this, due] { return worldTime >= due; };
   co_await hv::WaitUntil(reached);
-  auto& s = HubServices::get();
-  if (s.deliverPhoneNotification) s.deliverPhoneNotification(notification, worldTime == notification.timesent);
+  GameServices::of(engine()).phone->deliverNotification(notification, worldTime == notification.timesent);
 }
 
 hv::Routine InGameTime::PhoneNotifications() {
@@ -151,8 +151,7 @@ hv::Routine InGameTime::PhoneNotifications() {
     auto reached = [this, due] { return worldTime >= due; };
     co_await hv::WaitUntil(reached);
     if (worldTime == n.timesent) {
-      auto& s = HubServices::get();
-      if (s.deliverPhoneNotification) s.deliverPhoneNotification(n, true);
+      GameServices::of(engine()).phone->deliverNotification(n, true);
     }
   }
 }
@@ -164,14 +163,11 @@ hv::Routine InGameTime::ShowVictimInfoIE(VictimInfo vInf) {
   auto reached = [this, due] { return worldTime >= due; };
   co_await hv::WaitUntil(reached);
   if (worldTime > vInf.timesent) co_return;
-  auto& s = HubServices::get();
-  auto busy = [] {
-    auto& hs = HubServices::get();
-    return hs.phoneBusy && hs.phoneBusy();
-  };
+  GameServices* services = &GameServices::of(engine());
+  auto busy = [services] { return services->phone->busy(); };
   if (busy()) co_await hv::WaitWhile(busy);
   if (auto* hub = gameCore.live())
     hub->OpenVictimWindow(vInf.image, vInf.text);
-  else if (s.openVictimWindow)
-    s.openVictimWindow(vInf.image, vInf.text);
+  else
+    hv::Log::warning("the clock has no hub to open the victim window with");
 }

@@ -3,7 +3,8 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include "core/HubServices.h"
+#include "core/GameServices.h"
+#include "core/SceneSingleton.h"
 #include "npc/NPCScript.h"
 #include "platform/ui/Image.h"
 #include "core/StaticFunctions.h"
@@ -14,10 +15,6 @@
 
 namespace {
 
-hv::Ref<InfoHandlerScript>& cachedHandler() {
-  static hv::Ref<InfoHandlerScript> r;
-  return r;
-}
 
 // The fields a save made at home carries into the handler, read into a record of their own so
 // that a file that fails half way leaves the handler untouched.
@@ -105,23 +102,14 @@ std::optional<RoomSave> parseRoomSave(const std::string& text, std::string& why)
 
 }  // namespace
 
-InfoHandlerScript* InfoHandlerScript::Singleton() {
-  auto& c = cachedHandler();
-  if (auto* h = c.live()) return h;
-  auto* e = hv::Engine::currentOrNull();
-  if (!e) return nullptr;
-  auto* found = e->findObjectOfType<InfoHandlerScript>(true);
-  c = hv::Ref<InfoHandlerScript>(found);
-  return found;
-}
+InfoHandlerScript* InfoHandlerScript::Singleton(hv::Engine& e) { return SceneSingletons::of<InfoHandlerScript>(e, true); }
 
 void InfoHandlerScript::awake() { engine().dontDestroyOnLoad(&gameObject()); }
 
 void InfoHandlerScript::start() {
   if (startedOnce_) return;
   startedOnce_ = true;
-  auto& s = HubServices::get();
-  if (s.startAdInitialization) s.startAdInitialization();
+  GameServices::of(engine()).ads->startAdInitialization();
   StaticFunctions::EnableEnhancedTouch();
 }
 
@@ -151,9 +139,7 @@ std::string InfoHandlerScript::GetLoadingScreen() {
 }
 
 std::optional<std::string> InfoHandlerScript::GetCurseQuote() {
-  auto& s = HubServices::get();
-  if (s.curseQuote) return s.curseQuote();
-  return std::nullopt;
+  return GameServices::of(engine()).frontEnd->curseQuote();
 }
 
 void InfoHandlerScript::ClearValues() {
@@ -333,8 +319,7 @@ hv::Routine InfoHandlerScript::LoadLibrarySceneIE(std::shared_ptr<hv::AsyncOpera
   co_await hv::WaitEndOfFrame();
   engine().resources().unloadUnusedAssets();
   loadInFlight_ = false;
-  auto& s = HubServices::get();
-  if (s.setLibraryGraphicsSettings) s.setLibraryGraphicsSettings();
+  GameServices::of(engine()).frontEnd->setLibraryGraphicsSettings();
 }
 
 bool InfoHandlerScript::LoadMenuScene(bool throwError) {
@@ -359,9 +344,9 @@ hv::Routine InfoHandlerScript::BackToMenu(bool throwError) {
   engine().resources().unloadUnusedAssets();
   engine().setTimeScale(1);
   loadInFlight_ = false;
-  auto& s = HubServices::get();
-  if (throwError) s.hint(HintNumber::Error);
-  if (s.checkIfShouldPromptToSub) s.checkIfShouldPromptToSub();
+  GameServices& s = GameServices::of(engine());
+  if (throwError) s.hint(HintText::Error);
+  s.frontEnd->checkIfShouldPromptToSub();
 }
 
 bool InfoHandlerScript::StartTownCutsceneSecondRival() {
@@ -397,9 +382,10 @@ hv::Routine InfoHandlerScript::LoadDataFromJSONGirlRoom(std::string savename) {
     co_return;
   }
   std::string path = SavePath(savename);
-  auto fail = [](const std::string& why) {
+  GameServices* services = &GameServices::of(engine());
+  auto fail = [services](const std::string& why) {
     hv::Log::error("{}", why);
-    HubServices::get().hint(HintNumber::Error);
+    services->hint(HintText::Error);
   };
   if (path.empty()) {
     fail(fmt::format("'{}' is not a save slot name", savename));

@@ -76,7 +76,7 @@ class InfoHandlerScript : public hv::Component {
   LoadedOutlineSettings outlineSettings;
   GlobalSettings globalSettings = GlobalSettings::DesktopRecommended();
 
-  static InfoHandlerScript* Singleton();
+  static InfoHandlerScript* Singleton(hv::Engine& e);
 
   void awake() override;
   void start() override;

@@ -10,7 +10,7 @@ bool MathExtension::IsBetweenRange(float thisValue, float value1, float value2) 
   return thisValue >= lo && thisValue <= hi;
 }
 
-std::optional<int> MathExtension::PickRandomValue(int listLength) {
+std::optional<int> MathExtension::PickRandomValue(hv::Engine& e, int listLength) {
   if (listLength <= 0) return std::nullopt;
-  return hv::Engine::current().random().range(0, listLength);
+  return e.random().range(0, listLength);
 }

@@ -1,6 +1,6 @@
 #include "core/StaticFunctions.h"
 
-#include "core/HubServices.h"
+#include "core/GameServices.h"
 #include "platform/ui/Text.h"
 #include "npc/ListOfNPCs.h"
 #include "platform/core/Engine.h"
@@ -8,23 +8,18 @@
 #include "platform/input/InputSystem.h"
 #include "platform/timeline/PlayableDirector.h"
 
-void StaticFunctions::EnableEnhancedTouch() {
-  auto& s = HubServices::get();
-  if (s.enableEnhancedTouch) s.enableEnhancedTouch();
-}
+// The engine's input follows every touch from its start, so there is nothing to switch on.
+void StaticFunctions::EnableEnhancedTouch() {}
 
-bool StaticFunctions::IsInputTouchCountMoreThanOne() {
-  auto& e = hv::Engine::current();
+bool StaticFunctions::IsInputTouchCountMoreThanOne(hv::Engine& e) {
   if (e.environment().deviceClass != hv::DeviceClass::Handheld) return false;
-  auto& s = HubServices::get();
-  if (s.activeTouchCount) return s.activeTouchCount() > 1;
   auto* input = e.system<hv::InputSystem>();
   return input && input->devices().touchCount() > 1;
 }
 
 bool StaticFunctions::IsNewYear(const hv::DateTime& date) { return date.dayOfYear <= 30 || date.dayOfYear >= 336; }
 
-bool StaticFunctions::IsCurrentDateTimeNewYear() { return IsNewYear(hv::Engine::current().environment().local()); }
+bool StaticFunctions::IsCurrentDateTimeNewYear(hv::Engine& e) { return IsNewYear(e.environment().local()); }
 
 void StaticFunctions::SetLayerRecursively(hv::GameObject* obj, int layer) {
   if (!obj) return;
@@ -35,12 +30,11 @@ void StaticFunctions::SetLayerRecursively(hv::GameObject* obj, int layer) {
 }
 
 void StaticFunctions::RemoveInteractableFromDoorColList(const hv::Vec3& pos, hv::GameObject* interactableCol) {
-  auto& s = HubServices::get();
-  if (s.removeFromDoorColliders) s.removeFromDoorColliders(pos, interactableCol);
+  if (interactableCol) GameServices::of(interactableCol->engine()).doors->removeFromDoorColliders(pos, interactableCol);
 }
 
-std::shared_ptr<const NPCScript> StaticFunctions::GetNPCFromListOfNPCS(const std::string& nameToLookFor) {
-  auto roster = ListOfNPCs::Load(hv::Engine::current());
+std::shared_ptr<const NPCScript> StaticFunctions::GetNPCFromListOfNPCS(hv::Engine& e, const std::string& nameToLookFor) {
+  auto roster = ListOfNPCs::Load(e);
   if (!roster) return nullptr;
   return roster->Find(nameToLookFor);
 }

@@ -11,6 +11,7 @@
 #include "platform/core/Routine.h"
 
 namespace hv {
+class Engine;
 class PlayableDirector;
 class GameObject;
 class Transform;
@@ -29,10 +30,10 @@ class StaticFunctions {
   static inline const std::string addStringToSkirt = "_Skirt";
 
   static void EnableEnhancedTouch();
-  static bool IsInputTouchCountMoreThanOne();
+  static bool IsInputTouchCountMoreThanOne(hv::Engine& e);
 
   // The New Year season: day of the year 30 or less, or 336 or more.
-  static bool IsCurrentDateTimeNewYear();
+  static bool IsCurrentDateTimeNewYear(hv::Engine& e);
   static bool IsNewYear(const hv::DateTime& date);
 
   static void SetLayerRecursively(hv::GameObject* obj, int layer);
@@ -40,7 +41,7 @@ class StaticFunctions {
 
   // The first roster definition with that name, or none. The definition keeps its roster's
   // data alive for as long as it is held.
-  static std::shared_ptr<const NPCScript> GetNPCFromListOfNPCS(const std::string& nameToLookFor);
+  static std::shared_ptr<const NPCScript> GetNPCFromListOfNPCS(hv::Engine& e, const std::string& nameToLookFor);
 
   // Moves every bone of `accessory` under the character bone of the same name.
   static void InstantiateGlovesForCharacterIngame(hv::GameObject* characterObject, hv::GameObject* accessory, bool id);

@@ -17,7 +17,7 @@ hv::GameObject* LayBloodPond(hv::Engine& engine, const std::string& pondTemplate
     return nullptr;
   }
   pond->transform().setPosition(where);
-  if (auto* registry = PoliceInvestigationScript::Singleton()) registry->AddBloodPond(*pond);
+  if (auto* registry = PoliceInvestigationScript::Singleton(engine)) registry->AddBloodPond(*pond);
   return pond;
 }
 

@@ -53,7 +53,7 @@ hv::Routine BloodScript::AnimateBloodPondScaleChange() {
 }
 
 hv::Routine BloodScript::AnimateBloodCleanScale() {
-  if (auto* registry = PoliceInvestigationScript::Singleton()) registry->RemoveBloodPond(gameObject());
+  if (auto* registry = PoliceInvestigationScript::Singleton(engine())) registry->RemoveBloodPond(gameObject());
   for (float elapsed = 0;;) {
     const float current = BloodPondScale();
     SetScale(current - current * std::clamp(elapsed * 0.5f, 0.0f, 1.0f));

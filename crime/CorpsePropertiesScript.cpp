@@ -3,9 +3,9 @@
 #include "crime/PoliceInvestigationScript.h"
 
 void CorpsePropertiesScript::OnGettingHidden() {
-  if (auto* registry = PoliceInvestigationScript::Singleton()) registry->RemoveCorpse(*this);
+  if (auto* registry = PoliceInvestigationScript::Singleton(engine())) registry->RemoveCorpse(*this);
 }
 
 void CorpsePropertiesScript::OnGettingHiddenUnreachablePlace() {
-  if (auto* registry = PoliceInvestigationScript::Singleton()) registry->RemoveCorpseIncinerator(*this);
+  if (auto* registry = PoliceInvestigationScript::Singleton(engine())) registry->RemoveCorpseIncinerator(*this);
 }

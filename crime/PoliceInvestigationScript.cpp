@@ -3,11 +3,10 @@
 #include <algorithm>
 
 #include "core/GameScript.h"
+#include "core/SceneSingleton.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "player/ToolInteractable.h"
-
-hv::Ref<PoliceInvestigationScript> PoliceInvestigationScript::policeInvestigaitonScriptSingleton;
 
 namespace {
 
@@ -26,13 +25,8 @@ bool removeFirst(std::vector<hv::Ref<T>>& list, const U* item) {
 
 }  // namespace
 
-PoliceInvestigationScript* PoliceInvestigationScript::Singleton() {
-  if (auto* r = policeInvestigaitonScriptSingleton.live(); r && !r->destroyPending()) return r;
-  hv::Engine* e = hv::Engine::currentOrNull();
-  if (!e) return nullptr;
-  auto* found = e->findObjectOfType<PoliceInvestigationScript>(true);
-  policeInvestigaitonScriptSingleton = hv::Ref<PoliceInvestigationScript>(found);
-  return found;
+PoliceInvestigationScript* PoliceInvestigationScript::Singleton(hv::Engine& e) {
+  return SceneSingletons::of<PoliceInvestigationScript>(e, true);
 }
 
 void PoliceInvestigationScript::AddCorpse(CorpsePropertiesScript& body) {
@@ -97,17 +91,31 @@ SchoolSurroundingInfo PoliceInvestigationScript::SearchForDanger() {
   return info;
 }
 
-SchoolSurroundingInfo PoliceInvestigationScript::SearchForDangerInScene() {
-  auto* registry = Singleton();
+SchoolSurroundingInfo PoliceInvestigationScript::SearchForDangerInScene(hv::Engine& e) {
+  auto* registry = Singleton(e);
   return registry ? registry->SearchForDanger() : SchoolSurroundingInfo{};
 }
 
-bool PoliceInvestigationScript::CanPlayerReportCrimeInScene() {
-  auto* registry = Singleton();
+bool PoliceInvestigationScript::CanPlayerReportCrimeInScene(hv::Engine& e) {
+  auto* registry = Singleton(e);
   return registry && registry->CanPlayerReportCrime();
 }
 
-bool PoliceInvestigationScript::IsCautionPresentInScene() {
-  auto* registry = Singleton();
+bool PoliceInvestigationScript::IsCautionPresentInScene(hv::Engine& e) {
+  auto* registry = Singleton(e);
   return registry && registry->IsCautionPresent();
 }
+
+void SceneEvidence::addToolEvidence(ToolInteractable& tool) {
+  if (auto* registry = PoliceInvestigationScript::Singleton(engine_)) registry->AddTool(tool);
+}
+
+void SceneEvidence::removeToolEvidence(ToolInteractable& tool) {
+  if (auto* registry = PoliceInvestigationScript::Singleton(engine_)) registry->RemoveTool(tool);
+}
+
+void SceneEvidence::setSecurityLevel(int level) {
+  if (auto* registry = PoliceInvestigationScript::Singleton(engine_)) registry->securityLevel = level;
+}
+
+bool SceneEvidence::cautionPresent() { return PoliceInvestigationScript::IsCautionPresentInScene(engine_); }

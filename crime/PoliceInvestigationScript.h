@@ -8,13 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "core/GameServices.h"
 #include "crime/CorpsePropertiesScript.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 
 namespace hv {
+class Engine;
 class GameObject;
-}
+}  // namespace hv
 class GameScript;
 class Interactable;
 class InteractionScript;
@@ -37,7 +39,7 @@ class PoliceInvestigationScript : public hv::Component {
 
   // The loaded scene's registry; looked up again whenever the remembered one is gone, so after
   // a restart the new scene's registry collects the evidence. None outside the school.
-  static PoliceInvestigationScript* Singleton();
+  static PoliceInvestigationScript* Singleton(hv::Engine& e);
 
   std::vector<HiddenCorpse> hiddenCorpsesOnTerritory;
   // Spelled with a Cyrillic first letter, as the saves and the rest of the game know it.
@@ -95,10 +97,21 @@ class PoliceInvestigationScript : public hv::Component {
   SchoolSurroundingInfo SearchForDanger();
 
   // The same questions of whatever scene is loaded: "nothing there" without a registry.
-  static SchoolSurroundingInfo SearchForDangerInScene();
-  static bool CanPlayerReportCrimeInScene();
-  static bool IsCautionPresentInScene();
+  static SchoolSurroundingInfo SearchForDangerInScene(hv::Engine& e);
+  static bool CanPlayerReportCrimeInScene(hv::Engine& e);
+  static bool IsCautionPresentInScene(hv::Engine& e);
+};
+
+// The game's evidence port, served by the loaded scene's registry; where the scene keeps none
+// (the home, the town) a tool put down or picked up is no evidence and nothing calls for caution.
+class SceneEvidence : public Evidence {
+ public:
+  explicit SceneEvidence(hv::Engine& e) : engine_(e) {}
+  void addToolEvidence(ToolInteractable& tool) override;
+  void removeToolEvidence(ToolInteractable& tool) override;
+  void setSecurityLevel(int level) override;
+  bool cautionPresent() override;
 
  private:
-  static hv::Ref<PoliceInvestigationScript> policeInvestigaitonScriptSingleton;
+  hv::Engine& engine_;
 };

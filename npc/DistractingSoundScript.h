@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/core/Component.h"
+#include "core/GameServices.h"
 #include "platform/core/Math.h"
 #include "ui/AlertWindow.h"
 
@@ -31,4 +32,15 @@ class DistractingSoundScript : public hv::Component {
  private:
   int soundsProduced_ = 0;
   std::optional<Noise> last_;
+};
+
+// The game's noises reach the noise service of the loaded scene; a scene without one hears
+// nothing.
+class SceneNoise : public Noise {
+ public:
+  explicit SceneNoise(hv::Engine& e) : engine_(e) {}
+  void make(const std::string& type, float radius, const hv::Vec3& at) override;
+
+ private:
+  hv::Engine& engine_;
 };

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/HubServices.h"
+#include "core/GameServices.h"
 #include "core/InGameTime.h"
 #include "core/MathExtension.h"
 #include "platform/ui/Text.h"
@@ -261,8 +261,7 @@ bool Interactable::IsNPCCloseToTargetPosition(const hv::Vec3& targetPos) const {
 void Interactable::SetRelationship(int state) {
   if (state < 0 || state > 2) return;
   relationship = static_cast<Relationship>(state);
-  auto& s = HubServices::get();
-  if (s.setRelationshipInStudentList && npc) s.setRelationshipInStudentList(npc->npcName, state);
+  if (npc) GameServices::of(engine()).phone->setRelationshipInStudentList(npc->npcName, state);
 }
 
 void Interactable::GetDesk(hv::Component* deskScript, hv::GameObject* desk) {
@@ -279,7 +278,17 @@ Interactable* Interactable::FindClassmate(const std::string& npcName) {
 }
 
 std::optional<std::string> Interactable::GetRandomString(const std::vector<std::string>& vs) {
-  auto i = MathExtension::PickRandomValue(static_cast<int>(vs.size()));
+  auto i = MathExtension::PickRandomValue(engine(), static_cast<int>(vs.size()));
   if (!i) return std::nullopt;
   return vs[static_cast<std::size_t>(*i)];
+}
+
+std::optional<NpcView> Interactable::npcView() const {
+  NpcView v;
+  v.npcId = npc ? npc->npcID : -1;
+  v.isSenpai = isSenpai;
+  v.isSpooked = isSpooked;
+  v.hasCurrentEntry = activePath != nullptr;
+  v.entryCanBeDisturbed = activePath && activePath->canBeDisturbed;
+  return v;
 }

@@ -196,6 +196,7 @@ class Interactable : public InteractableEntity {
   bool CheckIfActivePathEquals(Schedule::TypeOfEvent giventypeOfEvent) const;
   bool IsNPCCloseToTargetPosition(const hv::Vec3& targetPos) const;
   void SetRelationship(int state);
+  std::optional<NpcView> npcView() const override;
   void GetDesk(hv::Component* deskScript, hv::GameObject* desk);
   Interactable* FindClassmate(const std::string& npcName);
   // One of the strings, uniformly; none for an empty list.
@@ -215,9 +216,6 @@ class Interactable : public InteractableEntity {
   static constexpr double kRouteWaypointWait = 2.0;
   // Before looking for arrival at a classmate's meeting place, in scaled seconds.
   static constexpr double kMeetingSetOffWait = 1.0;
-
-  // Whether the evidence registry holds a police caution; none means it holds none.
-  static inline std::function<bool()> cautionPresent;
 
   // What the tracker and the runner are at, read by tests and overlays.
   struct ScheduleProgress {

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "core/GameScript.h"
+#include "core/GameServices.h"
 #include "core/InGameTime.h"
 #include "core/MathExtension.h"
 #include "npc/Interactable.h"
@@ -133,7 +134,7 @@ hv::Routine Interactable::GetPaths() {
     runner_.end = e;
     currentPath = entry;
     bool followsTheDead = (entry.typeOfEvent == Kind::FollowStudent || entry.typeOfEvent == Kind::StalkFollowStudent) && isOnDeadList(entry.npcName);
-    bool optionalStalkOff = entry.typeOfEvent == Kind::StalkPlayerOptionally && !isSuspiciousOfPlayer && !(cautionPresent && cautionPresent());
+    bool optionalStalkOff = entry.typeOfEvent == Kind::StalkPlayerOptionally && !isSuspiciousOfPlayer && !GameServices::of(engine()).evidence->cautionPresent();
     if (followsTheDead || optionalStalkOff) {
       currentPath = def->alternativeSchedule;
       runner_.alternative = true;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/GameServices.h"
 #include "platform/core/Engine.h"
 #include "platform/input/InputSystem.h"
 #include "player/PlayerMovement.h"
@@ -58,8 +59,9 @@ hv::Vec2 CameraScript::deltaOf(int pointer) const {
 void CameraScript::update() {
   if (!dragging_ || !cam) return;
   const hv::Vec2 d = deltaOf(pointerId_);
-  const bool flipX = invertX && invertX();
-  const bool flipY = invertY && invertY();
+  PauseMenu& menu = *GameServices::of(engine()).pauseMenu;
+  const bool flipX = menu.invertX();
+  const bool flipY = menu.invertY();
   const float dx = flipX ? -d.x : d.x;
   const float dy = (flipY ? d.y : -d.y) / (100.0f - Sensitivity());
   cam->setAxisValues(cam->xAxisValue() + dx, cam->yAxisValue() + dy);

@@ -20,9 +20,6 @@ class CameraScript : public hv::Component, public hv::PointerDownHandler, public
   static constexpr float kVerticalSpeedPerStep = 0.005f;
 
   std::shared_ptr<PlayerOrbitCamera> cam;
-  // The pause menu's invert toggles; unanswered means not inverted.
-  std::function<bool()> invertX;
-  std::function<bool()> invertY;
   // Where a pointer moved this frame; by default the input devices' touch or mouse delta.
   std::function<hv::Vec2(int pointerId)> pointerDelta;
 

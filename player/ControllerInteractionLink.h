@@ -1,9 +1,10 @@
 #pragma once
-// Joins the player controller and the interaction component both ways: the controller learns
-// when the hands are busy, killing, pulling, cleaning or giggling, and the interaction gets the
-// controller's crouch, halt, gravity, blood, sanity, animation and knock-out calls. Hooks that
-// are already filled (by a test or a scene) are left as they are. Either side may be destroyed
-// first; the other then finds nothing behind the hook.
+// Introduces the player controller and the interaction component to each other, for a scene
+// that puts them on different objects (on one object each finds the other by itself): the
+// controller reads whether the hands are busy, killing, pulling, cleaning or giggling, and the
+// hands call the controller for crouching, halting, gravity, blood, sanity, animation and the
+// knock-out. Either side may be destroyed first; the other then finds nothing behind its
+// reference.
 class ThirdPersonCam;
 class InteractionScript;
 

@@ -1,5 +1,6 @@
 #include "player/InteractionPhysics.h"
 
+#include <algorithm>
 #include <array>
 
 #include "platform/core/Engine.h"
@@ -8,41 +9,32 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 
-void InstallPhysicsServices(InteractionServices& s, hv::Engine& engine) {
-  hv::Engine* e = &engine;
-  if (!s.overlapSphere) {
-    s.overlapSphere = [e](const hv::Vec3& c, float r, std::uint32_t mask, hv::Ref<hv::Component>* out, int capacity) {
-      hv::PhysicsWorld* world = hv::PhysicsWorld::of(*e);
-      if (!world || capacity <= 0) return 0;
-      std::array<hv::Collider*, 64> found{};
-      int n = world->overlapSphereNonAlloc(c, r, found.data(), std::min<int>(capacity, static_cast<int>(found.size())),
-                                           hv::LayerMask(mask));
-      for (int i = 0; i < n; ++i) out[i] = hv::Ref<hv::Component>(found[static_cast<std::size_t>(i)]);
-      return n;
-    };
-  }
-  if (!s.structureHit) {
-    s.structureHit = [e](const hv::Vec3& origin, const hv::Vec3& direction, float length) {
-      hv::PhysicsWorld* world = hv::PhysicsWorld::of(*e);
-      return world && world->raycast(origin, direction, nullptr, length, hv::LayerMask::ofLayer(hv::Layers::kStructure),
-                                     hv::QueryTriggerInteraction::Collide);
-    };
-  }
-  if (!s.addToolCollider) {
-    s.addToolCollider = [](hv::GameObject& tool) {
-      auto* box = tool.addComponent<hv::BoxCollider>();
-      box->size = kToolColliderSize;
-      box->material = kThrownItemPhysicMaterial;
-    };
-  }
-  if (!s.launchThrownTool) {
-    s.launchThrownTool = [](hv::GameObject& tool, const hv::Vec3& impulse) {
-      auto* body = tool.getComponent<hv::Rigidbody>();
-      if (!body) body = tool.addComponent<hv::Rigidbody>();
-      body->collisionDetectionMode = hv::CollisionDetectionMode::Continuous;
-      body->setVelocity({});
-      body->setAngularVelocity({});
-      body->addImpulse(impulse);
-    };
-  }
+int WorldInteractionPhysics::overlapSphere(const hv::Vec3& c, float r, std::uint32_t mask, hv::Ref<hv::Component>* out, int capacity) {
+  hv::PhysicsWorld* world = hv::PhysicsWorld::of(engine_);
+  if (!world || capacity <= 0) return 0;
+  std::array<hv::Collider*, 64> found{};
+  int n = world->overlapSphereNonAlloc(c, r, found.data(), std::min<int>(capacity, static_cast<int>(found.size())), hv::LayerMask(mask));
+  for (int i = 0; i < n; ++i) out[i] = hv::Ref<hv::Component>(found[static_cast<std::size_t>(i)]);
+  return n;
+}
+
+bool WorldInteractionPhysics::structureHit(const hv::Vec3& origin, const hv::Vec3& direction, float length) {
+  hv::PhysicsWorld* world = hv::PhysicsWorld::of(engine_);
+  return world && world->raycast(origin, direction, nullptr, length, hv::LayerMask::ofLayer(hv::Layers::kStructure),
+                                 hv::QueryTriggerInteraction::Collide);
+}
+
+void WorldInteractionPhysics::addToolCollider(hv::GameObject& tool) {
+  auto* box = tool.addComponent<hv::BoxCollider>();
+  box->size = kToolColliderSize;
+  box->material = kThrownItemPhysicMaterial;
+}
+
+void WorldInteractionPhysics::launchThrownTool(hv::GameObject& tool, const hv::Vec3& impulse) {
+  auto* body = tool.getComponent<hv::Rigidbody>();
+  if (!body) body = tool.addComponent<hv::Rigidbody>();
+  body->collisionDetectionMode = hv::CollisionDetectionMode::Continuous;
+  body->setVelocity({});
+  body->setAngularVelocity({});
+  body->addImpulse(impulse);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/SceneSingleton.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
@@ -11,11 +12,13 @@
 #include "platform/input/InputAction.h"
 #include "platform/input/InputActionAsset.h"
 #include "platform/input/InputActionMap.h"
+#include "core/GameScript.h"
+#include "core/GameServices.h"
+#include "core/GetHandScript.h"
 #include "player/ConditionalInteractableObject.h"
 #include "player/Corpse.h"
 #include "player/PlayerAnimatorLayers.h"
 #include "player/DestroyableToolScript.h"
-#include "player/InteractionGameServices.h"
 #include "player/InteractionPhysics.h"
 #include "player/HomeBed.h"
 #include "player/InteractableObject.h"
@@ -26,21 +29,10 @@
 #include "player/ThrownItemScript.h"
 #include "player/ToolInteractable.h"
 #include "player/ToolInventoryManager.h"
+#include "player/ThirdPersonCam.h"
 #include "player/WeaponEquipScript.h"
 
 namespace {
-
-hv::Ref<InteractionScript> interactionScriptSingleton;
-
-template <class F, class... A>
-void call(const F& f, A&&... a) {
-  if (f) f(std::forward<A>(a)...);
-}
-
-// Hint keys of the hint pop-ups.
-const std::string kHintNPCCantTalk = "NPCCantTalk";
-const std::string kHintBottleFilled = "BottleFilled";
-const std::string kHintVisiblyArmed = "VisiblyArmed";
 
 }  // namespace
 
@@ -51,14 +43,7 @@ const std::vector<std::string>& InteractionScript::CandidateTags() {
   return tags;
 }
 
-InteractionScript* InteractionScript::Singleton() {
-  if (auto* live = interactionScriptSingleton.live()) return live;
-  auto* e = hv::Engine::currentOrNull();
-  if (!e) return nullptr;
-  auto* found = e->findObjectOfType<InteractionScript>();
-  interactionScriptSingleton = hv::Ref<InteractionScript>(found);
-  return found;
-}
+InteractionScript* InteractionScript::Singleton(hv::Engine& e) { return SceneSingletons::of<InteractionScript>(e); }
 
 InteractionScript::InteractionScript() = default;
 InteractionScript::~InteractionScript() = default;
@@ -66,16 +51,8 @@ InteractionScript::~InteractionScript() = default;
 // ---- lifecycle ----------------------------------------------------------------------------------
 
 void InteractionScript::awake() {
-  InstallPhysicsServices(services, engine());
-  InstallGameServices(services);
-  if (!services.setSlotTab)
-    services.setSlotTab = [this](bool open) {
-      if (auto* tab = inventoryManager.live()) tab->SetSlotVisibility(open);
-    };
-  if (!services.setFifthSlotVisible)
-    services.setFifthSlotVisible = [this](bool visible) {
-      if (auto* tab = inventoryManager.live()) tab->SetFifthSlotVisibility(visible);
-    };
+  if (!physics) physics = std::make_shared<WorldInteractionPhysics>(engine());
+  if (!player.alive()) player = hv::refOf(getComponent<ThirdPersonCam>());
   // Animation events reach these by name.
   bindMessage("ThrowItemTrigger", [this](const hv::MessageArg&) { ThrowItemTrigger(); });
   bindMessage("ThrowItemProcessEnd", [this](const hv::MessageArg&) { ThrowItemProcessEnd(); });
@@ -98,7 +75,6 @@ void InteractionScript::start() {
     if (!t) return;
     if (auto* e = t->getComponent<InteractableEntity>()) currentInteractable = e->self<InteractableEntity>();
   });
-  if (!handheld()) call(services.showActionButton, static_cast<int>(ButtonType::None));
   isTalking = false;
   CanInteract = true;
   ActiveSlot = 0;
@@ -116,7 +92,7 @@ void InteractionScript::start() {
   onStart("Inventory3Slot", [this] { SelectSlotFromKey(2); });
   onStart("Inventory4Slot", [this] { SelectSlotFromKey(3); });
   onStart("ThrowItem", [this] { ThrowItem(); });
-  if (canLaugh) on("GiggleLaugh", [this] { call(services.giggle); });
+  if (canLaugh) on("GiggleLaugh", [this] { game().actions->giggle(); });
   if (handheld()) return;
   on("DropItem", [this] {
     if (CanInteract && !isPullingACorpse && !isKnocked && !isPerformingASpecialAction) DropTool(ActiveSlot, false);
@@ -132,14 +108,14 @@ void InteractionScript::start() {
     SelectPreviousSlot();
     InventoryAnimation();
   });
-  on("ToggleObjectiveList", [this] { call(services.toggleObjectiveList); });
+  on("ToggleObjectiveList", [this] { game().hud->toggleObjectiveList(); });
   on("TakeOffGloves", [this] {
     if (wearsGloves) OnGlovesTakenOff();
   });
 }
 
 void InteractionScript::onDestroy() {
-  if (interactionScriptSingleton.is(this)) interactionScriptSingleton.reset();
+  SceneSingletons::forget(engine(), this);
   if (playerInput_) playerInput_->disable();
 }
 
@@ -158,12 +134,12 @@ void InteractionScript::update() {
       UIClosingTime -= dt;
       if (UIClosingTime <= 0) {
         slotTabOpen = false;
-        call(services.setSlotTab, false);
+        setSlotTab(false);
       }
     }
     InteractionCheck();
   }
-  call(services.setBool, std::string("SitBool"), isSitting);
+  if (ThirdPersonCam* c = player.live(); c && c->GetAnim()) c->GetAnim()->setBool("SitBool", isSitting);
   if (illgAction) {
     if (illgActionTimer > 0) illgActionTimer -= dt;
     if (illgActionTimer <= 0) {
@@ -189,7 +165,7 @@ void InteractionScript::SetClosestInteractableTransform(hv::GameObject* t) {
 
 void InteractionScript::InteractionCheck() {
   if (isPullingACorpse) {
-    call(services.hidingSpotSearch);
+    game().actions->hidingSpotSearch();
     return;
   }
   if (isTalking) {
@@ -207,9 +183,8 @@ void InteractionScript::NearestInteractableSearch() {
   if (engine().time().frameCount % static_cast<std::uint64_t>(frequency) == 0) {
     for (auto& r : nearbyCollidersBuffer_) r.reset();
     bufferCount_ = 0;
-    if (services.overlapSphere)
-      bufferCount_ = std::clamp(services.overlapSphere(here, detectRadius, layerMaskDetectFilter, nearbyCollidersBuffer_.data(), kBufferSize),
-                                0, kBufferSize);
+    bufferCount_ = std::clamp(physics->overlapSphere(here, detectRadius, layerMaskDetectFilter, nearbyCollidersBuffer_.data(), kBufferSize), 0,
+                              kBufferSize);
     searchesRun_++;
   }
 
@@ -250,10 +225,11 @@ void InteractionScript::NoInteractablesAround() {
   conditionalInteractableObject.reset();
   desk.reset();
   doorScript.reset();
+  shower_.reset();
   currentInteractable.reset();
   SetClosestInteractableTransform(nullptr);
+  // The phone's buttons follow the button type: None hides them all.
   currentButtonType = ButtonType::None;
-  if (handheld()) call(services.showActionButton, static_cast<int>(ButtonType::None));
 }
 
 bool InteractionScript::HoldCompleted() {
@@ -287,12 +263,7 @@ void InteractionScript::Offer(ButtonType type, const std::string& text, const hv
   }
 }
 
-void InteractionScript::ShowButtonForInteraction(ButtonType type) {
-  if (type == currentButtonType) return;
-  currentButtonType = type;
-  call(services.showActionButton, static_cast<int>(ButtonType::None));
-  call(services.showActionButton, static_cast<int>(type));
-}
+void InteractionScript::ShowButtonForInteraction(ButtonType type) { currentButtonType = type; }
 
 void InteractionScript::InteractPopup(bool state, const std::string& content) {
   pickUpPopUpShown = state;
@@ -311,172 +282,99 @@ void InteractionScript::ChooseAction() {
   InteractableEntity* entity = currentInteractable.live();
   if (!entity) return;
   hv::GameObject& target = entity->gameObject();
-
-  if (auto npc = services.npcOf ? services.npcOf(*entity) : std::nullopt) {
-    if (npc->isSenpai) {
-      NoInteractablesAround();
-      return;
-    }
+  // The kind of the target decides the action; a kind whose condition fails offers nothing.
+  auto none = [this] { NoInteractablesAround(); };
+  ButtonType type = ButtonType::None;
+  std::string text;
+  if (auto npc = entity->npcView()) {
+    const bool armed = isHoldingAWeapon || (toolInform && toolInform->isSyringe());
+    if (npc->isSenpai || (armed && (npc->npcId == kUnattackableNpcA || npc->npcId == kUnattackableNpcB))) return none();
     interactable = entity->self<InteractableEntity>();
     npcpos = target.ref();
-    const bool armed = isHoldingAWeapon || (toolInform && toolInform->isSyringe());
-    if (armed) {
-      if (npc->npcId == kUnattackableNpcA || npc->npcId == kUnattackableNpcB) {
-        NoInteractablesAround();
-        return;
-      }
-      Offer(ButtonType::Attack, attackLStr, target);
-      if (HoldCompleted()) {
-        StandUpIfCrouching();
-        if (!DoesCollideAgainstLayer(target)) call(services.attack, *entity);
-      }
-    } else {
-      Offer(ButtonType::Interact, talkLSt, target);
-      if (HoldCompleted()) {
-        if (DoesCollideAgainstLayer(target)) {
-          holdTimer = 0;
-          return;
-        }
-        TalkTo(*entity);
-      }
-    }
-    return;
-  }
-  if (auto* item = dynamic_cast<ItemInteractable*>(entity)) {
+    type = armed ? ButtonType::Attack : ButtonType::Interact;
+    text = armed ? attackLStr : talkLSt;
+  } else if (auto* item = dynamic_cast<ItemInteractable*>(entity)) {
     iteminteractable = item->self<ItemInteractable>();
     itempos = target.ref();
-    std::string text = item->item ? item->item->itemNameLocalized : std::string();
+    type = ButtonType::PickUpItem;
+    text = item->item ? item->item->itemNameLocalized : std::string();
     if (item->item && engine().localization().hasEntry("Items", text)) text = engine().localization().get("Items", text);
-    Offer(ButtonType::PickUpItem, text, target);
-    if (HoldCompleted()) PickUpItem();
-    return;
-  }
-  if (auto* tool = dynamic_cast<ToolInteractable*>(entity)) {
+  } else if (auto* tool = dynamic_cast<ToolInteractable*>(entity)) {
     toolInteractable = tool->self<ToolInteractable>();
-    Offer(ButtonType::PickUpTool, tool->tool ? toolPrompt(*tool->tool) : std::string(), target);
-    if (HoldCompleted()) {
-      StandUpIfCrouching();
-      PickupTool();
-    }
-    return;
-  }
-  if (dynamic_cast<Corpse*>(entity)) {
+    type = ButtonType::PickUpTool;
+    text = tool->tool ? toolPrompt(*tool->tool) : std::string();
+  } else if (dynamic_cast<Corpse*>(entity)) {
     corpseTransformTrigger = entity->self<InteractableEntity>();
-    Offer(ButtonType::CorpseInteract, pullLStr, target);
-    if (HoldCompleted()) {
-      StandUpIfCrouching();
-      call(services.startPulling, *entity);
-    }
-    return;
-  }
-  if (services.isDesk && services.isDesk(*entity)) {
-    if (!canAttendClasses) {
-      NoInteractablesAround();
-      return;
-    }
+    type = ButtonType::CorpseInteract;
+    text = pullLStr;
+  } else if (game().actions->isDesk(*entity)) {
+    if (!canAttendClasses) return none();
     desk = entity->self<InteractableEntity>();
-    Offer(ButtonType::Sit, sitLStr, target);
-    if (HoldCompleted()) {
-      StandUpIfCrouching();
-      Sit(&target);
-    }
-    return;
-  }
-  if (services.isDoor && services.isDoor(*entity)) {
+    type = ButtonType::Sit;
+    text = sitLStr;
+  } else if (game().actions->isDoor(*entity)) {
     doorScript = entity->self<InteractableEntity>();
-    Offer(ButtonType::Door, doorLStr, target);
-    if (HoldCompleted()) {
-      StandUpIfCrouching();
-      call(services.doorAction, *entity);
-    }
-    return;
-  }
-  if (dynamic_cast<Shower*>(entity)) {
-    if (!(services.bloodLevel && services.bloodLevel() > 0)) {
-      NoInteractablesAround();
-      return;
-    }
-    Offer(ButtonType::Shower, takeashowerLStr, target);
-    if (HoldCompleted()) {
-      StandUpIfCrouching();
-      TakeShower(target);
-    }
-    return;
-  }
-  if (dynamic_cast<Sink*>(entity)) {
-    if (!slots[ActiveSlot].DoesContainBloodyItem()) {
-      NoInteractablesAround();
-      return;
-    }
-    Offer(ButtonType::FillBottle, washLStr, target);
-    if (HoldCompleted()) {
-      StandUpIfCrouching();
-      WashActiveTool();
-    }
-    return;
-  }
-  if (dynamic_cast<HomeBed*>(entity)) {
-    if (!(services.isHouseEvening && services.isHouseEvening())) {
-      NoInteractablesAround();
-      return;
-    }
-    Offer(ButtonType::Sleep, sleepLStr, target);
-    if (HoldCompleted()) {
-      StandUpIfCrouching();
-      call(services.onSleepTrigger);
-    }
-    return;
-  }
-  if (auto* obj = dynamic_cast<InteractableObject*>(entity)) {
+    type = ButtonType::Door;
+    text = doorLStr;
+  } else if (dynamic_cast<Shower*>(entity)) {
+    ThirdPersonCam* c = player.live();
+    if (!c || c->bloodSplatterlevel == ThirdPersonCam::BloodSplatterlevel::Zero) return none();
+    shower_ = entity->self<InteractableEntity>();
+    type = ButtonType::Shower;
+    text = takeashowerLStr;
+  } else if (dynamic_cast<Sink*>(entity)) {
+    if (!slots[ActiveSlot].DoesContainBloodyItem()) return none();
+    type = ButtonType::FillBottle;
+    text = washLStr;
+  } else if (dynamic_cast<HomeBed*>(entity)) {
+    GameScript* hub = GameScript::Singleton(engine());
+    if (!hub || hub->currentGamePlace != GameScript::CurrentPlace::HouseEvening) return none();
+    type = ButtonType::Sleep;
+    text = sleepLStr;
+  } else if (auto* obj = dynamic_cast<InteractableObject*>(entity)) {
     interactableObject = obj->self<InteractableObject>();
-    Offer(ButtonType::InteractionObject, interactLStr, target);
-    if (HoldCompleted()) {
-      StandUpIfCrouching();
-      obj->OnInteraction();
-    }
-    return;
-  }
-  if (auto* cond = dynamic_cast<ConditionalInteractableObject*>(entity)) {
-    if (!cond->ConditionToInteract()) {
-      NoInteractablesAround();
-      return;
-    }
+    type = ButtonType::InteractionObject;
+    text = interactLStr;
+  } else if (auto* cond = dynamic_cast<ConditionalInteractableObject*>(entity)) {
+    if (!cond->ConditionToInteract()) return none();
     conditionalInteractableObject = cond->self<ConditionalInteractableObject>();
-    Offer(ButtonType::ConditionalInteractionObject, interactLStr, target);
-    if (HoldCompleted() && !(services.isCrouching && services.isCrouching())) cond->OnInteraction();
+    type = ButtonType::ConditionalInteractionObject;
+    text = interactLStr;
+  } else {
     return;
   }
+  Offer(type, text, target);
+  if (HoldCompleted()) RunAction(type);
 }
 
 bool InteractionScript::DoesCollideAgainstLayer(const hv::GameObject& target) const {
-  if (!services.structureHit) return false;
   hv::Vec3 from = transform().position() + halfUpVec;
   hv::Vec3 to = target.transform().position() + halfUpVec;
   hv::Vec3 d = to - from;
   float length = d.length() - kWallCheckSkin;
   if (length <= 0) return false;
-  return services.structureHit(from, d.normalized(), length);
+  return physics->structureHit(from, d.normalized(), length);
 }
 
 void InteractionScript::StandUpIfCrouching() {
-  if (services.isCrouching && services.isCrouching()) call(services.standUp);
+  if (ThirdPersonCam* c = player.live()) c->DisableCrouchIfCrouching();
 }
 
 bool InteractionScript::NpcMayNotBeDisturbed(const NpcView& npc) {
   return npc.isSpooked || (npc.hasCurrentEntry && npc.entryCanBeDisturbed);
 }
 
-void InteractionScript::StudentCantTalkHint() { call(services.hint, kHintNPCCantTalk); }
+void InteractionScript::StudentCantTalkHint() { game().hint(HintText::NPCCantTalk); }
 
 void InteractionScript::TalkTo(InteractableEntity& npc) {
-  auto view = services.npcOf ? services.npcOf(npc) : std::nullopt;
+  auto view = npc.npcView();
   if (!view) return;
   if (NpcMayNotBeDisturbed(*view)) {
     StudentCantTalkHint();
     return;
   }
   StandUpIfCrouching();
-  call(services.talk, npc);
+  game().actions->talk(npc);
 }
 
 void InteractionScript::PickUpItem() {
@@ -484,8 +382,8 @@ void InteractionScript::PickUpItem() {
   if (!item) return;
   StandUpIfCrouching();
   if (auto* list = inv.live()) list->AddItem(item->item);
-  call(services.playPickUp, item->transform().position());
-  if (item->alertNpcsAroundIfStolen) call(services.stealingCheck, *item);
+  if (ThirdPersonCam* c = player.live()) c->PlayPickUpAnimation(item->transform().position());
+  if (item->alertNpcsAroundIfStolen) game().actions->stealingCheck(*item);
   item->PickedUp();
   iteminteractable.reset();
 }
@@ -495,83 +393,111 @@ void InteractionScript::TakeShower(const hv::GameObject& shower) {
     holdTimer = 0;
     return;
   }
-  call(services.hint, kHintBottleFilled);
-  call(services.setBloodLevel, 0);
+  game().hint(HintText::BottleFilled);
+  if (ThirdPersonCam* c = player.live()) c->SetBloodSplatter(ThirdPersonCam::BloodSplatterlevel::Zero);
 }
 
 void InteractionScript::WashActiveTool() {
-  call(services.hint, kHintBottleFilled);
+  game().hint(HintText::BottleFilled);
   SetWeaponBloodLevel(false);
 }
 
-void InteractionScript::OnActionButtonHeldAndroid(int enumInteger) {
+// What each button type runs, indexed by the type: the interaction key's hold on a target of
+// that kind and the phone's button of that type run the same row.
+const std::array<InteractionScript::Action, InteractionScript::kButtonTypeCount>& InteractionScript::Actions() {
+  static const std::array<Action, kButtonTypeCount> actions = {
+      &InteractionScript::TalkToNpcInReach,             // Interact
+      &InteractionScript::PickUpItem,                   // PickUpItem
+      &InteractionScript::PickUpToolInReach,            // PickUpTool
+      &InteractionScript::AttackNpcInReach,             // Attack
+      &InteractionScript::SitAtDeskInReach,             // Sit
+      &InteractionScript::UseDoorInReach,               // Door
+      &InteractionScript::WashActiveTool,               // FillBottle
+      &InteractionScript::PullOrDropBody,               // CorpseInteract
+      &InteractionScript::ShowerInReach,                // Shower
+      &InteractionScript::HidePulledBody,               // HideCorpse
+      &InteractionScript::SleepInBed,                   // Sleep
+      &InteractionScript::UseObjectInReach,             // InteractionObject
+      &InteractionScript::RestartContinuousAction,      // Mop
+      nullptr,                                          // None
+      &InteractionScript::UseConditionalObjectInReach,  // ConditionalInteractionObject
+      &InteractionScript::RestartContinuousAction,      // GasCan
+  };
+  return actions;
+}
+
+void InteractionScript::RunAction(ButtonType type) {
+  const auto row = static_cast<std::size_t>(type);
+  if (row >= Actions().size() || !Actions()[row]) return;
   // The conditional object refuses a crouching player, so standing up first would defeat it.
-  constexpr int kConditionalObjectButton = 13;
-  if (enumInteger != kConditionalObjectButton) StandUpIfCrouching();
-  switch (enumInteger) {
-    case 0: {
-      InteractableEntity* npc = interactable.live();
-      if (!npc) return;
-      if (DoesCollideAgainstLayer(npc->gameObject())) {
-        holdTimer = 0;
-        return;
-      }
-      TalkTo(*npc);
-      return;
-    }
-    case 1:
-      PickUpItem();
-      return;
-    case 2:
-      if (toolInteractable.alive()) PickupTool();
-      return;
-    case 3: {
-      InteractableEntity* npc = interactable.live();
-      if (npc && !DoesCollideAgainstLayer(npc->gameObject())) call(services.attack, *npc);
-      return;
-    }
-    case 4:
-      if (auto* d = desk.live()) Sit(&d->gameObject());
-      return;
-    case 5:
-      if (auto* d = doorScript.live()) call(services.doorAction, *d);
-      return;
-    case 6:
-      WashActiveTool();
-      return;
-    case 7:
-      if (isPullingACorpse) call(services.dropPulledBody);
-      else if (auto* c = corpseTransformTrigger.live()) call(services.startPulling, *c);
-      return;
-    case 8:
-      if (auto* near = ClosestInteractableTransform()) TakeShower(*near);
-      return;
-    case 9:
-      call(services.hidePulledBody);
-      return;
-    case 10:
-      call(services.onSleepTrigger);
-      return;
-    case 11:
-      if (auto* o = interactableObject.live()) o->OnInteraction();
-      return;
-    case 12:
-    case 14:
-      call(services.restartContinuousAction);
-      return;
-    case kConditionalObjectButton:
-      if (auto* o = conditionalInteractableObject.live(); o && !(services.isCrouching && services.isCrouching())) o->OnInteraction();
-      return;
-    default:
-      return;
+  if (type != ButtonType::ConditionalInteractionObject) StandUpIfCrouching();
+  (this->*Actions()[row])();
+}
+
+void InteractionScript::OnActionButtonHeldAndroid(int enumInteger) {
+  if (enumInteger < 0 || enumInteger >= kButtonTypeCount) return;
+  RunAction(static_cast<ButtonType>(enumInteger));
+}
+
+void InteractionScript::TalkToNpcInReach() {
+  InteractableEntity* npc = interactable.live();
+  if (!npc) return;
+  if (DoesCollideAgainstLayer(npc->gameObject())) {
+    holdTimer = 0;
+    return;
   }
+  TalkTo(*npc);
+}
+
+void InteractionScript::AttackNpcInReach() {
+  InteractableEntity* npc = interactable.live();
+  if (npc && !DoesCollideAgainstLayer(npc->gameObject())) game().actions->attack(*npc);
+}
+
+void InteractionScript::PickUpToolInReach() {
+  if (toolInteractable.alive()) PickupTool();
+}
+
+void InteractionScript::SitAtDeskInReach() {
+  if (auto* d = desk.live()) Sit(&d->gameObject());
+}
+
+void InteractionScript::UseDoorInReach() {
+  if (auto* d = doorScript.live()) game().actions->doorAction(*d);
+}
+
+void InteractionScript::PullOrDropBody() {
+  if (isPullingACorpse)
+    game().actions->dropPulledBody();
+  else if (auto* c = corpseTransformTrigger.live())
+    game().actions->startPulling(*c);
+}
+
+void InteractionScript::ShowerInReach() {
+  if (auto* s = shower_.live()) TakeShower(s->gameObject());
+}
+
+void InteractionScript::HidePulledBody() { game().actions->hidePulledBody(); }
+
+void InteractionScript::SleepInBed() { game().day->onSleepTrigger(); }
+
+void InteractionScript::UseObjectInReach() {
+  if (auto* o = interactableObject.live()) o->OnInteraction();
+}
+
+void InteractionScript::RestartContinuousAction() { game().actions->restartContinuousAction(); }
+
+void InteractionScript::UseConditionalObjectInReach() {
+  ThirdPersonCam* c = player.live();
+  if (auto* o = conditionalInteractableObject.live(); o && !(c && c->isCrouching)) o->OnInteraction();
 }
 
 // ---- the player's state -------------------------------------------------------------------------------
 
 bool InteractionScript::IsSuspicious() const {
-  return isKillingAPerson || isPullingACorpse || isHoldingAVisiblyHarmfulWeapon || (services.bloodLevel && services.bloodLevel() > 0) ||
-         (services.isInsane && services.isInsane());
+  ThirdPersonCam* c = player.live();
+  return isKillingAPerson || isPullingACorpse || isHoldingAVisiblyHarmfulWeapon ||
+         (c && (c->bloodSplatterlevel != ThirdPersonCam::BloodSplatterlevel::Zero || c->IsInsane()));
 }
 
 void InteractionScript::DoingIncriminatingAction(float floatToSetTimer) {
@@ -583,61 +509,71 @@ void InteractionScript::DoingIncriminatingAction(float floatToSetTimer) {
 void InteractionScript::PerformSpecialAction(bool state, bool disableInteractionCheckVal) {
   isPerformingASpecialAction = state;
   disableInteractionCheck = disableInteractionCheckVal;
-  call(services.hideControls, state);
+  game().pauseMenu->hideControls(state);
 }
 
 void InteractionScript::Sit(hv::GameObject* target) {
+  ThirdPersonCam* c = player.live();
   if (isSitting) {
     isSitting = false;
-    call(services.setHalted, false);
-    call(services.setGravity, true);
+    if (c) {
+      c->halted = false;
+      c->gravity = true;
+    }
     return;
   }
   if (!target) return;
   isSitting = true;
-  call(services.playClassSit);
-  call(services.setHalted, true);
-  call(services.setGravity, false);
+  if (c) {
+    c->PlaySitAnimation(true);
+    c->halted = true;
+    c->gravity = false;
+  }
   hv::Vec3 e = target->transform().eulerAngles();
   transform().setEulerAngles({0, e.y, 0});
   transform().setPosition(target->transform().position() + halfUpVec);
   auto* entity = target->getComponent<InteractableEntity>();
-  if (entity && services.isDesk && services.isDesk(*entity)) call(services.onAttendingToClass);
+  if (entity && game().actions->isDesk(*entity)) game().day->onAttendingToClass();
 }
 
 void InteractionScript::CancelSitState() {
   isSitting = false;
-  call(services.setHalted, false);
-  call(services.setGravity, true);
-  call(services.playStandUp);
+  if (ThirdPersonCam* c = player.live()) {
+    c->halted = false;
+    c->gravity = true;
+    c->PlaySitAnimation(false);
+  }
 }
 
 void InteractionScript::KnockedOut() {
-  if (services.leftSchool && services.leftSchool()) return;
-  call(services.closeSkipTime);
-  call(services.loadRewardedAd);
+  GameScript* hub = GameScript::Singleton(engine());
+  if (hub && hub->LeftSchool()) return;
+  game().phone->closeSkipTime();
+  game().ads->loadRewardedAd();
   engine().setTimeScale(kKnockedOutTimeScale);
   isHoldingAWeapon = false;
   isHoldingAVisiblyHarmfulWeapon = false;
   isKnocked = true;
-  call(services.putPhoneAway);
-  if (isPullingACorpse) call(services.dropPulledBody);
-  call(services.knockOut);
+  game().phone->putAway();
+  if (isPullingACorpse) game().actions->dropPulledBody();
+  if (ThirdPersonCam* c = player.live()) c->KnockedOut();
 }
 
 void InteractionScript::Apprehended() {
-  call(services.loadRewardedAd);
+  game().ads->loadRewardedAd();
   isHoldingAWeapon = false;
   isHoldingAVisiblyHarmfulWeapon = false;
   isKnocked = true;
-  call(services.putPhoneAway);
-  if (isPullingACorpse) call(services.dropPulledBody);
-  call(services.playApprehended);
+  game().phone->putAway();
+  if (isPullingACorpse) game().actions->dropPulledBody();
+  if (ThirdPersonCam* c = player.live()) c->PlayApprehendedAnimation();
 }
 
 void InteractionScript::RaisePlayerBloodLevel() {
-  int level = services.bloodLevel ? services.bloodLevel() : 0;
-  call(services.setBloodLevel, std::min(level + 1, 3));
+  ThirdPersonCam* c = player.live();
+  if (!c) return;
+  int level = static_cast<int>(c->bloodSplatterlevel);
+  c->SetBloodSplatter(static_cast<ThirdPersonCam::BloodSplatterlevel>(std::min(level + 1, 3)));
 }
 
 float InteractionScript::NoiseRadius(const std::string& soundType) {
@@ -649,13 +585,12 @@ float InteractionScript::NoiseRadius(const std::string& soundType) {
 
 void InteractionScript::TriggerSound(const std::string& soundType) {
   float radius = NoiseRadius(soundType);
-  if (radius > 0) call(services.noise, soundType, radius, transform().position());
+  if (radius > 0) game().noise->make(soundType, radius, transform().position());
 }
 
 void InteractionScript::PlaySound(const std::string& clip) {
   if (hv::AudioSource* source = playerSource.live())
     if (auto* audio = engine().system<hv::AudioSystem>()) source->playOneShot(audio->loadClip(clip));
-  call(services.playSound, clip);
 }
 
 // ---- slots -------------------------------------------------------------------------------------------
@@ -715,7 +650,7 @@ void InteractionScript::InventoryAnimation() {
   UIClosingTime = kSlotTabTime;
   if (!slotTabOpen) {
     slotTabOpen = true;
-    call(services.setSlotTab, true);
+    setSlotTab(true);
   }
 }
 
@@ -734,12 +669,14 @@ void InteractionScript::ShowHeldItems(int slot) {
     isCleaningTheFloor = false;
     secondaryContiniousActivity = false;
     pouringFromCanister = false;
-    call(services.setBool, std::string("CleanBool"), false);
-    call(services.setBool, std::string("PouringCan"), false);
+    if (ThirdPersonCam* c = player.live(); c && c->GetAnim()) {
+      c->GetAnim()->setBool("CleanBool", false);
+      c->GetAnim()->setBool("PouringCan", false);
+    }
   };
   WeaponEquipScript* hands = weaponEquipScript.live();
   if (!s.tool) {
-    call(services.setThrowButtonVisible, false);
+    game().buttons->setThrowButtonVisible(false);
     if (hands) hands->EquipTool(nullptr, false);
     isHoldingAMop = false;
     isHoldingAGasCan = false;
@@ -750,9 +687,9 @@ void InteractionScript::ShowHeldItems(int slot) {
     return;
   }
   const ToolScript& tool = *s.tool;
-  call(services.setThrowButtonVisible, true);
+  game().buttons->setThrowButtonVisible(true);
   playEquipSound(tool);
-  call(services.setEquipWeight, 1.0f);
+  if (ThirdPersonCam* c = player.live()) c->SetEquipToolWeight(1.0f);
   if (hands) hands->EquipTool(&tool, true);
   isHoldingAVisiblyHarmfulWeapon = CheckIfWeaponIsVisiblyHarmful(&tool);
   isHoldingAWeapon = CheckIfWeaponIsDeadly(&tool);
@@ -765,7 +702,7 @@ void InteractionScript::ShowHeldItems(int slot) {
   stopContinuous();
   mopProcessTimer = timeToMopDisable;
   toolInform = s.tool;
-  if (isHoldingAWeapon) call(services.hint, kHintVisiblyArmed);
+  if (isHoldingAWeapon) game().hint(HintText::VisiblyArmed);
 }
 
 bool InteractionScript::CheckIfWeaponIsVisiblyHarmful(const ToolScript* tool) {
@@ -818,12 +755,12 @@ void InteractionScript::PickupTool() {
   if (tool->toolSize == ToolScript::ToolSize::NotStoreable) {
     ActiveSlot = kHandsSlot;
     fifthSlotVisible = true;
-    call(services.setFifthSlotVisible, true);
+    setFifthSlotVisible(true);
   } else if (ActiveSlot == kHandsSlot) {
     // The big tool goes to the feet and the hands slot closes; slot 0 takes the new tool.
     DropTool(kHandsSlot, false);
   }
-  call(services.playPickUp, lying->transform().position());
+  if (ThirdPersonCam* c = player.live()) c->PlayPickUpAnimation(lying->transform().position());
   Slot& s = slots[static_cast<std::size_t>(ActiveSlot)];
   if (s.tool) InstantiateTool(s.tool, s.isBloody, s.doesHaveFingerprintsOn, false);
   s.tool = tool;
@@ -834,7 +771,7 @@ void InteractionScript::PickupTool() {
   SetOutlines(ActiveSlot);
   ShowHeldItems(ActiveSlot);
   equippedTool = ActiveSlot;
-  lying->PickedUp(services);
+  lying->PickedUp();
   toolInteractable.reset();
 }
 
@@ -865,15 +802,11 @@ ToolInteractable* InteractionScript::InstantiateTool(ToolRef tool, bool isBloody
   // thrown-item box (with its bounce) instead, so two shapes never fight inside one body.
   for (hv::Collider* c : obj->getComponentsInChildren<hv::Collider>(true))
     if (!c->isTrigger) c->setEnabled(false);
-  call(services.addToolCollider, *obj);
-  call(services.addToolEvidence, *lying);
+  physics->addToolCollider(*obj);
+  game().evidence->addToolEvidence(*lying);
   if (thrown) {
-    auto* flight = obj->addComponent<ThrownItemScript>();
-    auto noise = services.noise;
-    flight->makeNoise = [noise](const hv::Vec3& where, float radius) {
-      if (noise) noise(kThrownItemNoise, radius, where);
-    };
-    call(services.launchThrownTool, *obj, (transform().forward() + hv::Vec3{0, 0.5f, 0}) * kThrowImpulse);
+    obj->addComponent<ThrownItemScript>();
+    physics->launchThrownTool(*obj, (transform().forward() + hv::Vec3{0, 0.5f, 0}) * kThrowImpulse);
   }
   return lying;
 }
@@ -889,7 +822,7 @@ void InteractionScript::DropTool(int slotNum, bool throwItem) {
     return;
   }
   fifthSlotVisible = false;
-  call(services.setFifthSlotVisible, false);
+  setFifthSlotVisible(false);
   if (ActiveSlot == kHandsSlot) {
     ActiveSlot = 0;
     HighlightSlot(0);
@@ -901,8 +834,10 @@ void InteractionScript::DropTool(int slotNum, bool throwItem) {
 void InteractionScript::ThrowItem() {
   if (!CanInteract || isPullingACorpse || isKnocked || isPerformingASpecialAction || !slots[ActiveSlot].DoesContainItem()) return;
   PerformSpecialAction(true, disableInteractionCheck);
-  call(services.setLayerWeight, PlayerAnimatorLayers::kThrow, 1.0f);
-  call(services.setTrigger, std::string("ThrowItem"));
+  if (ThirdPersonCam* c = player.live()) {
+    c->SetAnimationWeight(PlayerAnimatorLayers::kThrow, 1.0f);
+    c->SetTriggerInAnimator("ThrowItem");
+  }
   if (throwWait_.running()) stopRoutine(throwWait_);
   throwWait_ = startRoutine(ThrowSafetyWait());
 }
@@ -915,7 +850,7 @@ hv::Routine InteractionScript::ThrowSafetyWait() {
 void InteractionScript::ThrowItemTrigger() { DropTool(ActiveSlot, true); }
 
 void InteractionScript::ThrowItemProcessEnd() {
-  call(services.setLayerWeight, PlayerAnimatorLayers::kThrow, 0.0f);
+  if (ThirdPersonCam* c = player.live()) c->SetAnimationWeight(PlayerAnimatorLayers::kThrow, 0.0f);
   PerformSpecialAction(false, false);
   // The throw ended on its own: the safety wait must not end a later special action.
   if (throwWait_.running()) stopRoutine(throwWait_);
@@ -957,8 +892,8 @@ void InteractionScript::SetWeaponBloodLevel(bool isBloody) {
 }
 
 bool InteractionScript::ApplyGloves(bool wear) {
-  using R = InteractionServices::GlovesResult;
-  R r = services.setGloves ? services.setGloves(wear) : R::NoPlayerModel;
+  using R = GlovesResult;
+  R r = WearGlovesOnModel(wear);
   if (r == R::NoPlayerModel) {
     hv::Log::error("Player Model Not Found");
     return false;
@@ -969,14 +904,14 @@ bool InteractionScript::ApplyGloves(bool wear) {
   }
   wearsGloves = r == R::On;
   PlaySound(equipSound);
-  if (handheld()) call(services.setTakeOffGlovesButton, wearsGloves);
+  if (handheld()) game().buttons->setTakeOffGlovesButton(wearsGloves);
   return true;
 }
 
 void InteractionScript::OnGlovesWorn() { ApplyGloves(true); }
 
 void InteractionScript::OnGlovesTakenOff() {
-  if (ApplyGloves(false)) call(services.dropGlovesPickUp, ToolPositionOnPlacedNearPlayer());
+  if (ApplyGloves(false)) game().actions->dropGlovesPickUp(ToolPositionOnPlacedNearPlayer());
 }
 
 void InteractionScript::DestroyDestroyableTool() {
@@ -986,4 +921,25 @@ void InteractionScript::DestroyDestroyableTool() {
     if (auto* model = hands->GetEquippedTool())
       if (auto* breakable = model->getComponent<DestroyableToolScript>()) breakable->DestroyTool();
   ClearActiveSlot();
+}
+
+InteractionScript::GlovesResult InteractionScript::WearGlovesOnModel(bool wear) {
+  GameScript* hub = GameScript::Singleton(engine());
+  hv::GameObject* model = hub ? hub->instantiatedPlayerModel.live() : nullptr;
+  if (!model) return GlovesResult::NoPlayerModel;
+  auto* hand = model->getComponent<GetHandScript>();
+  if (!hand) return GlovesResult::NoHandComponent;
+  if (wear) hand->WearGloves();
+  else hand->HideGloves();
+  return wear ? GlovesResult::On : GlovesResult::Off;
+}
+
+GameServices& InteractionScript::game() const { return GameServices::of(engine()); }
+
+void InteractionScript::setSlotTab(bool open) {
+  if (auto* tab = inventoryManager.live()) tab->SetSlotVisibility(open);
+}
+
+void InteractionScript::setFifthSlotVisible(bool visible) {
+  if (auto* tab = inventoryManager.live()) tab->SetFifthSlotVisibility(visible);
 }

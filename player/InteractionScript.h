@@ -14,12 +14,13 @@
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
 #include "platform/physics/Layers.h"
-#include "player/InteractionServices.h"
+#include "player/InteractableEntity.h"
 #include "player/Slot.h"
 #include "player/ToolScript.h"
 
 namespace hv {
 class AudioSource;
+class Engine;
 class InputActionAsset;
 class InputAction;
 }  // namespace hv
@@ -31,6 +32,9 @@ class ConditionalInteractableObject;
 class PlayerInventory;
 class WeaponEquipScript;
 class ToolInventoryManager;
+class ThirdPersonCam;
+class InteractionPhysics;
+class GameServices;
 
 class InteractionScript : public hv::Component {
  public:
@@ -39,6 +43,7 @@ class InteractionScript : public hv::Component {
     Shower = 8, HideCorpse = 9, Sleep = 10, InteractionObject = 11, Mop = 12, None = 13, ConditionalInteractionObject = 14,
     GasCan = 15
   };
+  static constexpr int kButtonTypeCount = 16;
   enum class AttackingDirection { FromBehind = 0, FromFront = 1 };
 
   // ---- search ---------------------------------------------------------------------------------
@@ -68,13 +73,15 @@ class InteractionScript : public hv::Component {
   static constexpr float kThrowImpulse = 6.0f;
   static constexpr int kHandsSlot = 4;
   static constexpr int kSlotCount = 5;
-  static inline const std::string kThrownItemNoise = "ThrownItem";
   // NPCs the player may neither talk to nor attack while armed.
   static constexpr int kUnattackableNpcA = 50;
   static constexpr int kUnattackableNpcB = 36;
 
-  // ---- references and services ----------------------------------------------------------------
-  InteractionServices services;
+  // ---- references -------------------------------------------------------------------------------
+  // The player controller; the one on the same object unless the scene sets another.
+  hv::Ref<ThirdPersonCam> player;
+  // The search's and the throw's physics: the engine's world unless a test stands in.
+  std::shared_ptr<InteractionPhysics> physics;
   hv::Ref<PlayerInventory> inv;
   hv::Ref<WeaponEquipScript> weaponEquipScript;
   hv::Ref<ToolInventoryManager> inventoryManager;
@@ -158,7 +165,7 @@ class InteractionScript : public hv::Component {
               sleepLStr = "Sleep", interactLStr = "Interact", cleanFloorLStr = "Clean";
 
   // ---- the scene's one interaction component ----------------------------------------------------
-  static InteractionScript* Singleton();
+  static InteractionScript* Singleton(hv::Engine& e);
 
   // ---- component ------------------------------------------------------------------------------
   InteractionScript();
@@ -178,7 +185,10 @@ class InteractionScript : public hv::Component {
   void NoInteractablesAround();
   // True when a structure stands between the player and the target.
   bool DoesCollideAgainstLayer(const hv::GameObject& target) const;
+  // The phone's button n, for the button type n; any other number does nothing.
   void OnActionButtonHeldAndroid(int enumInteger);
+  // The action of a button type, as the key's hold and the phone's button run it.
+  void RunAction(ButtonType type);
   void InteractPopup(bool state, const std::string& content);
   void MovePopup(const hv::GameObject& target);
 
@@ -187,6 +197,8 @@ class InteractionScript : public hv::Component {
   bool IsSuspicious() const;
   void DoingIncriminatingAction(float floatToSetTimer);
   void PerformSpecialAction(bool state, bool disableInteractionCheckVal);
+  // Every action taken through the hands stands a crouching player up first.
+  void StandUpIfCrouching();
   // The one test of an NPC not being free to talk, for the key and the phone's button alike.
   static bool NpcMayNotBeDisturbed(const NpcView& npc);
   void StudentCantTalkHint();
@@ -266,7 +278,6 @@ class InteractionScript : public hv::Component {
   void ShowButtonForInteraction(ButtonType type);
   // True once the interaction input has been held on this target for longer than a second.
   bool HoldCompleted();
-  void StandUpIfCrouching();
   void TalkTo(InteractableEntity& npc);
   void PickUpItem();
   void TakeShower(const hv::GameObject& shower);
@@ -278,6 +289,29 @@ class InteractionScript : public hv::Component {
   hv::Routine ThrowSafetyWait();
   // False (with the reason logged) when the model cannot wear gloves; the flag then stays.
   bool ApplyGloves(bool wear);
+  // Puts the gloves on the player's model (true) or hides them, through the model's hand
+  // component.
+  enum class GlovesResult { NoPlayerModel, NoHandComponent, Off, On };
+  GlovesResult WearGlovesOnModel(bool wear);
+  GameServices& game() const;
+  void setSlotTab(bool open);
+  void setFifthSlotVisible(bool visible);
+
+  // ---- the actions of the button types ----
+  using Action = void (InteractionScript::*)();
+  static const std::array<Action, kButtonTypeCount>& Actions();
+  void TalkToNpcInReach();
+  void AttackNpcInReach();
+  void PickUpToolInReach();
+  void SitAtDeskInReach();
+  void UseDoorInReach();
+  void PullOrDropBody();
+  void ShowerInReach();
+  void HidePulledBody();
+  void SleepInBed();
+  void UseObjectInReach();
+  void RestartContinuousAction();
+  void UseConditionalObjectInReach();
 
   std::unique_ptr<hv::InputActionAsset> playerInput_;
   hv::InputAction* interactionAction_ = nullptr;
@@ -291,4 +325,5 @@ class InteractionScript : public hv::Component {
   hv::Ref<hv::GameObject> holdOwner_;
   bool holdOwned_ = false;
   hv::RoutineHandle throwWait_;
+  hv::Ref<InteractableEntity> shower_;
 };

@@ -2,20 +2,11 @@
 
 #include <algorithm>
 
+#include "core/GameServices.h"
+#include "core/SceneSingleton.h"
 #include "platform/core/Engine.h"
 
-namespace {
-hv::Ref<PlayerInventory> playerInvSingleton;
-}
-
-PlayerInventory* PlayerInventory::Singleton() {
-  if (auto* live = playerInvSingleton.live()) return live;
-  auto* e = hv::Engine::currentOrNull();
-  if (!e) return nullptr;
-  PlayerInventory* found = e->findObjectOfType<PlayerInventory>();
-  playerInvSingleton = hv::Ref<PlayerInventory>(found);
-  return found;
-}
+PlayerInventory* PlayerInventory::Singleton(hv::Engine& e) { return SceneSingletons::of<PlayerInventory>(e); }
 
 void PlayerInventory::AddItem(ItemRef item) {
   if (!item) return;
@@ -47,5 +38,7 @@ bool PlayerInventory::HasItem(int id) const {
 }
 
 void PlayerInventory::onDestroy() {
-  if (playerInvSingleton.is(this)) playerInvSingleton.reset();
+  SceneSingletons::forget(engine(), this);
 }
+
+void PlayerInventory::refresh() { GameServices::of(engine()).phone->refreshInventoryList(); }

@@ -1,6 +1,5 @@
 #pragma once
 // The player's item list: unbounded, repeats allowed, in pick-up order.
-#include <functional>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -10,11 +9,9 @@ class PlayerInventory : public hv::Component {
  public:
   std::vector<ItemRef> items;
   bool hasRatPoison = false;
-  // The phone's items app rebuilds its list when told; empty until the phone is in the scene.
-  std::function<void()> refreshInventoryList;
 
   // The scene's item list, found once by type and cached.
-  static PlayerInventory* Singleton();
+  static PlayerInventory* Singleton(hv::Engine& e);
 
   void AddItem(ItemRef item);
   // Removes the first entry of that very definition.
@@ -27,5 +24,6 @@ class PlayerInventory : public hv::Component {
   void onDestroy() override;
 
  private:
-  void refresh() { if (refreshInventoryList) refreshInventoryList(); }
+  // The phone's items app rebuilds its list.
+  void refresh();
 };

@@ -16,7 +16,10 @@
 #include "platform/render/Material.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/OnScreenJoystick.h"
-#include "core/HubServices.h"
+#include "core/DeskScript.h"
+#include "core/GameServices.h"
+#include "core/SceneSingleton.h"
+#include "player/InteractionScript.h"
 #include "player/AnimatorLink.h"
 #include "player/CharacterControllerLink.h"
 #include "player/FreeLookCameraLink.h"
@@ -29,19 +32,10 @@ using hv::Transform;
 using hv::Vec2;
 using hv::Vec3;
 
-ThirdPersonCam* ThirdPersonCam::playerControlSingleton = nullptr;
-
 ThirdPersonCam::ThirdPersonCam() = default;
-ThirdPersonCam::~ThirdPersonCam() {
-  if (playerControlSingleton == this) playerControlSingleton = nullptr;
-}
+ThirdPersonCam::~ThirdPersonCam() = default;
 
-ThirdPersonCam* ThirdPersonCam::Singleton() {
-  if (!playerControlSingleton) {
-    if (hv::Engine* e = hv::Engine::currentOrNull()) playerControlSingleton = e->findObjectOfType<ThirdPersonCam>();
-  }
-  return playerControlSingleton;
-}
+ThirdPersonCam* ThirdPersonCam::Singleton(hv::Engine& e) { return SceneSingletons::of<ThirdPersonCam>(e); }
 
 // ---- lifecycle ---------------------------------------------------------------------------
 
@@ -74,7 +68,7 @@ void ThirdPersonCam::onDisable() {
 }
 
 void ThirdPersonCam::start() {
-  started_ = true;
+  if (!scriptRefs.interactionScript.alive()) scriptRefs.interactionScript = hv::refOf(getComponent<InteractionScript>());
   gravity = true;
   m_shyLevel = 0;
   // The on-screen controls belong to phones; a desktop or a console plays with keys and pads.
@@ -84,10 +78,6 @@ void ThirdPersonCam::start() {
   auto& map = playerInput_->PlayerMovementMap();
   screenshotSubscription_ = map.Screenshot().onPerformed([this](const hv::InputActionContext&) { OnScreenshotPerformed(); });
   crouchSubscription_ = map.Crouch().onPerformed([this](const hv::InputActionContext&) { OnCrouchPerformed(); });
-  // Cutscenes reach the controller through the hub.
-  auto& hub = HubServices::get();
-  hub.mutePlayer = [this](bool state) { MutePlayer(state); };
-  hub.toggleCamera = [this](bool state) { ToggleThirdPersonCamera(state); };
   engine().resources().unloadUnusedAssets();
 }
 
@@ -97,25 +87,19 @@ void ThirdPersonCam::onDestroy() {
     if (screenshotSubscription_) map.Screenshot().unsubscribe(screenshotSubscription_);
     if (crouchSubscription_) map.Crouch().unsubscribe(crouchSubscription_);
   }
-  if (started_) {
-    auto& hub = HubServices::get();
-    hub.mutePlayer = nullptr;
-    hub.toggleCamera = nullptr;
-  }
-  if (playerControlSingleton == this) playerControlSingleton = nullptr;
+  SceneSingletons::forget(engine(), this);
 }
 
 // ---- the frame -----------------------------------------------------------------------------
 
 void ThirdPersonCam::update() {
   const float dt = engine().time().deltaTime;
-  if (scriptRefs.talkingTo)
-    if (auto npc = scriptRefs.talkingTo()) faceTowards(*npc, kTalkTurnRadiansPerSecond * dt);
-  if (lookAtPrey && scriptRefs.preyPosition)
-    if (auto prey = scriptRefs.preyPosition()) faceTowards(*prey, kPreyTurnRadiansPerSecond * dt);
+  if (auto npc = game().actions->talkingTo()) faceTowards(*npc, kTalkTurnRadiansPerSecond * dt);
+  if (lookAtPrey)
+    if (auto prey = game().actions->preyPosition()) faceTowards(*prey, kPreyTurnRadiansPerSecond * dt);
   updateRunSpeed();
   applyGravity(dt);
-  if (ask(scriptRefs.phoneInCameraMode))
+  if (game().phone->inCameraMode())
     cameraModeMovement(dt);
   else if (anim)
     thirdPersonMovement(dt);
@@ -132,10 +116,10 @@ void ThirdPersonCam::faceTowards(const Vec3& target, float maxRadiansThisFrame) 
 
 void ThirdPersonCam::updateRunSpeed() {
   bool running = (playerInput_->PlayerMovementMap().Run().phase() == hv::InputActionPhase::Performed || runButtonHeld) &&
-                 !ask(scriptRefs.pullingCorpse);
+                 !(hands() && hands()->isPullingACorpse);
   isRunning = running;
   if (isLoveSick || isCrouching) running = isRunning = false;
-  if (ask(scriptRefs.phoneInCameraMode))
+  if (game().phone->inCameraMode())
     currentSpeed = running ? movementSpeedValues.runSpeedFirstPerson : movementSpeedValues.walkSpeedFirstPerson;
   else
     currentSpeed = running ? movementSpeedValues.runSpeedThirdPerson : movementSpeedValues.walkSpeedThirdPerson;
@@ -163,8 +147,8 @@ float ThirdPersonCam::targetYawFor(Vec2 input) const {
 }
 
 void ThirdPersonCam::thirdPersonMovement(float dt) {
-  if (halted || isPickingUpItem || ask(scriptRefs.killing) || ask(scriptRefs.cleaningFloor) ||
-      ask(scriptRefs.secondaryContinuousActivity)) {
+  const InteractionScript* h = hands();
+  if (halted || isPickingUpItem || (h && (h->isKillingAPerson || h->isCleaningTheFloor || h->secondaryContiniousActivity))) {
     isMoving = false;
     anim->setBool(kMoveBool, false);
     anim->setBool(kRunBool, false);
@@ -195,10 +179,10 @@ void ThirdPersonCam::cameraModeMovement(float dt) {
 }
 
 bool ThirdPersonCam::SecondaryWeightsMayApply() const {
-  if (ask(scriptRefs.pauseMenuOpen)) return true;
-  if (ask(scriptRefs.phoneOut) && !ask(scriptRefs.phoneInCameraMode)) return true;
-  return !(ask(scriptRefs.interactionBusy) || ask(scriptRefs.giggling) || ask(scriptRefs.cleaningFloor) ||
-           ask(scriptRefs.secondaryContinuousActivity));
+  if (game().pauseMenu->isOpen()) return true;
+  if (game().phone->isOut() && !game().phone->inCameraMode()) return true;
+  const InteractionScript* h = hands();
+  return !(h && (h->IsBusy() || h->isGiggling || h->isCleaningTheFloor || h->secondaryContiniousActivity));
 }
 
 void ThirdPersonCam::updateSanityLayers() {
@@ -241,7 +225,7 @@ void ThirdPersonCam::SetSanity(float sanityLvl) {
   const int whole = static_cast<int>(m_sanity);
   if (characterReadyForAnimation)
     if (hv::DecalProjector* decal = sanityProjector.live()) decal->setEnabled(whole < kSanityDecalBelow);
-  if (scriptRefs.sanityChanged) scriptRefs.sanityChanged(whole);
+  game().hud->sanityChanged(whole);
 }
 
 // ---- blood ---------------------------------------------------------------------------------
@@ -289,16 +273,16 @@ void ThirdPersonCam::SetSpeed(float speedToSet) {
   movementSpeedValues.runSpeedThirdPerson = 4.0f * speedToSet;
 }
 
-bool ThirdPersonCam::CanMove() const { return !halted && !isPickingUpItem && !ask(scriptRefs.killing); }
+bool ThirdPersonCam::CanMove() const { return !halted && !isPickingUpItem && !(hands() && hands()->isKillingAPerson); }
 
 void ThirdPersonCam::OnCrouchPerformed() {
-  if (ask(scriptRefs.interactionBusy)) return;
+  if (hands() && hands()->IsBusy()) return;
   isCrouching = !isCrouching;
   if (anim) anim->setBool(crouchBoolKeyString, isCrouching);
 }
 
 void ThirdPersonCam::OnScreenshotPerformed() {
-  if (scriptRefs.takeScreenshot) scriptRefs.takeScreenshot();
+  game().hud->takeScreenshot();
 }
 
 // ---- animation ---------------------------------------------------------------------------
@@ -326,14 +310,14 @@ void ThirdPersonCam::PlayPickUpAnimation(const Vec3& itemPosition) { startRoutin
 hv::Routine ThirdPersonCam::pickUpAnimPlayer(Vec3 itemPosition) {
   halted = true;
   isPickingUpItem = true;
-  if (scriptRefs.setInteractionAllowed) scriptRefs.setInteractionAllowed(false);
+  if (InteractionScript* h = hands()) h->CanInteract = false;
   // Something on the floor needs the full bend; anything at hand height a quick grab.
   const bool fromFloor = itemPosition.y < transform().position().y - kPickUpLowerThan;
   SetTriggerInAnimator(fromFloor ? kPickUpTrigger : kGrabTrigger);
   co_await hv::WaitSeconds(fromFloor ? kPickUpSeconds : kGrabSeconds);
   isPickingUpItem = false;
-  if (scriptRefs.setInteractionAllowed) scriptRefs.setInteractionAllowed(true);
-  halted = ask(scriptRefs.pauseMenuLocked);
+  if (InteractionScript* h = hands()) h->CanInteract = true;
+  halted = game().pauseMenu->isLocked();
 }
 
 void ThirdPersonCam::PlaySitAnimation(bool state) {
@@ -347,7 +331,8 @@ void ThirdPersonCam::PlaySitAnimation(bool state) {
     case ClassSitAnimationType::ListeningLecture: PlayAnimation(classAnimations[1]); break;
     case ClassSitAnimationType::Sleeping: PlayAnimation(classAnimations[0]); break;
     case ClassSitAnimationType::LookingAtWindow: {
-      std::optional<bool> right = scriptRefs.deskWindowToRight ? scriptRefs.deskWindowToRight() : std::nullopt;
+      std::optional<bool> right;
+      if (DeskScript* desk = scriptRefs.playerDesk.live()) right = desk->windowSideToRight;
       if (right) PlayAnimation(*right ? classAnimations[3] : classAnimations[2]);
       break;
     }
@@ -382,7 +367,7 @@ hv::Routine ThirdPersonCam::selfieWeightBlend() {
     t += kSelfieBlendPerSecond * engine().time().deltaTime;
     co_await hv::NextFrame{};
   }
-  if (!ask(scriptRefs.phoneInCameraMode)) m_selfieCameraModeWeight = 0;
+  if (!game().phone->inCameraMode()) m_selfieCameraModeWeight = 0;
 }
 
 // ---- props -------------------------------------------------------------------------------
@@ -518,3 +503,9 @@ void ThirdPersonCam::YangireModeLoveBG() {
   isLoveSick = false;
   if (hv::Image* overlay = loveSickBackground.live()) overlay->color.a = 0;
 }
+
+void ThirdPersonCam::SetLookAtIKBoolean(bool state) { game().phone->setSelfieLookAt(state); }
+
+GameServices& ThirdPersonCam::game() const { return GameServices::of(engine()); }
+
+InteractionScript* ThirdPersonCam::hands() const { return scriptRefs.interactionScript.live(); }

@@ -31,6 +31,9 @@ class Transform;
 }  // namespace hv
 
 class PlayerMovement;
+class InteractionScript;
+class DeskScript;
+class GameServices;
 
 class ThirdPersonCam : public hv::Component {
  public:
@@ -45,36 +48,15 @@ class ThirdPersonCam : public hv::Component {
     float runSpeedFirstPerson = 2.5f;
   };
 
-  // What the controller asks of the scene's other components. Each question is answered by the
-  // component that owns it once that component starts; an unanswered one counts as "no", "none"
-  // or "nothing to do", so a scene without a phone or a pause menu still walks.
+  // The scene's components the controller reads. Conversations, the pause menu, the phone and
+  // the selfie look-at are reached through the engine's services.
   struct ScriptReferences {
-    // Conversations: where the NPC being talked to stands, while a conversation is on.
-    std::function<std::optional<hv::Vec3>()> talkingTo;
-    // Interaction: the attack target, the busy test, and the states that stop walking.
-    std::function<std::optional<hv::Vec3>()> preyPosition;
-    std::function<bool()> interactionBusy;
-    std::function<bool()> killing;
-    std::function<bool()> pullingCorpse;
-    std::function<bool()> cleaningFloor;
-    std::function<bool()> secondaryContinuousActivity;
-    std::function<bool()> giggling;
-    std::function<void(bool)> setInteractionAllowed;
-    // Pause menu.
-    std::function<bool()> pauseMenuOpen;
-    std::function<bool()> pauseMenuLocked;
-    // Phone: raised, and in its first-person or selfie camera.
-    std::function<bool()> phoneOut;
-    std::function<bool()> phoneInCameraMode;
-    // Hub: the sanity read-outs (text, background, music pitch, colour saturation) and the
-    // screenshot.
-    std::function<void(int sanity)> sanityChanged;
-    std::function<void()> takeScreenshot;
-    // The player's desk: whether its window is on the right; none without a desk.
-    std::function<std::optional<bool>()> deskWindowToRight;
-    // The selfie look-at component's flag.
-    std::function<void(bool)> setSelfieLookAt;
+    hv::Ref<InteractionScript> interactionScript;
+    // The player's desk, whose window side picks the look of the window-gazing sit; none
+    // without a desk.
+    hv::Ref<DeskScript> playerDesk;
   };
+
 
   // ---- constants --------------------------------------------------------------------------
   static constexpr float kMoveDeadZone = 0.1f;
@@ -156,7 +138,7 @@ class ThirdPersonCam : public hv::Component {
   ThirdPersonCam();
   ~ThirdPersonCam() override;
 
-  static ThirdPersonCam* Singleton();
+  static ThirdPersonCam* Singleton(hv::Engine& e);
 
   // The engine's components behind the links. Without a capsule set by the scene, the one on
   // the player object is taken when the controller wakes.
@@ -201,7 +183,7 @@ class ThirdPersonCam : public hv::Component {
   void PlaySitAnimation(bool state);
   void PlayApprehendedAnimation();
   void OnSelfieCameraOpened(bool state);
-  void SetLookAtIKBoolean(bool state) { if (scriptRefs.setSelfieLookAt) scriptRefs.setSelfieLookAt(state); }
+  void SetLookAtIKBoolean(bool state);
   // True when the shyness and upper-body sanity layers may show this frame.
   bool SecondaryWeightsMayApply() const;
   PlayerAnimator* GetAnim() const { return anim.get(); }
@@ -242,7 +224,8 @@ class ThirdPersonCam : public hv::Component {
   void onDestroy() override;
 
  private:
-  static bool ask(const std::function<bool()>& f) { return f && f(); }
+  InteractionScript* hands() const;
+  GameServices& game() const;
   void faceTowards(const hv::Vec3& target, float maxRadiansThisFrame);
   void updateRunSpeed();
   void applyGravity(float dt);
@@ -270,8 +253,6 @@ class ThirdPersonCam : public hv::Component {
   hv::Ref<hv::GameObject> m_headTransform;
   hv::Ref<hv::GameObject> m_spineTransform;
   hv::RoutineHandle selfieRoutine_;
-  bool started_ = false;
   int crouchSubscription_ = 0;
   int screenshotSubscription_ = 0;
-  static ThirdPersonCam* playerControlSingleton;
 };

@@ -1,7 +1,7 @@
 #pragma once
 // On a thrown tool: its first hard landing makes a noise NPCs can hear; the bounces and slides
 // after it are only counted.
-#include <functional>
+#include <string>
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
@@ -11,10 +11,9 @@ class ThrownItemScript : public hv::Component {
   // A hit must be harder than this (impulse size) to be heard.
   static constexpr float kAudibleImpulse = 3.0f;
   static constexpr float kNoiseRadius = 9.0f;
+  static inline const std::string kThrownItemNoise = "ThrownItem";
 
   int countOfCollisions = 0;
-  // The noise of the landing, at the tool's position; set by whoever throws.
-  std::function<void(const hv::Vec3& where, float radius)> makeNoise;
 
   // One contact of the tool with the world, with the size of its impulse.
   void OnImpact(float impulse);

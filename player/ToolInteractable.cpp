@@ -1,10 +1,11 @@
 #include "player/ToolInteractable.h"
 
 #include "platform/core/Engine.h"
-#include "player/InteractionServices.h"
+#include "core/GameServices.h"
 
-void ToolInteractable::PickedUp(const InteractionServices& services) {
-  if (tool && tool->isSyringe() && services.nurseCheck) services.nurseCheck();
-  if (services.removeToolEvidence) services.removeToolEvidence(*this);
+void ToolInteractable::PickedUp() {
+  GameServices& services = GameServices::of(engine());
+  if (tool && tool->isSyringe()) services.actions->nurseCheck();
+  services.evidence->removeToolEvidence(*this);
   engine().destroy(&gameObject());
 }

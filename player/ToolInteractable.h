@@ -6,7 +6,6 @@
 #include "player/InteractableEntity.h"
 #include "player/ToolScript.h"
 
-struct InteractionServices;
 
 class ToolInteractable : public InteractableEntity {
  public:
@@ -19,7 +18,7 @@ class ToolInteractable : public InteractableEntity {
 
   // Taken by the player: the nurse notices a syringe, the evidence registry forgets the tool,
   // and the lying object goes.
-  void PickedUp(const InteractionServices& services);
+  void PickedUp();
 };
 
 // The syringe carries no members of its own; its name is what the code tests.

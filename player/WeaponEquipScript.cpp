@@ -1,5 +1,6 @@
 #include "player/WeaponEquipScript.h"
 
+#include "core/StaticFunctions.h"
 #include "platform/core/Engine.h"
 #include "platform/data/Resources.h"
 #include "platform/physics/Collider.h"
@@ -29,7 +30,7 @@ void WeaponEquipScript::CopyPrefabs(hv::GameObject* parent) {
   if (!parent) return;
   hand = parent->ref();
   makeModels(toolModels, *parent);
-  if (isNewYear && isNewYear()) makeModels(winterToolModels, *parent);
+  if (StaticFunctions::IsCurrentDateTimeNewYear(engine())) makeModels(winterToolModels, *parent);
   allToolsInstantiated = true;
 }
 

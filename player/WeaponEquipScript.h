@@ -2,7 +2,6 @@
 // The tool models in the player's right hand: one model per tool id, made once under the hand
 // bone, all hidden but the one of the active slot.
 #include <array>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,7 +35,6 @@ class WeaponEquipScript : public hv::Component {
   std::vector<ToolInformation> toolModels;
   // The winter set, made after the normal list on New Year so it takes the same ids' places.
   std::vector<ToolInformation> winterToolModels;
-  std::function<bool()> isNewYear;
 
   // Makes every hand model under `parent` (the right-hand bone), hidden; then equipping works.
   void CopyPrefabs(hv::GameObject* parent);

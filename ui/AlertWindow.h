@@ -8,6 +8,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/ui/LocalizedString.h"
+#include "ui/HintText.h"
 
 namespace hv {
 class CanvasGroup;
@@ -17,33 +18,7 @@ class ClipPlayer;
 
 class AlertWindow : public hv::Component {
  public:
-  // Other subsystems raise hints by these numbers, so they never move. 13, 14 and 19 are
-  // reserved places that show nothing.
-  enum class HintText {
-    NPCCantTalk = 0,
-    VisiblyArmed = 1,
-    ElevatorBusy = 2,
-    SaveLoaded = 3,
-    ClassTime = 4,
-    BottleFilled = 5,
-    DoorClosed = 6,
-    QuestCompleted = 7,
-    Ad = 8,
-    MemoryPermission = 9,
-    Error = 10,
-    BodyHideSpotIsFull = 11,
-    CorpseIsHidden = 12,
-    NoLoveLetter = 15,
-    SenpaiCanSee = 16,
-    AlreadyHasPrisoner = 17,
-    CantKidnapCorpse = 18,
-    PoliceCalled = 20,
-    CrimeActivityDetected = 21,
-    SomeoneCanSee = 22,
-    ItemHidden = 23,
-    LeftFingerprints = 24,
-    Trespassing = 25,
-  };
+  using HintText = ::HintText;
   static constexpr int kLastHintNumber = 25;
 
   // What an NPC heard; also the sound type that noise hands to every NPC.

@@ -7,9 +7,13 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
+#include "core/GameServices.h"
 #include "ui/AlertWindow.h"
 
 class Interactable;
+namespace hv {
+class Engine;
+}
 
 class AlertWindowManager : public hv::Component {
  public:
@@ -20,19 +24,14 @@ class AlertWindowManager : public hv::Component {
 
   // The service of the loaded scene, found again after a scene change; null when the scene
   // holds none.
-  static AlertWindowManager* Singleton();
+  static AlertWindowManager* Singleton(hv::Engine& e);
   // The service of the loaded scene, placed from its template under the scene's "Canvas" when
   // the scene was built without one, so a hint raised by the game core is never lost.
-  static AlertWindowManager* EnsureInScene();
+  static AlertWindowManager* EnsureInScene(hv::Engine& e);
   static inline const std::string kTemplatePath = "UI/HintWindows";
-  // Points the game core's hint hook at the loaded scene's service, unless something else (a
-  // test) already holds it. Done at start-up and by every service that wakes.
-  static void WireCoreHints();
 
-  void ShowWindow(AlertWindow::HintText type);
-  // By number, as other subsystems pass it. Reserved and unknown numbers show nothing and use
-  // no window.
-  void ShowWindow(int hintNumber);
+  // Reserved and unknown numbers show nothing and use no window.
+  void ShowWindow(HintText type);
   // An NPC that has just noticed a body or blood, named by its definition's name.
   void ShowWindow(const Interactable& caller, bool isACorpse);
   void ShowWindow(const std::string& npcName, bool isACorpse);
@@ -47,5 +46,14 @@ class AlertWindowManager : public hv::Component {
 
  private:
   AlertWindow* takeWindow();
-  static hv::Ref<AlertWindowManager> alertScriptSingleton;
+};
+
+// The game's hints reach the service of whatever scene is loaded, the menu included.
+class SceneHints : public Hints {
+ public:
+  explicit SceneHints(hv::Engine& e) : engine_(e) {}
+  void show(HintText hint) override;
+
+ private:
+  hv::Engine& engine_;
 };

@@ -1,6 +1,9 @@
 #include "ui/GameoverScreenScript.h"
 
+#include "core/GameServices.h"
 #include "platform/core/GameObject.h"
+#include "player/InteractionScript.h"
+#include "player/ThirdPersonCam.h"
 #include "platform/ui/Canvas.h"
 #include "platform/anim/ClipPlayer.h"
 
@@ -14,10 +17,15 @@ GameoverScreenScript::GameoverScreenScript() {
 void GameoverScreenScript::Init() {
   started_ = true;
   gameObject().setActive(true);
-  if (services.toggleCamera) services.toggleCamera(false);
-  if (services.disablePauseAndInteraction) services.disablePauseAndInteraction();
+  ThirdPersonCam* controller = playerController();
+  if (controller) {
+    controller->ToggleThirdPersonCamera(false);
+    controller->halted = true;
+  }
+  GameServices::of(engine()).pauseMenu->disablePausing();
+  if (InteractionScript* hands = InteractionScript::Singleton(engine())) hands->CanInteract = false;
   if (hv::Canvas* c = mainCanvas.get()) c->setEnabled(false);
-  if (services.playPlayerState) services.playPlayerState(kPlayerState);
+  if (controller && controller->GetAnim()) controller->GetAnim()->play(kPlayerState);
   if (hv::ClipPlayer* bg = gameOverBackground.get()) {
     bg->gameObject().setActive(true);
     bg->play(kBackgroundClip);
@@ -30,7 +38,7 @@ void GameoverScreenScript::ShowGameOverText() {
 }
 
 void GameoverScreenScript::SetCursorVisible() {
-  if (services.showCursor) services.showCursor(true);
+  GameServices::of(engine()).pauseMenu->showCursor(true);
 }
 
 void GameoverScreenScript::SetPlayerMeshVisibleToCamera() {
@@ -40,4 +48,10 @@ void GameoverScreenScript::SetPlayerMeshVisibleToCamera() {
     g.setLayer(kGameOverLayer);
     return true;
   });
+}
+
+ThirdPersonCam* GameoverScreenScript::playerController() const {
+  if (hv::GameObject* player = playerModel.live())
+    if (auto* c = player->getComponent<ThirdPersonCam>()) return c;
+  return ThirdPersonCam::Singleton(engine());
 }

@@ -1,7 +1,6 @@
 #pragma once
 // The full-screen sequence shown when the hub ends the game (the police arrested the player or
 // the player was exposed). Once started it stays until the scene is left.
-#include <functional>
 #include <string>
 
 #include "platform/core/Component.h"
@@ -14,6 +13,7 @@ class ClipPlayer;
 class GameObject;
 class Text;
 }  // namespace hv
+class ThirdPersonCam;
 
 class GameoverScreenScript : public hv::Component {
  public:
@@ -23,22 +23,14 @@ class GameoverScreenScript : public hv::Component {
   // The layer the game-over camera draws.
   static constexpr int kGameOverLayer = hv::Layers::kGameOverScreen;
 
-  // What the screen asks of the player controller and the pause menu; each does nothing until
-  // the scene wires it.
-  struct Services {
-    std::function<void(bool)> toggleCamera;             // the pause menu's ToggleCamera
-    std::function<void()> disablePauseAndInteraction;   // no pausing, no input
-    std::function<void(const std::string&)> playPlayerState;  // the controller's animator
-    std::function<void(bool)> showCursor;
-  };
 
   // ---- scene data --------------------------------------------------------------------------
   hv::Ref<hv::ClipPlayer> gameOverBackground;
   hv::Ref<hv::ClipPlayer> gameOverScreen;
   hv::Ref<hv::Text> gameOverText;
-  hv::Ref<hv::GameObject> playerModel;  // its renderers move to the game-over layer
+  // The player: its renderers move to the game-over layer, and its controller stops.
+  hv::Ref<hv::GameObject> playerModel;
   hv::Ref<hv::Canvas> mainCanvas;
-  Services services;
 
   void Init();
   // For the screen's clip events.
@@ -53,5 +45,7 @@ class GameoverScreenScript : public hv::Component {
   GameoverScreenScript();
 
  private:
+  // The controller on the player, or the scene's one.
+  ThirdPersonCam* playerController() const;
   bool started_ = false;
 };

@@ -11,6 +11,7 @@
 #include "ui/AlertWindow.h"
 #include "ui/AlertWindowManager.h"
 #include "ui/GameoverScreenScript.h"
+#include "core/GameServices.h"
 #include "ui/TipScript.h"
 #include "platform/anim/ClipPlayer.h"
 
@@ -144,7 +145,7 @@ void buildTipWindow(hv::Engine& e, hv::GameObject& root) {
     if (TipScript* t = self.live()) t->CloseWindow();
   });
   adButton->onClick.addListener([self] {
-    if (TipScript* t = self.live(); t && t->services.watchAnAdToReviveCharacter) t->services.watchAnAdToReviveCharacter();
+    if (TipScript* t = self.live()) GameServices::of(t->engine()).ads->watchAnAdToReviveCharacter();
   });
   root.setActive(false);
 }

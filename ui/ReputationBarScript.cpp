@@ -1,18 +1,10 @@
 #include "ui/ReputationBarScript.h"
 
+#include "core/SceneSingleton.h"
 #include "platform/core/Engine.h"
 
-namespace {
-hv::Ref<ReputationBarScript> reputationBarSingleton;
-}
-
-ReputationBarScript* ReputationBarScript::Singleton() {
-  if (auto* r = reputationBarSingleton.live(); r && !r->destroyPending()) return r;
-  hv::Engine* e = hv::Engine::currentOrNull();
-  if (!e) return nullptr;
-  auto* found = e->findObjectOfType<ReputationBarScript>(true);
-  reputationBarSingleton = hv::Ref<ReputationBarScript>(found);
-  return found;
+ReputationBarScript* ReputationBarScript::Singleton(hv::Engine& e) {
+  return SceneSingletons::of<ReputationBarScript>(e, true);
 }
 
 void ReputationBarScript::SetReputation(int toSet) {
@@ -38,4 +30,8 @@ void ReputationBarScript::UpdateConstantReputation() { constantReputation = m_re
 
 ReputationData ReputationBarScript::GetReputationData() const {
   return {static_cast<int>(constantReputation), static_cast<int>(m_reputation)};
+}
+
+void SceneHud::setReputation(int reputation) {
+  if (auto* bar = ReputationBarScript::Singleton(engine_)) bar->SetReputation(reputation);
 }

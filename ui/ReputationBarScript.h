@@ -2,6 +2,7 @@
 // The player's reputation in a school scene: the committed value and the live one, which runs
 // ahead of it as the day's events add and take points and is committed at class attendance
 // and at the end of the day. The bar that draws both pointers reads these values.
+#include "core/GameServices.h"
 #include "core/RunRecords.h"
 #include "platform/core/Component.h"
 
@@ -10,7 +11,7 @@ class ReputationBarScript : public hv::Component {
   float constantReputation = 0;
 
   // The loaded scene's holder; none outside the school.
-  static ReputationBarScript* Singleton();
+  static ReputationBarScript* Singleton(hv::Engine& e);
 
   // The live value. Setting it moves the live value only, as a loaded day does.
   float Reputation() const { return m_reputation; }
@@ -32,4 +33,15 @@ class ReputationBarScript : public hv::Component {
 
  private:
   float m_reputation = 0;
+};
+
+// The school HUD's reputation, served by the loaded scene's holder; the scenes without one
+// (the home, the town) show none.
+class SceneHud : public SchoolHud {
+ public:
+  explicit SceneHud(hv::Engine& e) : engine_(e) {}
+  void setReputation(int reputation) override;
+
+ private:
+  hv::Engine& engine_;
 };

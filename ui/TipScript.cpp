@@ -1,6 +1,9 @@
 #include "ui/TipScript.h"
 
+#include "core/GameScript.h"
+#include "core/GameServices.h"
 #include "core/InfoHandlerScript.h"
+#include "player/ThirdPersonCam.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Button.h"
@@ -8,9 +11,9 @@
 #include "ui/GameoverScreenScript.h"
 
 namespace {
-template <class F, class... A>
-void call(const F& f, A&&... a) {
-  if (f) f(std::forward<A>(a)...);
+// The pause menu's camera switch is the controller's orbit.
+void toggleCamera(hv::Engine& e, bool on) {
+  if (ThirdPersonCam* c = ThirdPersonCam::Singleton(e)) c->ToggleThirdPersonCamera(on);
 }
 }  // namespace
 
@@ -41,13 +44,13 @@ void TipScript::OpenTipWindow(std::string content, ButtonTask task) {
     const hv::LocalizedString& c = task == ButtonTask::HideTip ? hideTipCaption : task == ButtonTask::Ending ? endingCaption : restartCaption;
     if (!c.empty()) caption->setLocalizedString(c);
   }
-  call(services.dropDraggedBody);
+  GameServices::of(engine()).actions->dropPulledBody();
   engine().setTimeScale(0.0f);
   gameObject().setActive(true);
   // Activation marks the window on screen; a tip over an already active window still is.
   isOnScreen = true;
   if (task != ButtonTask::HideTip) {
-    call(services.onGettingArrested);
+    GameServices::of(engine()).achievements->onGettingArrested();
     isGameOver = true;
   }
   if (task != ButtonTask::RestartGame) {
@@ -58,8 +61,9 @@ void TipScript::OpenTipWindow(std::string content, ButtonTask task) {
 }
 
 void TipScript::prepareReviveOffer() {
-  int revives = services.timesrewardedAdPlayedInSession ? services.timesrewardedAdPlayedInSession() : 0;
-  float last = services.timeWhenRewardedAdWasSuccessfullyShown ? services.timeWhenRewardedAdWasSuccessfullyShown() : 0.0f;
+  Ads& ads = *GameServices::of(engine()).ads;
+  int revives = ads.timesRewardedAdPlayedInSession();
+  float last = ads.timeWhenRewardedAdWasSuccessfullyShown();
   ReviveOffer offer = DecideReviveOffer(revives, last, static_cast<float>(engine().time().time));
   if (hv::GameObject* g = tryLaterText.get()) g->setActive(offer.showTryLaterText);
   // Both notices at once would contradict each other, so the one not meant is hidden.
@@ -77,9 +81,11 @@ void TipScript::CloseWindow() {
       break;
     case ButtonTask::RestartGame:
     case ButtonTask::RestartGameNoAd:
-      // Unwired, the day would sit frozen behind a closed window; say so.
-      if (!services.restartGame) hv::Log::warning("tip window: no restart wired in this scene");
-      call(services.restartGame);
+      // Without a hub the day would sit frozen behind a closed window; say so.
+      if (GameScript* hub = GameScript::Singleton(engine()))
+        hub->RestartGame();
+      else
+        hv::Log::error("tip window: no hub to restart the day with");
       break;
     case ButtonTask::Ending: {
       hv::GameObject* g = engine().find(kInformationHandler);
@@ -90,8 +96,8 @@ void TipScript::CloseWindow() {
     }
   }
   isOnScreen = false;
-  call(services.toggleCamera, true);
-  call(services.disableScripts, true);
+  toggleCamera(engine(), true);
+  GameServices::of(engine()).pauseMenu->disableScripts(true);
   gameObject().setActive(false);
 }
 
@@ -108,7 +114,7 @@ std::string TipScript::shownText() const {
 
 void TipScript::onEnable() {
   isOnScreen = true;
-  call(services.toggleCamera, false);
+  toggleCamera(engine(), false);
 }
 
 void TipScript::onDisable() { buttonTask = ButtonTask::HideTip; }

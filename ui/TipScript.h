@@ -28,19 +28,6 @@ class TipScript : public hv::Component {
   // The ending's button goes back to the menu through the cross-scene handler on this object.
   static inline const std::string kInformationHandler = "InformationHandler";
 
-  // What the window asks of the hub, the pause menu, the achievements and the ad service. Each
-  // does nothing until the scene wires it, so the window works in any scene and in tests.
-  struct Services {
-    std::function<void()> restartGame;        // the hub's RestartGame
-    std::function<void()> dropDraggedBody;    // lets go of a body the player is pulling
-    std::function<void(bool)> toggleCamera;   // the pause menu's ToggleCamera
-    std::function<void(bool)> disableScripts; // the pause menu's DisableScripts
-    std::function<void()> onGettingArrested;  // AchievementManager::OnGettingArrested
-    std::function<void()> watchAnAdToReviveCharacter;  // the revive button
-    // The ad service's counters: revives watched in this run and the game time of the last.
-    std::function<int()> timesrewardedAdPlayedInSession;
-    std::function<float()> timeWhenRewardedAdWasSuccessfullyShown;
-  };
 
   // What the revive button shows for a game over with the RestartGame task.
   struct ReviveOffer {
@@ -65,7 +52,6 @@ class TipScript : public hv::Component {
   hv::Ref<hv::Button> watchAdButton;
   // While its screen runs the game is over, and tips that arrive are dropped.
   hv::Ref<GameoverScreenScript> gameoverScreen;
-  Services services;
 
   // ---- state --------------------------------------------------------------------------------
   bool isGameOver = false;

@@ -14,7 +14,7 @@ namespace {
 
 // Pieces of one colour share a material until the game makes its own copies for the player
 // and the characters whose blood it shows.
-std::shared_ptr<hv::Material> materialFor(hv::Color c) { return sharedMaterial(kCharacterShader, "Character", c); }
+std::shared_ptr<hv::Material> materialFor(hv::Engine& e, hv::Color c) { return sharedMaterial(e, kCharacterShader, "Character", c); }
 
 // A character is some thirty small pieces and a school holds two dozen characters, so the round
 // pieces use coarser meshes than the level's primitives: at a piece's size the facets don't
@@ -49,7 +49,7 @@ void makeBodyPart(hv::GameObject& obj, PartShape shape, hv::Vec3 size, hv::Color
       r->mesh = pieceCapsule();
       break;
   }
-  r->setSharedMaterial(materialFor(color));
+  r->setSharedMaterial(materialFor(obj.engine(), color));
   if (rootBone) r->rootBone = rootBone->ref();
 }
 

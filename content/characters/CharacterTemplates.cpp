@@ -48,14 +48,13 @@ std::optional<CharacterModelPath> parseCharacterModelPath(std::string_view path)
 namespace {
 
 std::shared_ptr<const hv::AnimationClipLibrary> humanoidClips(hv::Engine& e) {
-  // Parsed once per engine; every character shares it.
-  static hv::Engine* owner = nullptr;
-  static std::shared_ptr<const hv::AnimationClipLibrary> lib;
-  if (owner != &e || !lib) {
-    lib = hv::AnimationClipLibrary::load(e.resources(), "AnimationClips/Humanoid");
-    owner = &e;
-  }
-  return lib;
+  // Parsed once per engine; every character of that engine shares it.
+  struct Clips {
+    std::shared_ptr<const hv::AnimationClipLibrary> lib;
+  };
+  auto& clips = e.local<Clips>();
+  if (!clips.lib) clips.lib = hv::AnimationClipLibrary::load(e.resources(), "AnimationClips/Humanoid");
+  return clips.lib;
 }
 
 // The model a school NPC wears: the whole figure close up, and past a few metres only the

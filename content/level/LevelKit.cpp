@@ -22,8 +22,8 @@ hv::Color shade(hv::Color c, float f) { return {c.r * f, c.g * f, c.b * f, c.a};
 
 namespace {
 
-std::shared_ptr<hv::Material> materialFor(hv::Color c) {
-  return sharedMaterial("Lit", "Greybox", c, [c](hv::Material& m) {
+std::shared_ptr<hv::Material> materialFor(hv::Engine& e, hv::Color c) {
+  return sharedMaterial(e, "Lit", "Greybox", c, [c](hv::Material& m) {
     if (c.a < 1.0f) {
       m.setFloat("_Surface", 1.0f);
       m.setOverrideTag("RenderType", "Transparent");
@@ -46,7 +46,7 @@ void attachBox(hv::GameObject& obj, hv::Vec3 size, hv::Color colour, PieceRole r
   if (role != PieceRole::Trigger) {
     auto* r = obj.addComponent<hv::MeshRenderer>();
     r->mesh = hv::Mesh::primitive(hv::PrimitiveType::Box);
-    r->setSharedMaterial(materialFor(colour));
+    r->setSharedMaterial(materialFor(obj.engine(), colour));
     if (role == PieceRole::Glass) r->shadowCasting = hv::ShadowCasting::Off;
   }
 }

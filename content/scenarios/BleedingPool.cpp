@@ -40,7 +40,7 @@ hv::Routine play(hv::Scenario* s) {
 
   s->expect(fmt::format("{} drops to lay one pool and grow it", kDrops));
   co_await hv::WaitSeconds(kDrops * BloodDropletScript::kDripSeconds + 1.5);
-  PoliceInvestigationScript* registry = PoliceInvestigationScript::Singleton();
+  PoliceInvestigationScript* registry = PoliceInvestigationScript::Singleton(e);
   const auto pools = e.findObjectsOfType<BloodScript>();
   s->setField("blood_pools", std::to_string(registry ? registry->bloodPondsOnTerritory.size() : 0));
   s->setField("pools_laid", std::to_string(pools.size()));

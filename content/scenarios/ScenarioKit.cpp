@@ -19,19 +19,19 @@ hv::InputDevices& devices(hv::Engine& e) {
 }
 
 hv::GameObject* player(hv::Engine& e) {
-  GameScript* hub = GameScript::Singleton();
+  GameScript* hub = GameScript::Singleton(e);
   return hub ? hub->player.live() : nullptr;
 }
 
 InteractionScript* hands(hv::Engine& e) {
-  GameScript* hub = GameScript::Singleton();
+  GameScript* hub = GameScript::Singleton(e);
   return hub ? hub->interactionScript.live() : nullptr;
 }
 
 InGameTime* clock(hv::Engine& e) { return e.findObjectOfType<InGameTime>(); }
 
 bool schoolDayRunning(hv::Engine& e) {
-  GameScript* hub = GameScript::Singleton();
+  GameScript* hub = GameScript::Singleton(e);
   InGameTime* c = clock(e);
   return hub && hub->sceneEntries > 0 && !hub->listofnpcs.empty() && c && c->IsStarted() && hands(e) && player(e);
 }
@@ -58,7 +58,7 @@ hv::Routine tapKey(hv::Scenario* s, hv::Key key) {
   co_await hv::NextFrame();
 }
 
-hv::Routine walkTo(hv::Scenario* s, hv::Ref<hv::GameObject> target, float within) {
+hv::Routine walkTo(hv::Scenario* s, hv::Ref<hv::GameObject> target, float within, std::function<bool()> arrived) {
   hv::Engine& e = s->engine();
   hv::InputDevices& dev = devices(e);
   const hv::Key keys[] = {hv::Key::W, hv::Key::A, hv::Key::S, hv::Key::D};
@@ -71,7 +71,7 @@ hv::Routine walkTo(hv::Scenario* s, hv::Ref<hv::GameObject> target, float within
     if (!me || !goal) break;
     hv::Vec3 to = goal->transform().position() - me->transform().position();
     to.y = 0;
-    if (to.length() <= within) break;
+    if (to.length() <= within || (arrived && arrived())) break;
     // The keys move the player relative to the camera, so steer by the camera's view.
     hv::GameObject* cam = e.findWithTag("MainCamera");
     hv::Transform& view = cam ? cam->transform() : me->transform();

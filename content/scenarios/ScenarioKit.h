@@ -2,6 +2,7 @@
 // What every scenario uses: the input devices it presses, the fixtures it may set (the player's
 // place, the clock), and the waits on what a player could see (the school day running, the
 // player within reach of something). Routines take their arguments by value.
+#include <functional>
 #include <string>
 
 #include "platform/core/Math.h"
@@ -36,8 +37,9 @@ hv::Routine waitForSchoolDay(hv::Scenario* s);
 // A key pressed for one frame and released in the next.
 hv::Routine tapKey(hv::Scenario* s, hv::Key key);
 // Walks the player with W A S D, steering by what the camera shows, until it stands within
-// `within` metres (on the ground plane) of the target; the target gone ends the walk.
-hv::Routine walkTo(hv::Scenario* s, hv::Ref<hv::GameObject> target, float within);
+// `within` metres (on the ground plane) of the target, or until `arrived` holds (what the player
+// sees telling them they are close enough); the target gone ends the walk.
+hv::Routine walkTo(hv::Scenario* s, hv::Ref<hv::GameObject> target, float within, std::function<bool()> arrived = {});
 
 // The tool slots as the slot tab shows them: "Knife,-,-,-" (the fifth, big tool's slot last
 // when it shows).

@@ -26,8 +26,8 @@ ToolInteractable* lyingThrown(hv::Engine& e) {
   return nullptr;
 }
 
-std::size_t registeredTools() {
-  PoliceInvestigationScript* r = PoliceInvestigationScript::Singleton();
+std::size_t registeredTools(hv::Engine& e) {
+  PoliceInvestigationScript* r = PoliceInvestigationScript::Singleton(e);
   return r ? r->toolsOnTerritory.size() : 0;
 }
 
@@ -53,7 +53,7 @@ hv::Routine play(hv::Scenario* s) {
   co_await throwKey;
   auto thrown = [&e] { return lyingThrown(e) != nullptr; };
   co_await hv::WaitUntil(thrown);
-  s->setField("evidence_after_throw", std::to_string(registeredTools()));
+  s->setField("evidence_after_throw", std::to_string(registeredTools(e)));
   // It lands and rests before the walk to it.
   co_await hv::WaitSeconds(2.0);
 
@@ -68,7 +68,7 @@ hv::Routine play(hv::Scenario* s) {
   co_await hv::WaitUntil(pickedUp);
   dev.setKey(hv::Key::Q, false);
   co_await hv::NextFrame();
-  s->setField("evidence_after_pick_up", std::to_string(registeredTools()));
+  s->setField("evidence_after_pick_up", std::to_string(registeredTools(e)));
   s->setField("slots", slotsField(*hands(e)));
   s->pass();
 }

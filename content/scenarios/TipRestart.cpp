@@ -28,7 +28,7 @@ hv::Routine play(hv::Scenario* s) {
   hv::Engine& e = s->engine();
   hv::RoutineHandle day = s->startRoutine(waitForSchoolDay(s));
   co_await day;
-  GameScript* hub = GameScript::Singleton();
+  GameScript* hub = GameScript::Singleton(e);
   hv::Ref<GameScript> firstDay(hub);
   clock(e)->SetTimeManually(kArrestHour, kArrestMinute);
   s->expect("the clock to move on to the fixture's time");
@@ -71,14 +71,14 @@ hv::Routine play(hv::Scenario* s) {
   co_await enter;
 
   auto restarted = [&e, firstDay] {
-    GameScript* now = GameScript::Singleton();
+    GameScript* now = GameScript::Singleton(e);
     return !firstDay.alive() && now && schoolDayRunning(e) && clock(e)->worldTime == kDayStart;
   };
   co_await hv::WaitUntil(restarted);
-  InfoHandlerScript* handler = InfoHandlerScript::Singleton();
+  InfoHandlerScript* handler = InfoHandlerScript::Singleton(e);
   s->setField("day", std::to_string(handler ? handler->dayCount : -1));
   // A tip still up in the new day would be a second one the player has to answer.
-  TipScript* fresh = GameScript::Singleton()->tipScript.live();
+  TipScript* fresh = GameScript::Singleton(e)->tipScript.live();
   if (tipShowing(fresh)) s->setField("tips", std::to_string(tips + 1));
   s->pass();
 }

@@ -103,7 +103,7 @@ void fillRosters(hv::Engine& e, GameScript& hub) {
 }
 
 void ensureInformationHandler(hv::Engine& e) {
-  if (InfoHandlerScript::Singleton()) return;
+  if (InfoHandlerScript::Singleton(e)) return;
   hv::GameObject* handler = e.resources().instantiate(InfoHandlerScript::kObjectName);
   if (handler) handler->setName(InfoHandlerScript::kObjectName);
 }

@@ -32,7 +32,7 @@ InfoHandlerScript* enterMenu(hv::Engine& e) {
     return nullptr;
   }
   if (!e.loadScene(InfoHandlerScript::kMenuScene)) return nullptr;
-  InfoHandlerScript* handler = InfoHandlerScript::Singleton();
+  InfoHandlerScript* handler = InfoHandlerScript::Singleton(e);
   if (!handler) hv::Log::error("the menu did not make the cross-scene handler");
   return handler;
 }
@@ -56,7 +56,7 @@ bool enterScene(hv::Engine& e, const std::string& scene) {
     return e.loadScene(scene);
   if (scene == H::kSchoolScene) {
     startSchoolDay(e);
-    return InfoHandlerScript::Singleton() != nullptr;
+    return InfoHandlerScript::Singleton(e) != nullptr;
   }
   InfoHandlerScript* handler = enterMenu(e);
   if (!handler) return false;
@@ -84,7 +84,7 @@ std::string clockField(hv::Engine& e) {
 }
 
 std::string npcField(hv::Engine& e) {
-  GameScript* hub = GameScript::Singleton();
+  GameScript* hub = GameScript::Singleton(e);
   if (!hub || !hub->isSchoolScene) return {};
   int inSchool = 0;
   for (auto& n : hub->listofnpcs)

@@ -48,7 +48,7 @@ void part(hv::Engine& e, hv::GameObject& root, const std::string& name, Primitiv
   g->transform().setLocalScale(shape == PrimitiveType::Cylinder ? Vec3{size.x, size.y * 0.5f, size.z} : size);
   auto* r = g->addComponent<hv::MeshRenderer>();
   r->mesh = hv::Mesh::primitive(shape);
-  r->setSharedMaterial(content::sharedMaterial("Lit", "GreyboxTool", colour));
+  r->setSharedMaterial(content::sharedMaterial(e, "Lit", "GreyboxTool", colour));
 }
 
 // A rod along +Z from `from` to `to` metres, of that diameter.

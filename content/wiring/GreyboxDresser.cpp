@@ -66,8 +66,8 @@ bool GreyboxDresser::dress(hv::GameObject& character, const std::shared_ptr<hv::
 
 std::string GreyboxDresser::playerModelTemplate() const {
   std::string name;
-  if (GameScript* hub = GameScript::Singleton(); hub && !hub->playerName.empty()) name = hub->playerName;
-  else if (InfoHandlerScript* h = InfoHandlerScript::Singleton()) name = h->currentCharactersName;
+  if (GameScript* hub = GameScript::Singleton(engine()); hub && !hub->playerName.empty()) name = hub->playerName;
+  else if (InfoHandlerScript* h = InfoHandlerScript::Singleton(engine())) name = h->currentCharactersName;
   if (name.empty()) return {};
   return std::string(content::characters::kCharactersPrefix) + name + "/" + name;
 }

@@ -8,7 +8,7 @@
 #include "content/scenes/GreyboxBlock.h"
 #include "content/wiring/GreyboxDresser.h"
 #include "core/GameScript.h"
-#include "core/HubServices.h"
+#include "core/GameServices.h"
 #include "crime/PoliceInvestigationScript.h"
 #include "npc/DistractingSoundScript.h"
 #include "platform/camera/FreeLookCamera.h"
@@ -37,39 +37,9 @@
 #include "ui/AlertWindow.h"
 #include "ui/AlertWindowManager.h"
 #include "ui/GameoverScreenScript.h"
-#include "ui/ReputationBarScript.h"
 #include "ui/TipScript.h"
 
 namespace {
-
-using HintText = AlertWindow::HintText;
-
-// The keys the hands raise hints by, as the windows number them.
-const std::array<std::pair<const char*, HintText>, 23> kHintKeys{{
-    {"NPCCantTalk", HintText::NPCCantTalk},
-    {"VisiblyArmed", HintText::VisiblyArmed},
-    {"ElevatorBusy", HintText::ElevatorBusy},
-    {"SaveLoaded", HintText::SaveLoaded},
-    {"ClassTime", HintText::ClassTime},
-    {"BottleFilled", HintText::BottleFilled},
-    {"DoorClosed", HintText::DoorClosed},
-    {"QuestCompleted", HintText::QuestCompleted},
-    {"Ad", HintText::Ad},
-    {"MemoryPermission", HintText::MemoryPermission},
-    {"Error", HintText::Error},
-    {"BodyHideSpotIsFull", HintText::BodyHideSpotIsFull},
-    {"CorpseIsHidden", HintText::CorpseIsHidden},
-    {"NoLoveLetter", HintText::NoLoveLetter},
-    {"SenpaiCanSee", HintText::SenpaiCanSee},
-    {"AlreadyHasPrisoner", HintText::AlreadyHasPrisoner},
-    {"CantKidnapCorpse", HintText::CantKidnapCorpse},
-    {"PoliceCalled", HintText::PoliceCalled},
-    {"CrimeActivityDetected", HintText::CrimeActivityDetected},
-    {"SomeoneCanSee", HintText::SomeoneCanSee},
-    {"ItemHidden", HintText::ItemHidden},
-    {"LeftFingerprints", HintText::LeftFingerprints},
-    {"Trespassing", HintText::Trespassing},
-}};
 
 // A child that draws a plain box of `size` around `offset`, so a piece without a renderer shows.
 void addBoxVisual(hv::Engine& e, hv::GameObject& owner, const hv::Vec3& size, const hv::Vec3& offset,
@@ -179,7 +149,6 @@ Player placePlayer(hv::Engine& e) {
       model->addComponent<AnimatorEventScript>()->interactionScript = hv::refOf(p.hands);
     }
   }
-  SchoolWiring::installInteractionServices(p.hands->services);
   // The hub hands these on to every NPC it spawns and to the player's preparation.
   if (GameScript* hub = e.findObjectOfType<GameScript>()) {
     if (!hub->player.alive()) hub->player = p.object->ref();
@@ -210,86 +179,11 @@ void doSchool(hv::Engine& e, hv::Scene&) { SchoolWiring::wire(e); }
 
 }  // namespace
 
-std::optional<int> SchoolWiring::hintNumberOf(const std::string& key) {
-  for (const auto& [name, hint] : kHintKeys)
-    if (key == name) return static_cast<int>(hint);
-  return std::nullopt;
-}
-
-void SchoolWiring::installInteractionServices(InteractionServices& s) {
-  // Tools put into the world and taken from it are evidence wherever the scene keeps any.
-  if (!s.addToolEvidence)
-    s.addToolEvidence = [](ToolInteractable& tool) {
-      if (auto* registry = PoliceInvestigationScript::Singleton()) registry->AddTool(tool);
-    };
-  if (!s.removeToolEvidence)
-    s.removeToolEvidence = [](ToolInteractable& tool) {
-      if (auto* registry = PoliceInvestigationScript::Singleton()) registry->RemoveTool(tool);
-    };
-  if (!s.hint)
-    s.hint = [](const std::string& key) {
-      auto number = hintNumberOf(key);
-      if (!number) {
-        hv::Log::warning("the hands raised the unknown hint '{}'", key);
-        return;
-      }
-      if (AlertWindowManager* m = AlertWindowManager::EnsureInScene()) m->ShowWindow(*number);
-    };
-}
-
-void SchoolWiring::installHubServices(HubServices& s) {
-  if (!s.addToolEvidence)
-    s.addToolEvidence = [](ToolInteractable& tool) {
-      if (auto* registry = PoliceInvestigationScript::Singleton()) registry->AddTool(tool);
-    };
-  if (!s.setSecurityLevel)
-    s.setSecurityLevel = [](int level) {
-      if (auto* registry = PoliceInvestigationScript::Singleton()) registry->securityLevel = level;
-    };
-  if (!s.setReputation)
-    s.setReputation = [](int reputation) {
-      if (auto* bar = ReputationBarScript::Singleton()) bar->SetReputation(reputation);
-    };
-}
-
-void SchoolWiring::wireWindows(hv::Engine& e, TipScript& tip, GameoverScreenScript& screen, ThirdPersonCam* controller,
-                               InteractionScript* hands) {
+void SchoolWiring::wireWindows(hv::Engine& e, TipScript& tip, GameoverScreenScript& screen, ThirdPersonCam* controller) {
   tip.gameoverScreen = hv::refOf(&screen);
   if (hv::GameObject* canvas = e.find("Canvas"); canvas && !screen.mainCanvas.alive())
     screen.mainCanvas = hv::refOf(canvas->getComponent<hv::Canvas>());
   if (controller && !screen.playerModel.alive()) screen.playerModel = controller->gameObject().ref();
-
-  hv::Ref<ThirdPersonCam> tpc(controller);
-  hv::Ref<InteractionScript> hand(hands);
-  auto& gs = screen.services;
-  if (!gs.playPlayerState)
-    gs.playPlayerState = [tpc](const std::string& state) {
-      if (tpc.alive() && tpc->GetAnim()) tpc->GetAnim()->play(state);
-    };
-  if (!gs.disablePauseAndInteraction)
-    gs.disablePauseAndInteraction = [tpc, hand] {
-      if (tpc.alive()) tpc->halted = true;
-      if (hand.alive()) hand->CanInteract = false;
-    };
-  if (!gs.toggleCamera)
-    gs.toggleCamera = [](bool on) {
-      if (auto& f = HubServices::get().toggleCamera) f(on);
-    };
-  if (!gs.showCursor)
-    gs.showCursor = [](bool on) {
-      if (auto& f = HubServices::get().showCursor) f(on);
-    };
-  auto& ts = tip.services;
-  if (!ts.toggleCamera) ts.toggleCamera = gs.toggleCamera;
-  if (!ts.restartGame)
-    ts.restartGame = [] {
-      if (GameScript* hub = GameScript::Singleton()) hub->RestartGame();
-      else hv::Log::error("tip window: no hub to restart the day with");
-    };
-  if (!ts.dropDraggedBody)
-    ts.dropDraggedBody = [hand] {
-      if (hand.alive() && hand->services.dropPulledBody) hand->services.dropPulledBody();
-    };
 }
 
 void SchoolWiring::placeHud(hv::Engine& e, InteractionScript& hands) {
@@ -304,7 +198,6 @@ void SchoolWiring::placeHud(hv::Engine& e, InteractionScript& hands) {
 
 void SchoolWiring::wire(hv::Engine& e) {
   hv::Engine::AwakeBatch batch(e);
-  installHubServices(HubServices::get());
   solidifyLevel(e);
   lightTheScene(e);
   Player p = placePlayer(e);
@@ -314,26 +207,15 @@ void SchoolWiring::wire(hv::Engine& e) {
   TipScript* tip = placeWindow<TipScript>(e, "UI/TipWindow", canvas);
   GameoverScreenScript* screen = placeWindow<GameoverScreenScript>(e, "UI/GameOverScreen", canvas);
   (void)hints;
-  if (tip && screen) wireWindows(e, *tip, *screen, p.controller, p.hands);
+  if (tip && screen) wireWindows(e, *tip, *screen, p.controller);
   if (p.hands) placeHud(e, *p.hands);
   if (GameScript* hub = e.findObjectOfType<GameScript>(); hub && tip && !hub->tipScript.alive()) hub->tipScript = hv::refOf(tip);
 
   if (!e.findObjectOfType<GreyboxDresser>(true)) e.createObject("GreyboxDresser")->addComponent<GreyboxDresser>();
 
   // The player's noises (a thrown tool's landing, a blunt smash) go to the school's noise service.
-  auto* sounds = e.findObjectOfType<DistractingSoundScript>(true);
-  if (!sounds) sounds = e.createObject(DistractingSoundScript::kObjectName)->addComponent<DistractingSoundScript>();
-  if (p.hands && !p.hands->services.noise) {
-    hv::Ref<DistractingSoundScript> service(sounds);
-    p.hands->services.noise = [service](const std::string& type, float radius, const hv::Vec3& at) {
-      auto kind = DistractingSoundScript::KindOf(type);
-      if (!kind) {
-        hv::Log::warning("a noise of the unknown kind '{}' was made", type);
-        return;
-      }
-      if (auto* s = service.live()) s->ProduceSound(radius, *kind, at);
-    };
-  }
+  if (!e.findObjectOfType<DistractingSoundScript>(true))
+    e.createObject(DistractingSoundScript::kObjectName)->addComponent<DistractingSoundScript>();
 }
 
 HV_DECORATE_SCENE("Game 1", doSchool);

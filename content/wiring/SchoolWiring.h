@@ -7,7 +7,6 @@
 #include <string>
 
 #include "platform/core/Math.h"
-#include "player/InteractionServices.h"
 
 namespace hv {
 class Engine;
@@ -17,7 +16,6 @@ class InteractionScript;
 class ThirdPersonCam;
 class TipScript;
 class GameoverScreenScript;
-struct HubServices;
 
 class SchoolWiring {
  public:
@@ -28,16 +26,8 @@ class SchoolWiring {
 
   static void wire(hv::Engine& engine);
 
-  // The hint of a key the hands raise ("NPCCantTalk"); none for a key the windows do not know.
-  static std::optional<int> hintNumberOf(const std::string& key);
-  // The hands' hooks on systems that exist outside the player: the hint windows and the
-  // evidence registry.
-  static void installInteractionServices(InteractionServices& services);
-  // The hub's hooks on the school's evidence registry and reputation holder, which reach
-  // whichever scene is loaded and do nothing where it has none.
-  static void installHubServices(HubServices& services);
   // The interaction prompt and the tool slot tab under the canvas, reading the player's hands.
   static void placeHud(hv::Engine& engine, InteractionScript& hands);
-  static void wireWindows(hv::Engine& engine, TipScript& tip, GameoverScreenScript& screen, ThirdPersonCam* controller,
-                          InteractionScript* hands);
+  // The tip window and the game-over screen know each other, the main canvas and the player.
+  static void wireWindows(hv::Engine& engine, TipScript& tip, GameoverScreenScript& screen, ThirdPersonCam* controller);
 };

@@ -46,6 +46,10 @@ Engine::~Engine() {
   unloadScene(*active_);
   unloadScene(*persistent_);
   routines_.clear();
+  // Taken out first: a destructor that asks for its engine's locals finds an empty store.
+  auto locals = std::move(locals_);
+  locals_.clear();
+  locals.clear();
   // Without a data folder the save could only fail again; the start already said why.
   if (!startupFailed_) prefs_->save();
   // Systems go last-in first-out, after every component that might still call them.

@@ -1,11 +1,12 @@
 #pragma once
 // The engine: the scene and component model, the frame loop, time, routines and the services
-// the game reaches. One engine runs at a time (tests make one per test).
+// the game reaches. One engine runs at a time (tests make one per test); engines share nothing.
 #include <exception>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -163,6 +164,21 @@ class Engine {
   std::size_t objectCount() const { return objectCount_; }
   std::size_t componentCount() const { return components_.size(); }
 
+  // ---- what the game keeps per run ---------------------------------------------------------
+  // One T per engine, made on first use (from the engine when T takes one) and destroyed after
+  // the scenes, so whatever the game keeps for a run never leaks into another engine.
+  template <class T>
+  T& local() {
+    auto& slot = locals_[std::type_index(typeid(T))];
+    if (!slot) {
+      if constexpr (std::is_constructible_v<T, Engine&>)
+        slot = std::make_shared<T>(*this);
+      else
+        slot = std::make_shared<T>();
+    }
+    return *static_cast<T*>(slot.get());
+  }
+
  private:
   friend class GameObject;
   friend class Component;
@@ -234,6 +250,7 @@ class Engine {
   bool inFrame_ = false;
   bool quitRequested_ = false;
   std::vector<std::string> openedUrls_;
+  std::unordered_map<std::type_index, std::shared_ptr<void>> locals_;
   Engine* previous_ = nullptr;
 };
 

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "core/GameScript.h"
-#include "core/HubServices.h"
 #include "platform/camera/NearCameraHider.h"
 #include "platform/core/Backend.h"
 #include "support/CameraSpots.h"
@@ -19,16 +18,14 @@ struct SchoolCamera : ::testing::Test {
   GameScript* hub = nullptr;
 
   void SetUp() override {
-    HubServices::reset();
     ASSERT_TRUE(hv::StartupRegistry::hook());
     hv::StartupRegistry::hook()(w.engine);
     for (int i = 0; i < 300 && !hub; ++i) {
       w.step();
-      if (auto* h = GameScript::Singleton(); h && h->sceneEntries > 0 && !h->listofnpcs.empty()) hub = h;
+      if (auto* h = GameScript::Singleton(w.engine); h && h->sceneEntries > 0 && !h->listofnpcs.empty()) hub = h;
     }
     ASSERT_NE(hub, nullptr) << "the school day never started";
   }
-  void TearDown() override { HubServices::reset(); }
   void settle(int frames) {
     for (int i = 0; i < frames; ++i) {
       w.step();

@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "core/GameScript.h"
-#include "core/HubServices.h"
+#include "core/GameServices.h"
+#include "support/RecordingServices.h"
 #include "platform/core/Backend.h"
 #include "platform/input/InputSystem.h"
 #include "platform/ui/Button.h"
@@ -20,20 +21,18 @@ struct SchoolOnAGamepad : ::testing::Test {
   hv::UiEventSystem* events = nullptr;
 
   void SetUp() override {
-    HubServices::reset();
     ASSERT_TRUE(hv::StartupRegistry::hook());
     hv::StartupRegistry::hook()(w.engine);
     GameScript* hub = nullptr;
     for (int i = 0; i < 300 && !(hub && !hub->listofnpcs.empty()); ++i) {
       w.step();
-      if (auto* h = GameScript::Singleton(); h && h->sceneEntries > 0) hub = h;
+      if (auto* h = GameScript::Singleton(w.engine); h && h->sceneEntries > 0) hub = h;
     }
     ASSERT_NE(hub, nullptr) << "the school day never started";
     dev = &w.engine.system<hv::InputSystem>()->devices();
     events = w.engine.system<hv::UiEventSystem>();
     dev->setGamepadConnected(0, true);
   }
-  void TearDown() override { HubServices::reset(); }
 
   void press(hv::GamepadButton b) {
     dev->setGamepadButton(0, b, true);

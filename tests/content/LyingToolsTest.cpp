@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "core/GameScript.h"
-#include "core/HubServices.h"
 #include "platform/core/Backend.h"
 #include "player/AnimatorEventScript.h"
 #include "player/InteractionScript.h"
@@ -19,16 +18,14 @@ struct SchoolTools : ::testing::Test {
   GameScript* hub = nullptr;
 
   void SetUp() override {
-    HubServices::reset();
     ASSERT_TRUE(hv::StartupRegistry::hook());
     hv::StartupRegistry::hook()(w.engine);
     for (int i = 0; i < 300 && !(hub && !hub->listofnpcs.empty()); ++i) {
       w.step();
-      if (auto* h = GameScript::Singleton(); h && h->sceneEntries > 0) hub = h;
+      if (auto* h = GameScript::Singleton(w.engine); h && h->sceneEntries > 0) hub = h;
     }
     ASSERT_NE(hub, nullptr) << "the school day never started";
   }
-  void TearDown() override { HubServices::reset(); }
 
   std::vector<ToolInteractable*> lying() { return w.engine.findObjectsOfType<ToolInteractable>(); }
 };

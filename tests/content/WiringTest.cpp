@@ -8,7 +8,8 @@
 #include "content/wiring/GreyboxDresser.h"
 #include "content/wiring/SchoolWiring.h"
 #include "core/GameScript.h"
-#include "core/HubServices.h"
+#include "core/GameServices.h"
+#include "support/RecordingServices.h"
 #include "core/InGameTime.h"
 #include "core/InfoHandlerScript.h"
 #include "npc/Interactable.h"
@@ -48,12 +49,11 @@ struct StartedSchool : ::testing::Test {
   InteractionScript* hands = nullptr;
 
   void SetUp() override {
-    HubServices::reset();
     ASSERT_TRUE(hv::StartupRegistry::hook());
     hv::StartupRegistry::hook()(w.engine);
     for (int i = 0; i < 300 && !(hub && !hub->listofnpcs.empty()); ++i) {
       w.step();
-      if (auto* h = GameScript::Singleton(); h && h->sceneEntries > 0) hub = h;
+      if (auto* h = GameScript::Singleton(w.engine); h && h->sceneEntries > 0) hub = h;
     }
     ASSERT_NE(hub, nullptr) << "the school day never started";
     ASSERT_EQ(w.engine.activeScene().name(), "Game 1");
@@ -65,7 +65,6 @@ struct StartedSchool : ::testing::Test {
     ASSERT_NE(tpc, nullptr);
     ASSERT_NE(hands, nullptr);
   }
-  void TearDown() override { HubServices::reset(); }
 
   // Takes an NPC off its schedule and stands it at `at`, so it stays where the test put it.
   hv::GameObject* parkNpc(const hv::Vec3& at) {
@@ -95,15 +94,8 @@ TEST_F(StartedSchool, there_is_one_player_with_its_controller_hands_and_camera_j
   EXPECT_EQ(&hv::Camera::main()->gameObject(), tpc->cam.live());
 
   // The controller reads the hands, the hands drive the controller.
-  ASSERT_TRUE(tpc->scriptRefs.interactionBusy);
-  EXPECT_FALSE(tpc->scriptRefs.interactionBusy());
-  hands->CanInteract = false;
-  EXPECT_TRUE(tpc->scriptRefs.interactionBusy());
-  hands->CanInteract = true;
-  ASSERT_TRUE(hands->services.setHalted);
-  hands->services.setHalted(true);
-  EXPECT_TRUE(tpc->halted);
-  hands->services.setHalted(false);
+  EXPECT_TRUE(tpc->scriptRefs.interactionScript.is(hands));
+  EXPECT_TRUE(hands->player.is(tpc));
 
   EXPECT_FALSE(w.engine.findObjectsOfType<hv::Light>().empty());
 }
@@ -124,14 +116,12 @@ TEST_F(StartedSchool, the_hint_tip_and_game_over_windows_sit_under_the_canvas_an
   EXPECT_EQ(screens[0]->mainCanvas.live(), canvas->getComponent<hv::Canvas>());
   EXPECT_EQ(screens[0]->playerModel.live(), player);
 
-  // A hint the hands raise by key takes the next window of the scene's service.
+  // A hint the hands raise takes the next window of the scene's service.
   const int before = managers[0]->alertWindowInteger;
-  ASSERT_TRUE(hands->services.hint);
-  hands->services.hint("NPCCantTalk");
+  hands->StudentCantTalkHint();
   EXPECT_NE(managers[0]->alertWindowInteger, before);
   // The game-over screen stops the player.
-  ASSERT_TRUE(screens[0]->services.disablePauseAndInteraction);
-  screens[0]->services.disablePauseAndInteraction();
+  screens[0]->Init();
   EXPECT_TRUE(tpc->halted);
   EXPECT_FALSE(hands->CanInteract);
 }
@@ -144,7 +134,7 @@ TEST_F(StartedSchool, an_npc_a_metre_and_a_half_ahead_is_the_nearest_interactabl
   ASSERT_NE(npc->getComponent<hv::Collider>(), nullptr);
   w.step(2 * hands->interactionCheckFrequency + 1);
   EXPECT_EQ(hands->ClosestInteractableTransform(), npc);
-  auto view = hands->services.npcOf(*hands->currentInteractable.live());
+  auto view = hands->currentInteractable->npcView();
   ASSERT_TRUE(view.has_value());
   EXPECT_EQ(view->npcId, npc->getComponent<Interactable>()->npc->npcID);
 
@@ -241,12 +231,6 @@ TEST_F(StartedSchool, wiring_again_adds_nothing_a_second_time) {
   EXPECT_EQ(w.engine.findObjectsOfType<hv::Light>(true).size(), 1u);
 }
 
-TEST(SchoolWiringHints, hint_keys_map_to_the_windows_numbers_and_unknown_keys_to_none) {
-  const std::pair<const char*, std::optional<int>> cases[] = {
-      {"NPCCantTalk", 0}, {"VisiblyArmed", 1}, {"BottleFilled", 5}, {"Trespassing", 25}, {"", std::nullopt}, {"npccanttalk", std::nullopt}};
-  for (auto& [key, number] : cases) EXPECT_EQ(SchoolWiring::hintNumberOf(key), number) << key;
-}
-
 TEST(GreyboxDresserTest, a_stand_in_body_steps_aside_when_a_model_arrives_and_an_npc_with_a_model_only_gets_a_collider) {
   hvtest::TestWorld w{"dresser"};
   w.make("Dresser")->addComponent<GreyboxDresser>();
@@ -274,7 +258,7 @@ TEST(GreyboxDresserTest, a_stand_in_body_steps_aside_when_a_model_arrives_and_an
 // An arrest's tip: pressing its restart button replays the same day from 8:00 in a fresh
 // school, forgetting the prisoner and the senpai's notice but nothing else of the morning.
 TEST_F(StartedSchool, the_arrest_tips_restart_button_replays_the_same_day_from_eight) {
-  InfoHandlerScript* handler = InfoHandlerScript::Singleton();
+  InfoHandlerScript* handler = InfoHandlerScript::Singleton(w.engine);
   ASSERT_NE(handler, nullptr);
   const int day = handler->dayCount;
   const std::string character = handler->currentCharactersName;
@@ -295,7 +279,7 @@ TEST_F(StartedSchool, the_arrest_tips_restart_button_replays_the_same_day_from_e
   GameScript* fresh = nullptr;
   for (int i = 0; i < 600 && !fresh; ++i) {
     w.step();
-    if (auto* h = GameScript::Singleton(); h && h != hub && h->sceneEntries > 0 && !h->listofnpcs.empty()) fresh = h;
+    if (auto* h = GameScript::Singleton(w.engine); h && h != hub && h->sceneEntries > 0 && !h->listofnpcs.empty()) fresh = h;
   }
   ASSERT_NE(fresh, nullptr) << "the school never came back";
   EXPECT_EQ(w.engine.activeScene().name(), "Game 1");

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "player/ThirdPersonCam.h"
+
 #include "core/GameScript.h"
-#include "core/HubServices.h"
+#include "core/GameServices.h"
+#include "support/RecordingServices.h"
 #include "core/InfoHandlerScript.h"
 #include "core/MaterialRenderer.h"
 #include "platform/ui/Text.h"
@@ -24,14 +27,12 @@ struct HubWorld : ::testing::Test {
   GameScript* hub = nullptr;
   InfoHandlerScript* handler = nullptr;
   void SetUp() override {
-    HubServices::reset();
     ASSERT_TRUE(w.engine.loadScene("GirlRoom"));
-    hub = GameScript::Singleton();
+    hub = GameScript::Singleton(w.engine);
     ASSERT_NE(hub, nullptr);
     handler = w.make("InformationHandler")->addComponent<InfoHandlerScript>();
     hub->infoHandler = handler->self<InfoHandlerScript>();
   }
-  void TearDown() override { HubServices::reset(); }
   void setOutlines(bool on) { handler->globalSettings.m_graphicsSettings[GlobalSettings::kOutlinesIndex].toggleBool = on; }
   std::shared_ptr<Material> toolMaterial(const std::string& shader) {
     auto* tool = w.make("Knife");
@@ -53,13 +54,13 @@ struct HubWorld : ::testing::Test {
 };
 
 TEST_F(HubWorld, singleton_is_found_again_after_a_scene_change) {
-  EXPECT_EQ(GameScript::Singleton(), hub);
+  EXPECT_EQ(GameScript::Singleton(w.engine), hub);
   ASSERT_TRUE(w.engine.loadScene("TownScene"));
-  GameScript* town = GameScript::Singleton();
+  GameScript* town = GameScript::Singleton(w.engine);
   ASSERT_NE(town, nullptr);
   EXPECT_NE(town, hub);
   ASSERT_TRUE(w.engine.loadScene("LibraryScene"));
-  EXPECT_EQ(GameScript::Singleton(), nullptr);
+  EXPECT_EQ(GameScript::Singleton(w.engine), nullptr);
 }
 
 TEST_F(HubWorld, freezing_all_npcs_skips_those_who_went_home) {
@@ -251,17 +252,20 @@ TEST_F(HubWorld, an_older_tip_line_does_not_clear_a_newer_one) {
 
 TEST_F(HubWorld, cutscene_mode_halts_the_player_hides_the_interface_and_shows_the_cursor) {
   std::vector<std::string> calls;
-  auto& s = HubServices::get();
+  hvtest::ServiceHooks s{w.engine};
   s.setCutsceneMode = [&](bool v) { calls.push_back(std::string("cutscene ") + (v ? "on" : "off")); };
-  s.mutePlayer = [&](bool v) { calls.push_back(std::string("mute ") + (v ? "on" : "off")); };
   s.showGUI = [&](bool v) { calls.push_back(std::string("gui ") + (v ? "on" : "off")); };
-  s.toggleCamera = [&](bool v) { calls.push_back(std::string("camera ") + (v ? "on" : "off")); };
   s.showCursor = [&](bool v) { calls.push_back(std::string("cursor ") + (v ? "on" : "off")); };
+  auto* controller = w.make("Player")->addComponent<ThirdPersonCam>();
+  hub->playerscript = hv::refOf(controller);
+  w.step();
   hub->MutePlayerEnableCutsceneModeShowCursor(true);
-  EXPECT_EQ(calls, (std::vector<std::string>{"mute on", "gui off", "camera off", "cutscene on", "cursor on"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"gui off", "cutscene on", "cursor on"}));
+  EXPECT_TRUE(controller->halted) << "the player is muted";
   calls.clear();
   hub->MutePlayerEnableCutsceneModeShowCursor(false);
-  EXPECT_EQ(calls, (std::vector<std::string>{"cutscene off", "mute off", "gui on", "camera on", "cursor off"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"cutscene off", "gui on", "cursor off"}));
+  EXPECT_FALSE(controller->halted);
   calls.clear();
   w.engine.environment().deviceClass = hv::DeviceClass::Handheld;
   hub->MutePlayerEnableCutsceneModeShowCursor(true);

@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "core/GameScript.h"
-#include "core/HubServices.h"
+#include "core/GameServices.h"
+#include "support/RecordingServices.h"
 #include "core/InGameTime.h"
 #include "core/InfoHandlerScript.h"
 #include "core/MaterialRenderer.h"
@@ -75,7 +76,6 @@ struct HubFixture {
   InGameTime* clock = nullptr;
 
   explicit HubFixture(const std::string& name) : w(name) {
-    HubServices::reset();
     handler = w.make("InformationHandler")->addComponent<InfoHandlerScript>();
     hv::GameObject* processors = w.make("GameProcessors");
     hv::GameObject* core = w.make("GameCore", &processors->transform());
@@ -88,7 +88,6 @@ struct HubFixture {
     hub->desks = w.make("Desks")->ref();
     hub->player = w.make("Player")->ref();
   }
-  ~HubFixture() { HubServices::reset(); }
 
   static bool has(const std::vector<hv::Ref<Interactable>>& list, const std::string& name) {
     for (auto& r : list)

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "core/HubServices.h"
+#include "core/GameServices.h"
+#include "support/RecordingServices.h"
+#include "core/GameScript.h"
 #include "core/InGameTime.h"
 #include "platform/ui/Text.h"
 #include "support/TestWorld.h"
@@ -23,16 +25,22 @@ struct ClockWorld : ::testing::Test {
   std::vector<std::string> victimWindows;
   bool phoneBusy = false;
 
+  hvtest::ServiceHooks s{w.engine};
+  GameScript* hub = nullptr;
+
   void SetUp() override {
-    HubServices::reset();
-    auto& s = HubServices::get();
-    s.showHint = [this](int h) { if (h == HintNumber::ClassTime) hints++; };
+    hub = w.make("GameCore")->addComponent<GameScript>();
+    hub->victimText = hv::refOf(w.make("VictimText")->addComponent<hv::Text>());
+    s.showHint = [this](HintText h) { if (h == HintText::ClassTime) hints++; };
     s.showHelpArrow = [this](hv::Transform* t) { arrowTarget = t; };
     s.deliverPhoneNotification = [this](const PhoneNotification& n, bool sound) { delivered.push_back({n, sound}); };
     s.phoneBusy = [this] { return phoneBusy; };
-    s.openVictimWindow = [this](const std::string&, const std::string& text) { victimWindows.push_back(text); };
+    s.victimWindowHolds = [this](bool holds) {
+      if (holds) victimWindows.push_back(hub->victimText->text());
+    };
     auto* obj = w.make("GameCore");
     clock = obj->addComponent<InGameTime>();
+    clock->gameCore = hub->self<GameScript>();
     display = w.make("Clock")->addComponent<hv::Text>();
     period = w.make("Period")->addComponent<hv::Text>();
     clock->clock = display->self<hv::Text>();
@@ -43,7 +51,6 @@ struct ClockWorld : ::testing::Test {
     desk = w.make("Desk");
     clock->playerDesk = desk->ref();
   }
-  void TearDown() override { HubServices::reset(); }
   void seconds(double s) { w.engine.stepFrames(static_cast<int>(s * 4 + 0.5), 0.25); }
   // Steps until the clock reads `hhmm` (at most a game hour of frames).
   void runTo(int hhmm) {

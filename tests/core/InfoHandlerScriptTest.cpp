@@ -3,7 +3,8 @@
 #include <set>
 
 #include "core/GameScript.h"
-#include "core/HubServices.h"
+#include "core/GameServices.h"
+#include "support/RecordingServices.h"
 #include "core/DontDestroyScript.h"
 #include "core/InGameTime.h"
 #include "core/LoadingUi.h"
@@ -15,7 +16,19 @@
 
 namespace {
 
+struct ErrorHints : Hints {
+  int& errors;
+  explicit ErrorHints(int& e) : errors(e) {}
+  void show(HintText h) override { errors += h == HintText::Error; }
+};
+
 struct HandlerWorld : ::testing::Test {
+  struct Menu : FrontEnd {
+    HandlerWorld& t;
+    explicit Menu(HandlerWorld& world) : t(world) {}
+    void checkIfShouldPromptToSub() override { t.promptAsked++; }
+    void setLibraryGraphicsSettings() override { t.libraryGraphics++; }
+  };
   hvtest::TestWorld w{"handler"};
   InfoHandlerScript* handler = nullptr;
   int errorHints = 0;
@@ -23,17 +36,14 @@ struct HandlerWorld : ::testing::Test {
   int libraryGraphics = 0;
 
   void SetUp() override {
-    HubServices::reset();
-    auto& s = HubServices::get();
-    s.showHint = [this](int h) { if (h == HintNumber::Error) errorHints++; };
-    s.checkIfShouldPromptToSub = [this] { promptAsked++; };
-    s.setLibraryGraphicsSettings = [this] { libraryGraphics++; };
+    GameServices& s = GameServices::of(w.engine);
+    s.hints = std::make_shared<ErrorHints>(errorHints);
+    s.frontEnd = std::make_shared<Menu>(*this);
     ASSERT_TRUE(w.engine.loadScene("MainMenuAlt"));
-    handler = InfoHandlerScript::Singleton();
+    handler = InfoHandlerScript::Singleton(w.engine);
     ASSERT_NE(handler, nullptr);
     w.step();
   }
-  void TearDown() override { HubServices::reset(); }
 
   hv::GameObject* overlayUnderCanvas() {
     hv::GameObject* canvas = w.engine.find("Canvas");
@@ -104,7 +114,7 @@ TEST_F(HandlerWorld, new_school_day_enters_the_hub_once_with_the_run_state) {
   EXPECT_EQ(h->gameTimeScript->worldTime, 800);
   EXPECT_FALSE(handler->IsLoading());
   // The handler came along.
-  EXPECT_EQ(InfoHandlerScript::Singleton(), handler);
+  EXPECT_EQ(InfoHandlerScript::Singleton(w.engine), handler);
 }
 
 TEST_F(HandlerWorld, no_rival_is_passed_as_none) {
@@ -263,7 +273,7 @@ TEST_F(HandlerWorld, back_to_menu_clears_the_run_restores_time_and_shows_the_err
   EXPECT_EQ(handler->gameMode, GameScript::GameMode::Yangire);
   // The menu found the handler and made no second one.
   EXPECT_EQ(w.engine.findObjectsOfType<InfoHandlerScript>(true).size(), 1u);
-  EXPECT_EQ(InfoHandlerScript::Singleton(), handler);
+  EXPECT_EQ(InfoHandlerScript::Singleton(w.engine), handler);
 }
 
 TEST_F(HandlerWorld, plain_return_to_the_menu_shows_no_hint) {
@@ -395,23 +405,22 @@ TEST_F(HandlerWorld, unreadable_home_saves_show_the_error_hint_and_change_nothin
   EXPECT_EQ(w.engine.activeScene().name(), "TownScene");
 }
 
-TEST(InfoHandlerScript, starts_ads_and_touch_once_and_is_kept_across_scenes) {
-  HubServices::reset();
+TEST(InfoHandlerScript, starts_ads_once_and_is_kept_across_scenes) {
   hvtest::TestWorld local("handler-start");
-  int ads = 0, touch = 0;
-  HubServices::get().startAdInitialization = [&] { ads++; };
-  HubServices::get().enableEnhancedTouch = [&] { touch++; };
+  struct Starts : Ads {
+    int started = 0;
+    void startAdInitialization() override { started++; }
+  };
+  auto ads = hvtest::record<Starts>(GameServices::of(local.engine).ads);
   ASSERT_TRUE(local.engine.loadScene("MainMenuAlt"));
   local.step();
-  auto* h = InfoHandlerScript::Singleton();
+  auto* h = InfoHandlerScript::Singleton(local.engine);
   ASSERT_NE(h, nullptr);
   EXPECT_EQ(&h->gameObject(), local.engine.find("InformationHandler"));
   ASSERT_TRUE(local.engine.loadScene("MainMenuAlt"));
   local.step(3);
-  EXPECT_EQ(InfoHandlerScript::Singleton(), h);
-  EXPECT_EQ(ads, 1);
-  EXPECT_EQ(touch, 1);
-  HubServices::reset();
+  EXPECT_EQ(InfoHandlerScript::Singleton(local.engine), h);
+  EXPECT_EQ(ads->started, 1);
 }
 
 }  // namespace
@@ -419,7 +428,6 @@ TEST(InfoHandlerScript, starts_ads_and_touch_once_and_is_kept_across_scenes) {
 namespace {
 
 TEST(InfoHandlerScript, markers_keep_their_objects_across_scene_loads) {
-  HubServices::reset();
   hvtest::TestWorld w("markers");
   ASSERT_TRUE(w.engine.loadScene("LibraryScene"));
   auto* kept = w.make("Music");
@@ -435,7 +443,6 @@ TEST(InfoHandlerScript, markers_keep_their_objects_across_scene_loads) {
 }
 
 TEST(InfoHandlerScript, cursed_prisoner_and_puppet_records_take_the_definitions_name) {
-  HubServices::reset();
   hvtest::TestWorld w("cursed");
   auto* h = w.make("InformationHandler")->addComponent<InfoHandlerScript>();
   auto def = std::make_shared<NPCScript>();

@@ -22,27 +22,27 @@ struct NewSchoolDay : ::testing::Test {
   std::vector<std::string> steps;
   std::vector<std::string> victimTexts;
   std::vector<PhoneNotification> delivered;
-  std::vector<int> hints;
+  std::vector<HintText> hints;
+  hvtest::ServiceHooks s{w.engine};
 
   void SetUp() override {
-    HubServices::reset();
     steps.clear();
     victimTexts.clear();
     delivered.clear();
     hints.clear();
     ASSERT_TRUE(w.engine.loadScene("MainMenuAlt"));
-    handler = InfoHandlerScript::Singleton();
+    handler = InfoHandlerScript::Singleton(w.engine);
     ASSERT_NE(handler, nullptr);
     handler->reputationData = std::make_shared<ReputationData>(ReputationData{37, 37});
     ASSERT_TRUE(w.engine.loadScene("Game 1"));
-    hub = GameScript::Singleton();
+    hub = GameScript::Singleton(w.engine);
     ASSERT_NE(hub, nullptr);
-    auto& s = HubServices::get();
-    s.openVictimWindow = [this](const std::string&, const std::string& text) { victimTexts.push_back(text); };
+    s.victimWindowHolds = [this](bool holds) {
+      if (holds) victimTexts.push_back(hub->victimText->text());
+    };
     s.deliverPhoneNotification = [this](const PhoneNotification& n, bool) { delivered.push_back(n); };
-    s.showHint = [this](int h) { hints.push_back(h); };
+    s.showHint = [this](HintText h) { hints.push_back(h); };
   }
-  void TearDown() override { HubServices::reset(); }
   void begin(int day, Mode mode, std::optional<std::string> rival = std::nullopt) {
     handler->dayCount = day;
     handler->gameMode = mode;
@@ -62,7 +62,6 @@ struct NewSchoolDay : ::testing::Test {
 
 TEST_F(NewSchoolDay, the_day_is_set_up_in_its_fixed_order) {
   for (int i = 0; i < 5; ++i) handler->deadstudentsList.push_back("Earlier Victim " + std::to_string(i));
-  auto& s = HubServices::get();
   auto note = [this](std::string step) { steps.push_back(std::move(step)); };
   s.applyGamePlayChanges = [&](bool withCamera) { note(withCamera ? "gameplay with camera" : "gameplay"); };
   s.playerPrepared = [&](const PreparedPlayer&) { note("player"); };
@@ -113,7 +112,7 @@ TEST_F(NewSchoolDay, the_rival_follows_the_day_the_mode_the_attraction_and_a_car
     NewSchoolDay::SetUp();
     handler->senpaiAttractionLevel = c.attraction;
     std::vector<int> reputations;
-    HubServices::get().setReputation = [&](int v) { reputations.push_back(v); };
+    s.setReputation = [&](int v) { reputations.push_back(v); };
     begin(c.day, c.mode, c.carried);
     if (!c.rival.empty()) {
       EXPECT_EQ(rivalName(), c.rival);
@@ -148,8 +147,8 @@ TEST_F(NewSchoolDay, without_a_living_female_student_no_rival_is_chosen_and_the_
   for (const char* name : {"Sabeth Lunwick", "Velisse Korunda", "Wenna Ostrav", "Ondine Marrow", "Cassia Wendt", "Tamsin Leor"})
     handler->deadstudentsList.push_back(name);
   std::vector<std::string> titles, objectives;
-  HubServices::get().setMainObjective = [&](const std::string& t) { objectives.push_back(t); };
-  HubServices::get().setObjectiveTitle = [&](const std::string& t) { titles.push_back(t); };
+  s.setMainObjective = [&](const std::string& t) { objectives.push_back(t); };
+  s.setObjectiveTitle = [&](const std::string& t) { titles.push_back(t); };
   begin(3, Mode::Yandere);
   EXPECT_FALSE(hub->rival.live());
   EXPECT_TRUE(hub->aliveFemaleStudents.empty());
@@ -246,7 +245,7 @@ TEST_F(NewSchoolDay, the_dead_are_crossed_out_in_the_contacts_and_a_puppet_comes
 TEST_F(NewSchoolDay, a_puppet_without_definition_raises_the_error_hint_and_the_day_goes_on) {
   handler->controlledPuppetCharacterInfo = {true, "Ghost Of Nobody", nullptr};
   begin(4, Mode::Yandere);
-  EXPECT_EQ(hints, std::vector<int>{HintNumber::Error});
+  EXPECT_EQ(hints, std::vector<HintText>{HintText::Error});
   EXPECT_EQ(w.engine.find("Ghost Of Nobody"), nullptr);
   EXPECT_TRUE(clock().IsStarted());
 }
@@ -274,8 +273,9 @@ TEST_F(SchoolRules, security_follows_the_deaths_of_earlier_days) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.dead << " dead, " << c.diedToday << " today");
     hubtest::HubFixture f("newday-security");
+    hvtest::ServiceHooks s{f.w.engine};
     std::vector<int> levels;
-    HubServices::get().setSecurityLevel = [&](int v) { levels.push_back(v); };
+    s.setSecurityLevel = [&](int v) { levels.push_back(v); };
     for (int i = 0; i < c.dead; ++i) f.hub->deadStudents.push_back("Victim " + std::to_string(i));
     for (int i = 0; i < c.diedToday; ++i) f.hub->listOfStudentsWhoDiedThisDay.push_back("Victim " + std::to_string(i));
     f.hub->SetSecurityLevel();
@@ -317,7 +317,7 @@ TEST_F(SchoolRules, the_game_mode_sets_the_days_rules) {
     f.hub->playerscript = hv::Ref<ThirdPersonCam>(controller);
     controller->isLoveSick = true;
     std::vector<PhoneNotification> messages;
-    auto& s = HubServices::get();
+    hvtest::ServiceHooks s{f.w.engine};
     s.initializeAppointment = [&] { appointments++; };
     s.deliverPhoneNotification = [&](const PhoneNotification& n, bool) { messages.push_back(n); };
     f.clock->StartClock(8, 9);

@@ -33,6 +33,7 @@ const bool characterFamily = [] {
 
 struct Preparation : ::testing::Test, hubtest::HubFixture {
   Preparation() : HubFixture("preparation") {}
+  hvtest::ServiceHooks s{w.engine};
   std::vector<PreparedPlayer> prepared;
   std::vector<std::pair<int, std::string>> accessories;
   DeskScript* ownDesk = nullptr;
@@ -45,7 +46,6 @@ struct Preparation : ::testing::Test, hubtest::HubFixture {
     ownDesk->SetNPC(me);
     otherDesk = w.make("Desk", &hub->desks->transform())->addComponent<DeskScript>();
     otherDesk->SetNPC(other);
-    auto& s = HubServices::get();
     s.playerPrepared = [this](const PreparedPlayer& p) { prepared.push_back(p); };
     s.attachAccessory = [this](int type, hv::GameObject* a) { accessories.push_back({type, a->name()}); };
   }
@@ -178,7 +178,6 @@ TEST(PreparationSeason, the_new_year_hat_is_worn_only_in_the_season) {
     hv::EngineConfig config = hvtest::testConfig("preparation-hat");
     config.environment.localNow = [season] { return season ? hv::DateTime{2026, 12, 24, 8, 0, 0, 358, 4} : hv::DateTime{2026, 9, 14, 8, 0, 0, 257, 1}; };
     hv::Engine engine(config);
-    HubServices::reset();
     auto* hub = engine.createObject("GameCore")->addComponent<GameScript>();
     hub->player = engine.createObject("Player")->ref();
     hub->characters = {{def(3, "Testa Player"), "Testa Player"}};
@@ -193,16 +192,15 @@ TEST(PreparationSeason, the_new_year_hat_is_worn_only_in_the_season) {
 struct PreparationFromTheMenu : ::testing::Test {
   hvtest::TestWorld w{"preparation-menu"};
   InfoHandlerScript* handler = nullptr;
-  std::vector<int> hints;
+  std::vector<HintText> hints;
+  hvtest::ServiceHooks s{w.engine};
   void SetUp() override {
-    HubServices::reset();
-    HubServices::get().showHint = [this](int h) { hints.push_back(h); };
+    s.showHint = [this](HintText h) { hints.push_back(h); };
     ASSERT_TRUE(w.engine.loadScene("MainMenuAlt"));
-    handler = InfoHandlerScript::Singleton();
+    handler = InfoHandlerScript::Singleton(w.engine);
     ASSERT_NE(handler, nullptr);
     handler->dayCount = 3;
   }
-  void TearDown() override { HubServices::reset(); }
   // Steps until the menu is back (or a school day began); true when back at the menu.
   bool backAtMenu() {
     bool leftMenu = false;
@@ -224,7 +222,7 @@ TEST_F(PreparationFromTheMenu, an_unknown_character_or_a_prisoner_without_defini
     hvtest::LogCounter errors(hv::LogLevel::Error);
     ASSERT_TRUE(handler->StartNewGame(c.character));
     ASSERT_TRUE(backAtMenu());
-    EXPECT_EQ(hints, std::vector<int>{HintNumber::Error});
+    EXPECT_EQ(hints, std::vector<HintText>{HintText::Error});
     EXPECT_EQ(errors.count, 0) << errors.last;
     // The failed start cleared the run, as every return to the menu does.
     EXPECT_TRUE(handler->currentCharactersName.empty());
@@ -239,7 +237,7 @@ TEST_F(PreparationFromTheMenu, the_character_a_scene_is_started_with_is_the_runs
   ASSERT_TRUE(handler->StartNewGame("Lirette Quenby"));
   EXPECT_EQ(handler->GetCharacterName(), "Lirette Quenby");
   for (int i = 0; i < 10; ++i) w.step();
-  GameScript* hub = GameScript::Singleton();
+  GameScript* hub = GameScript::Singleton(w.engine);
   ASSERT_NE(hub, nullptr);
   EXPECT_EQ(hub->playerName, "Lirette Quenby");
 }

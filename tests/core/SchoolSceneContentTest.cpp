@@ -4,7 +4,8 @@
 
 #include "core/DeskScript.h"
 #include "core/GameScript.h"
-#include "core/HubServices.h"
+#include "core/GameServices.h"
+#include "support/RecordingServices.h"
 #include "npc/NPCScript.h"
 #include "platform/anim/HumanoidBones.h"
 #include "platform/data/Resources.h"
@@ -20,9 +21,8 @@ struct SchoolScene : ::testing::Test {
   hvtest::TestWorld w{"school-content"};
   GameScript* hub = nullptr;
   void SetUp() override {
-    HubServices::reset();
     ASSERT_TRUE(w.engine.loadScene("Game 1"));
-    hub = GameScript::Singleton();
+    hub = GameScript::Singleton(w.engine);
     ASSERT_NE(hub, nullptr);
   }
   std::vector<std::shared_ptr<const NPCScript>> everyone() {
@@ -101,7 +101,6 @@ namespace {
 TEST(GameScenes, every_scene_carries_one_hint_service_under_its_canvas) {
   for (const char* scene : {"MainMenuAlt", "Game 1", "GirlRoom", "TownScene", "LibraryScene", "TownSceneCutscene"}) {
     SCOPED_TRACE(scene);
-    HubServices::reset();
     hvtest::TestWorld w{"hint-service"};
     hvtest::LogCounter warnings(hv::LogLevel::Warning);
     ASSERT_TRUE(w.engine.loadScene(scene));
@@ -112,11 +111,10 @@ TEST(GameScenes, every_scene_carries_one_hint_service_under_its_canvas) {
     ASSERT_NE(canvas, nullptr);
     EXPECT_EQ(managers[0]->transform().parent(), &canvas->transform());
     const int before = warnings.count;
-    EXPECT_EQ(AlertWindowManager::EnsureInScene(), managers[0]);
-    managers[0]->ShowWindow(0);
+    EXPECT_EQ(AlertWindowManager::EnsureInScene(w.engine), managers[0]);
+    managers[0]->ShowWindow(HintText::NPCCantTalk);
     EXPECT_EQ(warnings.count, before);
   }
-  HubServices::reset();
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 #include <algorithm>
 
 #include "core/GameScript.h"
-#include "core/HubServices.h"
+#include "core/GameServices.h"
+#include "support/RecordingServices.h"
 #include "core/InGameTime.h"
 #include "core/InfoHandlerScript.h"
 #include "npc/Interactable.h"
@@ -22,17 +23,15 @@ struct SchoolWorld : ::testing::Test {
   GameScript* hub = nullptr;
   InfoHandlerScript* handler = nullptr;
   void SetUp() override {
-    HubServices::reset();
     ASSERT_TRUE(w.engine.loadScene("MainMenuAlt"));
-    handler = InfoHandlerScript::Singleton();
+    handler = InfoHandlerScript::Singleton(w.engine);
     ASSERT_NE(handler, nullptr);
   }
-  void TearDown() override { HubServices::reset(); }
   void start(const std::string& character) {
     ASSERT_TRUE(handler->StartNewGame(character));
     for (int i = 0; i < 100 && !hub; ++i) {
       w.step();
-      auto* h = GameScript::Singleton();
+      auto* h = GameScript::Singleton(w.engine);
       if (h && h->sceneEntries > 0) hub = h;
     }
     ASSERT_NE(hub, nullptr);
@@ -129,14 +128,13 @@ TEST_F(SchoolWorld, on_a_yangire_day_nobody_is_the_senpai) {
 }
 
 TEST(Startup, headless_start_enters_a_school_day_and_the_clock_runs) {
-  HubServices::reset();
   hvtest::TestWorld w("startup");
   auto& hook = hv::StartupRegistry::hook();
   ASSERT_TRUE(hook);
   hook(w.engine);
   w.engine.stepFrames(60 * 10 + 30, 1.0 / 60.0);
   EXPECT_EQ(w.engine.activeScene().name(), "Game 1");
-  GameScript* hub = GameScript::Singleton();
+  GameScript* hub = GameScript::Singleton(w.engine);
   ASSERT_NE(hub, nullptr);
   EXPECT_EQ(hub->enteredBy, "StartNewGame");
   EXPECT_EQ(hub->sceneEntries, 1);

@@ -22,18 +22,18 @@ TEST(MathExtension, range_test_includes_both_bounds_in_either_order) {
 
 TEST(MathExtension, random_pick_covers_the_list_and_gives_none_for_an_empty_one) {
   hvtest::TestWorld w("pick");
-  for (int i = 0; i < 50; ++i) EXPECT_EQ(MathExtension::PickRandomValue(1), 0);
+  for (int i = 0; i < 50; ++i) EXPECT_EQ(MathExtension::PickRandomValue(w.engine, 1), 0);
   std::set<int> seen;
   for (int i = 0; i < 400; ++i) {
-    auto v = MathExtension::PickRandomValue(4);
+    auto v = MathExtension::PickRandomValue(w.engine, 4);
     ASSERT_TRUE(v);
     ASSERT_GE(*v, 0);
     ASSERT_LT(*v, 4);
     seen.insert(*v);
   }
   EXPECT_EQ(seen.size(), 4u);
-  EXPECT_FALSE(MathExtension::PickRandomValue(0));
-  EXPECT_FALSE(MathExtension::PickRandomValue(-3));
+  EXPECT_FALSE(MathExtension::PickRandomValue(w.engine, 0));
+  EXPECT_FALSE(MathExtension::PickRandomValue(w.engine, -3));
 }
 
 TEST(StaticFunctions, new_year_season_runs_from_day_336_to_day_30) {
@@ -46,9 +46,9 @@ TEST(StaticFunctions, new_year_season_runs_from_day_336_to_day_30) {
   }
   hvtest::TestWorld w("newyear");
   w.engine.environment().localNow = [] { return hv::DateTime{2027, 1, 30, 12, 0, 0, 30, 6}; };
-  EXPECT_TRUE(StaticFunctions::IsCurrentDateTimeNewYear());
+  EXPECT_TRUE(StaticFunctions::IsCurrentDateTimeNewYear(w.engine));
   w.engine.environment().localNow = [] { return hv::DateTime{2027, 1, 31, 12, 0, 0, 31, 0}; };
-  EXPECT_FALSE(StaticFunctions::IsCurrentDateTimeNewYear());
+  EXPECT_FALSE(StaticFunctions::IsCurrentDateTimeNewYear(w.engine));
 }
 
 TEST(StaticFunctions, multi_touch_counts_only_on_handhelds) {
@@ -59,9 +59,9 @@ TEST(StaticFunctions, multi_touch_counts_only_on_handhelds) {
   input->devices().setTouch(2, {50, 10}, hv::TouchPhase::Began);
   w.step();
   w.engine.environment().deviceClass = hv::DeviceClass::Desktop;
-  EXPECT_FALSE(StaticFunctions::IsInputTouchCountMoreThanOne());
+  EXPECT_FALSE(StaticFunctions::IsInputTouchCountMoreThanOne(w.engine));
   w.engine.environment().deviceClass = hv::DeviceClass::Handheld;
-  EXPECT_EQ(StaticFunctions::IsInputTouchCountMoreThanOne(), input->devices().touchCount() > 1);
+  EXPECT_EQ(StaticFunctions::IsInputTouchCountMoreThanOne(w.engine), input->devices().touchCount() > 1);
   EXPECT_GT(input->devices().touchCount(), 1);
 }
 
@@ -185,13 +185,13 @@ TEST(StaticFunctions, typewriter_shows_an_empty_text_at_once) {
 
 TEST(StaticFunctions, roster_lookup_by_name_gives_the_definition_or_none) {
   hvtest::TestWorld w("lookup");
-  auto def = StaticFunctions::GetNPCFromListOfNPCS("Adelrik Prane");
+  auto def = StaticFunctions::GetNPCFromListOfNPCS(w.engine, "Adelrik Prane");
   ASSERT_TRUE(def);
   EXPECT_EQ(def->npcName, "Adelrik Prane");
-  EXPECT_FALSE(StaticFunctions::GetNPCFromListOfNPCS("Nobody At All"));
-  EXPECT_FALSE(StaticFunctions::GetNPCFromListOfNPCS(""));
+  EXPECT_FALSE(StaticFunctions::GetNPCFromListOfNPCS(w.engine, "Nobody At All"));
+  EXPECT_FALSE(StaticFunctions::GetNPCFromListOfNPCS(w.engine, ""));
   // The definition outlives the lookup's roster, with the other NPCs its schedule names.
-  auto follower = StaticFunctions::GetNPCFromListOfNPCS("Tharic Venmoor");
+  auto follower = StaticFunctions::GetNPCFromListOfNPCS(w.engine, "Tharic Venmoor");
   ASSERT_TRUE(follower);
   const NPCScript* followed = nullptr;
   for (auto& s : follower->schedules)

@@ -191,12 +191,12 @@ TEST_F(Registry, caution_is_present_from_a_raised_security_level_before_anyone_d
 }
 
 TEST_F(Registry, the_scene_registry_is_found_again_once_the_remembered_one_is_gone) {
-  ASSERT_EQ(PoliceInvestigationScript::Singleton(), registry);
+  ASSERT_EQ(PoliceInvestigationScript::Singleton(w.engine), registry);
   w.engine.destroy(&registry->gameObject());
   w.step();
-  EXPECT_EQ(PoliceInvestigationScript::Singleton(), nullptr);
+  EXPECT_EQ(PoliceInvestigationScript::Singleton(w.engine), nullptr);
   auto* next = w.make("PoliceInvestigation")->addComponent<PoliceInvestigationScript>();
-  EXPECT_EQ(PoliceInvestigationScript::Singleton(), next);
+  EXPECT_EQ(PoliceInvestigationScript::Singleton(w.engine), next);
   body("Ines")->OnGettingHiddenUnreachablePlace();  // no trace of the old one is touched
   auto* b = body("Wren");
   next->AddCorpse(*b);
@@ -212,10 +212,10 @@ TEST(RegistryAbsent, a_scene_without_a_registry_keeps_nothing_and_finds_nothing)
   b->bodyState = State::Dead;
   b->OnGettingHidden();
   b->OnGettingHiddenUnreachablePlace();
-  EXPECT_EQ(PoliceInvestigationScript::Singleton(), nullptr);
-  SchoolSurroundingInfo found = PoliceInvestigationScript::SearchForDangerInScene();
+  EXPECT_EQ(PoliceInvestigationScript::Singleton(w.engine), nullptr);
+  SchoolSurroundingInfo found = PoliceInvestigationScript::SearchForDangerInScene(w.engine);
   EXPECT_FALSE(found.callPolice || found.corpseFound || found.bloodyToolFound || found.bloodFound);
-  EXPECT_FALSE(PoliceInvestigationScript::CanPlayerReportCrimeInScene());
-  EXPECT_FALSE(PoliceInvestigationScript::IsCautionPresentInScene());
+  EXPECT_FALSE(PoliceInvestigationScript::CanPlayerReportCrimeInScene(w.engine));
+  EXPECT_FALSE(PoliceInvestigationScript::IsCautionPresentInScene(w.engine));
   EXPECT_EQ(errors.count, 0);
 }

@@ -3,9 +3,8 @@
 // into the new scene's, and the home, which keeps none, takes a thrown tool quietly.
 #include <gtest/gtest.h>
 
-#include "content/wiring/SchoolWiring.h"
 #include "core/GameScript.h"
-#include "core/HubServices.h"
+#include "core/GameServices.h"
 #include "crime/PoliceInvestigationScript.h"
 #include "platform/core/Backend.h"
 #include "player/InteractionScript.h"
@@ -20,7 +19,8 @@ namespace {
 GameScript* waitForSchoolDay(hvtest::TestWorld& w, const GameScript* notThis = nullptr) {
   for (int i = 0; i < 400; ++i) {
     w.step();
-    if (auto* h = GameScript::Singleton(); h && h != notThis && h->sceneEntries > 0 && !h->listofnpcs.empty()) return h;
+    if (auto* h = GameScript::Singleton(w.engine); h && h != notThis && h->sceneEntries > 0 && !h->listofnpcs.empty())
+      return h;
   }
   return nullptr;
 }
@@ -36,15 +36,13 @@ struct SchoolEvidence : ::testing::Test {
   PoliceInvestigationScript* registry = nullptr;
 
   void SetUp() override {
-    HubServices::reset();
     ASSERT_TRUE(hv::StartupRegistry::hook());
     hv::StartupRegistry::hook()(w.engine);
     hub = waitForSchoolDay(w);
     ASSERT_NE(hub, nullptr) << "the school day never started";
-    registry = PoliceInvestigationScript::Singleton();
+    registry = PoliceInvestigationScript::Singleton(w.engine);
     ASSERT_NE(registry, nullptr) << "the school has no evidence registry";
   }
-  void TearDown() override { HubServices::reset(); }
 
   // The player's hands with the knife in the first slot, in hand.
   InteractionScript* armedHands() {
@@ -62,16 +60,16 @@ TEST_F(SchoolEvidence, the_school_registry_knows_the_hub_the_player_and_the_repu
   EXPECT_TRUE(registry->gameCore.is(hub));
   EXPECT_TRUE(registry->interactionScript.is(hub->interactionScript.get()));
   EXPECT_TRUE(registry->playerMovementScript.is(hub->playerscript.get()));
-  EXPECT_TRUE(registry->playerReputation.is(ReputationBarScript::Singleton()));
+  EXPECT_TRUE(registry->playerReputation.is(ReputationBarScript::Singleton(w.engine)));
   EXPECT_EQ(registry->localizedStringTable, hub->locStringTable);
   EXPECT_FALSE(registry->CanPlayerReportCrime());
 }
 
 TEST_F(SchoolEvidence, the_hubs_reputation_call_sets_both_values_of_the_scenes_holder) {
-  ReputationBarScript* bar = ReputationBarScript::Singleton();
+  ReputationBarScript* bar = ReputationBarScript::Singleton(w.engine);
   ASSERT_NE(bar, nullptr);
   bar->RaiseDynamicReputation(12);
-  HubServices::get().setReputation(-40);
+  GameServices::of(w.engine).hud->setReputation(-40);
   EXPECT_EQ(bar->GetReputationData(), (ReputationData{-40, -40}));
 }
 
@@ -111,8 +109,8 @@ TEST_F(SchoolEvidence, a_tool_thrown_or_dropped_is_evidence_until_it_is_picked_u
 
   ToolInteractable* dropped = registry->toolsOnTerritory[1].live();
   ASSERT_NE(dropped, nullptr);
-  dropped->PickedUp(hands->services);
-  thrown->PickedUp(hands->services);
+  dropped->PickedUp();
+  thrown->PickedUp();
   EXPECT_TRUE(registry->toolsOnTerritory.empty());
   EXPECT_FALSE(registry->SearchForDanger().callPolice);
 }
@@ -121,7 +119,7 @@ TEST_F(SchoolEvidence, after_a_restart_the_new_days_registry_collects_the_eviden
   ASSERT_TRUE(hub->RestartGame());
   GameScript* restarted = waitForSchoolDay(w, hub);
   ASSERT_NE(restarted, nullptr) << "the day did not start again";
-  PoliceInvestigationScript* fresh = PoliceInvestigationScript::Singleton();
+  PoliceInvestigationScript* fresh = PoliceInvestigationScript::Singleton(w.engine);
   ASSERT_NE(fresh, nullptr);
   EXPECT_TRUE(fresh->gameCore.is(restarted));
   hub = restarted;
@@ -132,24 +130,22 @@ TEST_F(SchoolEvidence, after_a_restart_the_new_days_registry_collects_the_eviden
 }
 
 TEST(HomeEvidence, a_tool_thrown_at_home_is_no_evidence_and_no_error) {
-  HubServices::reset();
   hvtest::TestWorld w{"home-evidence"};
   ASSERT_TRUE(w.engine.loadScene("GirlRoom"));
   w.step();
   hvtest::LogCounter errors(hv::LogLevel::Error);
   hv::GameObject* player = w.make("Player");
   InteractionScript* hands = InstallPlayerHands(*player);
-  SchoolWiring::installInteractionServices(hands->services);
-  SchoolWiring::installHubServices(HubServices::get());
   hands->slots[0].tool = knife(w.engine);
   hands->HighlightSlot(0);
   hands->DropTool(0, true);
-  if (GameScript* hub = GameScript::Singleton()) hub->InstantiateTool(knife(w.engine), {0, 1, 0});
-  HubServices::get().setSecurityLevel(2);
-  HubServices::get().setReputation(10);
+  if (GameScript* hub = GameScript::Singleton(w.engine)) hub->InstantiateTool(knife(w.engine), {0, 1, 0});
+  GameServices& services = GameServices::of(w.engine);
+  services.evidence->setSecurityLevel(2);
+  services.hud->setReputation(10);
+  EXPECT_FALSE(services.evidence->cautionPresent());
   w.step(30);
-  EXPECT_EQ(PoliceInvestigationScript::Singleton(), nullptr);
+  EXPECT_EQ(PoliceInvestigationScript::Singleton(w.engine), nullptr);
   EXPECT_EQ(w.engine.findObjectsOfType<ToolInteractable>().size(), 2u);
   EXPECT_EQ(errors.count, 0) << errors.last;
-  HubServices::reset();
 }

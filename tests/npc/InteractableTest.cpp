@@ -2,7 +2,8 @@
 
 #include <cmath>
 
-#include "core/HubServices.h"
+#include "core/GameServices.h"
+#include "support/RecordingServices.h"
 #include "npc/Interactable.h"
 #include "npc/NpcNavigation.h"
 #include "npc/ParameterAnimator.h"
@@ -46,7 +47,6 @@ struct NpcWorld : ::testing::Test {
   hv::GameObject* player = nullptr;
 
   void SetUp() override {
-    HubServices::reset();
     def->npcID = 21;
     def->npcName = "Tamsin Leor";
     Schedule cls;
@@ -69,7 +69,6 @@ struct NpcWorld : ::testing::Test {
     npc->animatedModel = model->ref();
     npc->player = player->ref();
   }
-  void TearDown() override { HubServices::reset(); }
   // Steps until the frame about to run has a number divisible by `n`.
   void stepToFrameMultipleOf(int n) {
     while ((w.engine.time().frameCount + 1) % n != 0) w.step();
@@ -395,8 +394,12 @@ TEST_F(NpcWorld, interrupted_by_any_takeover_flag) {
 }
 
 TEST_F(NpcWorld, relationship_accepts_only_its_three_values) {
-  std::vector<std::pair<std::string, int>> shown;
-  HubServices::get().setRelationshipInStudentList = [&](const std::string& n, int r) { shown.push_back({n, r}); };
+  struct Contacts : Phone {
+    std::vector<std::pair<std::string, int>> shown;
+    void setRelationshipInStudentList(const std::string& n, int r) override { shown.push_back({n, r}); }
+  };
+  auto contacts = hvtest::record<Contacts>(GameServices::of(w.engine).phone);
+  auto& shown = contacts->shown;
   npc->SetRelationship(2);
   EXPECT_EQ(npc->relationship, Interactable::Relationship::Negative);
   npc->SetRelationship(3);

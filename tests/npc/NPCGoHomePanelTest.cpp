@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "core/GameScript.h"
-#include "core/HubServices.h"
+#include "core/GameServices.h"
+#include "support/RecordingServices.h"
 #include "core/InGameTime.h"
 #include "npc/Interactable.h"
 #include "platform/core/Backend.h"
@@ -10,7 +11,6 @@
 
 // The school's leaving trigger takes in NPCs on their way home, and only them.
 TEST(NPCGoHomePanel, takes_homebound_npcs_off_the_day_and_lets_passers_by_through) {
-  HubServices::reset();
   hvtest::TestWorld w("go-home-panel");
   auto& hook = hv::StartupRegistry::hook();
   ASSERT_TRUE(hook);
@@ -18,7 +18,7 @@ TEST(NPCGoHomePanel, takes_homebound_npcs_off_the_day_and_lets_passers_by_throug
   GameScript* hub = nullptr;
   for (int i = 0; i < 600 && !(hub && hub->listofnpcs.size() >= 2); ++i) {
     w.step();
-    hub = GameScript::Singleton();
+    hub = GameScript::Singleton(w.engine);
   }
   ASSERT_TRUE(hub && hub->listofnpcs.size() >= 2);
   hv::Vec3 exit = hub->goToHomeNPCDoor->transform().position();

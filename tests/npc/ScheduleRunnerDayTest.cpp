@@ -6,7 +6,8 @@
 #include <utility>
 
 #include "core/GameScript.h"
-#include "core/HubServices.h"
+#include "core/GameServices.h"
+#include "support/RecordingServices.h"
 #include "core/InGameTime.h"
 #include "npc/Interactable.h"
 #include "npc/PlaceToSit.h"
@@ -19,7 +20,6 @@ int minutes(int hhmm) { return hhmm / 100 * 60 + hhmm % 100; }
 
 // The school day the executable plays headless: from the new game at 8:00 until 16:00.
 TEST(SchoolDay, every_npc_keeps_to_its_schedule_sits_at_its_desk_in_every_class_and_on_its_own_place_at_lunch_and_has_gone_home_by_four) {
-  HubServices::reset();
   hvtest::TestWorld w("schedule-day");
   hvtest::LogCounter errors(hv::LogLevel::Error);
   auto& hook = hv::StartupRegistry::hook();
@@ -31,7 +31,7 @@ TEST(SchoolDay, every_npc_keeps_to_its_schedule_sits_at_its_desk_in_every_class_
     clock = w.engine.findObjectOfType<InGameTime>();
   }
   ASSERT_TRUE(clock && clock->IsStarted());
-  GameScript* hub = GameScript::Singleton();
+  GameScript* hub = GameScript::Singleton(w.engine);
   ASSERT_NE(hub, nullptr);
   ASSERT_FALSE(hub->listofnpcs.empty());
 

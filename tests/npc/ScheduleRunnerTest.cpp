@@ -5,7 +5,8 @@
 #include <map>
 
 #include "core/GameScript.h"
-#include "core/HubServices.h"
+#include "core/GameServices.h"
+#include "support/RecordingServices.h"
 #include "core/InGameTime.h"
 #include "npc/Interactable.h"
 #include "npc/NpcAnimator.h"
@@ -90,8 +91,6 @@ struct RunnerWorld : ::testing::Test {
   };
 
   void SetUp() override {
-    HubServices::reset();
-    Interactable::cautionPresent = nullptr;
     clock = w.make("Clock")->addComponent<InGameTime>();
     hub = w.make("GameCore")->addComponent<GameScript>();
     player = w.make("Player");
@@ -107,8 +106,6 @@ struct RunnerWorld : ::testing::Test {
     at(800);
   }
   void TearDown() override {
-    HubServices::reset();
-    Interactable::cautionPresent = nullptr;
   }
 
   void at(int hhmm) { clock->worldTime = hhmm; }
@@ -377,7 +374,12 @@ TEST_F(RunnerWorld, optional_stalking_is_replaced_unless_suspicious_or_under_pol
   struct Case { bool suspicious; bool caution; bool alternative; };
   for (Case c : {Case{false, false, true}, Case{true, false, false}, Case{false, true, false}}) {
     SCOPED_TRACE(::testing::Message() << c.suspicious << c.caution);
-    Interactable::cautionPresent = [c] { return c.caution; };
+    struct Caution : Evidence {
+      bool present;
+      explicit Caution(bool p) : present(p) {}
+      bool cautionPresent() override { return present; }
+    };
+    GameServices::of(w.engine).evidence = std::make_shared<Caution>(c.caution);
     auto n = make("Watcher", {entry(800, 900, Kind::StalkPlayerOptionally)});
     n.def->alternativeSchedule = entry(0, 0, Kind::StayAtOneLocation, {kPlaceB});
     n.npc->isSuspiciousOfPlayer = c.suspicious;

@@ -7,6 +7,7 @@
 #include "platform/input/InputSystem.h"
 #include "player/CameraScript.h"
 #include "player/PlayerMovement.h"
+#include "support/RecordingServices.h"
 #include "tests/player/PlayerWorld.h"
 
 using namespace hv;
@@ -18,13 +19,19 @@ struct PadWorld : ::testing::Test {
   std::shared_ptr<hvtest::RecordingOrbit> orbit = std::make_shared<hvtest::RecordingOrbit>();
   CameraScript* pad = nullptr;
   Vec2 delta;
-  bool invertX = false, invertY = false;
+  // The settings' inversion, as the pause menu answers it.
+  struct Inversion : PauseMenu {
+    bool x = false, y = false;
+    bool invertX() override { return x; }
+    bool invertY() override { return y; }
+  };
+  std::shared_ptr<Inversion> inversion = hvtest::record<Inversion>(GameServices::of(w.engine).pauseMenu);
+  bool& invertX = inversion->x;
+  bool& invertY = inversion->y;
 
   void SetUp() override {
     pad = w.make("LookPad")->addComponent<CameraScript>();
     pad->cam = orbit;
-    pad->invertX = [this] { return invertX; };
-    pad->invertY = [this] { return invertY; };
     pad->pointerDelta = [this](int) { return delta; };
     orbit->x = 0;
     orbit->y = 0.5f;

@@ -51,33 +51,30 @@ TEST_F(LinkedPlayer, pulling_a_body_walks_and_busy_hands_refuse_the_crouch_key) 
   dev.setKey(Key::C, true);
   w.step();
   EXPECT_TRUE(tpc->isCrouching);
-  ASSERT_TRUE(hands->services.isCrouching);
-  EXPECT_TRUE(hands->services.isCrouching());
-  hands->services.standUp();
+  hands->StandUpIfCrouching();
   EXPECT_FALSE(tpc->isCrouching);
 }
 
-TEST_F(LinkedPlayer, the_pick_up_locks_interaction_until_it_ends_and_halting_goes_through_the_hooks) {
-  hands->services.playPickUp({0, -1, 0});
-  EXPECT_FALSE(hands->CanInteract);
-  w.step(130);
-  EXPECT_TRUE(hands->CanInteract);
-  hands->services.setHalted(true);
+TEST_F(LinkedPlayer, the_hands_are_given_the_controller_and_sitting_halts_it) {
+  EXPECT_TRUE(hands->player.is(tpc));
+  hv::GameObject* desk = w.make("Desk");
+  hands->Sit(desk);
   EXPECT_TRUE(tpc->halted);
-  hands->services.setGravity(false);
   EXPECT_FALSE(tpc->gravity);
+  hands->CancelSitState();
+  EXPECT_FALSE(tpc->halted);
+  EXPECT_TRUE(tpc->gravity);
   tpc->SetSanity(30);
-  EXPECT_TRUE(hands->services.isInsane());
-  hands->services.setLayerWeight(PlayerAnimatorLayers::kThrow, 1);
-  EXPECT_FLOAT_EQ(animator->layerWeight(PlayerAnimatorLayers::kThrow), 1.0f);
+  EXPECT_TRUE(hands->IsSuspicious());
 }
 
-TEST_F(LinkedPlayer, after_the_controller_is_gone_the_hooks_answer_nothing) {
+TEST_F(LinkedPlayer, after_the_controller_is_gone_the_hands_find_nothing_behind_it) {
   w.engine.destroy(player->getComponent<ThirdPersonCam>());
   w.step();
-  EXPECT_FALSE(hands->services.isCrouching());
-  EXPECT_EQ(hands->services.bloodLevel(), 0);
-  hands->services.knockOut();  // no crash
+  hands->RaisePlayerBloodLevel();
+  hands->KnockedOut();  // no crash
+  EXPECT_FALSE(hands->IsSuspicious());
+  EXPECT_TRUE(hands->isKnocked);
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
+#include <ostream>
+#include <set>
+#include <string>
 
 #include "core/GameScript.h"
 #include "npc/Interactable.h"
@@ -8,7 +12,6 @@
 #include "player/ConditionalInteractableObject.h"
 #include "player/Corpse.h"
 #include "player/HomeBed.h"
-#include "player/InteractionGameServices.h"
 #include "player/InteractableObject.h"
 #include "player/ItemInteractable.h"
 #include "player/Shower.h"
@@ -74,7 +77,7 @@ TEST_F(InteractionWorld, the_kind_of_the_nearest_interactable_decides_the_phone_
       {"a door", [](InteractionWorld& t) { t.put<TestDoor>("Door", 1.0f, "Door"); }, BT::Door},
       {"the shower with blood on the clothes",
        [](InteractionWorld& t) {
-         t.blood = 1;
+         t.setBlood(1);
          t.put<Shower>("Shower", 1.0f, "Shower");
        },
        BT::Shower},
@@ -94,7 +97,7 @@ TEST_F(InteractionWorld, the_kind_of_the_nearest_interactable_decides_the_phone_
        BT::None},
       {"the bed in the evening",
        [](InteractionWorld& t) {
-         t.evening = true;
+         t.setEvening(true);
          t.put<HomeBed>("Bed", 1.0f, "Bed");
        },
        BT::Sleep},
@@ -114,34 +117,34 @@ TEST_F(InteractionWorld, the_kind_of_the_nearest_interactable_decides_the_phone_
     for (auto* f : w.engine.findObjectsOfType<FakeCollider>()) w.engine.destroy(&f->gameObject());
     hands->RemoveAllTools();
     hands->canAttendClasses = false;
-    blood = 0;
-    evening = false;
+    setBlood(0);
+    if (hub) setEvening(false);
     w.step(2);
     ASSERT_EQ(button(), BT::None) << c.what;
   }
 }
 
 TEST_F(InteractionWorld, desktop_shows_the_prompt_text_at_the_target_and_no_phone_button) {
-  int buttonCalls = 0;
-  hands->services.showActionButton = [&](int) { buttonCalls++; };
   auto* tool = lyingTool("Katana", 1.5f);
   w.step(3);
   EXPECT_TRUE(hands->pickUpPopUpShown);
   EXPECT_EQ(hands->popUpText, "Katana");
   EXPECT_FLOAT_EQ(hands->popUpTarget.z, tool->transform().position().z);
-  EXPECT_EQ(buttonCalls, 0);
+  EXPECT_EQ(button(), BT::None) << "no phone button on a desktop";
   w.engine.destroy(&tool->gameObject());
   w.step(2);
   EXPECT_FALSE(hands->pickUpPopUpShown);
 }
 
-TEST_F(InteractionWorld, the_phone_shows_one_button_and_only_when_the_kind_changes) {
+TEST_F(InteractionWorld, the_phone_button_follows_the_kind_in_reach_and_goes_with_it) {
   handheld();
-  std::vector<int> shown;
-  hands->services.showActionButton = [&](int b) { shown.push_back(b); };
-  put("Npc", 1.0f);
+  EXPECT_EQ(button(), BT::None);
+  auto* npc = put("Npc", 1.0f);
   w.step(4);
-  EXPECT_EQ(shown, (std::vector<int>{13, 0}));
+  EXPECT_EQ(button(), BT::Interact);
+  w.engine.destroy(&npc->gameObject());
+  w.step(2);
+  EXPECT_EQ(button(), BT::None);
 }
 
 // ---- what the hold does --------------------------------------------------------------------------
@@ -176,7 +179,7 @@ TEST_F(AfterHold, talking_waits_for_an_npc_that_may_be_disturbed) {
     n->view = c.view;
     hold();
     EXPECT_EQ(talkedTo.size(), c.talks ? 1u : 0u) << c.what;
-    EXPECT_EQ(hints, c.talks ? std::vector<std::string>{} : std::vector<std::string>{"NPCCantTalk"}) << c.what;
+    EXPECT_EQ(hints, c.talks ? std::vector<HintText>{} : std::vector<HintText>{HintText::NPCCantTalk}) << c.what;
     w.engine.destroy(&n->gameObject());
     w.step(2);
   }
@@ -238,25 +241,25 @@ TEST_F(AfterHold, a_wall_between_stops_talk_and_attack_but_the_target_itself_doe
 
 TEST_F(AfterHold, each_kind_runs_its_action_and_stands_a_crouching_player_up) {
   auto* lever = put<Lever>("Lever", 1.0f, "InteractableTriggerable");
-  crouching = true;
+  crouch(true);
   hold();
   EXPECT_EQ(lever->used, 1);
-  EXPECT_EQ(standUps, 1);
+  EXPECT_FALSE(crouching());
   w.engine.destroy(&lever->gameObject());
   w.step(2);
 
   auto* hatch = put<Hatch>("Hatch", 1.0f, "InteractableTriggerable");
-  crouching = true;
+  crouch(true);
   hold();
   EXPECT_EQ(hatch->used, 0) << "a crouching player cannot use a conditional object";
-  EXPECT_EQ(standUps, 1) << "and is not stood up for it";
-  crouching = false;
+  EXPECT_TRUE(crouching()) << "and is not stood up for it";
+  crouch(false);
   hold();
   EXPECT_EQ(hatch->used, 1);
   w.engine.destroy(&hatch->gameObject());
   w.step(2);
 
-  evening = true;
+  setEvening(true);
   auto* bed = put<HomeBed>("Bed", 1.0f, "Bed");
   hold();
   EXPECT_EQ(sleeps, 1);
@@ -283,15 +286,15 @@ TEST_F(AfterHold, sitting_at_a_desk_attends_class_and_a_second_sit_stands_up) {
 }
 
 TEST_F(AfterHold, the_shower_washes_the_clothes_only_within_a_metre) {
-  blood = 2;
+  setBlood(2);
   auto* far = put<Shower>("Shower", 1.5f, "Shower");
   hold();
-  EXPECT_EQ(blood, 2);
+  EXPECT_EQ(blood(), 2);
   EXPECT_TRUE(hints.empty());
   far->transform().setPosition(player->transform().position() + hv::Vec3{0, 0, 0.9f});
   hold();
-  EXPECT_EQ(blood, 0);
-  EXPECT_EQ(hints, (std::vector<std::string>{"BottleFilled"}));
+  EXPECT_EQ(blood(), 0);
+  EXPECT_EQ(hints, (std::vector<HintText>{HintText::BottleFilled}));
 }
 
 TEST_F(AfterHold, the_sink_washes_the_tool_in_hand) {
@@ -311,13 +314,12 @@ TEST_F(AfterHold, an_item_goes_into_the_item_list_and_leaves_the_world) {
   rat->itemName = "RatPoison";
   auto* item = put<ItemInteractable>("RatPoison", 1.0f, "Item");
   item->item = rat;
-  int stolen = 0;
-  hands->services.stealingCheck = [&](ItemInteractable&) { stolen++; };
   hold();
   EXPECT_EQ(inventory->items.size(), 1u);
   EXPECT_TRUE(inventory->hasRatPoison);
   EXPECT_EQ(stolen, 0);
   EXPECT_TRUE(w.engine.findObjectsOfType<ItemInteractable>().empty());
+  pickUpEnds();
 
   auto* watched = put<ItemInteractable>("RatPoison", 1.0f, "Item");
   watched->item = rat;
@@ -385,7 +387,7 @@ TEST_F(InteractionWorld, phone_buttons_act_at_once_on_the_target_in_reach) {
               hands->slots[0].DoesContainSpecificItem(ToolScript::kCrowbarId));
   (void)t;
 
-  evening = true;
+  setEvening(true);
   hands->OnActionButtonHeldAndroid(10);
   EXPECT_EQ(sleeps, 1);
 }
@@ -404,11 +406,10 @@ TEST_F(InteractionWorld, being_busy_and_knock_outs) {
   give(0, "Knife");
   hands->HighlightSlot(0);
   ASSERT_TRUE(hands->isHoldingAWeapon);
-  bool left = true;
-  hands->services.leftSchool = [&] { return left; };
+  theHub().SetLeftSchool(true);
   hands->KnockedOut();
   EXPECT_FALSE(hands->isKnocked) << "nothing once the player has left school";
-  left = false;
+  theHub().SetLeftSchool(false);
   hands->KnockedOut();
   EXPECT_TRUE(hands->isKnocked);
   EXPECT_TRUE(hands->IsBusy());
@@ -442,7 +443,7 @@ TEST_F(InteractionWorld, noises_at_the_player_carry_the_radius_of_their_kind) {
 TEST_F(InteractionWorld, blood_on_the_clothes_rises_one_step_at_a_time_up_to_high) {
   for (int expected : {1, 2, 3, 3}) {
     hands->RaisePlayerBloodLevel();
-    EXPECT_EQ(blood, expected);
+    EXPECT_EQ(blood(), expected);
   }
   EXPECT_TRUE(hands->IsSuspicious());
 }
@@ -451,12 +452,12 @@ TEST_F(InteractionWorld, blood_on_the_clothes_rises_one_step_at_a_time_up_to_hig
 
 namespace {
 
-TEST(InteractionGameServices, an_npc_is_read_through_its_own_component) {
+TEST(NpcView, an_npc_is_read_through_its_own_component) {
   auto npc = std::make_shared<Interactable>();
   auto def = std::make_shared<NPCScript>();
   def->npcID = 36;
   npc->npc = def;
-  NpcView v = NpcViewOf(*npc);
+  NpcView v = *npc->npcView();
   EXPECT_EQ(v.npcId, 36);
   EXPECT_FALSE(v.hasCurrentEntry);
   EXPECT_FALSE(InteractionScript::NpcMayNotBeDisturbed(v));
@@ -464,28 +465,154 @@ TEST(InteractionGameServices, an_npc_is_read_through_its_own_component) {
   Schedule quiet;
   quiet.canBeDisturbed = true;
   npc->activePath = &quiet;
-  v = NpcViewOf(*npc);
+  v = *npc->npcView();
   EXPECT_TRUE(v.hasCurrentEntry);
   EXPECT_TRUE(InteractionScript::NpcMayNotBeDisturbed(v));
   npc->activePath = nullptr;
   npc->isSpooked = true;
   npc->isSenpai = true;
-  v = NpcViewOf(*npc);
+  v = *npc->npcView();
   EXPECT_TRUE(v.isSenpai);
   EXPECT_TRUE(InteractionScript::NpcMayNotBeDisturbed(v));
 }
 
-TEST(InteractionGameServices, the_bed_and_knock_outs_ask_the_hub) {
-  hvtest::TestWorld w{"interaction-hub"};
-  InteractionServices s;
-  InstallGameServices(s);
-  EXPECT_FALSE(s.leftSchool());
-  EXPECT_FALSE(s.isHouseEvening());
-  auto* hub = w.make("GameCore")->addComponent<GameScript>();
-  hub->currentGamePlace = GameScript::CurrentPlace::HouseEvening;
-  hub->SetLeftSchool(true);
-  EXPECT_TRUE(s.isHouseEvening());
-  EXPECT_TRUE(s.leftSchool());
+}  // namespace
+
+namespace {
+
+// ---- one action per button type ----------------------------------------------------------------
+
+struct ButtonRow {
+  BT type;
+  // What the action does, as the fixture sees it; none for None.
+  const char* effect;
+  std::function<void(InteractionWorld&)> arrange;
+  // Whether the interaction key's hold offers it (the body's hiding spot, the mop and the gas
+  // can run their own prompts).
+  bool byKey;
+};
+
+std::ostream& operator<<(std::ostream& os, const ButtonRow& r) { return os << static_cast<int>(r.type) << " " << r.effect; }
+
+struct ButtonTable : AfterHold, ::testing::WithParamInterface<ButtonRow> {
+  Lever* lever = nullptr;
+  Hatch* hatch = nullptr;
+  int bloodBefore = 0;
+  bool toolBloodyBefore = false;
+
+  void arrange() {
+    GetParam().arrange(*this);
+    lever = w.engine.findObjectOfType<Lever>();
+    hatch = w.engine.findObjectOfType<Hatch>();
+    bloodBefore = blood();
+    toolBloodyBefore = hands->slots[0].isBloody;
+  }
+  // Every action the fixture saw run.
+  std::set<std::string> ran() {
+    std::set<std::string> r;
+    if (!talkedTo.empty()) r.insert("talk");
+    if (!inventory->items.empty()) r.insert("pick up the item");
+    if (hands->DoesHaveSpecificWeapon(ToolScript::kCrowbarId)) r.insert("pick up the tool");
+    if (!attacked.empty()) r.insert("attack");
+    if (hands->isSitting) r.insert("sit");
+    if (!doorsUsed.empty()) r.insert("use the door");
+    if (toolBloodyBefore && !hands->slots[0].isBloody) r.insert("wash the tool");
+    if (pulls > 0) r.insert("pull the body");
+    if (bloodBefore > 0 && blood() == 0) r.insert("shower");
+    if (hides > 0) r.insert("hide the body");
+    if (sleeps > 0) r.insert("sleep");
+    if (lever && lever->used > 0) r.insert("use the object");
+    if (restarts > 0) r.insert("restart the continuous action");
+    if (hatch && hatch->used > 0) r.insert("use the conditional object");
+    return r;
+  }
+  std::set<std::string> expected() const {
+    if (!*GetParam().effect) return {};
+    return {GetParam().effect};
+  }
+};
+
+void nothing(InteractionWorld&) {}
+
+const ButtonRow kButtonRows[] = {
+    {BT::Interact, "talk", [](InteractionWorld& t) { t.put("Npc", 1.0f); }, true},
+    {BT::PickUpItem, "pick up the item",
+     [](InteractionWorld& t) { t.put<ItemInteractable>("Key", 1.0f, "Item")->item = std::make_shared<ItemScript>(); }, true},
+    {BT::PickUpTool, "pick up the tool", [](InteractionWorld& t) { t.lyingTool("Crowbar", 1.0f); }, true},
+    {BT::Attack, "attack",
+     [](InteractionWorld& t) {
+       t.give(0, "Knife");
+       t.hands->HighlightSlot(0);
+       t.put("Npc", 1.0f);
+     },
+     true},
+    {BT::Sit, "sit",
+     [](InteractionWorld& t) {
+       t.hands->canAttendClasses = true;
+       t.put<TestDesk>("Desk", 1.0f, "PlayerDesk");
+     },
+     true},
+    {BT::Door, "use the door", [](InteractionWorld& t) { t.put<TestDoor>("Door", 1.0f, "Door"); }, true},
+    {BT::FillBottle, "wash the tool",
+     [](InteractionWorld& t) {
+       t.give(0, "Knife", true);
+       t.hands->HighlightSlot(0);
+       t.put<Sink>("Sink", 1.0f, "Sink");
+     },
+     true},
+    {BT::CorpseInteract, "pull the body", [](InteractionWorld& t) { t.put<Corpse>("Body", 1.0f, "Corpse"); }, true},
+    {BT::Shower, "shower",
+     [](InteractionWorld& t) {
+       t.setBlood(2);
+       t.put<Shower>("Shower", 0.9f, "Shower");
+     },
+     true},
+    {BT::HideCorpse, "hide the body", nothing, false},
+    {BT::Sleep, "sleep",
+     [](InteractionWorld& t) {
+       t.setEvening(true);
+       t.put<HomeBed>("Bed", 1.0f, "Bed");
+     },
+     true},
+    {BT::InteractionObject, "use the object", [](InteractionWorld& t) { t.put<Lever>("Lever", 1.0f, "InteractableTriggerable"); }, true},
+    {BT::Mop, "restart the continuous action", nothing, false},
+    {BT::None, "", [](InteractionWorld& t) { t.put<Hatch>("Hatch", 1.0f, "InteractableTriggerable"); }, false},
+    {BT::ConditionalInteractionObject, "use the conditional object",
+     [](InteractionWorld& t) { t.put<Hatch>("Hatch", 1.0f, "InteractableTriggerable"); }, true},
+    {BT::GasCan, "restart the continuous action", nothing, false},
+};
+
+TEST(ButtonTableRows, every_button_type_has_one_row_in_its_order) {
+  ASSERT_EQ(std::size(kButtonRows), static_cast<std::size_t>(InteractionScript::kButtonTypeCount));
+  for (std::size_t i = 0; i < std::size(kButtonRows); ++i) EXPECT_EQ(static_cast<std::size_t>(kButtonRows[i].type), i);
 }
+
+TEST_P(ButtonTable, the_phone_button_of_a_type_runs_the_action_the_type_names) {
+  handheld();
+  arrange();
+  w.step(3);
+  if (GetParam().byKey) ASSERT_EQ(button(), GetParam().type) << "the button shown is the one pressed";
+  hands->OnActionButtonHeldAndroid(static_cast<int>(GetParam().type));
+  w.step();
+  EXPECT_EQ(ran(), expected());
+}
+
+// The rows the search offers to the key.
+struct KeyTable : ButtonTable {};
+std::vector<ButtonRow> keyRows() {
+  std::vector<ButtonRow> rows;
+  for (const ButtonRow& r : kButtonRows)
+    if (r.byKey) rows.push_back(r);
+  return rows;
+}
+
+TEST_P(KeyTable, the_key_held_on_a_target_runs_the_action_of_its_type) {
+  arrange();
+  hold();
+  EXPECT_EQ(ran(), expected());
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryButtonType, ButtonTable, ::testing::ValuesIn(kButtonRows));
+INSTANTIATE_TEST_SUITE_P(EveryOfferedType, KeyTable, ::testing::ValuesIn(keyRows()));
 
 }  // namespace

@@ -1,7 +1,8 @@
 #pragma once
 // The smallest world the interaction component needs: a player with the component, stand-in
 // colliders that a fake sphere overlap finds in creation order, walls as planes across the x
-// axis, NPCs, desks and doors as plain interactables, and every service hook recording its call.
+// axis, NPCs, desks and doors as plain interactables, the real controller on a recording motor,
+// and the engine's services recording what the hands ask of them.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -12,7 +13,12 @@
 #include "platform/core/Engine.h"
 #include "platform/input/InputSystem.h"
 #include "player/InteractableEntity.h"
+#include "core/GameScript.h"
+#include "core/GameServices.h"
+#include "player/InteractionPhysics.h"
 #include "player/InteractionScript.h"
+#include "player/ThirdPersonCam.h"
+#include "tests/player/PlayerWorld.h"
 #include "player/ListOfTools.h"
 #include "player/PlayerInventory.h"
 #include "player/ToolInteractable.h"
@@ -26,6 +32,7 @@ struct FakeCollider : hv::Component {};
 
 struct TestNpc : InteractableEntity {
   NpcView view;
+  std::optional<NpcView> npcView() const override { return view; }
 };
 struct TestDesk : InteractableEntity {};
 struct TestDoor : InteractableEntity {};
@@ -36,16 +43,32 @@ struct Noise {
   hv::Vec3 at;
 };
 
+struct InteractionWorld;
+
+// The fixture's stand-ins: a sphere overlap that finds FakeColliders in creation order, walls as
+// planes across the x axis, and ports that record into the fixture.
+struct FixturePhysics : InteractionPhysics {
+  InteractionWorld& t;
+  explicit FixturePhysics(InteractionWorld& world) : t(world) {}
+  int overlapSphere(const hv::Vec3& c, float r, std::uint32_t mask, hv::Ref<hv::Component>* out, int cap) override;
+  bool structureHit(const hv::Vec3& o, const hv::Vec3& d, float len) override;
+  void addToolCollider(hv::GameObject&) override {}
+  void launchThrownTool(hv::GameObject&, const hv::Vec3& impulse) override;
+};
+
 struct InteractionWorld : ::testing::Test {
   hvtest::TestWorld w{"interaction"};
   hv::InputDevices& dev = w.engine.system<hv::InputSystem>()->devices();
+  GameServices& services = GameServices::of(w.engine);
   hv::GameObject* player = nullptr;
   InteractionScript* hands = nullptr;
+  ThirdPersonCam* tpc = nullptr;
   WeaponEquipScript* equip = nullptr;
   PlayerInventory* inventory = nullptr;
+  GameScript* hub = nullptr;
   ListOfTools tools;
 
-  // ---- what the hooks saw ----
+  // ---- what the stand-ins saw ----
   int overlaps = 0;
   std::vector<float> walls;  // planes x = value that block the wall check
   struct Ray {
@@ -53,21 +76,64 @@ struct InteractionWorld : ::testing::Test {
     float length;
   };
   std::vector<Ray> rays;
-  std::vector<std::string> hints;
+  std::vector<HintText> hints;
   std::vector<hv::GameObject*> talkedTo, attacked, doorsUsed;
   std::vector<Noise> noises;
   std::vector<hv::Vec3> launches;
   std::vector<ToolInteractable*> evidenceAdded;
   int evidenceRemoved = 0;
-  int sleeps = 0, classesAttended = 0, standUps = 0;
-  bool crouching = false;
-  int blood = 0;
-  bool evening = false;
+  int sleeps = 0, classesAttended = 0;
+  int stolen = 0, nurseChecks = 0, pulls = 0, hides = 0, restarts = 0;
+  std::vector<hv::Vec3> glovesDropped;
+
+  struct Actions : PlayerActions {
+    InteractionWorld& t;
+    explicit Actions(InteractionWorld& world) : t(world) {}
+    void talk(InteractableEntity& e) override { t.talkedTo.push_back(&e.gameObject()); }
+    void attack(InteractableEntity& e) override { t.attacked.push_back(&e.gameObject()); }
+    bool isDesk(InteractableEntity& e) override { return dynamic_cast<TestDesk*>(&e) != nullptr; }
+    bool isDoor(InteractableEntity& e) override { return dynamic_cast<TestDoor*>(&e) != nullptr; }
+    void doorAction(InteractableEntity& e) override { t.doorsUsed.push_back(&e.gameObject()); }
+    void stealingCheck(ItemInteractable&) override { t.stolen++; }
+    void startPulling(InteractableEntity&) override { t.pulls++; }
+    void hidePulledBody() override { t.hides++; }
+    void restartContinuousAction() override { t.restarts++; }
+    void nurseCheck() override { t.nurseChecks++; }
+    void dropGlovesPickUp(const hv::Vec3& at) override { t.glovesDropped.push_back(at); }
+  };
+
+  struct Day : DayEvents {
+    InteractionWorld& t;
+    explicit Day(InteractionWorld& world) : t(world) {}
+    void onSleepTrigger() override { t.sleeps++; }
+    void onAttendingToClass() override { t.classesAttended++; }
+  };
+  struct Registry : Evidence {
+    InteractionWorld& t;
+    explicit Registry(InteractionWorld& world) : t(world) {}
+    void addToolEvidence(ToolInteractable& tool) override { t.evidenceAdded.push_back(&tool); }
+    void removeToolEvidence(ToolInteractable&) override { t.evidenceRemoved++; }
+  };
+  struct Ears : ::Noise {
+    InteractionWorld& t;
+    explicit Ears(InteractionWorld& world) : t(world) {}
+    void make(const std::string& type, float radius, const hv::Vec3& at) override { t.noises.push_back({type, radius, at}); }
+  };
+  struct Popups : Hints {
+    InteractionWorld& t;
+    explicit Popups(InteractionWorld& world) : t(world) {}
+    void show(HintText h) override { t.hints.push_back(h); }
+  };
 
   void SetUp() override {
     auto list = ListOfTools::load(w.engine);
     ASSERT_TRUE(list);
     tools = *list;
+    services.actions = std::make_shared<Actions>(*this);
+    services.day = std::make_shared<Day>(*this);
+    services.evidence = std::make_shared<Registry>(*this);
+    services.noise = std::make_shared<Ears>(*this);
+    services.hints = std::make_shared<Popups>(*this);
     player = w.make("Player");
     player->setTag("Player");
     player->setLayer(8);
@@ -75,6 +141,8 @@ struct InteractionWorld : ::testing::Test {
     hand->transform().setLocalPosition({0.3f, 1.2f, 0.2f});
     {
       hv::Engine::AwakeBatch batch(w.engine);
+      tpc = player->addComponent<ThirdPersonCam>();
+      tpc->controller = std::make_shared<hvtest::RecordingMotor>();
       hands = player->addComponent<InteractionScript>();
       equip = player->addComponent<WeaponEquipScript>();
       inventory = player->addComponent<PlayerInventory>();
@@ -82,55 +150,25 @@ struct InteractionWorld : ::testing::Test {
       hands->weaponEquipScript = equip->self<WeaponEquipScript>();
       hands->inv = inventory->self<PlayerInventory>();
       hands->interactionCheckFrequency = 1;
-      wire(hands->services);
+      hands->physics = std::make_shared<FixturePhysics>(*this);
     }
     equip->CopyPrefabs(hand);
     w.step();
   }
 
-  void wire(InteractionServices& s) {
-    s.overlapSphere = [this](const hv::Vec3& c, float r, std::uint32_t mask, hv::Ref<hv::Component>* out, int cap) {
-      overlaps++;
-      int n = 0;
-      for (FakeCollider* f : w.engine.findObjectsOfType<FakeCollider>()) {
-        if (n >= cap) break;
-        if (!((mask >> f->gameObject().layer()) & 1u)) continue;
-        if ((f->transform().position() - c).length() > r) continue;
-        out[n++] = f->self<hv::Component>();
-      }
-      return n;
-    };
-    s.structureHit = [this](const hv::Vec3& o, const hv::Vec3& d, float len) {
-      rays.push_back({o, d, len});
-      hv::Vec3 end = o + d * len;
-      for (float x : walls)
-        if ((o.x - x) * (end.x - x) < 0) return true;
-      return false;
-    };
-    s.npcOf = [](InteractableEntity& e) -> std::optional<NpcView> {
-      if (auto* n = dynamic_cast<TestNpc*>(&e)) return n->view;
-      return std::nullopt;
-    };
-    s.talk = [this](InteractableEntity& e) { talkedTo.push_back(&e.gameObject()); };
-    s.attack = [this](InteractableEntity& e) { attacked.push_back(&e.gameObject()); };
-    s.isDesk = [](InteractableEntity& e) { return dynamic_cast<TestDesk*>(&e) != nullptr; };
-    s.isDoor = [](InteractableEntity& e) { return dynamic_cast<TestDoor*>(&e) != nullptr; };
-    s.doorAction = [this](InteractableEntity& e) { doorsUsed.push_back(&e.gameObject()); };
-    s.isHouseEvening = [this] { return evening; };
-    s.onSleepTrigger = [this] { sleeps++; };
-    s.onAttendingToClass = [this] { classesAttended++; };
-    s.addToolEvidence = [this](ToolInteractable& t) { evidenceAdded.push_back(&t); };
-    s.removeToolEvidence = [this](ToolInteractable&) { evidenceRemoved++; };
-    s.noise = [this](const std::string& type, float radius, const hv::Vec3& at) { noises.push_back({type, radius, at}); };
-    s.launchThrownTool = [this](hv::GameObject&, const hv::Vec3& impulse) { launches.push_back(impulse); };
-    s.hint = [this](const std::string& h) { hints.push_back(h); };
-    s.isCrouching = [this] { return crouching; };
-    s.standUp = [this] {
-      crouching = false;
-      standUps++;
-    };
-    s.bloodLevel = [this] { return blood; };
-    s.setBloodLevel = [this](int b) { blood = b; };
+  // The controller's pick-up animation keeps the hands off the world until it ends.
+  void pickUpEnds() { quarterSeconds(9); }
+  void crouch(bool on) { tpc->isCrouching = on; }
+  bool crouching() const { return tpc->isCrouching; }
+  void setBlood(int level) { tpc->bloodSplatterlevel = static_cast<ThirdPersonCam::BloodSplatterlevel>(level); }
+  int blood() const { return static_cast<int>(tpc->bloodSplatterlevel); }
+  // The hub of the scene, made on first use.
+  GameScript& theHub() {
+    if (!hub) hub = w.make("GameCore")->addComponent<GameScript>();
+    return *hub;
+  }
+  void setEvening(bool on) {
+    theHub().currentGamePlace = on ? GameScript::CurrentPlace::HouseEvening : GameScript::CurrentPlace::School;
   }
 
   // A candidate the overlap finds, `distance` metres in front of the player (along +z).
@@ -166,5 +204,27 @@ struct InteractionWorld : ::testing::Test {
   InteractionScript::ButtonType button() const { return hands->currentButtonType; }
   void handheld() { w.engine.environment().deviceClass = hv::DeviceClass::Handheld; }
 };
+
+inline int FixturePhysics::overlapSphere(const hv::Vec3& c, float r, std::uint32_t mask, hv::Ref<hv::Component>* out, int cap) {
+  t.overlaps++;
+  int n = 0;
+  for (FakeCollider* f : t.w.engine.findObjectsOfType<FakeCollider>()) {
+    if (n >= cap) break;
+    if (!((mask >> f->gameObject().layer()) & 1u)) continue;
+    if ((f->transform().position() - c).length() > r) continue;
+    out[n++] = f->self<hv::Component>();
+  }
+  return n;
+}
+
+inline bool FixturePhysics::structureHit(const hv::Vec3& o, const hv::Vec3& d, float len) {
+  t.rays.push_back({o, d, len});
+  hv::Vec3 end = o + d * len;
+  for (float x : t.walls)
+    if ((o.x - x) * (end.x - x) < 0) return true;
+  return false;
+}
+
+inline void FixturePhysics::launchThrownTool(hv::GameObject&, const hv::Vec3& impulse) { t.launches.push_back(impulse); }
 
 }  // namespace interact_test

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "core/GameServices.h"
 #include "platform/input/InputSystem.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Layers.h"
@@ -16,7 +17,19 @@
 
 namespace {
 
-struct Npc : InteractableEntity {};
+struct Npc : InteractableEntity {
+  std::optional<NpcView> npcView() const override { return NpcView{}; }
+};
+struct Talks : PlayerActions {
+  int& talks;
+  explicit Talks(int& t) : talks(t) {}
+  void talk(InteractableEntity&) override { talks++; }
+};
+struct Ears : Noise {
+  std::vector<float>& radii;
+  explicit Ears(std::vector<float>& r) : radii(r) {}
+  void make(const std::string&, float radius, const hv::Vec3&) override { radii.push_back(radius); }
+};
 
 // The interaction on the engine's own physics world: real colliders, a real wall, a real throw.
 struct OnPhysics : ::testing::Test {
@@ -42,12 +55,9 @@ struct OnPhysics : ::testing::Test {
     equip->hand = hand->ref();
     hands->weaponEquipScript = equip->self<WeaponEquipScript>();
     hands->interactionCheckFrequency = 1;
-    hands->services.npcOf = [](InteractableEntity& e) -> std::optional<NpcView> {
-      if (dynamic_cast<Npc*>(&e)) return NpcView{};
-      return std::nullopt;
-    };
-    hands->services.talk = [this](InteractableEntity&) { talks++; };
-    hands->services.noise = [this](const std::string&, float radius, const hv::Vec3&) { noiseRadii.push_back(radius); };
+    GameServices& services = GameServices::of(w.engine);
+    services.actions = std::make_shared<Talks>(talks);
+    services.noise = std::make_shared<Ears>(noiseRadii);
   }
 
   hv::GameObject* box(const char* name, hv::Vec3 pos, hv::Vec3 size, int layer) {

@@ -205,7 +205,7 @@ TEST(PlayerRig, an_assembled_player_lands_walks_away_from_the_camera_and_is_foll
   rig.controller->SetCharacterAnimator(animator);
   w.step(30);
   ASSERT_TRUE(rig.capsule->isGrounded());
-  EXPECT_EQ(ThirdPersonCam::Singleton(), rig.controller);
+  EXPECT_EQ(ThirdPersonCam::Singleton(w.engine), rig.controller);
   EXPECT_EQ(w.engine.findWithTag("Player"), rig.player);
 
   InputDevices& dev = w.engine.system<InputSystem>()->devices();

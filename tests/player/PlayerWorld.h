@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@
 #include "platform/input/InputSystem.h"
 #include "platform/render/Material.h"
 #include "player/AnimatorLink.h"
+#include "core/GameServices.h"
+#include "player/InteractionScript.h"
 #include "player/ThirdPersonCam.h"
 #include "support/TestWorld.h"
 
@@ -49,6 +52,29 @@ inline void registerPropTemplates() {
     if (!hv::TemplateRegistry::has(p)) hv::TemplateRegistry::add(p, [](hv::Engine&, hv::GameObject&) {});
 }
 
+// What the controller reads of the scene's subsystems, set by each test.
+struct ScenePhone : Phone {
+  bool out = false, camera = false;
+  bool isOut() override { return out; }
+  bool inCameraMode() override { return camera; }
+};
+struct SceneMenu : PauseMenu {
+  bool open = false, locked = false;
+  bool isOpen() override { return open; }
+  bool isLocked() override { return locked; }
+};
+struct SceneHud : SchoolHud {
+  std::vector<int> sanityShown;
+  int screenshots = 0;
+  void sanityChanged(int s) override { sanityShown.push_back(s); }
+  void takeScreenshot() override { screenshots++; }
+};
+struct SceneActions : PlayerActions {
+  std::optional<hv::Vec3> talking, prey;
+  std::optional<hv::Vec3> talkingTo() override { return talking; }
+  std::optional<hv::Vec3> preyPosition() override { return prey; }
+};
+
 struct PlayerWorld : ::testing::Test {
   TestWorld w{"player"};
   hv::InputDevices& dev = w.engine.system<hv::InputSystem>()->devices();
@@ -59,9 +85,19 @@ struct PlayerWorld : ::testing::Test {
   hv::GameObject* mainCamera = nullptr;
   hv::GameObject* model = nullptr;
   hv::Animator* animator = nullptr;
+  std::shared_ptr<ScenePhone> phone = std::make_shared<ScenePhone>();
+  std::shared_ptr<SceneMenu> pauseMenu = std::make_shared<SceneMenu>();
+  std::shared_ptr<SceneHud> hud = std::make_shared<SceneHud>();
+  std::shared_ptr<SceneActions> actions = std::make_shared<SceneActions>();
+  InteractionScript* hands_ = nullptr;
 
   void SetUp() override {
     registerPropTemplates();
+    GameServices& s = GameServices::of(w.engine);
+    s.phone = phone;
+    s.pauseMenu = pauseMenu;
+    s.hud = hud;
+    s.actions = actions;
     mainCamera = w.make("Main Camera");
     player = w.make("Player");
     tpc = player->addComponent<ThirdPersonCam>();
@@ -90,6 +126,15 @@ struct PlayerWorld : ::testing::Test {
     tpc->characterReadyForAnimation = true;
   }
 
+  // The interaction component, put on the player at the first ask; its flags are what the
+  // controller reads of the hands.
+  InteractionScript& hands() {
+    if (!hands_) {
+      hands_ = player->addComponent<InteractionScript>();
+      tpc->scriptRefs.interactionScript = hv::refOf(hands_);
+    }
+    return *hands_;
+  }
   void stick(hv::Vec2 v) { dev.setGamepadStick(0, hv::GamepadStick::Left, v); }
   float dt() const { return static_cast<float>(TestWorld::kDt); }
   float yaw() const { return player->transform().eulerAngles().y; }

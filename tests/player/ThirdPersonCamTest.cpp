@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include "core/DeskScript.h"
+
 #include <cmath>
 #include <optional>
 #include <set>
 
 #include "core/GameScript.h"
-#include "core/HubServices.h"
+#include "core/GameServices.h"
 #include "platform/anim/HumanoidBones.h"
+#include "support/RecordingServices.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/DecalProjector.h"
@@ -66,9 +69,8 @@ TEST_F(PlayerWorld, speed_follows_run_crouch_love_sickness_pulling_and_the_phone
       {"phone camera walk", false, false, false, false, false, true, 1.0f, false},
       {"phone camera run", true, false, false, false, false, true, 2.5f, true},
   };
-  bool pulling = false, phoneCamera = false;
-  tpc->scriptRefs.pullingCorpse = [&] { return pulling; };
-  tpc->scriptRefs.phoneInCameraMode = [&] { return phoneCamera; };
+  bool& pulling = hands().isPullingACorpse;
+  bool& phoneCamera = phone->camera;
   stick({0, 1});
   for (const Case& c : cases) {
     dev.setKey(Key::LeftShift, c.runKey);
@@ -168,8 +170,8 @@ TEST_F(PlayerWorld, on_a_desktop_the_on_screen_controls_are_hidden) {
 }
 
 TEST_F(PlayerWorld, the_character_turns_level_toward_the_npc_it_talks_to_at_four_radians_a_second) {
-  std::optional<Vec3> npc = Vec3{5, 0, 0};
-  tpc->scriptRefs.talkingTo = [&] { return npc; };
+  std::optional<Vec3>& npc = actions->talking;
+  npc = Vec3{5, 0, 0};
   w.step();
   EXPECT_NEAR(yaw(), 4 * dt() * kRad2Deg, 1e-3f);
   w.step(30);
@@ -187,14 +189,13 @@ TEST_F(PlayerWorld, the_character_turns_level_toward_the_npc_it_talks_to_at_four
 
 TEST_F(PlayerWorld, the_character_turns_round_to_someone_straight_behind_it_along_the_x_axis) {
   player->transform().setEulerAngles({0, 90, 0});
-  std::optional<Vec3> npc = player->transform().position() + Vec3{-5, 0, 0};
-  tpc->scriptRefs.talkingTo = [&] { return npc; };
+  actions->talking = player->transform().position() + Vec3{-5, 0, 0};
   w.step(60);
   EXPECT_NEAR(deltaAngle(yaw(), 270.0f), 0.0f, 0.5f);
 }
 
 TEST_F(PlayerWorld, the_prey_is_faced_at_ten_radians_a_second_only_where_the_scene_asks_for_it) {
-  tpc->scriptRefs.preyPosition = [] { return std::optional<Vec3>(Vec3{-3, 0, 0}); };
+  actions->prey = Vec3{-3, 0, 0};
   w.step(3);
   EXPECT_NEAR(yaw(), 0.0f, 1e-4f);
   tpc->lookAtPrey = true;
@@ -216,10 +217,9 @@ TEST_F(PlayerWorld, turning_takes_the_short_way_round) {
 
 TEST_F(PlayerWorld, nothing_walks_while_halted_picking_up_killing_or_busy_and_the_bools_drop) {
   giveModel();
-  bool killing = false, cleaning = false, secondary = false;
-  tpc->scriptRefs.killing = [&] { return killing; };
-  tpc->scriptRefs.cleaningFloor = [&] { return cleaning; };
-  tpc->scriptRefs.secondaryContinuousActivity = [&] { return secondary; };
+  bool& killing = hands().isKillingAPerson;
+  bool& cleaning = hands().isCleaningTheFloor;
+  bool& secondary = hands().secondaryContiniousActivity;
   stick({0, 1});
   dev.setKey(Key::LeftShift, true);
   bool* flags[] = {&tpc->halted, &tpc->isPickingUpItem, &killing, &cleaning, &secondary};
@@ -239,8 +239,7 @@ TEST_F(PlayerWorld, nothing_walks_while_halted_picking_up_killing_or_busy_and_th
 }
 
 TEST_F(PlayerWorld, without_a_model_the_third_person_loop_does_not_walk_but_the_phone_camera_does) {
-  bool phoneCamera = false;
-  tpc->scriptRefs.phoneInCameraMode = [&] { return phoneCamera; };
+  bool& phoneCamera = phone->camera;
   stick({0, 1});
   w.step(3);
   EXPECT_EQ(moveCount(), 0u);
@@ -274,8 +273,7 @@ TEST_F(PlayerWorld, gravity_is_a_constant_fall_speed_only_when_not_grounded_and_
 
 TEST_F(PlayerWorld, crouch_key_toggles_crouching_unless_busy_and_only_while_the_controller_is_enabled) {
   giveModel();
-  bool busy = false;
-  tpc->scriptRefs.interactionBusy = [&] { return busy; };
+  bool& busy = hands().isPerformingASpecialAction;
   auto press = [&](Key k) {
     dev.setKey(k, true);
     w.step();
@@ -308,8 +306,7 @@ TEST_F(PlayerWorld, crouch_key_toggles_crouching_unless_busy_and_only_while_the_
 }
 
 TEST_F(PlayerWorld, ctrl_pressed_while_f_is_held_asks_the_hub_for_a_screenshot) {
-  int shots = 0;
-  tpc->scriptRefs.takeScreenshot = [&] { shots++; };
+  int& shots = hud->screenshots;
   dev.setKey(Key::LeftCtrl, true);  // ctrl first, then F: no chord
   w.step();
   dev.setKey(Key::F, true);
@@ -325,8 +322,7 @@ TEST_F(PlayerWorld, ctrl_pressed_while_f_is_held_asks_the_hub_for_a_screenshot) 
 // ---- sanity ------------------------------------------------------------------------------
 
 TEST_F(PlayerWorld, sanity_is_clamped_and_insanity_starts_below_sixty) {
-  std::vector<int> shown;
-  tpc->scriptRefs.sanityChanged = [&](int s) { shown.push_back(s); };
+  std::vector<int>& shown = hud->sanityShown;
   struct Case {
     float set, stored;
     bool insane;
@@ -362,11 +358,10 @@ TEST_F(PlayerWorld, the_sanity_decal_shows_below_fifty_once_the_character_is_rea
 
 TEST_F(PlayerWorld, sanity_layers_follow_their_formulas_and_the_upper_body_one_yields_to_busy_hands) {
   giveModel();
-  bool busy = false, pauseOpen = false, phoneOut = false, phoneCamera = false;
-  tpc->scriptRefs.interactionBusy = [&] { return busy; };
-  tpc->scriptRefs.pauseMenuOpen = [&] { return pauseOpen; };
-  tpc->scriptRefs.phoneOut = [&] { return phoneOut; };
-  tpc->scriptRefs.phoneInCameraMode = [&] { return phoneCamera; };
+  bool& busy = hands().isPerformingASpecialAction;
+  bool& pauseOpen = pauseMenu->open;
+  bool& phoneOut = phone->out;
+  bool& phoneCamera = phone->camera;
   tpc->SetSanity(45);
   struct Case {
     const char* what;
@@ -411,8 +406,8 @@ TEST_F(PlayerWorld, the_equip_weight_falls_by_four_a_second_and_drives_its_layer
 
 TEST_F(PlayerWorld, the_selfie_weight_blends_from_point_eight_to_one_and_drops_if_the_camera_closed) {
   giveModel();
-  bool phoneCamera = true;
-  tpc->scriptRefs.phoneInCameraMode = [&] { return phoneCamera; };
+  bool& phoneCamera = phone->camera;
+  phoneCamera = true;
   tpc->OnSelfieCameraOpened(true);
   EXPECT_FLOAT_EQ(tpc->SelfieCameraModeWeight(), 0.8f);
   w.step(40);
@@ -462,8 +457,7 @@ TEST_F(SenpaiWorld, exactly_two_metres_counts_as_near_with_a_clear_overlay) {
 }
 
 TEST_F(SenpaiWorld, shyness_rises_and_falls_by_frame_time_and_drives_both_shy_layers_when_free) {
-  bool busy = false;
-  tpc->scriptRefs.interactionBusy = [&] { return busy; };
+  bool& busy = hands().isPerformingASpecialAction;
   senpaiAt(1.0f);
   w.step(30);
   EXPECT_NEAR(tpc->ShyLevel(), 30 * dt(), 1e-4f);
@@ -599,22 +593,21 @@ TEST_F(PlayerWorld, an_accessory_replaces_the_one_in_its_place_under_the_head) {
 
 TEST_F(PlayerWorld, picking_up_from_the_floor_bends_for_two_seconds_and_a_grab_takes_one_point_two) {
   giveModel();
-  std::vector<bool> allowed;
-  bool locked = false;
-  tpc->scriptRefs.setInteractionAllowed = [&](bool a) { allowed.push_back(a); };
-  tpc->scriptRefs.pauseMenuLocked = [&] { return locked; };
+  bool& locked = pauseMenu->locked;
+  InteractionScript& h = hands();
   GameObject* item = w.make("Item");
   item->transform().setPosition({0, -0.3f, 0.5f});
   tpc->PlayPickUpAnimation(item->transform());
   EXPECT_TRUE(tpc->halted);
   EXPECT_TRUE(tpc->isPickingUpItem);
   EXPECT_TRUE(animator->isTriggerSet("PickUpTrigger"));
+  EXPECT_FALSE(h.CanInteract) << "the hands wait for the pick-up";
   w.step(static_cast<int>(1.9 / hvtest::TestWorld::kDt));
   EXPECT_TRUE(tpc->isPickingUpItem);
   w.step(12);
   EXPECT_FALSE(tpc->isPickingUpItem);
   EXPECT_FALSE(tpc->halted);
-  EXPECT_EQ(allowed, (std::vector<bool>{false, true}));
+  EXPECT_TRUE(h.CanInteract);
 
   item->transform().setPosition({0, -0.1f, 0.5f});
   locked = true;  // a tip window came up meanwhile: stay put
@@ -680,8 +673,9 @@ TEST_F(PlayerWorld, sitting_in_class_picks_each_pose_and_the_window_side_follows
   auto rec = std::make_shared<RecordingAnimator>();
   rec->on = model;
   tpc->anim = rec;
-  std::optional<bool> windowRight = true;
-  tpc->scriptRefs.deskWindowToRight = [&] { return windowRight; };
+  auto* desk = w.make("Desk")->addComponent<DeskScript>();
+  desk->windowSideToRight = true;
+  tpc->scriptRefs.playerDesk = hv::refOf(desk);
   for (int i = 0; i < 200; ++i) tpc->PlaySitAnimation(true);
   std::set<std::string> seen(rec->faded.begin(), rec->faded.end());
   EXPECT_EQ(seen, (std::set<std::string>{"Class_Listening", "Class_Sleeping", "Class_LookingAtWindowToRight",
@@ -689,7 +683,7 @@ TEST_F(PlayerWorld, sitting_in_class_picks_each_pose_and_the_window_side_follows
   EXPECT_TRUE(tpc->usingNotebook);  // reading holds the notebook in both hands
 
   rec->faded.clear();
-  windowRight = false;
+  desk->windowSideToRight = false;
   for (int i = 0; i < 200; ++i) tpc->PlaySitAnimation(true);
   seen = {rec->faded.begin(), rec->faded.end()};
   EXPECT_TRUE(seen.count("Class_LookingAtWindowToLeft"));
@@ -697,7 +691,7 @@ TEST_F(PlayerWorld, sitting_in_class_picks_each_pose_and_the_window_side_follows
 
   // Without a desk the window pose plays nothing at all.
   rec->faded.clear();
-  windowRight.reset();
+  tpc->scriptRefs.playerDesk.reset();
   for (int i = 0; i < 200; ++i) tpc->PlaySitAnimation(true);
   seen = {rec->faded.begin(), rec->faded.end()};
   EXPECT_EQ(seen.size(), 3u + 1u);
@@ -748,9 +742,9 @@ TEST_F(PlayerWorld, the_hubs_cutscene_mode_mutes_the_player_and_switches_the_orb
   EXPECT_TRUE(orbit->enabled());
   w.engine.destroy(player);
   w.step();
-  EXPECT_FALSE(HubServices::get().mutePlayer);
+  hub->MutePlayerEnableCutsceneModeShowCursor(true);  // the controller is gone: nothing to call
 }
 
-TEST_F(PlayerWorld, the_singleton_is_the_scenes_controller) { EXPECT_EQ(ThirdPersonCam::Singleton(), tpc); }
+TEST_F(PlayerWorld, the_singleton_is_the_scenes_controller) { EXPECT_EQ(ThirdPersonCam::Singleton(w.engine), tpc); }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "platform/anim/HumanoidBones.h"
+#include "platform/data/Localization.h"
 #include "player/InteractionScript.h"
 #include "player/ItemScript.h"
 #include "player/ListOfTools.h"
@@ -27,6 +28,8 @@ TEST(ToolsList, the_asset_loads_whole_with_every_fixed_tool_in_its_place) {
     EXPECT_TRUE(ids.insert(t->toolID).second) << t->toolName;
     EXPECT_FALSE(t->toolModel.empty()) << t->toolName;
     EXPECT_FALSE(t->toolLogo.empty()) << t->toolName;
+    // The prompt names the tool from the string table; a missing entry shows the bare key.
+    EXPECT_TRUE(w.engine.localization().hasEntry("Tools", t->toolLocName)) << t->toolName;
   }
   struct Fixed {
     int id;
@@ -122,8 +125,8 @@ TEST(PlayerHands, the_player_gets_hands_with_a_model_for_every_tool) {
   hv::GameObject* hand = w.make(hv::humanoid::kRightHand, &player->transform());
   InteractionScript* hands = InstallPlayerHands(*player, hand);
   ASSERT_TRUE(hands);
-  EXPECT_EQ(InteractionScript::Singleton(), hands);
-  EXPECT_EQ(PlayerInventory::Singleton(), player->getComponent<PlayerInventory>());
+  EXPECT_EQ(InteractionScript::Singleton(w.engine), hands);
+  EXPECT_EQ(PlayerInventory::Singleton(w.engine), player->getComponent<PlayerInventory>());
   auto* equip = player->getComponent<WeaponEquipScript>();
   ASSERT_TRUE(equip);
   auto list = ListOfTools::load(w.engine);

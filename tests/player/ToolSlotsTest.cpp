@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "core/GetHandScript.h"
+
 #include "platform/anim/ClipPlayer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
@@ -106,7 +108,7 @@ TEST_F(InteractionWorld, selecting_a_slot_shows_its_tool_and_sets_the_armed_flag
     EXPECT_EQ(hands->isHoldingAMop, c.mop) << c.tool;
     EXPECT_EQ(hands->isHoldingAGasCan, c.gasCan) << c.tool;
     EXPECT_EQ(equip->currentEquippedToolID, tool(c.tool)->toolID) << c.tool;
-    EXPECT_EQ(hints, c.armed ? Names{"VisiblyArmed"} : Names{}) << c.tool;
+    EXPECT_EQ(hints, c.armed ? std::vector<HintText>{HintText::VisiblyArmed} : std::vector<HintText>{}) << c.tool;
     EXPECT_TRUE(hands->slots[1].slotOutlineWhite);
     EXPECT_FALSE(hands->slots[0].slotOutlineWhite);
     hands->HighlightSlot(0);
@@ -162,6 +164,7 @@ TEST_F(InteractionWorld, the_pick_up_matrix) {
        {"Crowbar", "-", "-", "-", "-"}, 0, {"Katana", "Knife"}},
   };
   for (const auto& c : cases) {
+    pickUpEnds();
     hands->RemoveAllTools();
     for (auto* t : lyingTools()) w.engine.destroy(&t->gameObject());
     w.step();
@@ -194,6 +197,7 @@ TEST_F(InteractionWorld, a_picked_up_tool_keeps_its_blood_and_fingerprints_glove
       {true, true, false, true},
   };
   for (const auto& c : cases) {
+    pickUpEnds();
     hands->RemoveAllTools();
     hands->wearsGloves = c.gloves;
     auto* t = lyingTool("Knife", 1.0f, c.lyingBlood, c.lyingPrints);
@@ -210,12 +214,11 @@ TEST_F(InteractionWorld, a_picked_up_tool_keeps_its_blood_and_fingerprints_glove
 }
 
 TEST_F(InteractionWorld, the_nurse_notices_only_the_syringe) {
-  int nurse = 0;
-  hands->services.nurseCheck = [&] { nurse++; };
+  int& nurse = nurseChecks;
   lyingTool("Knife", 1.0f);
   w.step(2);
   hands->PickupTool();
-  w.step();
+  pickUpEnds();
   EXPECT_EQ(nurse, 0);
   auto* s = lyingTool("Syringe", 1.0f);
   w.step(2);
@@ -297,8 +300,23 @@ TEST_F(InteractionWorld, a_throw_flies_from_the_hand_and_its_landing_makes_a_sin
   player->transform().setEulerAngles({0, 90, 0});  // facing +x
   give(0, "Knife");
   hands->HighlightSlot(0);
+  // The throw layer's weights, as the controller hands them to the model's animator.
+  struct ThrowLayer : PlayerAnimator {
+    std::vector<std::pair<int, float>>& layers;
+    explicit ThrowLayer(std::vector<std::pair<int, float>>& l) : layers(l) {}
+    hv::GameObject* model() const override { return nullptr; }
+    void setBool(std::string_view, bool) override {}
+    bool getBool(std::string_view) const override { return false; }
+    void setTrigger(std::string_view) override {}
+    void setLayerWeight(int layer, float weight) override {
+      if (layer == PlayerAnimatorLayers::kThrow) layers.emplace_back(layer, weight);
+    }
+    float layerWeight(int) const override { return 0; }
+    void crossFadeInFixedTime(std::string_view, float) override {}
+    void play(std::string_view) override {}
+  };
   std::vector<std::pair<int, float>> layers;
-  hands->services.setLayerWeight = [&](int l, float wgt) { layers.emplace_back(l, wgt); };
+  tpc->anim = std::make_shared<ThrowLayer>(layers);
   hands->ThrowItem();
   EXPECT_TRUE(hands->isPerformingASpecialAction);
   EXPECT_EQ(layers, (std::vector<std::pair<int, float>>{{PlayerAnimatorLayers::kThrow, 1.0f}}));
@@ -419,33 +437,30 @@ TEST_F(InteractionWorld, equipping_before_the_hand_models_exist_shows_nothing) {
 namespace {
 
 TEST_F(InteractionWorld, gloves_follow_the_hand_component_and_a_missing_model_is_logged) {
-  using R = InteractionServices::GlovesResult;
   {
     hvtest::LogCounter errors(hv::LogLevel::Error);
     hands->OnGlovesWorn();
     EXPECT_FALSE(hands->wearsGloves);
     EXPECT_EQ(errors.last, "Player Model Not Found");
-    hands->services.setGloves = [](bool) { return R::NoHandComponent; };
+    hv::GameObject* model = w.make("Model", &player->transform());
+    theHub().instantiatedPlayerModel = model->ref();
     hands->OnGlovesWorn();
     EXPECT_EQ(errors.last, "Character doesn't have a GetHandScript");
     EXPECT_EQ(errors.count, 2);
+    model->addComponent<GetHandScript>()->glovesModel = w.make("Gloves", &model->transform())->ref();
   }
-  bool on = false;
-  std::vector<hv::Vec3> dropped;
-  hands->services.setGloves = [&](bool wear) {
-    on = wear;
-    return on ? R::On : R::Off;
-  };
-  hands->services.dropGlovesPickUp = [&](const hv::Vec3& at) { dropped.push_back(at); };
+  GetHandScript* hand = hub->instantiatedPlayerModel->getComponent<GetHandScript>();
   hands->OnGlovesWorn();
   EXPECT_TRUE(hands->wearsGloves);
+  EXPECT_TRUE(hand->glovesModel->activeSelf());
   give(0, "Knife");
   hands->HighlightSlot(0);
   EXPECT_FALSE(hands->slots[0].doesHaveFingerprintsOn);
   hands->OnGlovesTakenOff();
   EXPECT_FALSE(hands->wearsGloves);
-  ASSERT_EQ(dropped.size(), 1u);
-  EXPECT_NEAR(dropped[0].y, player->transform().position().y - 0.9f, 1e-5);
+  EXPECT_FALSE(hand->glovesModel->activeSelf());
+  ASSERT_EQ(glovesDropped.size(), 1u);
+  EXPECT_NEAR(glovesDropped[0].y, player->transform().position().y - 0.9f, 1e-5);
 }
 
 TEST_F(InteractionWorld, a_breakable_tool_breaks_on_the_attack_event_and_leaves_the_slot) {

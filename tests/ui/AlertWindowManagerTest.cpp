@@ -4,7 +4,8 @@
 #include <vector>
 
 #include "HintWorld.h"
-#include "core/HubServices.h"
+#include "core/GameServices.h"
+#include "support/RecordingServices.h"
 #include "core/InfoHandlerScript.h"
 #include "npc/Interactable.h"
 #include "npc/NPCScript.h"
@@ -105,7 +106,7 @@ TEST(AlertWindowManager, every_hint_number_shows_its_own_text_and_the_reserved_o
       w.window(i).text->setText("");
     }
     int before = w.hints->alertWindowInteger;
-    w.hints->ShowWindow(n);
+    w.hints->ShowWindow(static_cast<HintText>(n));
     AlertWindow& used = w.window(before);
     bool reserved = n == 13 || n == 14 || n == 19 || n < 0 || n > 25;
     if (reserved) {
@@ -187,7 +188,7 @@ HV_REGISTER_SCENE("HintsTestMenu", buildHintMenu);
 TEST(AlertWindowManager, the_menu_finds_its_own_service_for_the_error_of_a_failed_load) {
   hvtest::UiWorld w("hints-menu");
   ASSERT_TRUE(w.engine.loadScene("HintsTestSchool"));
-  AlertWindowManager* school = AlertWindowManager::Singleton();
+  AlertWindowManager* school = AlertWindowManager::Singleton(w.engine);
   ASSERT_NE(school, nullptr);
   hv::Ref<AlertWindowManager> schoolRef = hv::refOf(school);
   school->ShowWindow(AlertWindow::HintText::PoliceCalled);
@@ -199,10 +200,10 @@ TEST(AlertWindowManager, the_menu_finds_its_own_service_for_the_error_of_a_faile
   while (!load->isDone()) w.step();
   w.engine.setTimeScale(1);
   EXPECT_FALSE(schoolRef.alive());
-  AlertWindowManager* menu = AlertWindowManager::Singleton();
+  AlertWindowManager* menu = AlertWindowManager::Singleton(w.engine);
   ASSERT_NE(menu, nullptr);
   EXPECT_NE(menu, school);
-  menu->ShowWindow(static_cast<int>(AlertWindow::HintText::Error));
+  menu->ShowWindow(HintText::Error);
   AlertWindow& win = *menu->alertWindows[0].get();
   EXPECT_EQ(win.shownText(), w.engine.localization().get("AlertWindow", "Error"));
   w.step(60);
@@ -215,13 +216,13 @@ TEST(AlertWindowManager, the_menu_finds_its_own_service_for_the_error_of_a_faile
 TEST(AlertWindowManager, a_scene_built_without_a_service_answers_none_until_one_is_placed_for_the_core) {
   hvtest::UiWorld w("hints-none");
   hv::GameObject* canvas = &w.canvas("Canvas")->gameObject();
-  EXPECT_EQ(AlertWindowManager::Singleton(), nullptr);
-  AlertWindowManager* placed = AlertWindowManager::EnsureInScene();
+  EXPECT_EQ(AlertWindowManager::Singleton(w.engine), nullptr);
+  AlertWindowManager* placed = AlertWindowManager::EnsureInScene(w.engine);
   ASSERT_NE(placed, nullptr);
   EXPECT_EQ(placed->transform().parent(), &canvas->transform());
-  EXPECT_EQ(AlertWindowManager::Singleton(), placed);
-  EXPECT_EQ(AlertWindowManager::EnsureInScene(), placed);
-  placed->ShowWindow(10);
+  EXPECT_EQ(AlertWindowManager::Singleton(w.engine), placed);
+  EXPECT_EQ(AlertWindowManager::EnsureInScene(w.engine), placed);
+  placed->ShowWindow(HintText::Error);
   EXPECT_EQ(placed->alertWindows[0]->shownText(), w.engine.localization().get("AlertWindow", "Error"));
 }
 
@@ -249,25 +250,14 @@ TEST(AlertWindowManager, npcs_are_named_by_their_definition_in_found_and_heard_h
   EXPECT_EQ(w.hints->alertWindowInteger, 2);
 }
 
-// Puts the core's hooks back as the game starts them, whatever a test did to them.
-struct CoreHooks {
-  CoreHooks() { restore(); }
-  ~CoreHooks() { restore(); }
-  static void restore() {
-    HubServices::reset();
-    AlertWindowManager::WireCoreHints();
-  }
-};
-
 TEST(AlertWindowManager, a_failed_load_that_returns_to_the_menu_shows_the_error_there) {
-  CoreHooks hooks;
   hvtest::UiWorld w("hints-core");
   ASSERT_TRUE(w.engine.loadScene("MainMenuAlt"));
-  InfoHandlerScript* handler = InfoHandlerScript::Singleton();
+  InfoHandlerScript* handler = InfoHandlerScript::Singleton(w.engine);
   ASSERT_NE(handler, nullptr);
   w.step();
   // A service cached in the scene being left must not swallow the error.
-  AlertWindowManager* before = AlertWindowManager::EnsureInScene();
+  AlertWindowManager* before = AlertWindowManager::EnsureInScene(w.engine);
   ASSERT_NE(before, nullptr);
   hv::Ref<AlertWindowManager> beforeRef = hv::refOf(before);
   w.engine.setTimeScale(0);
@@ -276,7 +266,7 @@ TEST(AlertWindowManager, a_failed_load_that_returns_to_the_menu_shows_the_error_
   AlertWindowManager* menu = nullptr;
   for (int i = 0; i < 120 && !menu; ++i) {
     w.step();
-    AlertWindowManager* m = AlertWindowManager::Singleton();
+    AlertWindowManager* m = AlertWindowManager::Singleton(w.engine);
     if (m && !beforeRef.is(m) && m->alertWindows[0]->enabled()) menu = m;
   }
   ASSERT_NE(menu, nullptr) << "no error hint in the menu";

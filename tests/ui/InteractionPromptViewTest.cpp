@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/GameServices.h"
 #include "platform/core/Engine.h"
 #include "platform/data/Resources.h"
 #include "platform/render/Camera.h"
@@ -11,6 +12,7 @@
 #include "player/ListOfTools.h"
 #include "player/PlayerHands.h"
 #include "player/ToolInventoryManager.h"
+#include "support/RecordingServices.h"
 #include "support/TestWorld.h"
 #include "ui/ActionHoldButton.h"
 #include "ui/InteractionPromptView.h"
@@ -95,8 +97,12 @@ TEST_F(HudWorld, the_desktop_prompt_shows_the_key_the_text_and_the_hold_over_its
 
 TEST_F(HudWorld, a_touch_device_shows_only_the_offered_kinds_button_and_its_completed_hold_runs_that_action) {
   build(hv::DeviceClass::Handheld);
-  int sleeps = 0;
-  hands->services.onSleepTrigger = [&] { sleeps++; };
+  struct Bed : DayEvents {
+    int sleeps = 0;
+    void onSleepTrigger() override { sleeps++; }
+  };
+  auto bed = hvtest::record<Bed>(GameServices::of(w.engine).day);
+  int& sleeps = bed->sleeps;
   offer("Sleep", {0, 0, 4}, 0.5f);
   hands->currentButtonType = ButtonType::Sleep;
   // The hands' own frame would find nothing in reach and take the offer back.

@@ -5,6 +5,11 @@
 #include <vector>
 
 #include "HintWorld.h"
+#include "core/GameScript.h"
+#include "core/GameServices.h"
+#include "core/InfoHandlerScript.h"
+#include "player/ThirdPersonCam.h"
+#include "support/RecordingServices.h"
 #include "platform/ui/Button.h"
 
 namespace {
@@ -12,25 +17,86 @@ namespace {
 using Task = TipScript::ButtonTask;
 using hvtest::HintWorld;
 
-// A school scene's tip window with the hub, pause menu, achievements and ads stood in by
-// counters.
+// A school scene's tip window with the hub, the cross-scene handler and the player's controller,
+// and the pause menu, achievements, ads and body pulling stood in by counters.
 struct TipWorld : HintWorld {
-  int restarts = 0, arrests = 0, drops = 0, adsWatched = 0;
+  int arrests = 0, drops = 0, adsWatched = 0, pausingDisabled = 0;
   std::vector<bool> camera, scripts;
+  std::vector<std::string> states;
+  bool cursor = false;
   int revives = 0;
   float lastRevive = 0;
+  GameScript* hub = nullptr;
+  InfoHandlerScript* handler = nullptr;
+  hv::GameObject* player = nullptr;
+  ThirdPersonCam* controller = nullptr;
+
+  struct Orbit : PlayerOrbitCamera {
+    TipWorld& t;
+    explicit Orbit(TipWorld& w) : t(w) {}
+    void setEnabled(bool e) override { t.camera.push_back(e); }
+    bool enabled() const override { return t.camera.empty() || t.camera.back(); }
+    float xAxisValue() const override { return 0; }
+    float yAxisValue() const override { return 0.5f; }
+    void setAxisValues(float, float) override {}
+    void setAxisMaxSpeeds(float, float) override {}
+    void setLookAt(hv::Transform*) override {}
+  };
+  struct States : PlayerAnimator {
+    TipWorld& t;
+    explicit States(TipWorld& w) : t(w) {}
+    hv::GameObject* model() const override { return nullptr; }
+    void setBool(std::string_view, bool) override {}
+    bool getBool(std::string_view) const override { return false; }
+    void setTrigger(std::string_view) override {}
+    void setLayerWeight(int, float) override {}
+    float layerWeight(int) const override { return 0; }
+    void crossFadeInFixedTime(std::string_view, float) override {}
+    void play(std::string_view state) override { t.states.emplace_back(state); }
+  };
+  struct Arrests : Achievements {
+    TipWorld& t;
+    explicit Arrests(TipWorld& w) : t(w) {}
+    void onGettingArrested() override { t.arrests++; }
+  };
+  struct Pulling : PlayerActions {
+    TipWorld& t;
+    explicit Pulling(TipWorld& w) : t(w) {}
+    void dropPulledBody() override { t.drops++; }
+  };
+  struct Menu : PauseMenu {
+    TipWorld& t;
+    explicit Menu(TipWorld& w) : t(w) {}
+    void disableScripts(bool on) override { t.scripts.push_back(on); }
+    void disablePausing() override { t.pausingDisabled++; }
+    void showCursor(bool on) override { t.cursor = on; }
+  };
+  struct RevivingAds : Ads {
+    TipWorld& t;
+    explicit RevivingAds(TipWorld& w) : t(w) {}
+    void watchAnAdToReviveCharacter() override { t.adsWatched++; }
+    int timesRewardedAdPlayedInSession() override { return t.revives; }
+    float timeWhenRewardedAdWasSuccessfullyShown() override { return t.lastRevive; }
+  };
 
   TipWorld() : HintWorld("tips") {
-    TipScript::Services& s = tip->services;
-    s.restartGame = [this] { restarts++; };
-    s.onGettingArrested = [this] { arrests++; };
-    s.dropDraggedBody = [this] { drops++; };
-    s.toggleCamera = [this](bool on) { camera.push_back(on); };
-    s.disableScripts = [this](bool on) { scripts.push_back(on); };
-    s.watchAnAdToReviveCharacter = [this] { adsWatched++; };
-    s.timesrewardedAdPlayedInSession = [this] { return revives; };
-    s.timeWhenRewardedAdWasSuccessfullyShown = [this] { return lastRevive; };
+    GameServices& s = GameServices::of(engine);
+    s.achievements = std::make_shared<Arrests>(*this);
+    s.actions = std::make_shared<Pulling>(*this);
+    s.pauseMenu = std::make_shared<Menu>(*this);
+    s.ads = std::make_shared<RevivingAds>(*this);
+    handler = make("InformationHandler")->addComponent<InfoHandlerScript>();
+    hub = make("GameCore")->addComponent<GameScript>();
+    hub->infoHandler = hv::refOf(handler);
+    player = make("Player");
+    controller = player->addComponent<ThirdPersonCam>();
+    controller->cameraa = std::make_shared<Orbit>(*this);
+    controller->anim = std::make_shared<States>(*this);
+    step();
+    camera.clear();
   }
+  // The hub's restart starts loading the day again.
+  int restarts() const { return handler->IsLoading() ? 1 : 0; }
   bool shown() { return tip->gameObject().activeInHierarchy(); }
   bool pressTip() { return driver.click("Canvas/TipWindow/Panel/TipButton"); }
   hv::Button& adButton() { return *tip->watchAdButton.get(); }
@@ -71,7 +137,7 @@ TEST(TipScript, a_hide_tip_stops_time_until_its_button_resumes_play_and_ends_not
   EXPECT_EQ(w.tip->buttonTask, Task::HideTip);
   EXPECT_EQ(w.camera, (std::vector<bool>{false, true}));
   EXPECT_EQ(w.scripts, (std::vector<bool>{true}));
-  EXPECT_EQ(w.restarts, 0);
+  EXPECT_EQ(w.restarts(), 0);
   EXPECT_TRUE(w.driver.click("Canvas/PhoneButton"));
   EXPECT_EQ(phone, 1);
 }
@@ -96,7 +162,7 @@ TEST(TipScript, each_game_over_task_counts_one_arrest_and_its_button_restarts) {
     EXPECT_FLOAT_EQ(w.engine.timeScale(), 0.0f);
     w.step(30);
     EXPECT_TRUE(w.pressTip()) << static_cast<int>(c.task);
-    EXPECT_EQ(w.restarts, c.restarts) << static_cast<int>(c.task);
+    EXPECT_EQ(w.restarts(), c.restarts) << static_cast<int>(c.task);
     EXPECT_FALSE(w.shown());
     // Only the next scene puts time back; the failed day stays frozen.
     EXPECT_FLOAT_EQ(w.engine.timeScale(), 0.0f);
@@ -111,8 +177,12 @@ TEST(TipScript, the_ending_button_returns_to_the_menu_through_the_cross_scene_ha
   hv::GameObject* canvas = w.engine.find("Canvas");
   ASSERT_NE(canvas, nullptr);
   auto* tip = w.engine.resources().instantiate("UI/TipWindow", &canvas->transform())->getComponent<TipScript>();
-  int arrests = 0;
-  tip->services.onGettingArrested = [&] { arrests++; };
+  struct Arrests : Achievements {
+    int count = 0;
+    void onGettingArrested() override { count++; }
+  };
+  auto recorded = hvtest::record<Arrests>(GameServices::of(w.engine).achievements);
+  int& arrests = recorded->count;
   tip->OpenTipWindow("The end.", Task::Ending);
   EXPECT_TRUE(tip->isGameOver);
   EXPECT_EQ(arrests, 1);
@@ -137,7 +207,7 @@ TEST(TipScript, a_game_over_over_an_ordinary_tip_takes_its_place) {
   EXPECT_EQ(w.tip->buttonTask, Task::RestartGame);
   EXPECT_EQ(w.arrests, 1);
   EXPECT_TRUE(w.pressTip());
-  EXPECT_EQ(w.restarts, 1);
+  EXPECT_EQ(w.restarts(), 1);
   EXPECT_FLOAT_EQ(w.engine.timeScale(), 0.0f);
 }
 
@@ -156,7 +226,7 @@ TEST(TipScript, a_tip_arriving_over_a_game_over_is_dropped_so_restart_stays_rest
   EXPECT_TRUE(w.adButtonShown());
 
   EXPECT_TRUE(w.pressTip());
-  EXPECT_EQ(w.restarts, 1);
+  EXPECT_EQ(w.restarts(), 1);
   EXPECT_FLOAT_EQ(w.engine.timeScale(), 0.0f) << "the game over was turned into a resume";
   EXPECT_TRUE(w.tip->isGameOver);
 }
@@ -181,7 +251,7 @@ TEST(TipScript, a_revive_lifts_the_game_over_and_a_later_hint_tip_works_again) {
   EXPECT_FALSE(w.tip->isGameOver);
   EXPECT_FALSE(w.tip->isOnScreen);
   EXPECT_FALSE(w.shown());
-  EXPECT_EQ(w.restarts, 0);
+  EXPECT_EQ(w.restarts(), 0);
 
   w.tip->OpenTipWindow("A tip.", Task::HideTip);
   EXPECT_TRUE(w.shown());
@@ -250,14 +320,7 @@ TEST(TipScript, hints_stand_still_while_a_tip_holds_time) {
 
 TEST(GameoverScreenScript, init_takes_the_screen_and_the_clip_events_reach_the_player_model) {
   TipWorld w;
-  int disabled = 0;
-  std::vector<std::string> states;
-  bool cursor = false;
-  w.gameOver->services.toggleCamera = [&](bool on) { w.camera.push_back(on); };
-  w.gameOver->services.disablePauseAndInteraction = [&] { disabled++; };
-  w.gameOver->services.playPlayerState = [&](const std::string& s) { states.push_back(s); };
-  w.gameOver->services.showCursor = [&](bool on) { cursor = on; };
-  hv::GameObject* model = w.make("Player");
+  hv::GameObject* model = w.player;
   hv::GameObject* mesh = w.make("Body", &model->transform());
   w.gameOver->playerModel = model->ref();
 
@@ -271,8 +334,9 @@ TEST(GameoverScreenScript, init_takes_the_screen_and_the_clip_events_reach_the_p
   for (auto& d : w.ui().graphicsInOrder()) screenDrawn |= d.graphic->gameObject().name() == "GameOverBackground";
   EXPECT_TRUE(screenDrawn);
   EXPECT_EQ(w.camera, (std::vector<bool>{false}));
-  EXPECT_EQ(disabled, 1);
-  EXPECT_EQ(states, (std::vector<std::string>{"GameOver"}));
+  EXPECT_EQ(w.pausingDisabled, 1);
+  EXPECT_TRUE(w.controller->halted);
+  EXPECT_EQ(w.states, (std::vector<std::string>{"GameOver"}));
   EXPECT_EQ(w.gameOver->gameOverBackground->playingClip(), GameoverScreenScript::kBackgroundClip);
   EXPECT_NE(mesh->layer(), GameoverScreenScript::kGameOverLayer);
   // The fade's end shows the text, whose clip brings the player into the game-over camera and
@@ -280,9 +344,9 @@ TEST(GameoverScreenScript, init_takes_the_screen_and_the_clip_events_reach_the_p
   w.seconds(1.6);
   EXPECT_EQ(w.gameOver->gameOverScreen->playingClip(), GameoverScreenScript::kShowClip);
   EXPECT_EQ(mesh->layer(), GameoverScreenScript::kGameOverLayer);
-  EXPECT_FALSE(cursor);
+  EXPECT_FALSE(w.cursor);
   w.seconds(1.1);
-  EXPECT_TRUE(cursor);
+  EXPECT_TRUE(w.cursor);
   EXPECT_TRUE(w.gameOver->IsShown());
   EXPECT_EQ(mesh->layer(), GameoverScreenScript::kGameOverLayer);
 }

@@ -38,7 +38,7 @@ struct SchoolInAWindow {
     hv::StartupRegistry::hook()(engine);
     for (int i = 0; i < 600 && !hub; ++i) {
       engine.step(1.0 / 60.0);
-      if (auto* h = GameScript::Singleton(); h && h->sceneEntries > 0 && !h->listofnpcs.empty()) hub = h;
+      if (auto* h = GameScript::Singleton(engine); h && h->sceneEntries > 0 && !h->listofnpcs.empty()) hub = h;
     }
     // Past the morning's note and the day's banner, so the pictures show the camera alone.
     for (int i = 0; hub && i < 900 && !hub->victimWindowShowing; ++i) engine.step(1.0 / 60.0);

@@ -1,0 +1,246 @@
+#pragma once
+// The calls one subsystem offers the others, one set per engine. A component reaches them
+// through its engine, `GameServices::of(engine())`, so two engines (a test after another, or
+// two side by side) never share a call, a recorder or a cached scene object.
+//
+// Each port is a small interface named after the subsystem that offers it. A port whose
+// subsystem the game has is served by it (the hint pop-ups, the noise service); a port whose
+// subsystem is still to come is its base class, whose calls do nothing and whose questions
+// answer "no", until that subsystem puts its own in place when it starts. A test puts in a
+// recorder to watch.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/core/Math.h"
+#include "ui/HintText.h"
+
+namespace hv {
+class Engine;
+class GameObject;
+class Transform;
+class Animator;
+}  // namespace hv
+struct PhoneNotification;
+class GetHandScript;
+class InteractableEntity;
+class ItemInteractable;
+class ToolInteractable;
+
+// The pieces of a freshly prepared player model the controller and the tools take over.
+struct PreparedPlayer {
+  hv::GameObject* model = nullptr;
+  hv::GameObject* ragdoll = nullptr;  // none in the home and the town
+  hv::Animator* animator = nullptr;
+  GetHandScript* hand = nullptr;
+  hv::Transform* toolHand = nullptr;  // where the tool models hang
+  hv::GameObject* sanityProjector = nullptr;
+  hv::GameObject* desk = nullptr;
+  bool isReviving = false;
+};
+
+// The hint pop-ups of the loaded scene.
+class Hints {
+ public:
+  virtual ~Hints() = default;
+  virtual void show(HintText hint) = 0;
+};
+
+// Ads: their start-up once per run, the school's banners and the rewarded ad of a revive.
+class Ads {
+ public:
+  virtual ~Ads() = default;
+  virtual void startAdInitialization() {}
+  virtual void startSchoolAds() {}
+  virtual void loadRewardedAd() {}
+  // The tip window's revive button, and the counters that decide whether it is offered: revives
+  // watched in this run and the game time of the last.
+  virtual void watchAnAdToReviveCharacter() {}
+  virtual int timesRewardedAdPlayedInSession() { return 0; }
+  virtual float timeWhenRewardedAdWasSuccessfullyShown() { return 0.0f; }
+};
+
+// The achievements.
+class Achievements {
+ public:
+  virtual ~Achievements() = default;
+  virtual void onGettingArrested() {}
+};
+
+// The main menu and the opening.
+class FrontEnd {
+ public:
+  virtual ~FrontEnd() = default;
+  // The follow-us prompt, asked after a return to the menu.
+  virtual void checkIfShouldPromptToSub() {}
+  // The opening's graphics set-up, run after its scene loaded.
+  virtual void setLibraryGraphicsSettings() {}
+  // The curse-quote key of the morning at home; none for no quote.
+  virtual std::optional<std::string> curseQuote() { return std::nullopt; }
+};
+
+// The phone: its messages, whether it holds the screen (camera mode, raised, or skipping
+// time), and its contact list.
+class Phone {
+ public:
+  virtual ~Phone() = default;
+  virtual void deliverNotification(const PhoneNotification&, bool /*withSound*/) {}
+  virtual bool busy() { return false; }
+  virtual void putAway() {}
+  virtual void closeSkipTime() {}
+  virtual void setRelationshipInStudentList(const std::string& /*npcName*/, int /*relationship*/) {}
+  // The items app rebuilds its list from the player's items.
+  virtual void refreshInventoryList() {}
+  // Raised in the player's hand, and in its first-person or selfie camera.
+  virtual bool isOut() { return false; }
+  virtual bool inCameraMode() { return false; }
+  // The selfie look-at component's flag.
+  virtual void setSelfieLookAt(bool) {}
+};
+
+// The pause menu and the on-screen controls around cutscenes, windows and special actions.
+class PauseMenu {
+ public:
+  virtual ~PauseMenu() = default;
+  virtual void setCutsceneMode(bool) {}
+  virtual void showGUI(bool) {}
+  virtual void showCursor(bool) {}
+  // The on-screen controls hide (true) during a special action.
+  virtual void hideControls(bool) {}
+  // The victim window holds the screen: the menu locks; false gives it back.
+  virtual void victimWindowHolds(bool) {}
+  virtual bool isOpen() { return false; }
+  // The settings' look inversion for the phone's look pad.
+  virtual bool invertX() { return false; }
+  virtual bool invertY() { return false; }
+  // The menu's own scripts run again (true) after a window held the game.
+  virtual void disableScripts(bool) {}
+  // The game over: no pausing any more.
+  virtual void disablePausing() {}
+  // Locked by the victim window, cutscene mode, talking, a tip on screen or a special action.
+  virtual bool isLocked() { return false; }
+};
+
+// What the school day shows beside the hub: objectives, reputation, the pointer arrow, the gore
+// and scene settings, the senpai's appointment.
+class SchoolHud {
+ public:
+  virtual ~SchoolHud() = default;
+  virtual void setMainObjective(const std::string&) {}
+  virtual void setObjectiveTitle(const std::string&) {}
+  virtual void toggleObjectiveList() {}
+  virtual void setReputation(int) {}
+  virtual void showHelpArrow(hv::Transform* /*target*/) {}
+  // Gore settings and, with the camera, the phone camera's view.
+  virtual void applyGamePlayChanges(bool /*withCamera*/) {}
+  virtual void applySceneSettings() {}
+  virtual void initializeAppointment() {}
+  // The sanity read-outs (text, background, music pitch, colour saturation).
+  virtual void sanityChanged(int /*sanity*/) {}
+  virtual void takeScreenshot() {}
+};
+
+// Whoever follows the player's model: the phone, the animation events, the love-sick
+// background.
+class PlayerModelFollowers {
+ public:
+  virtual ~PlayerModelFollowers() = default;
+  // The model is in place (the controller and the tool models have been given their parts).
+  virtual void playerPrepared(const PreparedPlayer&) {}
+  // An accessory object placed on the model's head (type: 0 head, 1 face).
+  virtual void attachAccessory(int /*type*/, hv::GameObject* /*accessory*/) {}
+  virtual void playerRevived() {}
+};
+
+// The evidence registry: tools in the world, the security level, a police caution.
+class Evidence {
+ public:
+  virtual ~Evidence() = default;
+  virtual void addToolEvidence(ToolInteractable&) {}
+  virtual void removeToolEvidence(ToolInteractable&) {}
+  virtual void setSecurityLevel(int) {}
+  virtual bool cautionPresent() { return false; }
+};
+
+// Noise that NPCs hear, by kind and radius.
+class Noise {
+ public:
+  virtual ~Noise() = default;
+  virtual void make(const std::string& /*type*/, float /*radius*/, const hv::Vec3& /*at*/) {}
+};
+
+// What the player's hands start in other subsystems: conversations, attacks, the doors, the
+// NPCs' reactions, body pulling, the mop and the gas can, giggling, the phone's action buttons.
+class PlayerActions {
+ public:
+  virtual ~PlayerActions() = default;
+  // Where the NPC being talked to stands, while a conversation is on.
+  virtual std::optional<hv::Vec3> talkingTo() { return std::nullopt; }
+  // The attack target, while an attack is on.
+  virtual std::optional<hv::Vec3> preyPosition() { return std::nullopt; }
+  virtual void talk(InteractableEntity& /*npc*/) {}
+  virtual void attack(InteractableEntity& /*npc*/) {}
+  virtual bool isDesk(InteractableEntity&) { return false; }
+  virtual bool isDoor(InteractableEntity&) { return false; }
+  virtual void doorAction(InteractableEntity& /*door*/) {}
+  // The nurse sees the player pick up the syringe.
+  virtual void nurseCheck() {}
+  virtual void stealingCheck(ItemInteractable&) {}
+  // Body pulling: the hiding-spot search while pulling, and the pulled-body buttons.
+  virtual void hidingSpotSearch() {}
+  virtual void startPulling(InteractableEntity& /*corpse*/) {}
+  virtual void dropPulledBody() {}
+  virtual void hidePulledBody() {}
+  // Mopping or pouring: the continuous action's timer starts again.
+  virtual void restartContinuousAction() {}
+  virtual void giggle() {}
+  // A glove pick-up left at the feet when the gloves come off.
+  virtual void dropGlovesPickUp(const hv::Vec3& /*at*/) {}
+};
+
+// The phone's throw and glove buttons (the action buttons follow the hands' button type).
+class ActionButtons {
+ public:
+  virtual ~ActionButtons() = default;
+  virtual void setThrowButtonVisible(bool) {}
+  virtual void setTakeOffGlovesButton(bool) {}
+};
+
+// The hub's evening in bed and the class attended at the player's desk.
+class DayEvents {
+ public:
+  virtual ~DayEvents() = default;
+  virtual void onSleepTrigger() {}
+  virtual void onAttendingToClass() {}
+};
+
+// Doors drop a collider that stopped being an NPC in their doorway.
+class Doors {
+ public:
+  virtual ~Doors() = default;
+  virtual void removeFromDoorColliders(const hv::Vec3& /*pos*/, hv::GameObject* /*interactable*/) {}
+};
+
+class GameServices {
+ public:
+  explicit GameServices(hv::Engine& engine);
+  // The engine's one set, made on its first use.
+  static GameServices& of(hv::Engine& engine);
+
+  std::shared_ptr<Hints> hints;
+  std::shared_ptr<Ads> ads = std::make_shared<Ads>();
+  std::shared_ptr<Achievements> achievements = std::make_shared<Achievements>();
+  std::shared_ptr<FrontEnd> frontEnd = std::make_shared<FrontEnd>();
+  std::shared_ptr<Phone> phone = std::make_shared<Phone>();
+  std::shared_ptr<PauseMenu> pauseMenu = std::make_shared<PauseMenu>();
+  std::shared_ptr<SchoolHud> hud = std::make_shared<SchoolHud>();
+  std::shared_ptr<PlayerModelFollowers> playerModel = std::make_shared<PlayerModelFollowers>();
+  std::shared_ptr<Evidence> evidence = std::make_shared<Evidence>();
+  std::shared_ptr<Noise> noise;
+  std::shared_ptr<PlayerActions> actions = std::make_shared<PlayerActions>();
+  std::shared_ptr<ActionButtons> buttons = std::make_shared<ActionButtons>();
+  std::shared_ptr<Doors> doors = std::make_shared<Doors>();
+  std::shared_ptr<DayEvents> day = std::make_shared<DayEvents>();
+
+  void hint(HintText h) { hints->show(h); }
+};
