@@ -92,6 +92,17 @@ TEST_F(SchoolEvidence, the_day_starts_with_the_security_level_of_earlier_deaths)
   }
 }
 
+TEST_F(SchoolEvidence, the_schedules_caution_comes_from_the_registrys_security_level_and_the_dead) {
+  Evidence& evidence = *GameServices::of(w.engine).evidence;
+  hub->deadStudents.clear();
+  EXPECT_FALSE(evidence.cautionPresent());
+  registry->securityLevel = 1;
+  EXPECT_TRUE(evidence.cautionPresent());
+  registry->securityLevel = 0;
+  hub->deadStudents.push_back("Victim");
+  EXPECT_TRUE(evidence.cautionPresent());
+}
+
 TEST_F(SchoolEvidence, a_tool_thrown_or_dropped_is_evidence_until_it_is_picked_up) {
   InteractionScript* hands = armedHands();
   ASSERT_NE(hands, nullptr);
