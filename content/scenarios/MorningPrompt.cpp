@@ -14,7 +14,6 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "platform/ui/UiEventSystem.h"
 #include "player/InteractionScript.h"
 #include "player/ToolInventoryManager.h"
 #include "ui/InteractionPromptView.h"
@@ -32,7 +31,6 @@ constexpr float kStartDistance = 3.0f;
 // The walk ends once the prompt offers the tool; this is only the nearest it would go.
 constexpr float kClosest = 0.5f;
 constexpr float kHoldFill = 0.5f;
-constexpr int kMostPresses = 6;
 
 hv::GameObject* lyingTool(hv::Engine& e) {
   hv::GameObject* tool = e.find(kToolName);
@@ -75,24 +73,12 @@ hv::Routine play(hv::Scenario* s) {
   s->setField("victim_window", "open");
 
   // Tab walks to the note's button (outlined once chosen); Enter presses it.
-  auto* events = e.system<hv::UiEventSystem>();
-  hv::GameObject* close = e.find("VictimCloseButton");
-  if (!events || !close || !close->getComponent<hv::Button>()) {
-    s->fail("the note has no button to close it with");
-    co_return;
-  }
-  s->expect("the note's button chosen with Tab");
-  for (int i = 0; i < kMostPresses && events->selectedGameObject() != close; ++i) {
-    hv::RoutineHandle press = s->startRoutine(tapKey(s, hv::Key::Tab));
-    co_await press;
-  }
-  if (events->selectedGameObject() != close) {
-    s->fail(fmt::format("{} presses of Tab never chose the note's button", kMostPresses));
-    co_return;
-  }
+  s->expect("the note's button pressed");
+  hv::RoutineHandle closeNote =
+      s->startRoutine(pressButtonWithKeys(s, hv::Ref<hv::GameObject>(e.find("VictimCloseButton")), hv::Key::Tab, "note's button"));
+  co_await closeNote;
+  if (s->outcome() == hv::Scenario::Outcome::Failed) co_return;
   s->expect("the note to close after Enter on its button");
-  hv::RoutineHandle enter = s->startRoutine(tapKey(s, hv::Key::Enter));
-  co_await enter;
   auto noteGone = [&e] {
     GameScript* hub = GameScript::Singleton(e);
     return hub && !hub->victimWindowShowing;

@@ -1,5 +1,7 @@
 #include "content/scenarios/ScenarioKit.h"
 
+#include <fmt/format.h>
+
 #include <cmath>
 
 #include "core/GameScript.h"
@@ -8,6 +10,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scenario.h"
 #include "platform/input/InputSystem.h"
+#include "platform/ui/UiEventSystem.h"
 #include "player/InteractionScript.h"
 
 namespace scenariokit {
@@ -56,6 +59,26 @@ hv::Routine tapKey(hv::Scenario* s, hv::Key key) {
   co_await hv::NextFrame();
   dev.setKey(key, false);
   co_await hv::NextFrame();
+}
+
+hv::Routine pressButtonWithKeys(hv::Scenario* s, hv::Ref<hv::GameObject> button, hv::Key step, std::string what,
+                                int mostPresses) {
+  auto* events = s->engine().system<hv::UiEventSystem>();
+  if (!events || !button.live()) {
+    s->fail(fmt::format("there is no {} to press", what));
+    co_return;
+  }
+  s->expect(fmt::format("the {} chosen with the keyboard", what));
+  for (int i = 0; i < mostPresses && events->selectedGameObject() != button.live(); ++i) {
+    hv::RoutineHandle press = s->startRoutine(tapKey(s, step));
+    co_await press;
+  }
+  if (!button.live() || events->selectedGameObject() != button.live()) {
+    s->fail(fmt::format("{} key presses never chose the {}", mostPresses, what));
+    co_return;
+  }
+  hv::RoutineHandle enter = s->startRoutine(tapKey(s, hv::Key::Enter));
+  co_await enter;
 }
 
 hv::Routine walkTo(hv::Scenario* s, hv::Ref<hv::GameObject> target, float within, std::function<bool()> arrived) {

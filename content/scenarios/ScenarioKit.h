@@ -36,6 +36,11 @@ void placePlayer(hv::Engine& e, const hv::Vec3& at, const hv::Vec3& facing);
 hv::Routine waitForSchoolDay(hv::Scenario* s);
 // A key pressed for one frame and released in the next.
 hv::Routine tapKey(hv::Scenario* s, hv::Key key);
+// As a keyboard player presses a window's button: `step` (Tab, an arrow) until the button is
+// chosen (outlined), at most `mostPresses` times, then Enter on it. A button that no press
+// reaches fails the scenario; `what` names the button in its messages.
+hv::Routine pressButtonWithKeys(hv::Scenario* s, hv::Ref<hv::GameObject> button, hv::Key step, std::string what,
+                                int mostPresses = 6);
 // Walks the player with W A S D, steering by what the camera shows, until it stands within
 // `within` metres (on the ground plane) of the target, or until `arrived` holds (what the player
 // sees telling them they are close enough); the target gone ends the walk.

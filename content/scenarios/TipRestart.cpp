@@ -10,7 +10,6 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scenario.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/UiEventSystem.h"
 #include "ui/TipScript.h"
 
 namespace {
@@ -20,7 +19,6 @@ using namespace scenariokit;
 // Well into the morning, so that a day started afresh at 8:00 is told apart from one that went on.
 constexpr int kArrestHour = 9, kArrestMinute = 30;
 constexpr int kDayStart = 800;
-constexpr int kMostPresses = 6;
 
 bool tipShowing(const TipScript* tip) { return tip && tip->isOnScreen && tip->gameObject().activeInHierarchy(); }
 
@@ -50,25 +48,12 @@ hv::Routine play(hv::Scenario* s) {
   s->setField("tips", std::to_string(tips));
 
   // The arrow keys walk to the window's button (outlined once chosen); Enter presses it.
-  auto* events = e.system<hv::UiEventSystem>();
   hv::Button* button = tip->tipButton.get();
-  if (!events || !button) {
-    s->fail("the tip window has no button to press");
-    co_return;
-  }
-  hv::GameObject* buttonObject = &button->gameObject();
-  s->expect("the tip's button chosen with the arrow keys");
-  for (int i = 0; i < kMostPresses && events->selectedGameObject() != buttonObject; ++i) {
-    hv::RoutineHandle press = s->startRoutine(tapKey(s, hv::Key::DownArrow));
-    co_await press;
-  }
-  if (events->selectedGameObject() != buttonObject) {
-    s->fail(fmt::format("{} presses of the down arrow never chose the tip's button", kMostPresses));
-    co_return;
-  }
+  hv::RoutineHandle press = s->startRoutine(
+      pressButtonWithKeys(s, hv::Ref<hv::GameObject>(button ? &button->gameObject() : nullptr), hv::Key::DownArrow, "tip's button"));
+  co_await press;
+  if (s->outcome() == hv::Scenario::Outcome::Failed) co_return;
   s->expect("the day to restart after Enter on the tip's button");
-  hv::RoutineHandle enter = s->startRoutine(tapKey(s, hv::Key::Enter));
-  co_await enter;
 
   auto restarted = [&e, firstDay] {
     GameScript* now = GameScript::Singleton(e);

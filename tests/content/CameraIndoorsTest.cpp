@@ -8,6 +8,7 @@
 #include "platform/camera/NearCameraHider.h"
 #include "platform/core/Backend.h"
 #include "support/CameraSpots.h"
+#include "support/SchoolStart.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -18,12 +19,7 @@ struct SchoolCamera : ::testing::Test {
   GameScript* hub = nullptr;
 
   void SetUp() override {
-    ASSERT_TRUE(hv::StartupRegistry::hook());
-    hv::StartupRegistry::hook()(w.engine);
-    for (int i = 0; i < 300 && !hub; ++i) {
-      w.step();
-      if (auto* h = GameScript::Singleton(w.engine); h && h->sceneEntries > 0 && !h->listofnpcs.empty()) hub = h;
-    }
+    hub = hvtest::startFirstSchoolDay(w);
     ASSERT_NE(hub, nullptr) << "the school day never started";
   }
   void settle(int frames) {

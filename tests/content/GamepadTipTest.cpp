@@ -9,6 +9,7 @@
 #include "platform/input/InputSystem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/UiEventSystem.h"
+#include "support/SchoolStart.h"
 #include "support/TestWorld.h"
 #include "ui/TipScript.h"
 
@@ -21,13 +22,7 @@ struct SchoolOnAGamepad : ::testing::Test {
   hv::UiEventSystem* events = nullptr;
 
   void SetUp() override {
-    ASSERT_TRUE(hv::StartupRegistry::hook());
-    hv::StartupRegistry::hook()(w.engine);
-    GameScript* hub = nullptr;
-    for (int i = 0; i < 300 && !(hub && !hub->listofnpcs.empty()); ++i) {
-      w.step();
-      if (auto* h = GameScript::Singleton(w.engine); h && h->sceneEntries > 0) hub = h;
-    }
+    GameScript* hub = hvtest::startFirstSchoolDay(w);
     ASSERT_NE(hub, nullptr) << "the school day never started";
     dev = &w.engine.system<hv::InputSystem>()->devices();
     events = w.engine.system<hv::UiEventSystem>();

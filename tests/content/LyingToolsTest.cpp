@@ -9,6 +9,7 @@
 #include "player/ThirdPersonCam.h"
 #include "player/ThrownItemScript.h"
 #include "player/ToolInteractable.h"
+#include "support/SchoolStart.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -18,12 +19,7 @@ struct SchoolTools : ::testing::Test {
   GameScript* hub = nullptr;
 
   void SetUp() override {
-    ASSERT_TRUE(hv::StartupRegistry::hook());
-    hv::StartupRegistry::hook()(w.engine);
-    for (int i = 0; i < 300 && !(hub && !hub->listofnpcs.empty()); ++i) {
-      w.step();
-      if (auto* h = GameScript::Singleton(w.engine); h && h->sceneEntries > 0) hub = h;
-    }
+    hub = hvtest::startFirstSchoolDay(w);
     ASSERT_NE(hub, nullptr) << "the school day never started";
   }
 

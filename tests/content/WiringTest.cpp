@@ -33,6 +33,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "ui/InteractionPromptView.h"
+#include "support/SchoolStart.h"
 #include "support/TestWorld.h"
 #include "ui/AlertWindowManager.h"
 #include "ui/GameoverScreenScript.h"
@@ -49,12 +50,7 @@ struct StartedSchool : ::testing::Test {
   InteractionScript* hands = nullptr;
 
   void SetUp() override {
-    ASSERT_TRUE(hv::StartupRegistry::hook());
-    hv::StartupRegistry::hook()(w.engine);
-    for (int i = 0; i < 300 && !(hub && !hub->listofnpcs.empty()); ++i) {
-      w.step();
-      if (auto* h = GameScript::Singleton(w.engine); h && h->sceneEntries > 0) hub = h;
-    }
+    hub = hvtest::startFirstSchoolDay(w);
     ASSERT_NE(hub, nullptr) << "the school day never started";
     ASSERT_EQ(w.engine.activeScene().name(), "Game 1");
     ASSERT_FALSE(hub->listofnpcs.empty());
