@@ -6,17 +6,18 @@
 #include "core/GameScript.h"
 #include "core/GameServices.h"
 #include "crime/PoliceInvestigationScript.h"
-#include "platform/core/Backend.h"
 #include "player/InteractionScript.h"
 #include "player/ListOfTools.h"
 #include "player/PlayerHands.h"
 #include "player/ToolInteractable.h"
+#include "support/SchoolStart.h"
 #include "support/TestWorld.h"
 #include "ui/ReputationBarScript.h"
 
 namespace {
 
-GameScript* waitForSchoolDay(hvtest::TestWorld& w, const GameScript* notThis = nullptr) {
+// The day started again after a restart: a hub other than the first one in the school.
+GameScript* waitForRestartedDay(hvtest::TestWorld& w, const GameScript* notThis) {
   for (int i = 0; i < 400; ++i) {
     w.step();
     if (auto* h = GameScript::Singleton(w.engine); h && h != notThis && h->sceneEntries > 0 && !h->listofnpcs.empty())
@@ -36,9 +37,7 @@ struct SchoolEvidence : ::testing::Test {
   PoliceInvestigationScript* registry = nullptr;
 
   void SetUp() override {
-    ASSERT_TRUE(hv::StartupRegistry::hook());
-    hv::StartupRegistry::hook()(w.engine);
-    hub = waitForSchoolDay(w);
+    hub = hvtest::startFirstSchoolDay(w);
     ASSERT_NE(hub, nullptr) << "the school day never started";
     registry = PoliceInvestigationScript::Singleton(w.engine);
     ASSERT_NE(registry, nullptr) << "the school has no evidence registry";
@@ -128,7 +127,7 @@ TEST_F(SchoolEvidence, a_tool_thrown_or_dropped_is_evidence_until_it_is_picked_u
 
 TEST_F(SchoolEvidence, after_a_restart_the_new_days_registry_collects_the_evidence) {
   ASSERT_TRUE(hub->RestartGame());
-  GameScript* restarted = waitForSchoolDay(w, hub);
+  GameScript* restarted = waitForRestartedDay(w, hub);
   ASSERT_NE(restarted, nullptr) << "the day did not start again";
   PoliceInvestigationScript* fresh = PoliceInvestigationScript::Singleton(w.engine);
   ASSERT_NE(fresh, nullptr);
