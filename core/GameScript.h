@@ -60,6 +60,52 @@ class GameScript : public hv::Component {
   // with whether it had seen the player kill, and leaves the world.
   void NPCGoneHome(Interactable& npcInfo);
   bool DidCharacterEscape(const std::string& npcName) const;
+
+  // ---- deaths and the day's lists ---------------------------------------------------------
+  // Every death of an NPC, before its object goes: the rival's completes the main objective,
+  // the name goes on the dead and died-today lists (once each), its contact is crossed out and a
+  // teacher leaves the teacher list.
+  void NPCDied(Interactable& npc);
+  // A cross over the contact of that name, when the phone's contact list is in the scene.
+  void MarkThisNPCAsDead(const std::string& npcName);
+  // Once per name: a body recorded by two callers is still one death, so a single removal
+  // clears a prisoner who turns out to be alive.
+  void AddNPCToDeadStudentsList(const std::string& npcName);
+  void RemoveNPCFromDeadStudentsList(const std::string& npcName);
+  // Destroys the NPC and its ragdoll without recording anything.
+  void StudentLeavesSchool(hv::GameObject& studentGO);
+  bool DidSomeoneDie() const { return !deadStudents.empty(); }
+  bool WasCharacterKilledToday(const std::string& npcName) const;
+  // Only NPCs still in the world; none for a dead or departed one.
+  Interactable* GetInteractableByName(const std::string& npcName) const;
+  bool IsThisNPCTheRival(const std::string& npcName) const;
+  std::shared_ptr<const NPCScript> GetRival() const { return rivalInfo; }
+  std::optional<std::string> GetRivalName() const;
+  Interactable* GetRivalInteractable() const;
+  // A living female student still in the world and not being killed; none when none is left.
+  Interactable* GetRandomFemaleNPC();
+  const std::vector<InfoFromAGoneStudent>& GetWitnessesThatLeftSchool() const { return infoFromGoneStudents; }
+  std::vector<Interactable*> GetWitnessesInSchool() const;
+  const std::string& GetPlayerName() const { return playerName; }
+  std::string GetNeverHaveSenpaiStringIfYandere();
+  void MakeNPCSForgetPlayer();
+  // A question mark over the NPC's head, a child of the NPC; none without an NPC or a head bone.
+  hv::GameObject* AddQuestionMarkToNPCAboveHead(Interactable* npc);
+  void TryToAddSleepingEffect(hv::GameObject& targetInteractable);
+  void AddSleepingEffect(hv::Transform& target);
+  void SetRelationshipUISpecificNPC(Interactable& npc, int stateToSet);
+  void ToggleStructureBlocker(bool state);
+  void RemoveAllTools();
+  // The player picked up an item: every NPC near enough, on the same floor, facing the player
+  // with a clear line of sight starts its stealing-witness reaction.
+  void OnStealingItemCheck();
+  static constexpr float kStealingWitnessRadius = 8.0f;
+  static constexpr float kQuestionMarkRaise = 0.45f;
+  // The staff member with this id sees a theft while distracted, spooked or blind.
+  static constexpr int kWatchfulStaffID = 50;
+  std::string questionMarkEffect = "Props/QuestionMark";
+  std::string sleepEffect = "Props/SleepEffect";
+  hv::Ref<hv::GameObject> crouchStructureTrigger;
   // The tip window's restart: the same day again from 8:00 with the run state of that morning,
   // except that no prisoner is recorded any more and the senpai has not noticed the player.
   // False (and nothing changes) without a cross-scene handler or while another load runs.

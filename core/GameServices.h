@@ -23,6 +23,7 @@ class Animator;
 }  // namespace hv
 struct PhoneNotification;
 class GetHandScript;
+class Interactable;
 class InteractableEntity;
 class ItemInteractable;
 class ToolInteractable;
@@ -89,6 +90,8 @@ class Phone {
   virtual void putAway() {}
   virtual void closeSkipTime() {}
   virtual void setRelationshipInStudentList(const std::string& /*npcName*/, int /*relationship*/) {}
+  // A row of the contact list shows the NPC's relationship to the player.
+  virtual void setContactRelationship(hv::GameObject& /*contact*/, int /*relationship*/) {}
   // The items app rebuilds its list from the player's items.
   virtual void refreshInventoryList() {}
   // Raised in the player's hand, and in its first-person or selfie camera.
@@ -127,6 +130,8 @@ class SchoolHud {
  public:
   virtual ~SchoolHud() = default;
   virtual void setMainObjective(const std::string&) {}
+  // The rival is gone: the main objective shows as done.
+  virtual void mainObjectiveCompleted() {}
   virtual void setObjectiveTitle(const std::string&) {}
   virtual void toggleObjectiveList() {}
   virtual void setReputation(int) {}
@@ -221,6 +226,13 @@ class Doors {
   virtual void removeFromDoorColliders(const hv::Vec3& /*pos*/, hv::GameObject* /*interactable*/) {}
 };
 
+// How NPCs react to what they see the player do.
+class Witnesses {
+ public:
+  virtual ~Witnesses() = default;
+  virtual void onStealingWitness(Interactable&) {}
+};
+
 class GameServices {
  public:
   explicit GameServices(hv::Engine& engine);
@@ -241,6 +253,7 @@ class GameServices {
   std::shared_ptr<ActionButtons> buttons = std::make_shared<ActionButtons>();
   std::shared_ptr<Doors> doors = std::make_shared<Doors>();
   std::shared_ptr<DayEvents> day = std::make_shared<DayEvents>();
+  std::shared_ptr<Witnesses> witnesses = std::make_shared<Witnesses>();
 
   void hint(HintText h) { hints->show(h); }
 };
