@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "core/GameScript.h"
 #include "platform/data/Resources.h"
+#include "platform/render/Bitmap.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -29,4 +31,12 @@ TEST(Sprites, every_contact_icon_tool_icon_and_loading_picture_has_its_picture) 
   for (int n = 1; n <= 13; ++n)
     if (!spriteExists(w.engine, "LoadingScreenCover/" + std::to_string(n))) missing.push_back("LoadingScreenCover/" + std::to_string(n));
   EXPECT_TRUE(missing.empty()) << missing.size() << " missing, first: " << (missing.empty() ? "" : missing[0]);
+}
+
+TEST(Sprites, the_dead_contacts_cross_is_a_picture_the_renderer_can_read) {
+  hvtest::TestWorld w;
+  GameScript hubDefaults;
+  std::string error;
+  hv::Bitmap cross = hv::Bitmap::loadFile(w.engine.resources().contentDir() + "/sprites/" + hubDefaults.xSprite + ".png", &error);
+  EXPECT_FALSE(cross.empty()) << error;
 }

@@ -162,6 +162,20 @@ TEST_F(Deaths, lookups_after_a_departure_and_a_death_give_only_npcs_still_in_the
   EXPECT_EQ(std::set<Interactable*>(present.begin(), present.end()), (std::set<Interactable*>{dying, living}));
 }
 
+TEST_F(Deaths, a_student_leaving_school_takes_its_ragdoll_and_leaves_no_record) {
+  Interactable* n = spawn(22, "Leaving Boy");
+  hv::GameObject* ragdoll = w.make("Leaving Boy Ragdoll");
+  n->ragdollModel = ragdoll->ref();
+  hv::Ref<hv::GameObject> body = n->gameObject().ref();
+  hub->StudentLeavesSchool(n->gameObject());
+  w.step();
+  EXPECT_FALSE(body.alive());
+  EXPECT_FALSE(ragdoll->ref().alive());
+  EXPECT_TRUE(hub->goneStudents.empty());
+  EXPECT_TRUE(hub->infoFromGoneStudents.empty());
+  EXPECT_TRUE(hub->deadStudents.empty());
+}
+
 TEST_F(Deaths, without_a_rival_its_queries_answer_none) {
   EXPECT_EQ(hub->GetRival(), nullptr);
   EXPECT_EQ(hub->GetRivalName(), std::nullopt);
