@@ -21,13 +21,7 @@ hv::GameObject* LayBloodPond(hv::Engine& engine, const std::string& pondTemplate
   return pond;
 }
 
-void BloodDropletScript::awake() { startRoutine(Bleed()); }
-
-void BloodDropletScript::Drip() {
-  hv::RaycastHit hit;
-  if (!hv::Physics::raycast(transform().position(), hv::Vec3{0, -1, 0}, &hit, kRayLength, layers,
-                            hv::QueryTriggerInteraction::Collide))
-    return;
+void LandBloodDrop(hv::Engine& engine, const std::string& pondTemplate, const hv::RaycastHit& hit, const hv::Vec3& lift) {
   hv::GameObject& struck = hit.collider->gameObject();
   const int layer = struck.layer();
   if (layer == BloodScript::kLayer) {
@@ -35,8 +29,17 @@ void BloodDropletScript::Drip() {
     if (auto* pool = struck.getComponent<BloodScript>()) pool->ScaleBloodPond();
     return;
   }
-  if (layer == hv::Layers::kGround || layer == hv::Layers::kStructure)
-    LayBloodPond(engine(), bloodPondObject, hit.point + slightUp);
+  if (layer == hv::Layers::kGround || layer == hv::Layers::kStructure) LayBloodPond(engine, pondTemplate, hit.point + lift);
+}
+
+void BloodDropletScript::awake() { startRoutine(Bleed()); }
+
+void BloodDropletScript::Drip() {
+  hv::RaycastHit hit;
+  if (!hv::Physics::raycast(transform().position(), hv::Vec3{0, -1, 0}, &hit, kRayLength, layers,
+                            hv::QueryTriggerInteraction::Collide))
+    return;
+  LandBloodDrop(engine(), bloodPondObject, hit, slightUp);
 }
 
 hv::Routine BloodDropletScript::Bleed() {

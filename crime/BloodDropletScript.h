@@ -8,7 +8,11 @@
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Routine.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/Layers.h"
+
+inline constexpr hv::LayerMask kBloodLandsOn =
+    hv::LayerMask::ofLayers({hv::Layers::kGround, hv::Layers::kStructure, BloodScript::kLayer});
 
 class BloodDropletScript : public hv::Component {
  public:
@@ -19,8 +23,8 @@ class BloodDropletScript : public hv::Component {
   // The pool template.
   std::string bloodPondObject = BloodScript::kPondTemplate;
   int dropletsNumber = kDroplets;
-  // The floors (6, 7) and the pools (16).
-  hv::LayerMask layers{65728};
+  // The floors and the pools: what a drop can land on.
+  hv::LayerMask layers = kBloodLandsOn;
   hv::Vec3 slightUp{0, 0.03f, 0};
 
   void awake() override;
@@ -35,3 +39,7 @@ class BloodDropletScript : public hv::Component {
 // Lays a new pool from the template at `where` and registers it as evidence; none when the
 // template does not load.
 hv::GameObject* LayBloodPond(hv::Engine& engine, const std::string& pondTemplate, const hv::Vec3& where);
+
+// What blood does where a drop meets something: a pool grows, a floor (ground or structure) gets
+// a new pool `lift` above the hit, anything else (a non-pool on the pools' layer) keeps it.
+void LandBloodDrop(hv::Engine& engine, const std::string& pondTemplate, const hv::RaycastHit& hit, const hv::Vec3& lift);

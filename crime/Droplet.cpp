@@ -4,14 +4,8 @@
 #include "crime/BloodScript.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
-#include "platform/physics/Collider.h"
 #include "platform/physics/Layers.h"
 #include "platform/physics/Physics.h"
-
-namespace {
-const hv::LayerMask kLandsOn =
-    hv::LayerMask::ofLayers({hv::Layers::kGround, hv::Layers::kStructure, BloodScript::kLayer});
-}
 
 void Droplet::update() {
   if (gameObject().destroyPending()) return;
@@ -22,14 +16,9 @@ void Droplet::update() {
   const float step = kFallSpeed * dt;
   const hv::Vec3 from = transform().position();
   hv::RaycastHit hit;
-  if (hv::Physics::raycast(from + hv::Vec3{0, kSweepLead, 0}, hv::Vec3{0, -1, 0}, &hit, step + kSweepLead, kLandsOn,
+  if (hv::Physics::raycast(from + hv::Vec3{0, kSweepLead, 0}, hv::Vec3{0, -1, 0}, &hit, step + kSweepLead, kBloodLandsOn,
                            hv::QueryTriggerInteraction::Collide)) {
-    hv::GameObject& struck = hit.collider->gameObject();
-    if (struck.layer() == BloodScript::kLayer) {
-      if (auto* pool = struck.getComponent<BloodScript>()) pool->ScaleBloodPond();
-    } else {
-      LayBloodPond(engine(), bloodPondObject, hit.point);
-    }
+    LandBloodDrop(engine(), bloodPondObject, hit, hv::Vec3{});
     engine().destroy(&gameObject());
     return;
   }
