@@ -551,16 +551,7 @@ ToolInteractable* GameScript::InstantiateTool(const ToolRef& tool, const hv::Vec
 }
 
 void GameScript::MarkAlreadyDeadNPCS() {
-  hv::GameObject* list = contactsContentList.live();
-  if (!list) return;
-  for (const std::string& name : deadStudents) {
-    hv::Transform* row = list->transform().find(name);
-    if (!row) continue;
-    hv::GameObject* cross = engine().createObject("DeadCross", row);
-    cross->addComponent<hv::Image>()->sprite = xSprite;
-    cross->transform().setLocalScale({1, 1, 1});
-    cross->transform().setLocalPosition(hv::Vec3::zero());
-  }
+  for (const std::string& name : deadStudents) MarkThisNPCAsDead(name);
 }
 
 void GameScript::CleanBloodFromMaterials() {
