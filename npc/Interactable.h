@@ -203,6 +203,21 @@ class Interactable : public InteractableEntity {
   std::optional<std::string> GetRandomString(const std::vector<std::string>& vs);
   void SitState(bool state);
 
+  // ---- endings (InteractableEndings.cpp) --------------------------------------------------
+  // Each turns the live NPC into a body at once and destroys the NPC object.
+  void Die();
+  void Poisoned();
+  void BurnDown();
+  void Incapacitate();
+  void Apprehended();
+  // Poured gasoline: a smoker catches fire, anyone else reacts as a witness.
+  void OnGettingPouredWithGasoline();
+  // A spoiled lunch box taken in hand.
+  void OnGettingPoisoned();
+  // The gender's scream or gasp on the NPC's own source.
+  void Scream();
+  void Gasp();
+
   bool scheduleRunnerStarted() const { return scheduleRunnerStarted_; }
 
   // ---- schedule runner (InteractableSchedule.cpp) -------------------------------------------
