@@ -226,11 +226,20 @@ class Doors {
   virtual void removeFromDoorColliders(const hv::Vec3& /*pos*/, hv::GameObject* /*interactable*/) {}
 };
 
+// The reactions an NPC's sight starts: at once (a crime, a body, blood), or through its
+// detection arrow once it fills (an armed, bloody, strange or trespassing player).
+enum class SightReaction {
+  OnCrimeWitness, OnPlayerArmedNearACorpse, OnCorpseNotice, OnBloodSeen, OnPlayerSeenBloodyAndArmed,
+  OnPlayerArmed, OnPlayerSeenBloody, OnPlayerBehavingStrange, OnTrespassingWitness
+};
+
 // How NPCs react to what they see the player do.
 class Witnesses {
  public:
   virtual ~Witnesses() = default;
   virtual void onStealingWitness(Interactable&) {}
+  // Starts the reaction as the NPC's own routine; `finding` is the body or pool seen, else null.
+  virtual void react(Interactable&, SightReaction, hv::GameObject* /*finding*/) {}
 };
 
 class GameServices {

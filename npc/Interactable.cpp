@@ -10,6 +10,7 @@
 #include "npc/NpcNavigation.h"
 #include "npc/AnimatorNpcAnimator.h"
 #include "npc/NavMeshAgentNavigation.h"
+#include "npc/NPCColliderScript.h"
 #include "npc/PlaceToSit.h"
 #include "npc/StraightLineAgent.h"
 #include "platform/core/Engine.h"
@@ -60,6 +61,7 @@ void Interactable::update() {
   hv::Transform& t = transform();
   npos = t.position();
   nrot = t.forward();
+  if (!isDead && shape.empty()) NPCColliderScript::BuildVisionVolume(*this);
 
   // Seated students stay on their desks and calm down there.
   if (activePath && activePath->typeOfEvent == Schedule::TypeOfEvent::ClassTime && !isFollowingPlayer && !isSpooked && !isDistracted) {

@@ -26,9 +26,11 @@ class TipScript;
 class InteractionScript;
 class NpcAnimator;
 class PlaceToSit;
+class NPCColliderScript;
 namespace hv {
 class AudioSource;
 class GameObject;
+class Material;
 }
 
 class Interactable : public InteractableEntity {
@@ -130,6 +132,10 @@ class Interactable : public InteractableEntity {
   bool finalReactOnTrespasser = false;
   hv::Vec3 npos{};
   hv::Vec3 nrot{};
+  // The sight volume (built on the first frame) and its look in the developer view.
+  std::shared_ptr<hv::Material> mat;
+  hv::Ref<hv::GameObject> shape;
+  hv::Ref<NPCColliderScript> sightCollider;
 
   // ---- terminal state -----------------------------------------------------------------------
   bool isBeingKilled = false;
@@ -202,6 +208,8 @@ class Interactable : public InteractableEntity {
   // One of the strings, uniformly; none for an empty list.
   std::optional<std::string> GetRandomString(const std::vector<std::string>& vs);
   void SitState(bool state);
+  // The developer view of the sight volume, on or off (NPCColliderScript.cpp).
+  void ToggleVisionMeshRenderer();
 
   // ---- endings (InteractableEndings.cpp) --------------------------------------------------
   // Each turns the live NPC into a body at once and destroys the NPC object.
