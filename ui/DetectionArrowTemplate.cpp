@@ -14,7 +14,7 @@ namespace {
 constexpr hv::Color kNormalColor{1.0f, 0.82f, 0.3f, 0};
 // The picture's own size before the arrow's scale: three times as wide, and from half to five
 // and a half times as long as it fills.
-constexpr hv::Vec2 kArrowSize{16, 40};
+constexpr hv::Vec2 kArrowSize{20, 56};
 // Drain per frame at time scale 1 (at 60 frames a second): a fill of 2 empties in under a second.
 constexpr float kValuePerFrame = 0.02f;
 
