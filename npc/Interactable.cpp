@@ -41,6 +41,7 @@ void Interactable::start() {
   agentOwner_ = hv::Ref<hv::Component>(dynamic_cast<hv::Component*>(thisAI));
   if (anim && npc) anim->setInteger("NPCID", npc->npcID);
   if (npc && npc->npcID == FixedNPCId::Blind) disableVision = true;
+  if (isSenpai) startRoutine(SetSenpaiDetectionArrow());
   if (!disablePathfinding) {
     scheduleRunnerStarted_ = true;
     // The tracker first: in the frame a window opens it resets the NPC before the runner sets

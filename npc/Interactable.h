@@ -210,6 +210,8 @@ class Interactable : public InteractableEntity {
   void SitState(bool state);
   // The developer view of the sight volume, on or off (NPCColliderScript.cpp).
   void ToggleVisionMeshRenderer();
+  // The senpai's arrow turns red once its sight has made it (NPCColliderScript.cpp).
+  hv::Routine SetSenpaiDetectionArrow();
 
   // ---- endings (InteractableEndings.cpp) --------------------------------------------------
   // Each turns the live NPC into a body at once and destroys the NPC object.

@@ -10,11 +10,18 @@
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
 #include "player/InteractionScript.h"
 #include "player/ThirdPersonCam.h"
 #include "ui/DetectionArrow.h"
+
+std::shared_ptr<hv::Material> NPCColliderScript::DeveloperViewMaterial() {
+  auto mat = hv::Material::create("Unlit", {0.2f, 0.8f, 1.0f, 0.18f}, "SightVolume");
+  mat->setOverrideTag("RenderType", "Transparent");
+  return mat;
+}
 
 NPCColliderScript* NPCColliderScript::BuildVisionVolume(Interactable& npc) {
   hv::Engine& e = npc.engine();
@@ -300,4 +307,13 @@ void NPCColliderScript::SetSenpaiArrow() {
 
 void Interactable::ToggleVisionMeshRenderer() {
   if (NPCColliderScript* sight = sightCollider.live()) sight->ToggleVisibility();
+}
+
+hv::Routine Interactable::SetSenpaiDetectionArrow() {
+  auto arrowMade = [this] {
+    NPCColliderScript* s = sightCollider.live();
+    return s && s->detectionArrow.alive();
+  };
+  co_await hv::WaitUntil(arrowMade);
+  if (NPCColliderScript* s = sightCollider.live()) s->SetSenpaiArrow();
 }

@@ -5,6 +5,7 @@
 // blood and the player, and starts at most one reaction: bodies, blood and crimes at once, the
 // milder sights (an armed, bloody, strange or trespassing player) through the NPC's detection
 // arrow. It also answers whether the player is in sight and whether a point can be seen.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 namespace hv {
 class Collider;
 class GameObject;
+class Material;
 class MeshRenderer;
 class Transform;
 }  // namespace hv
@@ -59,6 +61,8 @@ class NPCColliderScript : public hv::Component {
   hv::LayerMask layerMaskDetectFilter{4260096u};
   hv::WaitSeconds waitFourthSecond{kPassSeconds};
 
+  // The see-through look of a volume in the developer view (the hub gives each NPC one).
+  static std::shared_ptr<hv::Material> DeveloperViewMaterial();
   // The NPC's vision volume, its eyes and this component, made once while it lives and has none.
   static NPCColliderScript* BuildVisionVolume(Interactable& npc);
 

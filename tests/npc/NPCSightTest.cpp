@@ -20,6 +20,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
 #include "player/InteractionScript.h"
 #include "player/ThirdPersonCam.h"
 #include "support/RecordingServices.h"
@@ -376,6 +377,24 @@ TEST_F(SightWorld, passes_run_every_quarter_second_from_a_random_first_moment_an
   w.step(60);
   EXPECT_EQ(seen->of(npc).size(), before) << "the routine ended for good";
   EXPECT_GT(seen->of(second).size(), next.size());
+}
+
+TEST_F(SightWorld, the_senpais_arrow_turns_red_once_made_and_the_others_keep_theirs) {
+  hv::GameObject* other = w.make("Senpai");
+  auto* senpai = other->addComponent<Interactable>();
+  senpai->npc = def;
+  senpai->disablePathfinding = true;
+  senpai->isSenpai = true;
+  senpai->detectionArrowParent = arrows->ref();
+  senpai->detectionArrowPrefab = DetectionArrow::kTemplatePath;
+  w.step(4);
+  ASSERT_TRUE(senpai->sightCollider.alive());
+  DetectionArrow* red = senpai->sightCollider->detectionArrow.live();
+  ASSERT_NE(red, nullptr);
+  EXPECT_EQ(red->arrowProperties->color.r, 1.0f);
+  EXPECT_EQ(red->arrowProperties->color.g, 0.0f);
+  EXPECT_EQ(red->arrowProperties->color.b, 0.0f);
+  EXPECT_GT(arrow->arrowProperties->color.g, 0.5f);
 }
 
 TEST_F(SightWorld, a_shocked_npc_sees_nothing_until_its_shock_clears) {
