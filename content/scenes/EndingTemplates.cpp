@@ -30,13 +30,13 @@ hv::ParticleSystem* particles(hv::Engine& e, hv::GameObject& parent, const char*
 void buildFire(hv::Engine& e, hv::GameObject& root) {
   hv::ParticleSystem* flames = particles(e, root, "Flames");
   flames->shape = hv::ParticleShape::Sphere;
-  flames->shapeRadius = 0.22f;
-  flames->startSpeed = 0.25f;
-  flames->gravityModifier = -0.18f;  // rises whichever way the bone points
-  flames->startLifetime = 0.7f;
-  flames->startSize = 0.28f;
-  flames->endSizeScale = 0.35f;
-  flames->rateOverTime = 70;
+  flames->shapeRadius = 0.28f;
+  flames->startSpeed = 0.3f;
+  flames->gravityModifier = -0.22f;  // rises whichever way the bone points
+  flames->startLifetime = 0.8f;
+  flames->startSize = 0.42f;
+  flames->endSizeScale = 0.3f;
+  flames->rateOverTime = 110;
   flames->startColor = {1.0f, 0.6f, 0.2f, 0.9f};
   flames->colorOverLifetimeEnabled = true;
   flames->colorOverLifetime = hv::Gradient({1, 0.95f, 0.55f, 1}, {0.85f, 0.12f, 0.03f, 0});
@@ -79,10 +79,10 @@ void buildSleepEffect(hv::Engine& e, hv::GameObject& root) {
   bubbles->startSpeed = 0.05f;
   bubbles->gravityModifier = -0.03f;
   bubbles->startLifetime = 2.4f;
-  bubbles->startSize = 0.07f;
-  bubbles->endSizeScale = 2.0f;
-  bubbles->rateOverTime = 3;
-  bubbles->startColor = {0.75f, 0.88f, 1.0f, 0.9f};
+  bubbles->startSize = 0.1f;
+  bubbles->endSizeScale = 1.8f;
+  bubbles->rateOverTime = 4;
+  bubbles->startColor = {0.85f, 0.93f, 1.0f, 1.0f};
   bubbles->colorOverLifetimeEnabled = true;
   bubbles->colorOverLifetime = hv::Gradient({1, 1, 1, 1}, {1, 1, 1, 0});
   bubbles->material->setOverrideTag("Blend", "Additive");

@@ -22,6 +22,7 @@ hvtest::GameRunOptions withTimeout(double seconds) {
 const std::map<std::string, std::vector<std::string>> kExpected = {
     {"bleeding-pool", {"blood_pools=1", "pools_laid=1", "can_report=1", "police_called=1"}},
     {"morning-prompt", {"clock=0805", "victim_window=closed", "prompt=\"Screwdriver\"", "key=Q", "hold=0.5", "slots=-,-,-,-", "tab=closed"}},
+    {"npc-endings", {"bodies=3", "body_states=2,1,6", "caught_fire=1", "npcs_dead=2"}},
     {"pick-up-and-throw", {"picked=Knife@1", "slots=-,-,-,-", "thrown=1", "noise=1"}},
     {"thrown-tool-evidence", {"evidence_after_throw=1", "evidence_after_pick_up=0", "slots=Knife,-,-,-"}},
     {"tip-restart", {"clock=0800", "day=1", "tips=1"}},
