@@ -215,7 +215,6 @@ class Interactable : public InteractableEntity {
   static constexpr int kBurningLayer = hv::Layers::kPlayer;
   static constexpr int kRagdollLayer = hv::Layers::kRagdoll;
   static constexpr int kDraggableHipsLayer = hv::Layers::kCorpse;
-  static inline const std::string kCorpseTag = "Corpse";
   static inline const std::string kFireTemplate = "Props/Fire";
   static inline const std::string kDeathFromCurseState = "DeathFromCurse";
   static constexpr float kDoorSearchRadius = 1.0f;

@@ -120,7 +120,7 @@ void Interactable::ApplyPropertiesToTheRagdoll(bool draggable) {
   if (draggable) {
     if (hv::Transform* hips = ragdoll->transform().find(hv::humanoid::kHipsPath)) {
       hv::GameObject& h = hips->gameObject();
-      h.setTag(kCorpseTag);
+      h.setTag(Corpse::kTag);
       h.setLayer(kDraggableHipsLayer);
       if (!h.getComponent<Corpse>()) h.addComponent<Corpse>();
     } else {
@@ -138,7 +138,7 @@ void Interactable::OnGettingPouredWithGasoline() {
     services.witnesses->onCrimeWitness(*this);
     return;
   }
-  gameObject().setTag(kCorpseTag);
+  gameObject().setTag(Corpse::kTag);
   gameObject().setLayer(kBurningLayer);
   isBeingKilled = true;
   DisableNPC();
@@ -168,7 +168,7 @@ hv::Routine Interactable::BurnDownProcess() {
 
 void Interactable::OnGettingPoisoned() {
   if (hasEnded_) return;
-  gameObject().setTag(kCorpseTag);
+  gameObject().setTag(Corpse::kTag);
   gameObject().setLayer(kBurningLayer);
   isBeingKilled = true;
   isDisabled = true;

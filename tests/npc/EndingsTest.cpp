@@ -119,6 +119,12 @@ struct EndingsWorld : hubtest::HubFixture {
   void run(double seconds) { w.step(static_cast<int>(seconds / kDt + 0.5)); }
 };
 
+// A routine of the NPC that would speak up in the next frame.
+hv::Routine speakNextFrame(hv::Text* label) {
+  co_await hv::NextFrame{};
+  label->setText("still talking");
+}
+
 hv::Transform* hipsOf(hv::GameObject& ragdoll) { return ragdoll.transform().find(hv::humanoid::kHipsPath); }
 int particlesUnder(hv::Transform* t) {
   return t ? static_cast<int>(t->gameObject().getComponentsInChildren<hv::ParticleSystem>(true).size()) : 0;
@@ -158,7 +164,7 @@ TEST(EndingsTable, each_ending_leaves_its_body_its_records_and_gives_back_the_re
     f.reputation->SetReputation(-40);
     n->reputationToSubtract = 30;
     f.label->setText("Did you see that?");
-    n->startRoutine(n->PoisonProcess());  // any routine of the NPC
+    n->startRoutine(speakNextFrame(f.label));
 
     (n->*c.ending)();
 
@@ -186,9 +192,9 @@ TEST(EndingsTable, each_ending_leaves_its_body_its_records_and_gives_back_the_re
     EXPECT_FALSE(n->animatedModel->activeSelf());
     EXPECT_FALSE(n->thisAI->agentEnabled());
 
-    f.run(4.0);
+    f.w.step();
+    EXPECT_EQ(f.label->text(), "") << "its routines stopped with the ending";
     EXPECT_FALSE(ref.alive()) << "the NPC object is gone";
-    EXPECT_TRUE(f.rec->sounds.empty()) << "its routines stopped with it";
     EXPECT_EQ(f.registry->corpsesOnTerritory.size(), 1u);
   }
 }
