@@ -212,6 +212,20 @@ TEST(DayEndings, the_game_over_freezes_the_player_and_starts_the_screen_once_and
   }
 }
 
+TEST(DayEndings, the_game_over_screen_offers_the_menu_once_its_text_is_in) {
+  EndingWorld w;
+  w.hub->GameOver(GameScript::GameOverType::Arrested);
+  w.step();
+  hv::GameObject* button = w.gameOver->menuButton.get();
+  ASSERT_NE(button, nullptr);
+  EXPECT_FALSE(button->activeInHierarchy());
+  w.seconds(3.0);
+  ASSERT_TRUE(button->activeInHierarchy());
+  EXPECT_TRUE(w.driver.click("Canvas/GameOverScreen/GameOverScreen/GameOverMenuButton"));
+  EXPECT_EQ(w.interstitials, 1);
+  EXPECT_TRUE(w.handler->IsLoading());
+}
+
 TEST(DayEndings, a_game_over_of_an_unknown_kind_or_after_leaving_school_changes_nothing) {
   for (bool unknownKind : {true, false}) {
     EndingWorld w;
