@@ -54,6 +54,8 @@ class Ads {
   virtual void startAdInitialization() {}
   virtual void startSchoolAds() {}
   virtual void loadRewardedAd() {}
+  // The interstitial ad before the menu.
+  virtual void playAnAd() {}
   // The tip window's revive button, and the counters that decide whether it is offered: revives
   // watched in this run and the game time of the last.
   virtual void watchAnAdToReviveCharacter() {}
@@ -66,6 +68,8 @@ class Achievements {
  public:
   virtual ~Achievements() = default;
   virtual void onGettingArrested() {}
+  // Unlocks one achievement by its id; an id already unlocked or pending changes nothing.
+  virtual void addAchievement(int /*achievementID*/) {}
 };
 
 // The main menu and the opening.
@@ -136,6 +140,8 @@ class SchoolHud {
   virtual void toggleObjectiveList() {}
   virtual void setReputation(int) {}
   virtual void showHelpArrow(hv::Transform* /*target*/) {}
+  // The arrow's object hidden and its target cleared.
+  virtual void hideHelpArrow() {}
   // Gore settings and, with the camera, the phone camera's view.
   virtual void applyGamePlayChanges(bool /*withCamera*/) {}
   virtual void applySceneSettings() {}
@@ -172,6 +178,9 @@ class Noise {
  public:
   virtual ~Noise() = default;
   virtual void make(const std::string& /*type*/, float /*radius*/, const hv::Vec3& /*at*/) {}
+  // The NPCs within 6 m of `source` with a clear line to it hear that something is wrong there
+  // (an NPC set on fire).
+  virtual void alertNPCsAroundOfCrime(Interactable& /*source*/) {}
 };
 
 // What the player's hands start in other subsystems: conversations, attacks, the doors, the
@@ -223,6 +232,9 @@ class DayEvents {
 class Doors {
  public:
   virtual ~Doors() = default;
+  // Every door whose trigger lies within 1 m of `pos` (the doors' layer, triggers included)
+  // drops every entry of the capsule collider of `interactable`: an owner of an owner-only door
+  // is listed twice, and a body must hold no door open.
   virtual void removeFromDoorColliders(const hv::Vec3& /*pos*/, hv::GameObject* /*interactable*/) {}
 };
 
@@ -238,8 +250,22 @@ class Witnesses {
  public:
   virtual ~Witnesses() = default;
   virtual void onStealingWitness(Interactable&) {}
-  // Starts the reaction as the NPC's own routine; `finding` is the body or pool seen, else null.
-  virtual void react(Interactable&, SightReaction, hv::GameObject* /*finding*/) {}
+  // The NPC saw or suffered a crime (gasoline poured on it) and reacts as a witness.
+  virtual void onCrimeWitness(Interactable&) {}
+  // What the NPC's sight starts, as the NPC's own routine; `finding` is the body or pool seen,
+  // else null. A crime seen is the same reaction as a crime suffered.
+  virtual void react(Interactable& npc, SightReaction r, hv::GameObject* /*finding*/) {
+    if (r == SightReaction::OnCrimeWitness) onCrimeWitness(npc);
+  }
+};
+
+// The police: their arrival countdown and their investigation of the school.
+class Police {
+ public:
+  virtual ~Police() = default;
+  virtual void startTimer(int /*seconds*/) {}
+  virtual void stopTimer() {}
+  virtual void investigate() {}
 };
 
 class GameServices {
@@ -263,6 +289,7 @@ class GameServices {
   std::shared_ptr<Doors> doors = std::make_shared<Doors>();
   std::shared_ptr<DayEvents> day = std::make_shared<DayEvents>();
   std::shared_ptr<Witnesses> witnesses = std::make_shared<Witnesses>();
+  std::shared_ptr<Police> police = std::make_shared<Police>();
 
   void hint(HintText h) { hints->show(h); }
 };
