@@ -85,6 +85,24 @@ TEST_F(SchoolSight, a_student_notices_a_body_lying_in_front_of_it) {
   EXPECT_TRUE(noticed);
 }
 
+TEST_F(SchoolSight, a_student_notices_a_classmate_who_died_in_front_of_it) {
+  Interactable* witness = studentSeeing(4);
+  ASSERT_NE(witness, nullptr);
+  Interactable* victim = nullptr;
+  for (auto& r : hub->listofnpcs)
+    if (Interactable* n = r.live(); n && n != witness && !n->isATeacher) victim = n;
+  ASSERT_NE(victim, nullptr);
+  victim->transform().setPosition(witness->transform().position() + witness->transform().forward() * 4);
+  hv::PhysicsWorld::of(w.engine)->syncTransforms();
+  w.step();  // the model's pose follows the move before the body takes it over
+  victim->Die();
+  w.step(30);
+  bool noticed = false;
+  for (const auto& r : seen->of(witness))
+    noticed |= r.kind == Kind::OnCorpseNotice && r.finding && r.finding->compareTag("Corpse");
+  EXPECT_TRUE(noticed);
+}
+
 TEST_F(SchoolSight, a_visibly_armed_player_in_front_of_a_student_fills_its_arrow_until_it_reacts) {
   Interactable* student = studentSeeing(3);
   ASSERT_NE(student, nullptr);
