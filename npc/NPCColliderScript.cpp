@@ -208,8 +208,23 @@ void NPCColliderScript::NPCVisionLoop() {
   const PlayerState p = Player();
   const bool witnessed = npc->hasSeenPlayerCommittingAMurder;
 
-  if (AreThereCorpsesOnGround() && IsSpecificColliderAround(corpseTag)) {
-    if (hv::Collider* body = DoesSeeAnyColliderWithTag(corpseTag, detectRadius)) {
+  // One overlap tells whether a body lies in range and which is the first one in view.
+  bool bodyInRange = false;
+  hv::Collider* body = nullptr;
+  if (AreThereCorpsesOnGround()) {
+    const int n = Overlap(detectRadius);
+    for (int i = 0; i < n; ++i) {
+      hv::Collider* c = npcsVisibleObjectsBuffer[static_cast<std::size_t>(i)];
+      if (!c || !c->gameObject().compareTag(corpseTag)) continue;
+      bodyInRange = true;
+      if (CheckIfTargetVisible(c->transform())) {
+        body = c;
+        break;
+      }
+    }
+  }
+  if (bodyInRange) {
+    if (body) {
       if (CheckIfPlayerIsNearACorpse()) {
         if (p.armed && !npc->isDead && !witnessed) return StartReaction(SightReaction::OnPlayerArmedNearACorpse);
         if (p.caught && !npc->isBeingKilled && !witnessed) return StartReaction(SightReaction::OnCrimeWitness);
