@@ -21,6 +21,7 @@ hvtest::GameRunOptions withTimeout(double seconds) {
 // Fields each scenario's status line must carry (besides errors=0 and a zero exit).
 const std::map<std::string, std::vector<std::string>> kExpected = {
     {"bleeding-pool", {"blood_pools=1", "pools_laid=1", "can_report=1", "police_called=1"}},
+    {"mop-in-hand", {"slots=-,-,-,-,Mop", "mop_on_floor=1", "mop_bound=1", "question_mark=1", "faces_camera=1"}},
     {"morning-prompt", {"clock=0805", "victim_window=closed", "prompt=\"Screwdriver\"", "key=Q", "hold=0.5", "slots=-,-,-,-", "tab=closed"}},
     {"pick-up-and-throw", {"picked=Knife@1", "slots=-,-,-,-", "thrown=1", "noise=1"}},
     {"thrown-tool-evidence", {"evidence_after_throw=1", "evidence_after_pick_up=0", "slots=Knife,-,-,-"}},
