@@ -82,6 +82,8 @@ void GameScript::StartNewGame(std::string charName, std::vector<std::string> dea
   sceneEntries++;
   rampageDay = day;
   rivalNameAtStart = rivalName;
+  if (InfoHandlerScript* h = infoHandler.live() ? infoHandler.live() : InfoHandlerScript::Singleton(engine()))
+    prisonerAtDayStart = h->kidnappedCharacter;
   gameMode = mode;
   engine().setTimeScale(1);
   deadStudents.insert(deadStudents.end(), deadStudentsList.begin(), deadStudentsList.end());
@@ -154,6 +156,7 @@ void GameScript::LoadGame(std::string savename) {
   enteredBy = "LoadGame";
   sceneEntries++;
   infoHandler = hv::Ref<InfoHandlerScript>(InfoHandlerScript::Singleton(engine()));
+  if (InfoHandlerScript* h = infoHandler.live()) prisonerAtDayStart = h->kidnappedCharacter;
   currentGamePlace = CurrentPlace::School;
   hv::Log::info("school save '{}' asked for", savename);
 }
@@ -1099,20 +1102,6 @@ void GameScript::MutePlayerEnableCutsceneModeShowCursor(bool state) {
   if (controller) controller->ToggleThirdPersonCamera(!state);
   if (state) menu.setCutsceneMode(true);
   if (engine().environment().deviceClass == hv::DeviceClass::Desktop) menu.showCursor(state);
-}
-
-bool GameScript::RestartGame() {
-  InfoHandlerScript* h = infoHandler.live();
-  if (!h) h = InfoHandlerScript::Singleton(engine());
-  if (!h) {
-    hv::Log::error("the day can't restart: no information handler in the game");
-    return false;
-  }
-  // A second press while the school is already reloading must not clear the run state again.
-  if (h->IsLoading()) return false;
-  h->kidnappedCharacter.clear();
-  h->noticedBySenpai = false;
-  return h->StartNewGame(playerName);
 }
 
 void GameScript::NPCGoneHome(Interactable& npcInfo) {

@@ -54,6 +54,8 @@ class Ads {
   virtual void startAdInitialization() {}
   virtual void startSchoolAds() {}
   virtual void loadRewardedAd() {}
+  // The interstitial ad before the menu.
+  virtual void playAnAd() {}
   // The tip window's revive button, and the counters that decide whether it is offered: revives
   // watched in this run and the game time of the last.
   virtual void watchAnAdToReviveCharacter() {}
@@ -136,6 +138,8 @@ class SchoolHud {
   virtual void toggleObjectiveList() {}
   virtual void setReputation(int) {}
   virtual void showHelpArrow(hv::Transform* /*target*/) {}
+  // The arrow's object hidden and its target cleared.
+  virtual void hideHelpArrow() {}
   // Gore settings and, with the camera, the phone camera's view.
   virtual void applyGamePlayChanges(bool /*withCamera*/) {}
   virtual void applySceneSettings() {}
@@ -232,6 +236,15 @@ class Witnesses {
   virtual void onStealingWitness(Interactable&) {}
 };
 
+// The police: their arrival countdown and their investigation of the school.
+class Police {
+ public:
+  virtual ~Police() = default;
+  virtual void startTimer(int /*seconds*/) {}
+  virtual void stopTimer() {}
+  virtual void investigate() {}
+};
+
 class GameServices {
  public:
   explicit GameServices(hv::Engine& engine);
@@ -253,6 +266,7 @@ class GameServices {
   std::shared_ptr<Doors> doors = std::make_shared<Doors>();
   std::shared_ptr<DayEvents> day = std::make_shared<DayEvents>();
   std::shared_ptr<Witnesses> witnesses = std::make_shared<Witnesses>();
+  std::shared_ptr<Police> police = std::make_shared<Police>();
 
   void hint(HintText h) { hints->show(h); }
 };
