@@ -68,6 +68,8 @@ class Achievements {
  public:
   virtual ~Achievements() = default;
   virtual void onGettingArrested() {}
+  // Unlocks one achievement by its id; an id already unlocked or pending changes nothing.
+  virtual void addAchievement(int /*achievementID*/) {}
 };
 
 // The main menu and the opening.
@@ -176,6 +178,9 @@ class Noise {
  public:
   virtual ~Noise() = default;
   virtual void make(const std::string& /*type*/, float /*radius*/, const hv::Vec3& /*at*/) {}
+  // The NPCs within 6 m of `source` with a clear line to it hear that something is wrong there
+  // (an NPC set on fire).
+  virtual void alertNPCsAroundOfCrime(Interactable& /*source*/) {}
 };
 
 // What the player's hands start in other subsystems: conversations, attacks, the doors, the
@@ -226,6 +231,9 @@ class DayEvents {
 class Doors {
  public:
   virtual ~Doors() = default;
+  // Every door whose trigger lies within 1 m of `pos` (the doors' layer, triggers included)
+  // drops every entry of the capsule collider of `interactable`: an owner of an owner-only door
+  // is listed twice, and a body must hold no door open.
   virtual void removeFromDoorColliders(const hv::Vec3& /*pos*/, hv::GameObject* /*interactable*/) {}
 };
 
@@ -234,6 +242,8 @@ class Witnesses {
  public:
   virtual ~Witnesses() = default;
   virtual void onStealingWitness(Interactable&) {}
+  // The NPC saw or suffered a crime (gasoline poured on it) and reacts as a witness.
+  virtual void onCrimeWitness(Interactable&) {}
 };
 
 // The police: their arrival countdown and their investigation of the school.

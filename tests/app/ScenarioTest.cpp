@@ -28,6 +28,7 @@ const std::map<std::string, std::vector<std::string>> kExpected = {
     {"ending-were-arrested", {"ending=tip:WereArrested", "task=1", "revive=1", "gameover_screen=0"}},
     {"mop-in-hand", {"slots=-,-,-,-,Mop", "mop_on_floor=1", "mop_bound=1", "question_mark=1", "faces_camera=1"}},
     {"morning-prompt", {"clock=0805", "victim_window=closed", "prompt=\"Screwdriver\"", "key=Q", "hold=0.5", "slots=-,-,-,-", "tab=closed"}},
+    {"npc-endings", {"bodies=3", "body_states=2,1,6", "caught_fire=1", "npcs_dead=2"}},
     {"pick-up-and-throw", {"picked=Knife@1", "slots=-,-,-,-", "thrown=1", "noise=1"}},
     {"thrown-tool-evidence", {"evidence_after_throw=1", "evidence_after_pick_up=0", "slots=Knife,-,-,-"}},
     {"tip-restart", {"clock=0800", "day=1", "tips=1"}},
