@@ -3,6 +3,7 @@
 // Also the developer console's rooftop push.
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "core/GameScript.h"
 #include "core/GameServices.h"
@@ -350,6 +351,6 @@ hv::Routine InteractionScript::RooftopPushScene(hv::Ref<Interactable> npc) {
   prey.reset();
   if (Interactable* still = living(npc)) still->Die();
   co_await hv::WaitSeconds(kRooftopCutsceneEnd);
+  // Leaving cutscene mode gives the orbit camera and the HUD back.
   game().pauseMenu->setCutsceneMode(false);
-  game().pauseMenu->toggleCamera(true);
 }

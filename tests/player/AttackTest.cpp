@@ -408,6 +408,10 @@ TEST_F(AttackWorld, a_wall_between_cancels_the_hold_and_the_player_must_hold_aga
   ASSERT_FALSE(rays.empty());
   EXPECT_NEAR(rays.back().origin.y, 0.5f, 1e-5);
   holdInteraction(false);
+  quarterSeconds(1);
+  walls.clear();
+  holdUntilTheSceneStarts();
+  EXPECT_TRUE(hands->isKillingAPerson);
 }
 
 TEST_F(AttackWorld, no_attack_starts_on_an_npc_already_being_killed_by_prompt_or_phone_button) {
