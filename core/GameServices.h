@@ -54,6 +54,8 @@ class Ads {
   virtual void startAdInitialization() {}
   virtual void startSchoolAds() {}
   virtual void loadRewardedAd() {}
+  // The interstitial ad before the menu.
+  virtual void playAnAd() {}
   // The tip window's revive button, and the counters that decide whether it is offered: revives
   // watched in this run and the game time of the last.
   virtual void watchAnAdToReviveCharacter() {}
@@ -66,6 +68,8 @@ class Achievements {
  public:
   virtual ~Achievements() = default;
   virtual void onGettingArrested() {}
+  // Unlocks one achievement by its id; an id already unlocked or pending changes nothing.
+  virtual void addAchievement(int /*achievementID*/) {}
 };
 
 // The main menu and the opening.
@@ -138,6 +142,8 @@ class SchoolHud {
   virtual void toggleObjectiveList() {}
   virtual void setReputation(int) {}
   virtual void showHelpArrow(hv::Transform* /*target*/) {}
+  // The arrow's object hidden and its target cleared.
+  virtual void hideHelpArrow() {}
   // Gore settings and, with the camera, the phone camera's view.
   virtual void applyGamePlayChanges(bool /*withCamera*/) {}
   virtual void applySceneSettings() {}
@@ -176,6 +182,9 @@ class Noise {
  public:
   virtual ~Noise() = default;
   virtual void make(const std::string& /*type*/, float /*radius*/, const hv::Vec3& /*at*/) {}
+  // The NPCs within 6 m of `source` with a clear line to it hear that something is wrong there
+  // (an NPC set on fire).
+  virtual void alertNPCsAroundOfCrime(Interactable& /*source*/) {}
 };
 
 // What the player's hands start in other subsystems: conversations, attacks, the doors, the
@@ -227,6 +236,9 @@ class DayEvents {
 class Doors {
  public:
   virtual ~Doors() = default;
+  // Every door whose trigger lies within 1 m of `pos` (the doors' layer, triggers included)
+  // drops every entry of the capsule collider of `interactable`: an owner of an owner-only door
+  // is listed twice, and a body must hold no door open.
   virtual void removeFromDoorColliders(const hv::Vec3& /*pos*/, hv::GameObject* /*interactable*/) {}
 };
 
@@ -237,6 +249,17 @@ class Witnesses {
   virtual void onStealingWitness(Interactable&) {}
   // A victim that overpowered the player's attack holds the player down.
   virtual void apprehendPlayer(Interactable& /*npc*/) {}
+  // The NPC saw or suffered a crime (gasoline poured on it) and reacts as a witness.
+  virtual void onCrimeWitness(Interactable&) {}
+};
+
+// The police: their arrival countdown and their investigation of the school.
+class Police {
+ public:
+  virtual ~Police() = default;
+  virtual void startTimer(int /*seconds*/) {}
+  virtual void stopTimer() {}
+  virtual void investigate() {}
 };
 
 class GameServices {
@@ -260,6 +283,7 @@ class GameServices {
   std::shared_ptr<Doors> doors = std::make_shared<Doors>();
   std::shared_ptr<DayEvents> day = std::make_shared<DayEvents>();
   std::shared_ptr<Witnesses> witnesses = std::make_shared<Witnesses>();
+  std::shared_ptr<Police> police = std::make_shared<Police>();
 
   void hint(HintText h) { hints->show(h); }
 };
