@@ -61,14 +61,14 @@ void reportTheDay(hv::Scenario* s) {
   hv::Engine& e = s->engine();
   GameScript* hub = GameScript::Singleton(e);
   s->setField("died_today", std::to_string(hub ? hub->listOfStudentsWhoDiedThisDay.size() : 0));
+  PoliceInvestigationScript* registry = PoliceInvestigationScript::Singleton(e);
   std::string states;
   int bodies = 0;
-  for (CorpsePropertiesScript* body : e.findObjectsOfType<CorpsePropertiesScript>(true)) {
-    states += (bodies++ ? "," : "") + std::string(bodyStateName(body->bodyState));
-  }
+  if (registry)
+    for (auto& b : registry->corpsesOnTerritory)
+      if (CorpsePropertiesScript* body = b.live()) states += (bodies++ ? "," : "") + std::string(bodyStateName(body->bodyState));
   s->setField("bodies", std::to_string(bodies));
   s->setField("body_states", states.empty() ? "-" : states);
-  PoliceInvestigationScript* registry = PoliceInvestigationScript::Singleton(e);
   s->setField("hidden_bodies", std::to_string(registry ? registry->hiddenCorpsesOnTerritory.size() : 0));
   s->setField("blood_pools", std::to_string(registry ? registry->bloodPondsOnTerritory.size() : 0));
   int bloody = 0;
@@ -129,7 +129,6 @@ hv::Routine play(hv::Scenario* s, std::string toolName) {
     co_return;
   }
   hv::Ref<Interactable> victim = rival->self<Interactable>();
-  s->setField("victim", fmt::format("\"{}\"", rival->gameObject().name()));
 
   // The player keeps to the rival's back as it walks on, and holds the key once the prompt is on
   // the rival; a hold that another NPC's prompt interrupted is let go and begun again.
@@ -147,10 +146,10 @@ hv::Routine play(hv::Scenario* s, std::string toolName) {
   };
   co_await hv::WaitUntil(sceneStarted);
   dev.setKey(hv::Key::Q, false);
-  s->setField("attacked_from", hands(e)->GetAttackingPosition(victim->transform()) ==
-                                       InteractionScript::AttackingDirection::FromBehind
-                                   ? "behind"
-                                   : "front");
+  if (hands(e)->GetAttackingPosition(victim->transform()) != InteractionScript::AttackingDirection::FromBehind) {
+    s->fail("the attack came from the rival's front");
+    co_return;
+  }
 
   s->expect("the scene to end and let the player go");
   auto sceneOver = [&e] {
