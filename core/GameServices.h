@@ -110,6 +110,8 @@ class PauseMenu {
  public:
   virtual ~PauseMenu() = default;
   virtual void setCutsceneMode(bool) {}
+  // The menu's orbit camera on or off; leaving cutscene mode turns it on again.
+  virtual void toggleCamera(bool) {}
   virtual void showGUI(bool) {}
   virtual void showCursor(bool) {}
   // The on-screen controls hide (true) during a special action.
@@ -149,6 +151,8 @@ class SchoolHud {
   // The sanity read-outs (text, background, music pitch, colour saturation).
   virtual void sanityChanged(int /*sanity*/) {}
   virtual void takeScreenshot() {}
+  // The speed lines across the screen, as a victim turns on the player.
+  virtual void showSpeedLines() {}
 };
 
 // Whoever follows the player's model: the phone, the animation events, the love-sick
@@ -249,6 +253,8 @@ class Witnesses {
  public:
   virtual ~Witnesses() = default;
   virtual void onStealingWitness(Interactable&) {}
+  // A victim that overpowered the player's attack holds the player down.
+  virtual void apprehendPlayer(Interactable& /*npc*/) {}
   // The NPC saw or suffered a crime (gasoline poured on it) and reacts as a witness.
   virtual void onCrimeWitness(Interactable&) {}
   // What the NPC's sight starts, as the NPC's own routine; `finding` is the body or pool seen,
