@@ -13,6 +13,7 @@
 #include "core/DistantAnimatorSwitcher.h"
 #include "core/GetHandScript.h"
 #include "core/StudentMapIconScript.h"
+#include "crime/CorpsePropertiesScript.h"
 #include "npc/Interactable.h"
 #include "npc/ListOfNPCs.h"
 #include "npc/PlaceToSit.h"
@@ -82,6 +83,8 @@ void GameScript::StartNewGame(std::string charName, std::vector<std::string> dea
   sceneEntries++;
   rampageDay = day;
   rivalNameAtStart = rivalName;
+  if (InfoHandlerScript* h = infoHandler.live() ? infoHandler.live() : InfoHandlerScript::Singleton(engine()))
+    prisonerAtDayStart = h->kidnappedCharacter;
   gameMode = mode;
   engine().setTimeScale(1);
   deadStudents.insert(deadStudents.end(), deadStudentsList.begin(), deadStudentsList.end());
@@ -154,6 +157,7 @@ void GameScript::LoadGame(std::string savename) {
   enteredBy = "LoadGame";
   sceneEntries++;
   infoHandler = hv::Ref<InfoHandlerScript>(InfoHandlerScript::Singleton(engine()));
+  if (InfoHandlerScript* h = infoHandler.live()) prisonerAtDayStart = h->kidnappedCharacter;
   currentGamePlace = CurrentPlace::School;
   hv::Log::info("school save '{}' asked for", savename);
 }
@@ -246,6 +250,7 @@ Interactable* GameScript::BuildNPC(const std::shared_ptr<const NPCScript>& def, 
   if (ragdoll) {
     ragdoll->transform().setPosition(hv::Vec3::zero());
     npc->ragdollModel = ragdoll->ref();
+    npc->corpsePropertiesScript = hv::refOf(ragdoll->addComponent<CorpsePropertiesScript>());
   } else if (warn) {
     hv::Log::warning("{} doesn't have a ragdoll.", def->npcName);
   }
@@ -255,6 +260,10 @@ Interactable* GameScript::BuildNPC(const std::shared_ptr<const NPCScript>& def, 
   }
 
   npc->soundSource = voice->self<hv::AudioSource>();
+  npc->gaspMale = maleGasp;
+  npc->gaspFemale = gaspFemale;
+  npc->screamMale = screamMale;
+  npc->screamFemale = screamFemale;
   npc->npc = def;
   npc->GameCore = self<GameScript>();
   npc->stringTable = "NPCSpeech";
@@ -333,6 +342,9 @@ void GameScript::SetBurnedMaterial(hv::GameObject* characterObject) {
     if (!r->skinned) continue;
     for (auto& m : r->sharedMaterials) m = blackMat;
   }
+  if (!blackRenderMat) blackRenderMat = hv::Material::create("Lit", hv::Color{0, 0, 0, 1}, "Burned");
+  for (hv::SkinnedMeshRenderer* r : characterObject->getComponentsInChildren<hv::SkinnedMeshRenderer>(true))
+    r->setSharedMaterials(std::vector<std::shared_ptr<hv::Material>>(std::max<std::size_t>(1, r->sharedMaterials().size()), blackRenderMat));
 }
 
 void GameScript::AddAnimatorSwitcher(hv::GameObject* characterObject, hv::Animator* characterAnimator, float radiusToSet) {
@@ -1099,20 +1111,6 @@ void GameScript::MutePlayerEnableCutsceneModeShowCursor(bool state) {
   if (controller) controller->ToggleThirdPersonCamera(!state);
   if (state) menu.setCutsceneMode(true);
   if (engine().environment().deviceClass == hv::DeviceClass::Desktop) menu.showCursor(state);
-}
-
-bool GameScript::RestartGame() {
-  InfoHandlerScript* h = infoHandler.live();
-  if (!h) h = InfoHandlerScript::Singleton(engine());
-  if (!h) {
-    hv::Log::error("the day can't restart: no information handler in the game");
-    return false;
-  }
-  // A second press while the school is already reloading must not clear the run state again.
-  if (h->IsLoading()) return false;
-  h->kidnappedCharacter.clear();
-  h->noticedBySenpai = false;
-  return h->StartNewGame(playerName);
 }
 
 void GameScript::NPCGoneHome(Interactable& npcInfo) {

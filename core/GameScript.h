@@ -10,6 +10,7 @@
 #include "core/AccessoryInfo.h"
 #include "core/CharacterShaders.h"
 #include "core/RunRecords.h"
+#include "npc/Interactable.h"
 #include "player/ItemScript.h"
 #include "player/ToolScript.h"
 #include "player/WeaponEquipScript.h"
@@ -23,6 +24,7 @@ class InGameTime;
 class Interactable;
 class InteractionScript;
 class TipScript;
+class GameoverScreenScript;
 class ThirdPersonCam;
 class ToolInteractable;
 namespace hv {
@@ -40,6 +42,8 @@ class Animator;
 class SpringBoneHair;
 class Image;
 class AudioMixerGroup;
+class AudioClip;
+class Material;
 class GameObject;
 class Transform;
 }  // namespace hv
@@ -164,8 +168,12 @@ class GameScript : public hv::Component {
   std::string xSprite = "UI/Cross";
   std::string animatorSwitcherSphere = "Props/AnimatorSwitcherSphere";
   hv::Vec3 defaultScale{1, 1, 1};
-  // The burned look; a plain black material when the scene sets none.
+  // The burned look; a plain black material when the scene sets none. The first is what the
+  // game's materials record, the second what the window draws.
   std::shared_ptr<Material> blackMat;
+  std::shared_ptr<hv::Material> blackRenderMat;
+  // The NPCs' reaction sounds, handed to every NPC as it is built.
+  std::shared_ptr<hv::AudioClip> maleGasp, gaspFemale, screamMale, screamFemale;
   hv::Ref<hv::GameObject> cam;
   hv::Ref<hv::GameObject> detectionArrowParent;
   std::string detectionArrowGO = "UI/DetectionArrow";
@@ -393,4 +401,36 @@ class GameScript : public hv::Component {
   void MutePlayerEnableCutsceneModeShowCursor(bool state);
   // Starts a clip of the overlay's clip player; its length, 0 when the overlay lacks it.
   float PlayFadeClip(hv::GameObject* overlay, const std::string& clip);
+
+  // ---- the bad endings of a day, the police, the gloves -----------------------------------
+  // Each ending shows one tip or the game-over screen. Once the day has ended badly (a restart
+  // tip not lifted by a revive, the game-over screen) or the player has left the school, a
+  // later ending does nothing: the first text stays and one arrest is counted.
+  void OnArrest(bool isTeacher);
+  void OnTrespassApprehending();
+  void OnBeingToldTeacher(std::string npcname, Interactable::RunToTeacherMotive motive);
+  // Arrested or Exposed: the player frozen and the game-over screen; other values do nothing.
+  void GameOver(GameOverType gameOverType);
+  void FreezePlayer();
+  void ShowGameOverScreen();
+  void HideTipArrow();
+  bool DayHasEnded() const;
+  void SendToMenu();
+  void SendToMenuCrash();
+  // Once per scene: the hint and the police countdown.
+  void CallPolice();
+  void SetPoliceTimer(int timeToArrive);
+  void ResetPoliceTimer();
+  void StartPoliceInvestigation();
+  void InstantiateGlovesOnPlayersPlace();
+  static constexpr int kPoliceArrivalSeconds = 180;
+  static constexpr float kGlovesDropBelowPlayer = 0.9f;
+  static inline const std::string informedPlayerTrespassedCaught = "OnTrespassingTold2";
+  hv::Ref<GameoverScreenScript> gameoverScreenScript;
+  // The gloves lying on the ground (a template); none set, none dropped.
+  std::string glovesPrefab;
+  // The prisoner the handler held when this school day began; a restart brings it back.
+  std::optional<std::string> prisonerAtDayStart;
+  // The hub's game-over screen, or the scene's when the hub was not given one.
+  GameoverScreenScript* GameoverScreen() const;
 };

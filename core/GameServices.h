@@ -55,6 +55,8 @@ class Ads {
   virtual void startAdInitialization() {}
   virtual void startSchoolAds() {}
   virtual void loadRewardedAd() {}
+  // The interstitial ad before the menu.
+  virtual void playAnAd() {}
   // The tip window's revive button, and the counters that decide whether it is offered: revives
   // watched in this run and the game time of the last.
   virtual void watchAnAdToReviveCharacter() {}
@@ -67,6 +69,8 @@ class Achievements {
  public:
   virtual ~Achievements() = default;
   virtual void onGettingArrested() {}
+  // Unlocks one achievement by its id; an id already unlocked or pending changes nothing.
+  virtual void addAchievement(int /*achievementID*/) {}
 };
 
 // The main menu and the opening.
@@ -137,6 +141,8 @@ class SchoolHud {
   virtual void toggleObjectiveList() {}
   virtual void setReputation(int) {}
   virtual void showHelpArrow(hv::Transform* /*target*/) {}
+  // The arrow's object hidden and its target cleared.
+  virtual void hideHelpArrow() {}
   // Gore settings and, with the camera, the phone camera's view.
   virtual void applyGamePlayChanges(bool /*withCamera*/) {}
   virtual void applySceneSettings() {}
@@ -177,9 +183,11 @@ class Noise {
   // The kind by its name ("ThrownItem", "Scream").
   virtual void make(const std::string& /*type*/, float /*radius*/, const hv::Vec3& /*at*/) {}
   virtual void make(HeardSound /*kind*/, float /*radius*/, const hv::Vec3& /*at*/) {}
-  // A rampaging NPC scares its neighbours; one set on fire makes them hear a strange sound.
+  // A rampaging NPC scares its neighbours within 6 m.
   virtual void scareAround(Interactable& /*source*/) {}
-  virtual void alertAroundOfCrime(Interactable& /*source*/) {}
+  // The NPCs within 6 m of `source` with a clear line to it hear that something is wrong there
+  // (an NPC set on fire).
+  virtual void alertNPCsAroundOfCrime(Interactable& /*source*/) {}
 };
 
 // What an NPC's eyes answer for the other senses: whether a point is in a clear line from the
@@ -240,6 +248,9 @@ class DayEvents {
 class Doors {
  public:
   virtual ~Doors() = default;
+  // Every door whose trigger lies within 1 m of `pos` (the doors' layer, triggers included)
+  // drops every entry of the capsule collider of `interactable`: an owner of an owner-only door
+  // is listed twice, and a body must hold no door open.
   virtual void removeFromDoorColliders(const hv::Vec3& /*pos*/, hv::GameObject* /*interactable*/) {}
 };
 
@@ -254,6 +265,17 @@ class Witnesses {
   // by its personality with no target.
   virtual void followNPCToKnockOut(Interactable& /*npc*/, Interactable& /*alarming*/) {}
   virtual void react(Interactable& /*npc*/) {}
+  // The NPC saw or suffered a crime (gasoline poured on it) and reacts as a witness.
+  virtual void onCrimeWitness(Interactable&) {}
+};
+
+// The police: their arrival countdown and their investigation of the school.
+class Police {
+ public:
+  virtual ~Police() = default;
+  virtual void startTimer(int /*seconds*/) {}
+  virtual void stopTimer() {}
+  virtual void investigate() {}
 };
 
 class GameServices {
@@ -278,6 +300,7 @@ class GameServices {
   std::shared_ptr<Doors> doors = std::make_shared<Doors>();
   std::shared_ptr<DayEvents> day = std::make_shared<DayEvents>();
   std::shared_ptr<Witnesses> witnesses = std::make_shared<Witnesses>();
+  std::shared_ptr<Police> police = std::make_shared<Police>();
 
   void hint(HintText h) { hints->show(h); }
 };

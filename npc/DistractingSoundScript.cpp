@@ -115,6 +115,6 @@ void SceneNoise::scareAround(Interactable& source) {
   if (auto* service = SceneSingletons::of<DistractingSoundScript>(engine_, true)) service->ScareNPCSAround(source);
 }
 
-void SceneNoise::alertAroundOfCrime(Interactable& source) {
+void SceneNoise::alertNPCsAroundOfCrime(Interactable& source) {
   if (auto* service = SceneSingletons::of<DistractingSoundScript>(engine_, true)) service->AlertNPCSAroundOfCrime(source);
 }

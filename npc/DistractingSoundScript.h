@@ -62,7 +62,7 @@ class SceneNoise : public ::Noise {
   void make(const std::string& type, float radius, const hv::Vec3& at) override;
   void make(HeardSound kind, float radius, const hv::Vec3& at) override;
   void scareAround(Interactable& source) override;
-  void alertAroundOfCrime(Interactable& source) override;
+  void alertNPCsAroundOfCrime(Interactable& source) override;
 
  private:
   hv::Engine& engine_;

@@ -39,6 +39,7 @@ void GameoverScreenScript::ShowGameOverText() {
 
 void GameoverScreenScript::SetCursorVisible() {
   GameServices::of(engine()).pauseMenu->showCursor(true);
+  if (hv::GameObject* b = menuButton.get()) b->setActive(true);
 }
 
 void GameoverScreenScript::SetPlayerMeshVisibleToCamera() {

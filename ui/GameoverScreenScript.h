@@ -31,6 +31,8 @@ class GameoverScreenScript : public hv::Component {
   // The player: its renderers move to the game-over layer, and its controller stops.
   hv::Ref<hv::GameObject> playerModel;
   hv::Ref<hv::Canvas> mainCanvas;
+  // The way back to the menu, shown with the cursor once the text is in.
+  hv::Ref<hv::GameObject> menuButton;
 
   void Init();
   // For the screen's clip events.

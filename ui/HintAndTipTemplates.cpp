@@ -11,7 +11,9 @@
 #include "ui/AlertWindow.h"
 #include "ui/AlertWindowManager.h"
 #include "ui/GameoverScreenScript.h"
+#include "core/GameScript.h"
 #include "core/GameServices.h"
+#include "platform/core/Log.h"
 #include "ui/TipScript.h"
 #include "platform/anim/ClipPlayer.h"
 
@@ -160,7 +162,18 @@ void buildGameoverScreen(hv::Engine& e, hv::GameObject& root) {
   hv::RectTransform::of(*panel).stretchToParent();
   auto* text = label(e, *panel, "GameOverText", 48);
   text->setText("GAME OVER");
+  // Hidden until the screen's show clip fades it in, after the background has gone black.
+  text->color.a = 0;
   screen->gameOverText = hv::refOf(text);
+  // The screen stays until the scene is left: its one button leaves it for the menu.
+  hv::Button* menu = button(e, *panel, "GameOverMenuButton", {0, -120}, hintString("TipMainMenu"));
+  hv::Engine* engine = &e;
+  menu->onClick.addListener([engine] {
+    if (GameScript* hub = GameScript::Singleton(*engine)) hub->SendToMenu();
+    else hv::Log::error("game-over screen: no hub to go back to the menu with");
+  });
+  menu->gameObject().setActive(false);
+  screen->menuButton = menu->gameObject().ref();
   screen->gameOverBackground = hv::refOf(background->addComponent<hv::ClipPlayer>());
   screen->gameOverBackground->loadClips(std::string("UI/GameOverClips"));
   screen->gameOverScreen = hv::refOf(panel->addComponent<hv::ClipPlayer>());

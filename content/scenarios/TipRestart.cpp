@@ -39,7 +39,7 @@ hv::Routine play(hv::Scenario* s) {
     s->fail("the school has no tip window");
     co_return;
   }
-  tip->OpenTipWindow(hub->LocString("Arrested"), TipScript::ButtonTask::RestartGame);
+  hub->OnArrest(true);
   s->expect("the arrest tip on screen");
   hv::Ref<TipScript> tipRef(tip);
   auto shown = [tipRef] { return tipShowing(tipRef.live()); };

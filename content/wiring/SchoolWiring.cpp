@@ -210,6 +210,8 @@ void SchoolWiring::wire(hv::Engine& e) {
   if (tip && screen) wireWindows(e, *tip, *screen, p.controller);
   if (p.hands) placeHud(e, *p.hands);
   if (GameScript* hub = e.findObjectOfType<GameScript>(); hub && tip && !hub->tipScript.alive()) hub->tipScript = hv::refOf(tip);
+  if (GameScript* hub = e.findObjectOfType<GameScript>(); hub && screen && !hub->gameoverScreenScript.alive())
+    hub->gameoverScreenScript = hv::refOf(screen);
 
   if (!e.findObjectOfType<GreyboxDresser>(true)) e.createObject("GreyboxDresser")->addComponent<GreyboxDresser>();
 

@@ -21,7 +21,13 @@ hvtest::GameRunOptions withTimeout(double seconds) {
 // Fields each scenario's status line must carry (besides errors=0 and a zero exit).
 const std::map<std::string, std::vector<std::string>> kExpected = {
     {"bleeding-pool", {"blood_pools=1", "pools_laid=1", "can_report=1", "police_called=1"}},
+    {"ending-arrested", {"ending=tip:Arrested", "task=1", "revive=1", "gameover_screen=0"}},
+    {"ending-game-over", {"ending=gameover", "frozen=1", "tips=0", "menu_button=1"}},
+    {"ending-told", {"ending=tip:OnTold", "task=1", "revive=1", "gameover_screen=0"}},
+    {"ending-trespassing-told", {"ending=tip:OnTrespassingTold", "task=1", "revive=1", "gameover_screen=0"}},
+    {"ending-were-arrested", {"ending=tip:WereArrested", "task=1", "revive=1", "gameover_screen=0"}},
     {"morning-prompt", {"clock=0805", "victim_window=closed", "prompt=\"Screwdriver\"", "key=Q", "hold=0.5", "slots=-,-,-,-", "tab=closed"}},
+    {"npc-endings", {"bodies=3", "body_states=2,1,6", "caught_fire=1", "npcs_dead=2"}},
     {"pick-up-and-throw", {"picked=Knife@1", "slots=-,-,-,-", "thrown=1", "noise=1"}},
     {"thrown-item-heard", {"puzzled=1", "faced=1", "walked=1", "back=1", "listener_cost=0"}},
     {"thrown-item-out-of-sight", {"listener_distracted=0", "reactions=0", "reputation=0"}},

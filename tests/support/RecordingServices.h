@@ -21,17 +21,27 @@ struct RecordingHints : Hints {
   }
 };
 
+// The police countdown's starts (their seconds), its stops and the investigations.
+struct RecordingPolice : Police {
+  std::vector<int> timers;
+  int stops = 0, investigations = 0;
+  void startTimer(int seconds) override { timers.push_back(seconds); }
+  void stopTimer() override { stops++; }
+  void investigate() override { investigations++; }
+};
+
 // Ports whose calls a test answers with its own functions; an unset one does nothing.
 struct WatchedHud : SchoolHud {
   std::function<void(const std::string&)> onMainObjective, onObjectiveTitle;
   std::function<void(int)> onReputation;
   std::function<void(hv::Transform*)> onHelpArrow;
   std::function<void(bool)> onGamePlayChanges;
-  std::function<void()> onSceneSettings, onAppointment;
+  std::function<void()> onSceneSettings, onAppointment, onHideHelpArrow;
   void setMainObjective(const std::string& t) override { if (onMainObjective) onMainObjective(t); }
   void setObjectiveTitle(const std::string& t) override { if (onObjectiveTitle) onObjectiveTitle(t); }
   void setReputation(int v) override { if (onReputation) onReputation(v); }
   void showHelpArrow(hv::Transform* t) override { if (onHelpArrow) onHelpArrow(t); }
+  void hideHelpArrow() override { if (onHideHelpArrow) onHideHelpArrow(); }
   void applyGamePlayChanges(bool c) override { if (onGamePlayChanges) onGamePlayChanges(c); }
   void applySceneSettings() override { if (onSceneSettings) onSceneSettings(); }
   void initializeAppointment() override { if (onAppointment) onAppointment(); }
