@@ -1,7 +1,7 @@
-// A thrown knife's landing is a noise. A student standing still on the grounds before the first
-// class sees where the knife the player throws past it from behind lands, but not the player: it
-// looks puzzled, turns to the spot, walks over to look, and goes back to its day. The same throw
-// on the far side of a wall from a student leaves everyone as they were.
+// A thrown knife's landing is a noise. An NPC standing still out on the grounds sees where the
+// knife the player throws past it from behind lands, but not the player: it looks puzzled, turns
+// to the spot, walks over to look, and goes back to its day. The same throw on the far side of a
+// wall from an NPC leaves everyone as they were.
 #include <fmt/format.h>
 
 #include <cmath>
@@ -153,7 +153,7 @@ hv::Routine throwNear(hv::Scenario* s, bool beyondAWall, hv::Ref<Interactable>* 
   hv::Engine& e = s->engine();
   hv::RoutineHandle day = s->startRoutine(waitForSchoolDay(s));
   co_await day;
-  // The morning break: the students stand about, many of them out on the grounds.
+  // From the morning break on, until someone stands still out on the grounds.
   clock(e)->SetTimeManually(9, 26);
 
   s->expect(beyondAWall ? "an NPC standing still near a wall with open grounds beyond it"
@@ -255,8 +255,8 @@ hv::Routine playOutOfSight(hv::Scenario* s) {
 }  // namespace
 
 HV_REGISTER_SCENARIO(thrownItemHeard, "thrown-item-heard",
-                     "throw the knife in hand past a student from behind: it looks puzzled, walks over to the spot and goes back",
+                     "throw the knife in hand past an NPC from behind: it looks puzzled, walks over to the spot and goes back",
                      120, [](hv::Scenario& s) { return playHeard(&s); });
 HV_REGISTER_SCENARIO(thrownItemOutOfSight, "thrown-item-out-of-sight",
-                     "throw the knife in hand on the far side of a wall from a student: nobody reacts", 120,
+                     "throw the knife in hand on the far side of a wall from an NPC: nobody reacts", 120,
                      [](hv::Scenario& s) { return playOutOfSight(&s); });
