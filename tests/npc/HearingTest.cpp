@@ -6,12 +6,14 @@
 #include <vector>
 
 #include "core/GameServices.h"
+#include "npc/DistractingSound.h"
 #include "npc/DistractingSoundScript.h"
 #include "npc/Interactable.h"
 #include "npc/NPCScript.h"
 #include "npc/ParameterAnimator.h"
 #include "npc/StraightLineAgent.h"
 #include "platform/core/Log.h"
+#include "platform/data/Resources.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Layers.h"
@@ -390,6 +392,33 @@ TEST(SoundReaction, a_speech_line_is_cleared_after_three_seconds_unless_another_
   EXPECT_EQ(w.speech->text(), later);
   w.seconds(2.0);
   EXPECT_EQ(w.speech->text(), "");
+}
+
+// ---- the sound-effect objects ---------------------------------------------------------------
+
+TEST(DistractingSound, each_sound_template_carries_its_noise_and_goes_after_ten_seconds) {
+  struct Case {
+    const char* path;
+    Sound kind;
+    float radius;
+  };
+  for (const Case& c : {Case{DistractingSound::kBluntWeaponTemplate, Sound::StrangeSound, 10.0f},
+                        Case{DistractingSound::kGiggleTemplate, Sound::Giggle, 8.0f},
+                        Case{DistractingSound::kThrownItemTemplate, Sound::ThrownItem, 9.0f}}) {
+    SCOPED_TRACE(c.path);
+    hvtest::TestWorld w{"distracting-sound"};
+    hv::GameObject* g = w.engine.resources().instantiate(c.path, nullptr);
+    ASSERT_NE(g, nullptr);
+    auto* sound = g->getComponent<DistractingSound>();
+    ASSERT_NE(sound, nullptr);
+    EXPECT_EQ(sound->soundType, c.kind);
+    EXPECT_FLOAT_EQ(sound->soundRadius, c.radius);
+    hv::Ref<hv::GameObject> left = g->ref();
+    w.step(static_cast<int>(9.9 * 60));
+    EXPECT_TRUE(left.alive());
+    w.step(12);
+    EXPECT_FALSE(left.alive());
+  }
 }
 
 // ---- alarms from a neighbour -----------------------------------------------------------------
