@@ -215,7 +215,6 @@ class PlayerActions {
   virtual void doorAction(InteractableEntity& /*door*/) {}
   // The nurse sees the player pick up the syringe.
   virtual void nurseCheck() {}
-  virtual void stealingCheck(ItemInteractable&) {}
   // Body pulling: the hiding-spot search while pulling, and the pulled-body buttons.
   virtual void hidingSpotSearch() {}
   virtual void startPulling(InteractableEntity& /*corpse*/) {}
