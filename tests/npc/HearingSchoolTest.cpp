@@ -5,7 +5,9 @@
 #include "core/GameScript.h"
 #include "npc/DistractingSoundScript.h"
 #include "npc/Interactable.h"
+#include "npc/NpcAnimator.h"
 #include "npc/NpcNavigation.h"
+#include "platform/core/Log.h"
 #include "platform/core/Engine.h"
 #include "platform/data/Resources.h"
 #include "support/SchoolStart.h"
@@ -95,6 +97,34 @@ TEST(HearingInTheSchool, a_walk_to_a_noise_no_path_leads_to_ends_and_the_student
   ASSERT_TRUE(student.alive());
   EXPECT_FALSE(student->isDistracted);
   EXPECT_FALSE(student->isRunningToInvestigate);
+}
+
+TEST(HearingInTheSchool, a_rampage_beside_a_student_plays_its_shocked_recoil_and_leaves_it_spooked) {
+  hvtest::TestWorld w{"hearing-scare"};
+  GameScript* hub = hvtest::startFirstSchoolDay(w);
+  ASSERT_NE(hub, nullptr);
+  w.step(30);
+  auto* sounds = w.engine.findObjectOfType<DistractingSoundScript>();
+  Interactable* source = freeStudent(*hub);
+  ASSERT_NE(source, nullptr);
+  Interactable* neighbour = nullptr;
+  for (const auto& r : hub->listofnpcs)
+    if (Interactable* n = r.live(); n && n != source && !n->isATeacher && DistractingSoundScript::IsFree(*n)) neighbour = n;
+  ASSERT_NE(neighbour, nullptr);
+  ASSERT_NE(neighbour->anim, nullptr);
+  // Fixture: the neighbour stands beside the rampaging one.
+  neighbour->transform().setPosition(source->transform().position() + Vec3{1.5f, 0, 0});
+  w.step();
+  hvtest::LogCounter errors(hv::LogLevel::Error);
+  sounds->ScareNPCSAround(*source);
+  // Past the cross-fade.
+  w.step(30);
+  EXPECT_TRUE(neighbour->isShocked);
+  EXPECT_EQ(neighbour->anim->currentState(), Interactable::kShockState);
+  w.step(2 * 60);
+  EXPECT_TRUE(neighbour->isSpooked);
+  EXPECT_FALSE(neighbour->isShocked);
+  EXPECT_EQ(errors.count, 0) << errors.last;
 }
 
 }  // namespace
