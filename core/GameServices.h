@@ -253,6 +253,13 @@ class Doors {
   virtual void removeFromDoorColliders(const hv::Vec3& /*pos*/, hv::GameObject* /*interactable*/) {}
 };
 
+// The reactions an NPC's sight starts: at once (a crime, a body, blood), or through its
+// detection arrow once it fills (an armed, bloody, strange or trespassing player).
+enum class SightReaction {
+  OnCrimeWitness, OnPlayerArmedNearACorpse, OnCorpseNotice, OnBloodSeen, OnPlayerSeenBloodyAndArmed,
+  OnPlayerArmed, OnPlayerSeenBloody, OnPlayerBehavingStrange, OnTrespassingWitness
+};
+
 // How NPCs react to what they see the player do.
 class Witnesses {
  public:
@@ -266,6 +273,11 @@ class Witnesses {
   virtual void react(Interactable& /*npc*/) {}
   // The NPC saw or suffered a crime (gasoline poured on it) and reacts as a witness.
   virtual void onCrimeWitness(Interactable&) {}
+  // What the NPC's sight starts, as the NPC's own routine; `finding` is the body or pool seen,
+  // else null. A crime seen is the same reaction as a crime suffered.
+  virtual void react(Interactable& npc, SightReaction r, hv::GameObject* /*finding*/) {
+    if (r == SightReaction::OnCrimeWitness) onCrimeWitness(npc);
+  }
 };
 
 // The police: their arrival countdown and their investigation of the school.

@@ -21,6 +21,8 @@ hvtest::GameRunOptions withTimeout(double seconds) {
 // Fields each scenario's status line must carry (besides errors=0 and a zero exit).
 const std::map<std::string, std::vector<std::string>> kExpected = {
     {"bleeding-pool", {"blood_pools=1", "pools_laid=1", "can_report=1", "police_called=1"}},
+    {"detection-arrow", {"in_hand=Knife", "arrow=hidden", "reactions=1"}},
+    {"detection-arrow-shown", {"in_hand=Knife", "arrow=shown"}},
     {"ending-arrested", {"ending=tip:Arrested", "task=1", "revive=1", "gameover_screen=0"}},
     {"ending-game-over", {"ending=gameover", "frozen=1", "tips=0", "menu_button=1"}},
     {"ending-told", {"ending=tip:OnTold", "task=1", "revive=1", "gameover_screen=0"}},
