@@ -2,6 +2,7 @@
 
 #include "npc/Interactable.h"
 #include "npc/LineOfSight.h"
+#include "npc/NPCColliderScript.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Layers.h"
@@ -12,9 +13,13 @@ hv::Vec3 EyesSight::EyesOf(Interactable& npc) {
   return npc.transform().position() + hv::Vec3{0, kEyesHeight, 0};
 }
 
-bool EyesSight::seesPoint(Interactable& npc, const hv::Vec3& point) { return LineOfSight::Clear(engine_, EyesOf(npc), point); }
+bool EyesSight::seesPoint(Interactable& npc, const hv::Vec3& point) {
+  if (NPCColliderScript* sight = npc.sightCollider.live()) return sight->CheckIfTargetVectorVisible(point);
+  return LineOfSight::Clear(engine_, EyesOf(npc), point);
+}
 
 bool EyesSight::seesPlayer(Interactable& npc) {
+  if (NPCColliderScript* sight = npc.sightCollider.live()) return sight->CheckIfPlayerIsInSight();
   hv::PhysicsWorld* world = hv::PhysicsWorld::of(engine_);
   if (!world) return false;
   const hv::Transform& t = npc.transform();

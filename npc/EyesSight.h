@@ -1,6 +1,7 @@
 #pragma once
-// The NPCs' answers to the other senses, read from the eyes object of each NPC (1.5 m up when it
-// has none) and the volume it sees through: a sphere of 7.65 m whose centre lies 7.5 m ahead.
+// The NPCs' answers to the other senses: the NPC's sight component answers once it has built
+// its vision volume; before that (its first frame) the same tests are made from the eyes object
+// (1.5 m up when it has none) and the volume's sphere of 7.65 m whose centre lies 7.5 m ahead.
 #include "core/GameServices.h"
 
 class EyesSight : public NpcSight {
