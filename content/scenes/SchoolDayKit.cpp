@@ -87,7 +87,6 @@ void addDesks(hv::Engine& e, GameScript& hub) {
     }
     auto* script = desk->addComponent<DeskScript>();
     script->SetNPC(def);
-    script->MakeReachable();
     // The classrooms' windows run along their outer walls, on the right of the first column.
     script->windowSideToRight = desk->name().size() > 2 && desk->name().compare(desk->name().size() - 2, 2, "_0") == 0;
     ++used;
