@@ -147,6 +147,8 @@ class SchoolHud {
   // The sanity read-outs (text, background, music pitch, colour saturation).
   virtual void sanityChanged(int /*sanity*/) {}
   virtual void takeScreenshot() {}
+  // The screen's speed lines flash, red for the senpai and the worst sights.
+  virtual void speedLines(bool /*red*/) {}
 };
 
 // Whoever follows the player's model: the phone, the animation events, the love-sick
@@ -235,6 +237,8 @@ class Witnesses {
  public:
   virtual ~Witnesses() = default;
   virtual void onStealingWitness(Interactable&) {}
+  // The senpai has seen the player's crime.
+  virtual void onSenpaiDetection() {}
 };
 
 // The police: their arrival countdown and their investigation of the school.

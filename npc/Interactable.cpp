@@ -244,7 +244,10 @@ void Interactable::GoBackToUsualRoutine() {
   isRunningToInvestigate = false;
 }
 
-void Interactable::ReactionEnd() { isRunningToInvestigate = false; }
+void Interactable::ReactionEnd() {
+  isRunningToInvestigate = false;
+  DestroyQuestionMark();
+}
 
 bool Interactable::IsNPCInterruptedAnyWayPossible() const {
   return isSpooked || isDistracted || isInvolvedInSecondaryAction || isFollowingPlayer || isRunningToATarget || isTalkingWithPlayer;

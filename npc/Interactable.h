@@ -144,6 +144,7 @@ class Interactable : public InteractableEntity {
   bool usingCigar = false;
 
   int reputationToSubtract = 0;
+  hv::Ref<hv::GameObject> questionMarkEffect;
 
   // ---- speech keys, one picked at random per reaction ---------------------------------------
   std::vector<std::string> responsibleSeeingAKnifeReactions{"ResponsibleSeeingAKnife2", "ResponsibleSeeingAKnife"};
@@ -220,6 +221,17 @@ class Interactable : public InteractableEntity {
 
   bool scheduleRunnerStarted() const { return scheduleRunnerStarted_; }
 
+  // ---- speech, question mark, reputation (InteractableSpeech.cpp) ---------------------------
+  static inline const char* kShockState = "Corpse, OnBeingAttackedFromFront";
+  void LowerPlayerReputation(int amount);
+  void PlayConfusedAnimation();
+  void ResetNPCAnimations();
+  // The question mark over a puzzled NPC, the speech line over its head and the senpai's hook.
+  void ShowQuestionMarkEffect();
+  void DestroyQuestionMark();
+  void SetSecondaryText(const std::vector<std::string>& keys, double seconds);
+  void IfIsSenpaiThenReact();
+
   // ---- schedule runner (InteractableSchedule.cpp) -------------------------------------------
   // Arrival distances of the activities.
   static constexpr float kPlaceArrival = 1.0f;
@@ -290,4 +302,5 @@ class Interactable : public InteractableEntity {
   hv::Ref<hv::Component> animOwner_;
   hv::Ref<hv::Component> agentOwner_;
   bool scheduleRunnerStarted_ = false;
+  hv::Routine HideTextAfter(double seconds, std::string shown);
 };
