@@ -68,6 +68,8 @@ class Achievements {
  public:
   virtual ~Achievements() = default;
   virtual void onGettingArrested() {}
+  // Unlocks one achievement by its id; an id already unlocked or pending changes nothing.
+  virtual void addAchievement(int /*achievementID*/) {}
 };
 
 // The main menu and the opening.
@@ -232,11 +234,24 @@ class Doors {
   virtual void removeFromDoorColliders(const hv::Vec3& /*pos*/, hv::GameObject* /*interactable*/) {}
 };
 
-// How NPCs react to what they see the player do.
+// How NPCs react to what they see the player do. Each call starts the reaction as the NPC's
+// own routine (the school's set does; this base does nothing).
 class Witnesses {
  public:
   virtual ~Witnesses() = default;
+  virtual void onCrimeWitness(Interactable&) {}
+  virtual void onPlayerArmedNearACorpse(Interactable&) {}
+  virtual void onPlayerSeenBloodyAndArmed(Interactable&) {}
+  virtual void onPlayerArmed(Interactable&) {}
+  virtual void onPlayerSeenBloody(Interactable&) {}
+  virtual void onPlayerBehavingStrange(Interactable&) {}
   virtual void onStealingWitness(Interactable&) {}
+  // `hit` is the body or the blood pool seen.
+  virtual void onCorpseNotice(Interactable&, hv::Transform& /*hit*/) {}
+  virtual void onBloodSeen(Interactable&, hv::Transform& /*hit*/) {}
+  virtual void onTrespassingWitness(Interactable&) {}
+  // A victim that overpowered the player's attack holds the player down.
+  virtual void apprehendPlayer(Interactable&) {}
   // The senpai has seen the player's crime.
   virtual void onSenpaiDetection() {}
 };
@@ -270,7 +285,7 @@ class GameServices {
   std::shared_ptr<ActionButtons> buttons = std::make_shared<ActionButtons>();
   std::shared_ptr<Doors> doors = std::make_shared<Doors>();
   std::shared_ptr<DayEvents> day = std::make_shared<DayEvents>();
-  std::shared_ptr<Witnesses> witnesses = std::make_shared<Witnesses>();
+  std::shared_ptr<Witnesses> witnesses;
   std::shared_ptr<Police> police = std::make_shared<Police>();
 
   void hint(HintText h) { hints->show(h); }
