@@ -252,8 +252,23 @@ class Witnesses {
   virtual void onTrespassingWitness(Interactable&) {}
   // A victim that overpowered the player's attack holds the player down.
   virtual void apprehendPlayer(Interactable&) {}
+  // A Responsible NPC goes after a rampaging one.
+  virtual void followNPCToKnockOut(Interactable& /*npc*/, Interactable& /*target*/) {}
+  // The personality step with nothing found (after a neighbour's alarm).
+  virtual void react(Interactable& /*npc*/) {}
   // The senpai has seen the player's crime.
   virtual void onSenpaiDetection() {}
+};
+
+// The conversations' part in an escort after the player reported a crime.
+class Conversation {
+ public:
+  virtual ~Conversation() = default;
+  // The circle under an NPC that follows the player.
+  virtual void addCircleOnNpcFollow(Interactable&) {}
+  // The escort ran out: the NPC has to go.
+  virtual void npcHasToGo(bool) {}
+  virtual void reportedACrimeSuccessfully() {}
 };
 
 // The police: their arrival countdown and their investigation of the school.
@@ -287,6 +302,7 @@ class GameServices {
   std::shared_ptr<DayEvents> day = std::make_shared<DayEvents>();
   std::shared_ptr<Witnesses> witnesses;
   std::shared_ptr<Police> police = std::make_shared<Police>();
+  std::shared_ptr<Conversation> conversation = std::make_shared<Conversation>();
 
   void hint(HintText h) { hints->show(h); }
 };

@@ -287,6 +287,25 @@ class Interactable : public InteractableEntity {
   hv::Routine InspectSuspiciousObject(hv::Ref<hv::GameObject> object, hv::Vec3 lastKnown, bool inspectingBody);
   // A teacher of the list still in the world and alive, at random; none when there is none.
   Interactable* PickTeacher();
+  hv::Routine FollowNPCToKnockOut(hv::Ref<Interactable> npcToKnockOut);
+  // The escort after the player reported a crime in conversation.
+  hv::Routine FollowPlayerToInvestigate(float timeToFollow);
+  void StopFollowingPlayer();
+  hv::Routine OnTrespassingWitness();
+  hv::Routine StalkTrespassingTargetProcess();
+
+  static constexpr int kTrespassReputation = 10;
+  static constexpr int kTrespassWarningReputation = 20;
+  static constexpr int kEscortTimedOutReputation = 30;
+  static constexpr int kEscortFoundReputation = 10;
+  static constexpr int kStalkCount = 20;
+  static constexpr int kStalkFirstWarning = 14;
+  static constexpr int kStalkSecondWarning = 6;
+  static constexpr float kStalkSeeDistance = 1.5f;
+  static constexpr float kStalkRayRaise = 1.0f;
+  static constexpr double kStalkStepSeconds = 1.0;
+  static constexpr double kTrespassBlindSeconds = 10.0;
+  static constexpr double kTrespassSpeechSeconds = 2.0;
 
   // ---- schedule runner (InteractableSchedule.cpp) -------------------------------------------
   // Arrival distances of the activities.
@@ -364,6 +383,7 @@ class Interactable : public InteractableEntity {
   void ClearSpeech(const std::string& shown);
   void StandUpAndResume();
   void StartArrestChase(int reputation, const std::vector<std::string>& speech);
+  void StartTrespassApprehension();
   hv::Routine CrimeShock(int reputation, std::vector<std::string> speech);
   hv::Routine MildShock(int reputation, std::vector<std::string> speech, bool stealing);
   hv::Routine FindingShock(hv::Ref<hv::GameObject> hit, hv::Vec3 where, bool blood);

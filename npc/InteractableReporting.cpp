@@ -8,7 +8,10 @@
 #include "npc/NpcNavigation.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/physics/Layers.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "player/InteractionScript.h"
+#include "ui/ReputationBarScript.h"
 
 namespace {
 GameScript* hubOf(Interactable& n) { return n.GameCore.live() ? n.GameCore.live() : GameScript::Singleton(n.engine()); }
@@ -241,4 +244,184 @@ hv::Routine Interactable::InspectSuspiciousObject(hv::Ref<hv::GameObject> object
   co_await hv::WaitSeconds(kInspectSeconds);
   if (GameScript* hub = hubOf(*this)) hub->CallPolice();
   if (anim) anim->crossFade(guardBodyAnimState, kCrossFadeTime);
+}
+
+hv::Routine Interactable::FollowNPCToKnockOut(hv::Ref<Interactable> npcToKnockOut) {
+  if (Interactable* target = npcToKnockOut.live()) followTarget = target->gameObject().ref();
+  auto over = [this, npcToKnockOut] {
+    Interactable* target = npcToKnockOut.live();
+    if (!target || target->isBeingKilled || target->isDead) return true;
+    const hv::Vec3 at = target->transform().position();
+    // Followed even outside a schedule entry, which is when the frame's own follow steers.
+    if (thisAI && hv::Vec3::distance(thisAI->destination(), at) > 0.5f) thisAI->setDestination(at);
+    return within(*this, at, kKnockOutDistance);
+  };
+  co_await hv::WaitUntil(over);
+  followTarget.reset();
+  if (Interactable* target = npcToKnockOut.live(); target && !target->isBeingKilled && !target->isDead) {
+    if (anim) anim->setTrigger("AttackTrigger");
+    target->Apprehended();
+  }
+  isDistracted = false;
+  disableVision = false;
+}
+
+void Interactable::StopFollowingPlayer() {
+  isFollowingPlayer = false;
+  isRunningToATarget = false;
+  AIStop(false);
+}
+
+hv::Routine Interactable::FollowPlayerToInvestigate(float timeToFollow) {
+  GameServices& g = GameServices::of(engine());
+  isFollowingPlayer = true;
+  g.conversation->addCircleOnNpcFollow(*this);
+  double timer = timeToFollow;
+  for (;;) {
+    co_await hv::NextFrame{};
+    if (!isFollowingPlayer) co_return;
+    timer -= engine().time().deltaTime;
+    if (timer <= 0 && !isDead && !isBeingKilled) {
+      isFollowingPlayer = false;
+      g.conversation->npcHasToGo(true);
+      if (ReputationBarScript* bar = ReputationBarScript::Singleton(engine())) bar->LowerReputation(kEscortTimedOutReputation);
+      co_return;
+    }
+    if (hasSeenACorpse) {
+      StopFollowingPlayer();
+      if (ReputationBarScript* bar = ReputationBarScript::Singleton(engine())) bar->RaiseReputation(kEscortFoundReputation);
+      g.conversation->reportedACrimeSuccessfully();
+      co_return;
+    }
+    if (isDead || isBeingKilled) {
+      isFollowingPlayer = false;
+      co_return;
+    }
+  }
+}
+
+void Interactable::StartTrespassApprehension() {
+  ResetNPCAnimations();
+  turnToTarget.reset();
+  isDistracted = true;
+  disableVision = true;
+  isSuspiciousOfPlayer = true;
+  GameServices::of(engine()).hud->speedLines(true);
+  isFollowingPlayer = true;
+  startRoutine(FollowPlayerToKnockOut(KnockOutMotive::TrespassApprehend));
+}
+
+hv::Routine Interactable::OnTrespassingWitness() {
+  if (!CanStartReaction()) co_return;
+  GameServices& g = GameServices::of(engine());
+  StandUpAndResume();
+  const int id = npc ? npc->npcID : -1;
+  if (id == FixedNPCId::StaffNotTeacher) {
+    StartTrespassApprehension();
+    co_return;
+  }
+  LowerPlayerReputation(kTrespassReputation);
+  if (id == FixedNPCId::ReportsTrespassAtOnce) {
+    isSuspiciousOfPlayer = true;
+    isSpooked = true;
+    isStalking = false;
+    turnToTarget.reset();
+    SetSecondaryText({"Trespassing1"}, kTrespassSpeechSeconds);
+    g.hud->speedLines(false);
+    startRoutine(RunToTeacher(RunToTeacherMotive::InformPlayerTrespass));
+    co_return;
+  }
+  ShowQuestionMarkEffect();
+  isDistracted = true;
+  isShocked = true;
+  isSuspiciousOfPlayer = true;
+  if (hv::GameObject* p = PlayerObject()) turnToTarget = p->ref();
+  g.hud->speedLines(false);
+  SetSecondaryText({"HeardALaugh1"}, kTrespassSpeechSeconds);
+  ResetNPCAnimations();
+  hv::RoutineHandle shadowing = startRoutine(StalkTrespassingTargetProcess());
+  auto over = [this] {
+    InteractionScript* hands = PlayerHands();
+    return !hands || !hands->isTrespassing || hands->IsSuspicious() || finalReactOnTrespasser;
+  };
+  co_await hv::WaitUntil(over);
+  // The shadowing ends with the wait: a report or an arrest must not be steered back to the
+  // player, nor warn and cost reputation meanwhile.
+  stopRoutine(shadowing);
+  isStalking = false;
+  doesSeeTarget = false;
+
+  InteractionScript* hands = PlayerHands();
+  const bool suspicious = hands && hands->IsSuspicious();
+  if (!(hands && hands->isTrespassing) && !suspicious && !finalReactOnTrespasser) {
+    GoBackToUsualRoutine();
+    DestroyQuestionMark();
+    co_return;
+  }
+  finalReactOnTrespasser = false;
+  SetRelationship(static_cast<int>(Relationship::Neutral));
+  IfIsSenpaiThenReact();
+  switch (npc ? npc->personality : NPCScript::Personality::Brave) {
+    case NPCScript::Personality::Responsible:
+      StandUpAndResume();
+      StartTrespassApprehension();
+      break;
+    case NPCScript::Personality::Snitch: startRoutine(RunToTeacher(RunToTeacherMotive::InformPlayerTrespass)); break;
+    default:
+      AIStop(false);
+      turnToTarget.reset();
+      isDistracted = false;
+      isShocked = false;
+      disableVision = true;
+      co_await hv::WaitSeconds(kTrespassBlindSeconds);
+      disableVision = false;
+      break;
+  }
+}
+
+hv::Routine Interactable::StalkTrespassingTargetProcess() {
+  GameServices& g = GameServices::of(engine());
+  isStalking = true;
+  int count = kStalkCount;
+  for (;;) {
+    hv::GameObject* p = PlayerObject();
+    if (p) {
+      const hv::Vec3 from = transform().position() + hv::Vec3{0, kStalkRayRaise, 0};
+      const hv::Vec3 to = p->transform().position();
+      const float distance = (to - from).length();
+      bool blocked = false;
+      if (hv::PhysicsWorld* world = hv::PhysicsWorld::of(engine()); world && distance > 1e-5f)
+        blocked = world->raycast(from, (to - from).normalized(), nullptr, distance, hv::LayerMask::ofLayer(hv::Layers::kStructure),
+                                 hv::QueryTriggerInteraction::Collide);
+      ForgetDestroyedParts();
+      if (!blocked && distance <= kStalkSeeDistance) {
+        if (thisAI) thisAI->resetPath();
+        doesSeeTarget = true;
+        turnToTarget = p->ref();
+      } else {
+        doesSeeTarget = false;
+        if (thisAI) thisAI->setDestination(to);
+        turnToTarget.reset();
+      }
+    }
+    co_await hv::WaitSeconds(kStalkStepSeconds);
+    count--;
+    InteractionScript* hands = PlayerHands();
+    if (!hands || !hands->isTrespassing) {
+      isStalking = false;
+      co_return;
+    }
+    if (count == kStalkFirstWarning || count == kStalkSecondWarning) {
+      g.hud->speedLines(false);
+      SetSecondaryText({count == kStalkFirstWarning ? "Trespassing1" : "Trespassing2"}, kTrespassSpeechSeconds);
+      LowerPlayerReputation(kTrespassWarningReputation);
+    }
+    if (count <= 0) {
+      g.hud->speedLines(isSenpai);
+      isStalking = false;
+      finalReactOnTrespasser = true;
+      co_return;
+    }
+    if (!isStalking) co_return;
+  }
 }

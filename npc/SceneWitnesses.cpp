@@ -12,3 +12,8 @@ void SceneWitnesses::onStealingWitness(Interactable& npc) { npc.startRoutine(npc
 void SceneWitnesses::onCorpseNotice(Interactable& npc, hv::Transform& hit) { npc.startRoutine(npc.OnCorpseNotice(hit)); }
 void SceneWitnesses::onBloodSeen(Interactable& npc, hv::Transform& hit) { npc.startRoutine(npc.OnBloodSeen(hit)); }
 void SceneWitnesses::apprehendPlayer(Interactable& npc) { npc.ApprehendPlayer(); }
+void SceneWitnesses::onTrespassingWitness(Interactable& npc) { npc.startRoutine(npc.OnTrespassingWitness()); }
+void SceneWitnesses::followNPCToKnockOut(Interactable& npc, Interactable& target) {
+  npc.startRoutine(npc.FollowNPCToKnockOut(target.self<Interactable>()));
+}
+void SceneWitnesses::react(Interactable& npc) { npc.React(std::nullopt); }

@@ -13,5 +13,8 @@ class SceneWitnesses : public Witnesses {
   void onStealingWitness(Interactable& npc) override;
   void onCorpseNotice(Interactable& npc, hv::Transform& hit) override;
   void onBloodSeen(Interactable& npc, hv::Transform& hit) override;
+  void onTrespassingWitness(Interactable& npc) override;
   void apprehendPlayer(Interactable& npc) override;
+  void followNPCToKnockOut(Interactable& npc, Interactable& target) override;
+  void react(Interactable& npc) override;
 };

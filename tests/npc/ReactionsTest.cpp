@@ -18,6 +18,7 @@
 #include "platform/data/Localization.h"
 #include "platform/ui/Text.h"
 #include "player/InteractionScript.h"
+#include "support/RecordingServices.h"
 #include "support/SchoolStart.h"
 #include "support/TestWorld.h"
 #include "ui/TipScript.h"
@@ -314,6 +315,141 @@ TEST(Reporting, a_chase_stops_without_an_arrest_when_the_player_sits_in_class) {
   EXPECT_FALSE(n->isFollowingPlayer);
   EXPECT_FALSE(t.hands->isKnocked);
   EXPECT_TRUE(n->disableVision) << "the chaser stays blind for the day";
+}
+
+enum class Trespass { LeavesAt3, StaysTheFull20, DrawsAWeaponAt3 };
+
+struct TrespassCase {
+  Trespass what;
+  P personality;
+  int npcId;
+  int reputationAt4, reputationAt7, reputationAt15, reputationAt30;
+  bool chases, reports, blindAt25;
+};
+
+TEST(Reporting, a_trespasser_is_shadowed_warned_and_then_reported_apprehended_or_ignored) {
+  const std::vector<TrespassCase> cases = {
+      // Leaving within 6 s costs only the first 10, and the NPC goes back to its day.
+      {Trespass::LeavesAt3, P::Brave, 21, 10, 10, 10, 10, false, false, false},
+      // A full shadowing: 10, then 20 at 6 s and 20 at 14 s, then 10 s without sight.
+      {Trespass::StaysTheFull20, P::Brave, 21, 10, 30, 50, 50, false, false, true},
+      {Trespass::StaysTheFull20, P::Responsible, 21, 10, 30, 50, 50, true, false, false},
+      {Trespass::StaysTheFull20, P::Snitch, 21, 10, 30, 50, 50, false, true, false},
+      // A weapon drawn ends the wait at once.
+      {Trespass::DrawsAWeaponAt3, P::Responsible, 21, 10, 10, 10, 10, true, false, false},
+      {Trespass::DrawsAWeaponAt3, P::Brave, 21, 10, 10, 10, 10, false, false, false},
+      // Id 50 apprehends at once and free of charge; id 39 runs to report at once.
+      {Trespass::StaysTheFull20, P::Brave, FixedNPCId::StaffNotTeacher, 0, 0, 0, 0, true, false, false},
+      {Trespass::StaysTheFull20, P::Brave, FixedNPCId::ReportsTrespassAtOnce, 10, 10, 10, 10, false, true, false},
+  };
+  for (const TrespassCase& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "case " << static_cast<int>(c.what) << " personality " << static_cast<int>(c.personality)
+                                      << " id " << c.npcId);
+    ReactionWorld t;
+    // Far off, so a chase stays a chase for the whole timeline.
+    Interactable* n = t.npc(c.personality, {0, 0, 200});
+    std::const_pointer_cast<NPCScript>(n->npc)->npcID = c.npcId;
+    Interactable* teacher = t.npc(P::Brave, {0, 0, -300}, "Mirel Daunt", true);
+    n->teachers = {hv::refOf(teacher)};
+    t.hands->isTrespassing = true;
+    t.w.step();
+    n->startRoutine(n->OnTrespassingWitness());
+    t.seconds(3);
+    if (c.what == Trespass::LeavesAt3) t.hands->isTrespassing = false;
+    if (c.what == Trespass::DrawsAWeaponAt3) t.hands->isHoldingAVisiblyHarmfulWeapon = true;
+    t.seconds(1);
+    EXPECT_EQ(n->reputationToSubtract, c.reputationAt4);
+    if (c.what != Trespass::StaysTheFull20 || c.npcId != 21) EXPECT_FALSE(n->isStalking);
+    t.seconds(3);
+    EXPECT_EQ(n->reputationToSubtract, c.reputationAt7);
+    t.seconds(8);
+    EXPECT_EQ(n->reputationToSubtract, c.reputationAt15);
+    t.seconds(10);
+    EXPECT_EQ(n->disableVision, c.blindAt25 || c.chases);
+    t.seconds(5);
+    EXPECT_EQ(n->reputationToSubtract, c.reputationAt30);
+    EXPECT_FALSE(n->isStalking) << "no shadowing is left on";
+    EXPECT_FALSE(n->finalReactOnTrespasser);
+    EXPECT_EQ(n->isFollowingPlayer, c.chases);
+    EXPECT_EQ(n->targetTeacher.get() == &teacher->gameObject() || n->isRunningToTeacherToReportCrime, c.reports);
+    if (!c.blindAt25 && !c.chases) EXPECT_FALSE(n->disableVision);
+    if (c.what == Trespass::LeavesAt3) {
+      EXPECT_FALSE(n->isDistracted);
+      EXPECT_FALSE(n->isShocked);
+      EXPECT_FALSE(n->questionMarkEffect.alive());
+    }
+  }
+}
+
+TEST(Reporting, a_responsible_npc_inspects_blood_mopped_up_meanwhile_where_it_was_and_calls_the_police_once) {
+  ReactionWorld t;
+  auto police = hvtest::record<hvtest::RecordingPolice>(GameServices::of(t.w.engine).police);
+  hvtest::record<hvtest::RecordingHints>(GameServices::of(t.w.engine).hints);
+  auto* hub = t.w.make("GameCore")->addComponent<GameScript>();
+  Interactable* n = t.npc(P::Responsible, {0, 0, 20});
+  n->GameCore = hv::refOf(hub);
+  hv::GameObject* pool = t.w.make("BloodPool");
+  pool->transform().setPosition({4, 0, 20});
+  t.w.step();
+  n->startRoutine(n->OnBloodSeen(pool->transform()));
+  t.seconds(0.5);
+  t.w.engine.destroy(pool);
+  t.seconds(1);
+  EXPECT_TRUE(n->isRunningToInvestigate);
+  EXPECT_EQ(n->thisAI->destination(), (hv::Vec3{4, 0, 20}));
+  t.seconds(4);
+  EXPECT_LT(hv::Vec3::distance(n->transform().position(), {4, 0, 20}), 1.3f);
+  EXPECT_EQ(dynamic_cast<ParameterAnimator*>(n->anim)->currentState(), n->inspectSuspiciousThingAnimState);
+  EXPECT_TRUE(police->timers.empty());
+  t.seconds(9.3);
+  EXPECT_EQ(police->timers, std::vector<int>{180});
+  EXPECT_EQ(dynamic_cast<ParameterAnimator*>(n->anim)->currentState(), n->guardBodyAnimState);
+  EXPECT_TRUE(n->isDistracted) << "it stays by the spot";
+  hub->CallPolice();
+  EXPECT_EQ(police->timers.size(), 1u);
+}
+
+TEST(Reporting, a_responsible_npc_catches_a_rampaging_npc_within_2_metres) {
+  ReactionWorld t;
+  Interactable* n = t.npc(P::Responsible, {0, 0, 20});
+  Interactable* rampager = t.npc(P::Brave, {0, 0, 26}, "Oska Venn");
+  hv::Ref<Interactable> target = rampager->self<Interactable>();
+  t.w.step();
+  n->isDistracted = true;
+  n->disableVision = true;
+  n->startRoutine(n->FollowNPCToKnockOut(target));
+  t.seconds(3);
+  EXPECT_FALSE(n->isDistracted);
+  EXPECT_FALSE(n->disableVision);
+  EXPECT_EQ(dynamic_cast<ParameterAnimator*>(n->anim)->triggers, std::vector<std::string>{"AttackTrigger"});
+}
+
+TEST(Reporting, an_escort_that_never_finds_a_body_runs_out_and_one_that_does_ends_at_once) {
+  struct Talks : Conversation {
+    int circles = 0, hasToGo = 0, reported = 0;
+    void addCircleOnNpcFollow(Interactable&) override { circles++; }
+    void npcHasToGo(bool) override { hasToGo++; }
+    void reportedACrimeSuccessfully() override { reported++; }
+  };
+  for (bool finds : {false, true}) {
+    SCOPED_TRACE(finds);
+    ReactionWorld t;
+    auto talks = std::make_shared<Talks>();
+    GameServices::of(t.w.engine).conversation = talks;
+    Interactable* n = t.npc(P::Brave, {0, 0, 20});
+    t.w.step();
+    n->startRoutine(n->FollowPlayerToInvestigate(5.0f));
+    EXPECT_EQ(talks->circles, 1);
+    EXPECT_TRUE(n->isFollowingPlayer);
+    t.seconds(2);
+    if (finds) n->hasSeenACorpse = true;
+    t.seconds(0.1);
+    EXPECT_EQ(n->isFollowingPlayer, !finds);
+    EXPECT_EQ(talks->reported, finds ? 1 : 0);
+    t.seconds(3.1);
+    EXPECT_FALSE(n->isFollowingPlayer);
+    EXPECT_EQ(talks->hasToGo, finds ? 0 : 1);
+  }
 }
 
 // ---- in the real school ------------------------------------------------------------------
