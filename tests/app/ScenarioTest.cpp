@@ -30,6 +30,7 @@ const std::map<std::string, std::vector<std::string>> kExpected = {
     {"pick-up-and-throw", {"picked=Knife@1", "slots=-,-,-,-", "thrown=1", "noise=1"}},
     {"thrown-tool-evidence", {"evidence_after_throw=1", "evidence_after_pick_up=0", "slots=Knife,-,-,-"}},
     {"tip-restart", {"clock=0800", "day=1", "tips=1"}},
+    {"witness-shock", {"shocked=1", "speech=1", "reputation_cost=20"}},
 };
 
 std::vector<std::string> listedScenarios() {
