@@ -13,6 +13,7 @@
 #include "core/DistantAnimatorSwitcher.h"
 #include "core/GetHandScript.h"
 #include "core/StudentMapIconScript.h"
+#include "crime/CorpsePropertiesScript.h"
 #include "npc/Interactable.h"
 #include "npc/ListOfNPCs.h"
 #include "npc/PlaceToSit.h"
@@ -249,6 +250,7 @@ Interactable* GameScript::BuildNPC(const std::shared_ptr<const NPCScript>& def, 
   if (ragdoll) {
     ragdoll->transform().setPosition(hv::Vec3::zero());
     npc->ragdollModel = ragdoll->ref();
+    npc->corpsePropertiesScript = hv::refOf(ragdoll->addComponent<CorpsePropertiesScript>());
   } else if (warn) {
     hv::Log::warning("{} doesn't have a ragdoll.", def->npcName);
   }
@@ -258,6 +260,10 @@ Interactable* GameScript::BuildNPC(const std::shared_ptr<const NPCScript>& def, 
   }
 
   npc->soundSource = voice->self<hv::AudioSource>();
+  npc->gaspMale = maleGasp;
+  npc->gaspFemale = gaspFemale;
+  npc->screamMale = screamMale;
+  npc->screamFemale = screamFemale;
   npc->npc = def;
   npc->GameCore = self<GameScript>();
   npc->stringTable = "NPCSpeech";
@@ -336,6 +342,9 @@ void GameScript::SetBurnedMaterial(hv::GameObject* characterObject) {
     if (!r->skinned) continue;
     for (auto& m : r->sharedMaterials) m = blackMat;
   }
+  if (!blackRenderMat) blackRenderMat = hv::Material::create("Lit", hv::Color{0, 0, 0, 1}, "Burned");
+  for (hv::SkinnedMeshRenderer* r : characterObject->getComponentsInChildren<hv::SkinnedMeshRenderer>(true))
+    r->setSharedMaterials(std::vector<std::shared_ptr<hv::Material>>(std::max<std::size_t>(1, r->sharedMaterials().size()), blackRenderMat));
 }
 
 void GameScript::AddAnimatorSwitcher(hv::GameObject* characterObject, hv::Animator* characterAnimator, float radiusToSet) {

@@ -42,6 +42,8 @@ class Animator;
 class SpringBoneHair;
 class Image;
 class AudioMixerGroup;
+class AudioClip;
+class Material;
 class GameObject;
 class Transform;
 }  // namespace hv
@@ -166,8 +168,12 @@ class GameScript : public hv::Component {
   std::string xSprite = "UI/Cross";
   std::string animatorSwitcherSphere = "Props/AnimatorSwitcherSphere";
   hv::Vec3 defaultScale{1, 1, 1};
-  // The burned look; a plain black material when the scene sets none.
+  // The burned look; a plain black material when the scene sets none. The first is what the
+  // game's materials record, the second what the window draws.
   std::shared_ptr<Material> blackMat;
+  std::shared_ptr<hv::Material> blackRenderMat;
+  // The NPCs' reaction sounds, handed to every NPC as it is built.
+  std::shared_ptr<hv::AudioClip> maleGasp, gaspFemale, screamMale, screamFemale;
   hv::Ref<hv::GameObject> cam;
   hv::Ref<hv::GameObject> detectionArrowParent;
   std::string detectionArrowGO = "UI/DetectionArrow";

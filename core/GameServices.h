@@ -180,6 +180,9 @@ class Noise {
  public:
   virtual ~Noise() = default;
   virtual void make(const std::string& /*type*/, float /*radius*/, const hv::Vec3& /*at*/) {}
+  // The NPCs within 6 m of `source` with a clear line to it hear that something is wrong there
+  // (an NPC set on fire).
+  virtual void alertNPCsAroundOfCrime(Interactable& /*source*/) {}
 };
 
 // What the player's hands start in other subsystems: conversations, attacks, the doors, the
@@ -198,7 +201,6 @@ class PlayerActions {
   virtual void doorAction(InteractableEntity& /*door*/) {}
   // The nurse sees the player pick up the syringe.
   virtual void nurseCheck() {}
-  virtual void stealingCheck(ItemInteractable&) {}
   // Body pulling: the hiding-spot search while pulling, and the pulled-body buttons.
   virtual void hidingSpotSearch() {}
   virtual void startPulling(InteractableEntity& /*corpse*/) {}
@@ -231,6 +233,9 @@ class DayEvents {
 class Doors {
  public:
   virtual ~Doors() = default;
+  // Every door whose trigger lies within 1 m of `pos` (the doors' layer, triggers included)
+  // drops every entry of the capsule collider of `interactable`: an owner of an owner-only door
+  // is listed twice, and a body must hold no door open.
   virtual void removeFromDoorColliders(const hv::Vec3& /*pos*/, hv::GameObject* /*interactable*/) {}
 };
 
@@ -239,6 +244,7 @@ class Doors {
 class Witnesses {
  public:
   virtual ~Witnesses() = default;
+  // The NPC saw or suffered a crime (gasoline poured on it) and reacts as a witness.
   virtual void onCrimeWitness(Interactable&) {}
   virtual void onPlayerArmedNearACorpse(Interactable&) {}
   virtual void onPlayerSeenBloodyAndArmed(Interactable&) {}

@@ -4,6 +4,8 @@
 
 #include "core/GameScript.h"
 #include "core/SceneSingleton.h"
+#include "crime/Incinerator.h"
+#include "crime/Sewer.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "player/ToolInteractable.h"
@@ -79,7 +81,28 @@ HiddenCorpse PoliceInvestigationScript::GetSingleFoundCorpseProperties() const {
 }
 
 int PoliceInvestigationScript::BodiesThePoliceWouldFind() const {
-  return static_cast<int>(corpsesOnTerritory.size() + hiddenCorpsesOnTerritory.size());
+  const Incinerator* incinerator = incineratorScript.get();
+  const std::size_t burning = incinerator ? incinerator->GetListOfBodiesInside().size() : 0;
+  return static_cast<int>(corpsesOnTerritory.size() + hiddenCorpsesOnTerritory.size() + burning);
+}
+
+void PoliceInvestigationScript::AddMissingTranquilizedHiddenCharactersToDeadList() {
+  if (const Sewer* sewer = sewerScript.get()) {
+    const auto& inside = sewer->GetListOfBodiesInside();
+    сorpsesInSewer.insert(сorpsesInSewer.end(), inside.begin(), inside.end());
+  }
+  GameScript* hub = gameCore.get();
+  if (!hub) return;
+  for (const HiddenCorpse& body : сorpsesInSewer)
+    hub->AddNPCToDeadStudentsList(body.victimName);
+}
+
+void PoliceInvestigationScript::RestoreFromSave(const SavedEvidence& saved) {
+  framedCharacterOwnerName = saved.framedNPC;
+  playerSpottedByCamera = saved.isSpottedByCamera;
+  playerSpottedByMetalDetector = saved.isSpottedByMetalDetector;
+  if (Incinerator* incinerator = incineratorScript.get()) incinerator->SetListOfBodiesFromSave(saved.bodiesInIncinerator);
+  if (Sewer* sewer = sewerScript.get()) sewer->SetListOfBodiesFromSave(saved.bodiesInSewer);
 }
 
 SchoolSurroundingInfo PoliceInvestigationScript::SearchForDanger() {

@@ -18,13 +18,26 @@ class Engine;
 class GameObject;
 }  // namespace hv
 class GameScript;
+class Incinerator;
 class Interactable;
 class InteractionScript;
+class KidnappingBoxScript;
 class ReputationBarScript;
+class Sewer;
 class ThirdPersonCam;
 class ToolInteractable;
 
 // What the search at class attendance found; any of the three calls the police.
+// What a saved school day gives back to the registry besides its bodies and tools (which come
+// back through AddCorpse and AddTool as the loader places them).
+struct SavedEvidence {
+  std::string framedNPC;
+  bool isSpottedByCamera = false;
+  bool isSpottedByMetalDetector = false;
+  std::vector<HiddenCorpse> bodiesInIncinerator;
+  std::vector<HiddenCorpse> bodiesInSewer;
+};
+
 struct SchoolSurroundingInfo {
   bool callPolice = false;
   bool corpseFound = false;
@@ -59,6 +72,10 @@ class PoliceInvestigationScript : public hv::Component {
   bool playerSpottedByCamera = false;
   bool playerSpottedByMetalDetector = false;
 
+  // The hiding spots that keep their own store; none in a scene without them.
+  hv::Ref<Incinerator> incineratorScript;
+  hv::Ref<Sewer> sewerScript;
+  hv::Ref<KidnappingBoxScript> kidnappingBox;
   hv::Ref<ThirdPersonCam> playerMovementScript;
   hv::Ref<InteractionScript> interactionScript;
   hv::Ref<ReputationBarScript> playerReputation;
@@ -89,12 +106,19 @@ class PoliceInvestigationScript : public hv::Component {
   // The first visible body, else the first hidden record; an empty name and None without either.
   std::string GetSingleVictimName() const { return GetSingleFoundCorpseProperties().victimName; }
   HiddenCorpse GetSingleFoundCorpseProperties() const;
-  // Every body the police would find: lying here, in a locker, in a limited spot (and, once the
-  // incinerator keeps a store, the bodies waiting in it). The sewer's never count.
+  // Every body the police would find: lying here, in a locker, in a limited spot and waiting in
+  // the incinerator. The sewer's never count.
   int BodiesThePoliceWouldFind() const;
   // The search at class attendance: a body, a bloody tool (which also becomes `foundWeapon`),
   // blood.
   SchoolSurroundingInfo SearchForDanger();
+
+  // ---- the end of the day and a loaded day ------------------------------------------------
+  // The sewer's victims, unconscious ones included, join the hub's dead list, each once.
+  void AddMissingTranquilizedHiddenCharactersToDeadList();
+  // The loader's part for the registry: the framed student, the sightings and the stores of the
+  // incinerator and the sewer.
+  void RestoreFromSave(const SavedEvidence& saved);
 
   // The same questions of whatever scene is loaded: "nothing there" without a registry.
   static SchoolSurroundingInfo SearchForDangerInScene(hv::Engine& e);

@@ -15,6 +15,7 @@
 #include "platform/anim/HumanoidBones.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
+#include "platform/physics/Layers.h"
 
 class GameScript;
 class InGameTime;
@@ -26,9 +27,12 @@ class TipScript;
 class InteractionScript;
 class NpcAnimator;
 class PlaceToSit;
+class CorpsePropertiesScript;
 namespace hv {
+class AudioClip;
 class AudioSource;
 class GameObject;
+class Transform;
 }
 
 class Interactable : public InteractableEntity {
@@ -65,12 +69,15 @@ class Interactable : public InteractableEntity {
   hv::Ref<InteractionScript> interactionScript;
   hv::Ref<hv::GameObject> animatedModel;
   hv::Ref<hv::GameObject> ragdollModel;
+  // The corpse record on the ragdoll.
+  hv::Ref<CorpsePropertiesScript> corpsePropertiesScript;
   hv::Ref<InGameTime> gameTime;
   std::vector<hv::Ref<Interactable>> teachers;
   std::vector<hv::Ref<hv::GameObject>> publicSeats;
   std::string stringTable = "NPCSpeech";
   hv::Ref<hv::Text> passiveText;
   hv::Ref<hv::AudioSource> soundSource;
+  std::shared_ptr<hv::AudioClip> gaspMale, gaspFemale, screamMale, screamFemale;
   std::shared_ptr<const NPCScript> npc;
   Relationship relationship = Relationship::Neutral;
   bool isATeacher = false;
@@ -205,7 +212,24 @@ class Interactable : public InteractableEntity {
   void SitState(bool state);
 
   // ---- endings (InteractableEndings.cpp) --------------------------------------------------
-  // Each turns the live NPC into a body at once and destroys the NPC object.
+  // Layers and tags a body goes through, and the times of the two slow endings.
+  static constexpr int kBurningLayer = hv::Layers::kPlayer;
+  static constexpr int kRagdollLayer = hv::Layers::kRagdoll;
+  static constexpr int kDraggableHipsLayer = hv::Layers::kCorpse;
+  static inline const std::string kFireTemplate = "Props/Fire";
+  static inline const std::string kDeathFromCurseState = "DeathFromCurse";
+  static constexpr float kDoorSearchRadius = 1.0f;
+  static constexpr double kBurnSeconds = 7.0;
+  static constexpr double kPoisonStaggerWait = 3.0;
+  static constexpr float kPoisonStaggerDistance = 2.0f;
+  static constexpr double kPoisonSoundWait = 3.0;
+  static constexpr float kPoisonSoundRadius = 10.0f;
+  static constexpr double kPoisonCollapseWait = 2.0;
+  static constexpr int kBurnedAchievement = 22;
+  static constexpr int kPoisonedAchievement = 23;
+
+  // Each turns the live NPC into a body at once and destroys the NPC object. Only the first
+  // ending of an NPC counts: a second one, even in the same frame, does nothing.
   void Die();
   void Poisoned();
   void BurnDown();
@@ -218,6 +242,17 @@ class Interactable : public InteractableEntity {
   // The gender's scream or gasp on the NPC's own source.
   void Scream();
   void Gasp();
+  // Whether an ending has already turned this NPC into a body.
+  bool hasEnded() const { return hasEnded_; }
+
+  // The ragdoll hand-over: the destination (and each child, by index) takes the source's
+  // world pose, its bodies the velocity; it stops at the first child the destination lacks.
+  static void EnableRagdoll(hv::Transform& source, hv::Transform& destination, const hv::Vec3& velocity);
+  // The ragdoll's hips become a body the player can pull (when `draggable`); its skinned
+  // meshes keep updating off screen in any case.
+  void ApplyPropertiesToTheRagdoll(bool draggable);
+  hv::Routine BurnDownProcess();
+  hv::Routine PoisonProcess();
 
   bool scheduleRunnerStarted() const { return scheduleRunnerStarted_; }
 
@@ -391,4 +426,7 @@ class Interactable : public InteractableEntity {
   hv::GameObject* PlayerObject() const;
   InteractionScript* PlayerHands() const;
   bool GameIsOver() const;
+  // False when an ending already ran; otherwise marks this NPC as ended.
+  bool BeginEnding();
+  bool hasEnded_ = false;
 };

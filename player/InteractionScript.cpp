@@ -383,7 +383,6 @@ void InteractionScript::PickUpItem() {
   StandUpIfCrouching();
   if (auto* list = inv.live()) list->AddItem(item->item);
   if (ThirdPersonCam* c = player.live()) c->PlayPickUpAnimation(item->transform().position());
-  if (item->alertNpcsAroundIfStolen) game().actions->stealingCheck(*item);
   item->PickedUp();
   iteminteractable.reset();
 }

@@ -2,6 +2,7 @@
 
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
+#include "platform/data/Resources.h"
 #include "player/InteractionScript.h"
 #include "player/ListOfTools.h"
 #include "player/PlayerInventory.h"
@@ -17,7 +18,10 @@ InteractionScript* InstallPlayerHands(hv::GameObject& player, hv::GameObject* ri
     equip = player.addComponent<WeaponEquipScript>();
     auto* inventory = player.addComponent<PlayerInventory>();
     if (auto list = ListOfTools::load(e))
-      for (const auto& t : list->tools) equip->toolModels.push_back({t, t->toolModel, {}});
+      for (const auto& t : list->tools) {
+        const std::string inHand = t->toolModel + ToolScript::kInHandSuffix;
+        equip->toolModels.push_back({t, e.resources().hasTemplate(inHand) ? inHand : t->toolModel, {}});
+      }
     hands->weaponEquipScript = equip->self<WeaponEquipScript>();
     hands->inv = inventory->self<PlayerInventory>();
     hv::AudioSource* voice = player.getComponent<hv::AudioSource>();

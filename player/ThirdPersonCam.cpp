@@ -17,6 +17,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/OnScreenJoystick.h"
 #include "core/DeskScript.h"
+#include "core/GameScript.h"
 #include "core/GameServices.h"
 #include "core/SceneSingleton.h"
 #include "player/InteractionScript.h"
@@ -265,7 +266,13 @@ void ThirdPersonCam::applyBloodToMaterials() {
 void ThirdPersonCam::DisableCrouchIfCrouching() {
   if (!isCrouching) return;
   isCrouching = false;
-  if (anim) anim->setBool(crouchBoolKeyString, false);
+  crouchChanged();
+}
+
+void ThirdPersonCam::crouchChanged() {
+  if (anim) anim->setBool(crouchBoolKeyString, isCrouching);
+  // Low cover hides the player from sight only while crouching behind it.
+  if (GameScript* hub = GameScript::Singleton(engine())) hub->ToggleStructureBlocker(isCrouching);
 }
 
 void ThirdPersonCam::SetSpeed(float speedToSet) {
@@ -278,7 +285,7 @@ bool ThirdPersonCam::CanMove() const { return !halted && !isPickingUpItem && !(h
 void ThirdPersonCam::OnCrouchPerformed() {
   if (hands() && hands()->IsBusy()) return;
   isCrouching = !isCrouching;
-  if (anim) anim->setBool(crouchBoolKeyString, isCrouching);
+  crouchChanged();
 }
 
 void ThirdPersonCam::OnScreenshotPerformed() {

@@ -226,6 +226,8 @@ class ThirdPersonCam : public hv::Component {
  private:
   InteractionScript* hands() const;
   GameServices& game() const;
+  // The animator's crouch and the scene's crouch cover follow `isCrouching`.
+  void crouchChanged();
   void faceTowards(const hv::Vec3& target, float maxRadiansThisFrame);
   void updateRunSpeed();
   void applyGravity(float dt);

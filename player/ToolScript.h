@@ -31,6 +31,8 @@ struct ToolScript {
   static constexpr int kGasCanId = 24;
   static inline const std::string kSyringeName = "Syringe";
   static inline const std::string kDirtiness = "_Dirtiness";
+  // A tool held other than it lies has its hand model under its model's path with this added.
+  static constexpr const char* kInHandSuffix = "InHand";
 
   int toolID = 0;
   std::string toolName;

@@ -1,12 +1,15 @@
 #include "player/WeaponEquipScript.h"
 
 #include "core/StaticFunctions.h"
+#include "crime/MopScript.h"
 #include "platform/core/Engine.h"
 #include "platform/data/Resources.h"
 #include "platform/physics/Collider.h"
+#include "player/InteractionScript.h"
 
 void WeaponEquipScript::makeModels(const std::vector<ToolInformation>& list, hv::GameObject& parent) {
   hv::Engine& e = engine();
+  InteractionScript* hands = gameObject().getComponent<InteractionScript>();
   for (const auto& info : list) {
     if (!info.toolScript) continue;
     int id = info.toolScript->toolID;
@@ -16,8 +19,11 @@ void WeaponEquipScript::makeModels(const std::vector<ToolInformation>& list, hv:
     if (!info.model.empty() && e.resources().hasTemplate(info.model)) model = e.resources().instantiate(info.model, &parent.transform());
     if (!model) model = e.createObject(info.toolScript->toolName, &parent.transform());
     // The model the world's copy rests on is solid; in the hand it must push nothing, its
-    // holder least of all.
-    for (hv::Collider* c : model->getComponentsInChildren<hv::Collider>(true)) c->setEnabled(false);
+    // holder least of all. Its triggers (the mop's head) push nothing and stay.
+    for (hv::Collider* c : model->getComponentsInChildren<hv::Collider>(true))
+      if (!c->isTrigger) c->setEnabled(false);
+    if (info.toolScript->toolType == ToolScript::ToolType::Mop && hands)
+      for (MopScript* mop : model->getComponentsInChildren<MopScript>(true)) mop->Init(*hands);
     model->setActive(false);
     auto& slot = instantiatedModels[id];
     if (auto* old = slot.toolObject.live(); old && old != model) e.destroy(old);

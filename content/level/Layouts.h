@@ -7,6 +7,10 @@
 
 namespace content {
 
+// The school's sight cover over its low hedges, which the hub switches on while the player
+// crouches.
+inline constexpr const char* kCrouchStructureTrigger = "CrouchStructureTrigger";
+
 // "Game 1": the school, its grounds and the police investigation's set.
 hv::GameObject* buildSchoolLevel(hv::Engine& engine, hv::Transform* parent);
 // "GirlRoom": the house (bedroom, kitchen, hallway, bathroom, living room) and the basement.

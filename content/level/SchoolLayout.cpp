@@ -12,7 +12,8 @@
 //   PublicSeats/PublicSeat{n} (seat points, indexed in that order, each with its places
 //   Place0..Place2, one sitter each), TennisTables,
 //   Incinerator (with Front), Sewer (with Cover and DropPoint), KidnappingBoxPlace,
-//   Exit (with GoHomeTrigger and NPCGoHome), PoliceInvestigationSet (with AccusedSpot,
+//   Exit (with GoHomeTrigger and NPCGoHome), Hedges, CrouchStructureTrigger (the sight cover
+//   over the hedges, inactive), PoliceInvestigationSet (with AccusedSpot,
 //   ParkingSpot, FoundWeaponPlaceholder, SetCamera).
 #include <string>
 
@@ -46,6 +47,12 @@ constexpr Rect kGrounds{-35.0f, -50.0f, 55.0f, 105.0f};
 constexpr float kGateX = 8.0f, kGateWidth = 8.0f;
 
 constexpr float kOuter = 0.3f;
+
+// The hedges behind the front yard's benches, and the sight cover over them while crouching.
+constexpr float kHedgeWestX = -10.6f, kHedgeEastX = 26.6f, kHedgeCentreZ = -36.0f;
+constexpr float kHedgeLength = 16.0f, kHedgeDepth = 0.9f, kHedgeHeight = 1.0f;
+constexpr float kCoverHeight = 1.3f;
+constexpr hv::Color kHedgeGreen{0.18f, 0.38f, 0.16f};
 
 struct Classroom {
   const char* name;
@@ -334,6 +341,25 @@ void buildGrounds(const LevelKit& school) {
     for (float z : {-42.0f, -36.0f, -30.0f}) seat({24.0f, 0.0f, z}, 270.0f);
     for (float x : {-4.0f, 2.0f, 14.0f, 20.0f}) seat({x, 0.0f, 40.0f}, 180.0f);
     for (float z : {66.0f, 72.0f}) seat({22.0f, 0.0f, z}, 90.0f);
+  }
+
+  // Hedges behind the yard's benches: low enough to be seen over standing, so a standing player
+  // is seen through them; crouched behind one, the player is out of sight. The crouch blocker
+  // holds a sight-blocking trigger over each hedge and is only switched on while the player
+  // crouches.
+  {
+    LevelKit hedges = school.group("Hedges");
+    LevelKit blocker = school.group(kCrouchStructureTrigger);
+    int n = 0;
+    for (float x : {kHedgeWestX, kHedgeEastX}) {
+      const std::string name = "Hedge" + std::to_string(n++);
+      const Vec3 centre{x, kHedgeHeight * 0.5f, kHedgeCentreZ};
+      hedges.box(name, centre, {kHedgeDepth, kHedgeHeight, kHedgeLength}, kHedgeGreen, PieceRole::Furniture);
+      hv::GameObject* cover = blocker.trigger(name + "Cover", {x, kCoverHeight * 0.5f, kHedgeCentreZ},
+                                              {kHedgeDepth + 0.2f, kCoverHeight, kHedgeLength + 0.2f});
+      cover->setLayer(hv::Layers::kStructure);
+    }
+    blocker.parent()->gameObject().setActive(false);
   }
 
   // Two tennis tables; the appointment's place is between them.

@@ -74,6 +74,7 @@ void buildSchool(hv::Engine& e, hv::Scene&) {
         if (bench->child(p)->gameObject().name().starts_with("Place")) bench->child(p)->gameObject().addComponent<PlaceToSit>();
     }
   hub->RefreshPublicSeatsList();
+  if (hv::Transform* cover = school.find(content::kCrouchStructureTrigger)) hub->crouchStructureTrigger = cover->gameObject().ref();
   scenekit::fillRosters(e, *hub);
 
   hv::GameObject& npcExit = school.find("Exit/NPCGoHome")->gameObject();

@@ -214,6 +214,7 @@ void addSchoolDay(hv::Engine& e, GameScript& hub) {
   addSpawnBoxes(e);
   addTools(e, hub);
   addPhoneAndScreens(e, hub);
+  addEndingLooks(hub);
   // The teacher's tests appear on the second day; the senpai's desk is only for Yandere days.
   hv::GameObject* exams = e.createObject("Exams");
   exams->setActive(false);

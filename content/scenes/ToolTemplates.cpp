@@ -3,18 +3,22 @@
 // the school, in the right hand and in flight. So every model has its grip at the origin and
 // its length along +Z (forward in the hanging hand, flat on a table); things carried by a
 // handle (bucket, gas can, vase) hang below it. A solid box fitted round the pieces is what a
-// lying tool rests on and a thrown one bounces with; the hand turns it off.
+// lying tool rests on and a thrown one bounces with; the hand turns it off. A tool held other
+// than it lies (the mop) has a hand model of its own, registered under its path + "InHand".
 #include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "content/SharedMaterials.h"
+#include "crime/MopScript.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/data/Resources.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
+#include "player/ToolScript.h"
 
 namespace {
 
@@ -179,6 +183,26 @@ void gasCan(hv::Engine& e, hv::GameObject& root) {
   part(e, root, "Cap", PrimitiveType::Cylinder, {0, -0.055f, -0.08f}, {0.04f, 0.02f, 0.04f}, kBlackGrip);
 }
 
+// The mop as it is held: tipped down from the hand so its head reaches the floor a step ahead,
+// where the head's trigger meets the pools it cleans.
+constexpr float kMopInHandPitch = 60.0f;
+constexpr Vec3 kMopHeadCentre{0, -0.03f, 1.06f};
+constexpr Vec3 kMopHeadReach{0.34f, 0.3f, 0.22f};
+
+void mopInHand(hv::Engine& e, hv::GameObject& root) {
+  hv::GameObject* tipped = e.createObject("Mop", &root.transform());
+  tipped->transform().setLocalEulerAngles({kMopInHandPitch, 0, 0});
+  mop(e, *tipped);
+  hv::GameObject* head = e.createObject("MopHead", &tipped->transform());
+  head->transform().setLocalPosition(kMopHeadCentre);
+  auto* reach = head->addComponent<hv::BoxCollider>();
+  reach->isTrigger = true;
+  reach->size = kMopHeadReach;
+  // Moved by the hand, never by physics.
+  head->addComponent<hv::Rigidbody>()->isKinematic = true;
+  head->addComponent<MopScript>();
+}
+
 struct ToolModel {
   const char* path;
   void (*build)(hv::Engine&, hv::GameObject&);
@@ -225,6 +249,7 @@ const bool toolModelsRegistered = [] {
       fitCollider(root);
     });
   }
+  hv::TemplateRegistry::add(std::string("Props/Tools/Mop") + ToolScript::kInHandSuffix, mopInHand);
   // Until recorded sounds are added, the three equip sounds are short tones a player can tell
   // apart: a plain click, a high blade ring, a longer sword ring.
   hv::AudioSystem::defineClip("Sounds/Equip", 0.12f, 520.0f);

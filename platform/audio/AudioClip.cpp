@@ -29,6 +29,17 @@ std::shared_ptr<AudioClip> AudioClip::makeTone(std::string name, float seconds, 
   return c;
 }
 
+std::shared_ptr<AudioClip> AudioClip::fromSamples(std::string name, std::vector<std::int16_t> samples, int frequency, int channels) {
+  auto probe = std::make_shared<AudioClip>(name, 0.0f, frequency, channels);
+  const std::size_t ch = static_cast<std::size_t>(probe->channels_);
+  samples.resize(samples.size() - samples.size() % ch);
+  auto clip = std::make_shared<AudioClip>(std::move(name),
+                                          static_cast<float>(static_cast<double>(samples.size() / ch) / probe->frequency_),
+                                          probe->frequency_, probe->channels_);
+  clip->samples_ = std::move(samples);
+  return clip;
+}
+
 std::shared_ptr<AudioClip> AudioClip::fromWav(std::string name, const std::vector<std::uint8_t>& bytes, std::string* error) {
   const std::uint8_t* b = bytes.data();
   std::size_t n = bytes.size();

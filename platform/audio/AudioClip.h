@@ -16,6 +16,10 @@ class AudioClip {
 
   // A generated tone (no stored samples) of `seconds` at `hz`.
   static std::shared_ptr<AudioClip> makeTone(std::string name, float seconds, float hz = 440.0f);
+  // A clip of interleaved 16-bit samples made in code (a synthesised sound); empty samples make
+  // a silent clip of no length.
+  static std::shared_ptr<AudioClip> fromSamples(std::string name, std::vector<std::int16_t> samples, int frequency = 44100,
+                                                int channels = 1);
   // Samples from the bytes of a RIFF/WAVE file (PCM 8, 16, 24 or 32 bit, or 32-bit float);
   // null with `error` set when the bytes are no such file.
   static std::shared_ptr<AudioClip> fromWav(std::string name, const std::vector<std::uint8_t>& bytes, std::string* error = nullptr);

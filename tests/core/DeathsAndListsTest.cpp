@@ -186,8 +186,6 @@ TEST_F(Deaths, without_a_rival_its_queries_answer_none) {
 }
 
 TEST_F(Deaths, the_question_mark_sits_over_the_head_and_needs_one) {
-  hv::TemplateRegistry::add("Props/QuestionMark", [](hv::Engine&, hv::GameObject&) {});
-  hv::TemplateRegistry::add("Props/SleepEffect", [](hv::Engine&, hv::GameObject&) {});
   Interactable* withHead = spawn(22, "Head Boy", G::Male, {3, 0, 4});
   withHead->gameObject().transform().setEulerAngles({0, 90, 0});
   hv::Transform* head = withHead->animatedModel->transform().find(hv::humanoid::kHeadPath);

@@ -6,8 +6,11 @@
 #include <functional>
 #include <string>
 
+#include "core/GameScript.h"
 #include "crime/CorpsePropertiesScript.h"
+#include "crime/Incinerator.h"
 #include "crime/PoliceInvestigationScript.h"
+#include "crime/Sewer.h"
 #include "player/ToolInteractable.h"
 #include "support/TestWorld.h"
 
@@ -18,6 +21,13 @@ using State = CorpsePropertiesScript::BodyState;
 struct SchoolEvidence {
   hvtest::TestWorld w{"evidence"};
   PoliceInvestigationScript* registry = w.make("PoliceInvestigation")->addComponent<PoliceInvestigationScript>();
+  // The stores of the spots that keep their own, as a school with them hands them over.
+  Incinerator* incinerator = w.make("Incinerator")->addComponent<Incinerator>();
+  Sewer* sewer = w.make("Sewer")->addComponent<Sewer>();
+  SchoolEvidence() {
+    registry->incineratorScript = incinerator->self<Incinerator>();
+    registry->sewerScript = sewer->self<Sewer>();
+  }
 
   CorpsePropertiesScript* body(const std::string& name, State state = State::Dead) {
     auto* c = w.make(name + "Body")->addComponent<CorpsePropertiesScript>();
@@ -63,10 +73,35 @@ TEST(EvidenceTable, each_kind_of_evidence_counts_where_it_stands) {
          b->OnGettingHidden();
        },
        false, false, false, true, false, false},
-      {"a body in the incinerator, the box or the sewer",
+      {"a body in the kidnapping box",
+       [](Registry& f) {
+         auto* b = f.body("Ines", State::Tranquilized);
+         f.registry->AddCorpse(*b);
+         b->OnGettingHiddenUnreachablePlace();
+       },
+       false, false, false, false, false, false},
+      {"a body waiting in the incinerator",
        [](Registry& f) {
          auto* b = f.body("Ines");
          f.registry->AddCorpse(*b);
+         f.incinerator->hiddenCorpses.emplace_back(b->victimName, b->bodyState);
+         b->OnGettingHiddenUnreachablePlace();
+       },
+       false, false, false, true, false, false},
+      {"a body burned in the incinerator",
+       [](Registry& f) {
+         auto* b = f.body("Ines");
+         f.registry->AddCorpse(*b);
+         f.incinerator->hiddenCorpses.emplace_back(b->victimName, b->bodyState);
+         b->OnGettingHiddenUnreachablePlace();
+         f.incinerator->hiddenCorpses.clear();
+       },
+       false, false, false, false, false, false},
+      {"a body in the sewer",
+       [](Registry& f) {
+         auto* b = f.body("Ines");
+         f.registry->AddCorpse(*b);
+         f.sewer->hiddenBodies.emplace_back(b->victimName, b->bodyState);
          b->OnGettingHiddenUnreachablePlace();
        },
        false, false, false, false, false, false},
@@ -202,6 +237,58 @@ TEST_F(Registry, the_scene_registry_is_found_again_once_the_remembered_one_is_go
   next->AddCorpse(*b);
   b->OnGettingHidden();
   EXPECT_EQ(next->hiddenCorpsesOnTerritory.size(), 1u);
+}
+
+TEST_F(Registry, the_sewers_victims_join_the_dead_list_once_however_often_the_day_ends) {
+  auto* hub = w.make("GameCore")->addComponent<GameScript>();
+  registry->gameCore = hub->self<GameScript>();
+  hub->deadStudents = {"Earlier Boy", "Oda"};
+  sewer->hiddenBodies = {{"Ines", State::Dead}, {"Oda", State::Dead}, {"Wren", State::Dead}};
+  registry->AddMissingTranquilizedHiddenCharactersToDeadList();
+  EXPECT_EQ(hub->deadStudents, (std::vector<std::string>{"Earlier Boy", "Oda", "Ines", "Wren"}));
+  // The end of the day asks twice (after the police and in the summary); nobody counts twice.
+  registry->AddMissingTranquilizedHiddenCharactersToDeadList();
+  EXPECT_EQ(hub->deadStudents.size(), 4u);
+  EXPECT_EQ(registry->BodiesThePoliceWouldFind(), 0) << "the police never look in the sewer";
+  EXPECT_TRUE(hub->listOfStudentsWhoDiedThisDay.empty()) << "only the dead list, not today's deaths";
+}
+
+TEST_F(Registry, a_loaded_day_gives_back_the_framed_student_the_sightings_and_the_stores) {
+  registry->AddCorpse(*body("Lying Girl"));  // as the loader re-registers a saved body
+  incinerator->hiddenCorpses = {{"Already Burning", State::Dead}};
+  SavedEvidence saved;
+  saved.framedNPC = "Bag Owner";
+  saved.isSpottedByCamera = true;
+  saved.isSpottedByMetalDetector = true;
+  saved.bodiesInIncinerator = {{"Ines", State::Tranquilized}, {"Oda", State::Dead}};
+  saved.bodiesInSewer = {{"Wren", State::Dead}};
+  registry->RestoreFromSave(saved);
+  EXPECT_EQ(registry->framedCharacterOwnerName, "Bag Owner");
+  EXPECT_TRUE(registry->playerSpottedByCamera);
+  EXPECT_TRUE(registry->playerSpottedByMetalDetector);
+  EXPECT_EQ(incinerator->GetListOfBodiesInside(),
+            (std::vector<HiddenCorpse>{{"Already Burning", State::Dead}, {"Ines", State::Tranquilized}, {"Oda", State::Dead}}));
+  EXPECT_EQ(sewer->GetListOfBodiesInside(), saved.bodiesInSewer);
+  EXPECT_EQ(registry->BodiesThePoliceWouldFind(), 4);
+  EXPECT_TRUE(registry->SearchForDanger().corpseFound);
+  EXPECT_EQ(registry->corpsesOnTerritory.size(), 1u);
+}
+
+TEST(RegistryWithoutSpots, a_school_without_incinerator_or_sewer_counts_only_what_it_holds) {
+  hvtest::TestWorld w{"evidence-no-spots"};
+  auto* registry = w.make("PoliceInvestigation")->addComponent<PoliceInvestigationScript>();
+  auto* hub = w.make("GameCore")->addComponent<GameScript>();
+  registry->gameCore = hub->self<GameScript>();
+  SavedEvidence saved;
+  saved.framedNPC = "Bag Owner";
+  saved.bodiesInSewer = {{"Wren", State::Dead}};
+  registry->RestoreFromSave(saved);
+  registry->AddMissingTranquilizedHiddenCharactersToDeadList();
+  EXPECT_EQ(registry->framedCharacterOwnerName, "Bag Owner");
+  EXPECT_EQ(registry->BodiesThePoliceWouldFind(), 0);
+  EXPECT_TRUE(hub->deadStudents.empty());
+  registry->gameCore = nullptr;
+  registry->AddMissingTranquilizedHiddenCharactersToDeadList();  // and without a hub nothing breaks
 }
 
 TEST(RegistryAbsent, a_scene_without_a_registry_keeps_nothing_and_finds_nothing) {

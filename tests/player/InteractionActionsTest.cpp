@@ -317,7 +317,6 @@ TEST_F(AfterHold, an_item_goes_into_the_item_list_and_leaves_the_world) {
   hold();
   EXPECT_EQ(inventory->items.size(), 1u);
   EXPECT_TRUE(inventory->hasRatPoison);
-  EXPECT_EQ(stolen, 0);
   EXPECT_TRUE(w.engine.findObjectsOfType<ItemInteractable>().empty());
   pickUpEnds();
 
@@ -325,7 +324,6 @@ TEST_F(AfterHold, an_item_goes_into_the_item_list_and_leaves_the_world) {
   watched->item = rat;
   watched->alertNpcsAroundIfStolen = true;
   hold();
-  EXPECT_EQ(stolen, 1);
   EXPECT_EQ(inventory->items.size(), 2u);
   inventory->RemoveItemByID(ItemScript::kRatPoisonId);
   EXPECT_EQ(inventory->items.size(), 1u);

@@ -83,7 +83,7 @@ struct InteractionWorld : ::testing::Test {
   std::vector<ToolInteractable*> evidenceAdded;
   int evidenceRemoved = 0;
   int sleeps = 0, classesAttended = 0;
-  int stolen = 0, nurseChecks = 0, pulls = 0, hides = 0, restarts = 0;
+  int nurseChecks = 0, pulls = 0, hides = 0, restarts = 0;
   std::vector<hv::Vec3> glovesDropped;
 
   struct Actions : PlayerActions {
@@ -94,7 +94,6 @@ struct InteractionWorld : ::testing::Test {
     bool isDesk(InteractableEntity& e) override { return dynamic_cast<TestDesk*>(&e) != nullptr; }
     bool isDoor(InteractableEntity& e) override { return dynamic_cast<TestDoor*>(&e) != nullptr; }
     void doorAction(InteractableEntity& e) override { t.doorsUsed.push_back(&e.gameObject()); }
-    void stealingCheck(ItemInteractable&) override { t.stolen++; }
     void startPulling(InteractableEntity&) override { t.pulls++; }
     void hidePulledBody() override { t.hides++; }
     void restartContinuousAction() override { t.restarts++; }

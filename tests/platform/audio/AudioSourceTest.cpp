@@ -321,4 +321,16 @@ TEST(AudioClips, wav_reading_refuses_what_is_not_a_sound_and_keeps_what_a_cut_fi
   EXPECT_NE(error.find("format"), std::string::npos);
 }
 
+TEST(AudioClips, a_clip_made_of_samples_lasts_its_whole_frames_and_drops_a_half_frame) {
+  auto mono = AudioClip::fromSamples("Mono", std::vector<std::int16_t>(11025, 100), 22050);
+  EXPECT_NEAR(mono->length(), 0.5f, 1e-6f);
+  EXPECT_FALSE(mono->generated());
+  auto stereo = AudioClip::fromSamples("Stereo", std::vector<std::int16_t>(44101, 5), 44100, 2);
+  EXPECT_EQ(stereo->samples().size(), 44100u) << "an odd sample of a stereo clip is no frame";
+  EXPECT_NEAR(stereo->length(), 0.5f, 1e-6f);
+  auto bad = AudioClip::fromSamples("Bad", std::vector<std::int16_t>(100, 0), 0, 0);
+  EXPECT_EQ(bad->frequency(), 44100);
+  EXPECT_EQ(bad->channels(), 1);
+}
+
 }  // namespace
