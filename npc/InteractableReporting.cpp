@@ -90,9 +90,27 @@ hv::Routine Interactable::RunToTeacherInformTeacherOfFindings(hv::Vec3 posOfFind
     return !t || t->isDead;
   };
   auto cutShort = [this] { return isBeingKilled || !isRunningToTeacherToReportCrime; };
-  auto releaseBoth = [this, teacher] {
+  // Whether this lead holds the teacher: a teacher on another NPC's errand is not ours to free.
+  bool engaged = false;
+  // Every way out lets go of the teacher: a run called off (a revive) must not leave the NPC
+  // trailing the teacher for the rest of the day.
+  auto releaseBoth = [this, teacher, &engaged] {
     isInvolvedInSecondaryAction = false;
-    if (Interactable* t = teacher.live()) t->isInvolvedInSecondaryAction = false;
+    // An NPC being killed is the attack's to move.
+    if (!isBeingKilled) {
+      if (followTarget.get() || targetTeacher.get()) StopMoving();
+      AIStop(false);
+    }
+    followTarget.reset();
+    targetTeacher.reset();
+    isRunningToTeacherToReportCrime = false;
+    if (Interactable* t = teacher.live(); t && engaged) {
+      engaged = false;
+      // Stopped for the greeting, the teacher goes on with its day.
+      if (!t->isBeingKilled) t->AIStop(false);
+      t->isInvolvedInSecondaryAction = false;
+      t->turnToTarget.reset();
+    }
   };
 
   auto reachedTeacher = [this, teacher, gone] { return !gone() && within(*this, teacher.live()->transform().position(), kReachTeacherDistance); };
@@ -106,6 +124,7 @@ hv::Routine Interactable::RunToTeacherInformTeacherOfFindings(hv::Vec3 posOfFind
     co_return;
   }
   if (hasSeenPlayerCommittingAMurder) {
+    releaseBoth();
     co_await startRoutine(RunToTeacher(RunToTeacherMotive::InformPlayerCommittedCrime));
     co_return;
   }
@@ -114,13 +133,16 @@ hv::Routine Interactable::RunToTeacherInformTeacherOfFindings(hv::Vec3 posOfFind
     Interactable& t = *teacher.live();
     isInvolvedInSecondaryAction = true;
     t.isInvolvedInSecondaryAction = true;
+    engaged = true;
     // Following the teacher would pull the NPC back to it on every frame.
     followTarget.reset();
     AIStop(true);
     t.AIStop(true);
     turnToTarget = t.gameObject().ref();
     t.turnToTarget = gameObject().ref();
-    co_await hv::WaitSeconds(kLeadGreetingSeconds);
+    const double greetingEnds = engine().time().time + kLeadGreetingSeconds;
+    auto greeted = [this, greetingEnds, cutShort] { return engine().time().time >= greetingEnds || cutShort(); };
+    co_await hv::WaitUntil(greeted);
 
     if (cutShort()) {
       releaseBoth();

@@ -286,6 +286,47 @@ TEST(WitnessReactions, a_snitch_whose_finding_was_removed_leads_the_teacher_to_w
   EXPECT_EQ(errors.count, 0) << errors.last;
 }
 
+TEST(Reporting, a_lead_called_off_on_the_way_or_at_the_meeting_lets_go_of_the_teacher) {
+  for (double callOffAt : {1.0, 4.0}) {
+    SCOPED_TRACE(callOffAt);
+    ReactionWorld t;
+    Interactable* snitch = t.npc(P::Snitch, {0, 0, 3}, "Tamsin Leor");
+    Interactable* teacher = t.npc(P::Brave, {6, 0, 3}, "Mirel Daunt", true);
+    snitch->teachers = {hv::refOf(teacher)};
+    t.w.step();
+    snitch->startRoutine(snitch->RunToTeacherInformTeacherOfFindings({0, 0, 8}));
+    t.seconds(callOffAt);
+    if (callOffAt > 2) ASSERT_TRUE(teacher->isInvolvedInSecondaryAction) << "met by now";
+    // What a revive does to a witness on its way.
+    snitch->isRunningToTeacherToReportCrime = false;
+    t.seconds(0.5);
+    EXPECT_FALSE(snitch->followTarget.alive());
+    EXPECT_FALSE(snitch->targetTeacher.alive());
+    EXPECT_FALSE(snitch->isInvolvedInSecondaryAction);
+    EXPECT_FALSE(teacher->isInvolvedInSecondaryAction);
+    EXPECT_FALSE(teacher->thisAI->isStopped()) << "the teacher goes on with its day";
+    const hv::Vec3 at = snitch->transform().position();
+    teacher->transform().setPosition({20, 0, 3});
+    t.seconds(2);
+    EXPECT_LT(hv::Vec3::distance(snitch->transform().position(), at), 0.5f) << "not trailing the teacher";
+  }
+}
+
+TEST(Reporting, a_snitch_finding_the_teacher_on_another_errand_leaves_it_be_and_guards_its_spot) {
+  ReactionWorld t;
+  Interactable* snitch = t.npc(P::Snitch, {0, 0, 3}, "Tamsin Leor");
+  Interactable* teacher = t.npc(P::Brave, {3, 0, 3}, "Mirel Daunt", true);
+  snitch->teachers = {hv::refOf(teacher)};
+  teacher->isInvolvedInSecondaryAction = true;
+  t.w.step();
+  snitch->startRoutine(snitch->RunToTeacherInformTeacherOfFindings({0, 0, 8}));
+  t.seconds(3);
+  EXPECT_TRUE(teacher->isInvolvedInSecondaryAction) << "the other errand keeps its teacher";
+  EXPECT_FALSE(snitch->isInvolvedInSecondaryAction);
+  EXPECT_FALSE(snitch->isRunningToTeacherToReportCrime);
+  EXPECT_EQ(dynamic_cast<ParameterAnimator*>(snitch->anim)->currentState(), snitch->guardBodyAnimState);
+}
+
 TEST(Reporting, a_snitch_with_no_teacher_left_runs_home_and_a_dead_teacher_is_never_chosen) {
   ReactionWorld t;
   Interactable* snitch = t.npc(P::Snitch, {0, 0, 3});
