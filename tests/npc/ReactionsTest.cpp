@@ -495,7 +495,7 @@ TEST(Reporting, an_escort_that_never_finds_a_body_runs_out_and_one_that_does_end
 
 // ---- in the real school ------------------------------------------------------------------
 
-struct School : ::testing::Test {
+struct ReportingInSchool : ::testing::Test {
   hvtest::TestWorld w{"reporting-school"};
   GameScript* hub = nullptr;
   void SetUp() override {
@@ -514,7 +514,7 @@ struct School : ::testing::Test {
   }
 };
 
-TEST_F(School, a_witness_reaching_a_teacher_shows_the_told_tip_with_its_name) {
+TEST_F(ReportingInSchool, a_witness_reaching_a_teacher_shows_the_told_tip_with_its_name) {
   Interactable* student = first(false);
   Interactable* teacher = first(true);
   ASSERT_TRUE(student && teacher);
@@ -528,7 +528,7 @@ TEST_F(School, a_witness_reaching_a_teacher_shows_the_told_tip_with_its_name) {
   EXPECT_FALSE(student->isRunningToTeacherToReportCrime);
 }
 
-TEST_F(School, a_report_after_another_npc_knocked_the_player_out_tells_no_one) {
+TEST_F(ReportingInSchool, a_report_after_another_npc_knocked_the_player_out_tells_no_one) {
   Interactable* student = first(false);
   Interactable* teacher = first(true);
   ASSERT_TRUE(student && teacher);
@@ -542,7 +542,7 @@ TEST_F(School, a_report_after_another_npc_knocked_the_player_out_tells_no_one) {
   EXPECT_NE(hub->tipScript->shownText(), text("OnTold", {student->npc->npcName}));
 }
 
-TEST_F(School, a_responsible_chaser_within_2_metres_knocks_the_player_out_and_arrests) {
+TEST_F(ReportingInSchool, a_responsible_chaser_within_2_metres_knocks_the_player_out_and_arrests) {
   Interactable* student = first(false);
   ASSERT_NE(student, nullptr);
   hv::GameObject* player = &hub->interactionScript->gameObject();
@@ -556,6 +556,22 @@ TEST_F(School, a_responsible_chaser_within_2_metres_knocks_the_player_out_and_ar
   w.engine.stepFrames(150, 1.0 / 60.0);
   EXPECT_EQ(hub->tipScript->shownText(), text("WereArrested"));
   EXPECT_FALSE(student->isFollowingPlayer);
+}
+
+TEST_F(ReportingInSchool, a_student_who_overpowers_the_player_holds_it_down_and_the_arrest_follows_in_2_seconds) {
+  Interactable* student = first(false);
+  ASSERT_NE(student, nullptr);
+  InteractionScript* hands = hub->interactionScript.live();
+  ASSERT_NE(hands, nullptr);
+  GameServices::of(w.engine).witnesses->apprehendPlayer(*student);
+  w.step();
+  EXPECT_TRUE(hands->isKnocked);
+  EXPECT_LT(hv::Vec3::distance(student->transform().position(), hands->gameObject().transform().position()), 0.5f);
+  EXPECT_NE(hub->tipScript->shownText(), text("WereArrested"));
+  w.engine.stepFrames(150, 1.0 / 60.0);
+  EXPECT_EQ(hub->tipScript->shownText(), text("WereArrested"));
+  EXPECT_FALSE(student->isFollowingPlayer);
+  EXPECT_FALSE(student->isSpooked);
 }
 
 }  // namespace
