@@ -1,6 +1,7 @@
 #include "core/GameScript.h"
 
 #include "core/GameServices.h"
+#include "npc/NPCColliderScript.h"
 #include "core/SceneSingleton.h"
 #include "core/InGameTime.h"
 #include "core/InfoHandlerScript.h"
@@ -270,6 +271,7 @@ Interactable* GameScript::BuildNPC(const std::shared_ptr<const NPCScript>& def, 
   npc->cam = cam;
   npc->detectionArrowParent = detectionArrowParent;
   npc->detectionArrowPrefab = detectionArrowGO;
+  npc->mat = NPCColliderScript::DeveloperViewMaterial();
   npc->tipScript = tipScript;
   npc->interactionScript = interactionScript;
   npc->gameTime = gameTimeScript;

@@ -110,6 +110,8 @@ class PauseMenu {
  public:
   virtual ~PauseMenu() = default;
   virtual void setCutsceneMode(bool) {}
+  // The menu's orbit camera on or off; leaving cutscene mode turns it on again.
+  virtual void toggleCamera(bool) {}
   virtual void showGUI(bool) {}
   virtual void showCursor(bool) {}
   // The on-screen controls hide (true) during a special action.
@@ -151,6 +153,8 @@ class SchoolHud {
   virtual void takeScreenshot() {}
   // The screen's speed lines flash, red for the senpai and the worst sights.
   virtual void speedLines(bool /*red*/) {}
+  // The speed lines across the screen, as a victim turns on the player.
+  virtual void showSpeedLines() {}
 };
 
 // Whoever follows the player's model: the phone, the animation events, the love-sick
@@ -239,6 +243,13 @@ class Doors {
   virtual void removeFromDoorColliders(const hv::Vec3& /*pos*/, hv::GameObject* /*interactable*/) {}
 };
 
+// The reactions an NPC's sight starts: at once (a crime, a body, blood), or through its
+// detection arrow once it fills (an armed, bloody, strange or trespassing player).
+enum class SightReaction {
+  OnCrimeWitness, OnPlayerArmedNearACorpse, OnCorpseNotice, OnBloodSeen, OnPlayerSeenBloodyAndArmed,
+  OnPlayerArmed, OnPlayerSeenBloody, OnPlayerBehavingStrange, OnTrespassingWitness
+};
+
 // How NPCs react to what they see the player do. Each call starts the reaction as the NPC's
 // own routine (the school's set does; this base does nothing).
 class Witnesses {
@@ -264,6 +275,9 @@ class Witnesses {
   virtual void react(Interactable& /*npc*/) {}
   // The senpai has seen the player's crime.
   virtual void onSenpaiDetection() {}
+  // What the NPC's sight starts, handed to the reaction's own call; `finding` is the body or
+  // pool seen, else null (a body or pool reaction without one starts nothing).
+  virtual void react(Interactable& npc, SightReaction r, hv::GameObject* finding);
 };
 
 // The conversations' part in an escort after the player reported a crime.

@@ -10,6 +10,7 @@
 #include "npc/NpcNavigation.h"
 #include "npc/AnimatorNpcAnimator.h"
 #include "npc/NavMeshAgentNavigation.h"
+#include "npc/NPCColliderScript.h"
 #include "npc/PlaceToSit.h"
 #include "npc/StraightLineAgent.h"
 #include "platform/core/Engine.h"
@@ -40,6 +41,7 @@ void Interactable::start() {
   agentOwner_ = hv::Ref<hv::Component>(dynamic_cast<hv::Component*>(thisAI));
   if (anim && npc) anim->setInteger("NPCID", npc->npcID);
   if (npc && npc->npcID == FixedNPCId::Blind) disableVision = true;
+  if (isSenpai) startRoutine(SetSenpaiDetectionArrow());
   if (!disablePathfinding) {
     scheduleRunnerStarted_ = true;
     // The tracker first: in the frame a window opens it resets the NPC before the runner sets
@@ -60,6 +62,7 @@ void Interactable::update() {
   hv::Transform& t = transform();
   npos = t.position();
   nrot = t.forward();
+  if (!isDead && shape.empty()) NPCColliderScript::BuildVisionVolume(*this);
 
   // Seated students stay on their desks and calm down there.
   if (activePath && activePath->typeOfEvent == Schedule::TypeOfEvent::ClassTime && !isFollowingPlayer && !isSpooked && !isDistracted) {

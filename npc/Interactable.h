@@ -28,10 +28,12 @@ class InteractionScript;
 class NpcAnimator;
 class PlaceToSit;
 class CorpsePropertiesScript;
+class NPCColliderScript;
 namespace hv {
 class AudioClip;
 class AudioSource;
 class GameObject;
+class Material;
 class Transform;
 }
 
@@ -137,6 +139,10 @@ class Interactable : public InteractableEntity {
   bool finalReactOnTrespasser = false;
   hv::Vec3 npos{};
   hv::Vec3 nrot{};
+  // The sight volume (built on the first frame) and its look in the developer view.
+  std::shared_ptr<hv::Material> mat;
+  hv::Ref<hv::GameObject> shape;
+  hv::Ref<NPCColliderScript> sightCollider;
 
   // ---- terminal state -----------------------------------------------------------------------
   bool isBeingKilled = false;
@@ -210,6 +216,10 @@ class Interactable : public InteractableEntity {
   // One of the strings, uniformly; none for an empty list.
   std::optional<std::string> GetRandomString(const std::vector<std::string>& vs);
   void SitState(bool state);
+  // The developer view of the sight volume, on or off (NPCColliderScript.cpp).
+  void ToggleVisionMeshRenderer();
+  // The senpai's arrow turns red once its sight has made it (NPCColliderScript.cpp).
+  hv::Routine SetSenpaiDetectionArrow();
 
   // ---- endings (InteractableEndings.cpp) --------------------------------------------------
   // Layers and tags a body goes through, and the times of the two slow endings.

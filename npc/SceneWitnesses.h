@@ -4,6 +4,7 @@
 
 class SceneWitnesses : public Witnesses {
  public:
+  using Witnesses::react;
   void onCrimeWitness(Interactable& npc) override;
   void onPlayerArmedNearACorpse(Interactable& npc) override;
   void onPlayerSeenBloodyAndArmed(Interactable& npc) override;

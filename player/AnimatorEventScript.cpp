@@ -6,6 +6,12 @@ void AnimatorEventScript::awake() {
   bindMessage(kThrowReleaseEvent, [this](const hv::MessageArg&) {
     if (auto* hands = interactionScript.live()) hands->ThrowItemTrigger();
   });
+  bindMessage(kAttackStrikeEvent, [this](const hv::MessageArg&) {
+    if (auto* hands = interactionScript.live()) hands->TakeActionOnAttackAnimation();
+  });
+  bindMessage(kKatanaSwooshEvent, [this](const hv::MessageArg&) {
+    if (auto* hands = interactionScript.live()) hands->PlaySound(hands->katanaSwooshSound);
+  });
   bindMessage(kThrowEndEvent, [this](const hv::MessageArg&) {
     if (auto* hands = interactionScript.live()) hands->ThrowItemProcessEnd();
   });

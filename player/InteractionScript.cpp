@@ -232,7 +232,7 @@ void InteractionScript::NoInteractablesAround() {
   currentButtonType = ButtonType::None;
 }
 
-bool InteractionScript::HoldCompleted() {
+bool InteractionScript::HoldHeld() {
   if (!interactionAction_ || interactionAction_->phase() != hv::InputActionPhase::Performed) {
     holdTimer = 0;
     return false;
@@ -246,6 +246,11 @@ bool InteractionScript::HoldCompleted() {
     holdTimer = 0;
     return false;
   }
+  return true;
+}
+
+bool InteractionScript::HoldCompleted() {
+  if (!HoldHeld()) return false;
   holdTimer += engine().time().deltaTime;
   if (timeToInteract < holdTimer) {
     holdTimer = 0;
@@ -289,6 +294,8 @@ void InteractionScript::ChooseAction() {
   if (auto npc = entity->npcView()) {
     const bool armed = isHoldingAWeapon || (toolInform && toolInform->isSyringe());
     if (npc->isSenpai || (armed && (npc->npcId == kUnattackableNpcA || npc->npcId == kUnattackableNpcB))) return none();
+    // A victim already in a kill scene, or dead, offers nothing more.
+    if (armed && !MayBeAttacked(*entity)) return none();
     interactable = entity->self<InteractableEntity>();
     npcpos = target.ref();
     type = armed ? ButtonType::Attack : ButtonType::Interact;
@@ -344,7 +351,11 @@ void InteractionScript::ChooseAction() {
     return;
   }
   Offer(type, text, target);
-  if (HoldCompleted()) RunAction(type);
+  if (type == ButtonType::Attack) {
+    if (HoldHeld()) KillProgress(*entity);
+  } else if (HoldCompleted()) {
+    RunAction(type);
+  }
 }
 
 bool InteractionScript::DoesCollideAgainstLayer(const hv::GameObject& target) const {
@@ -450,7 +461,7 @@ void InteractionScript::TalkToNpcInReach() {
 
 void InteractionScript::AttackNpcInReach() {
   InteractableEntity* npc = interactable.live();
-  if (npc && !DoesCollideAgainstLayer(npc->gameObject())) game().actions->attack(*npc);
+  if (npc && MayBeAttacked(*npc) && !DoesCollideAgainstLayer(npc->gameObject())) game().actions->attack(*npc);
 }
 
 void InteractionScript::PickUpToolInReach() {

@@ -13,6 +13,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
+#include "platform/core/Routine.h"
 #include "platform/physics/Layers.h"
 #include "player/InteractableEntity.h"
 #include "player/Slot.h"
@@ -35,6 +36,8 @@ class ToolInventoryManager;
 class ThirdPersonCam;
 class InteractionPhysics;
 class GameServices;
+class Interactable;
+class GoreManager;
 
 class InteractionScript : public hv::Component {
  public:
@@ -265,6 +268,62 @@ class InteractionScript : public hv::Component {
   hv::Vec3 ToolPositionOnPlacedNearPlayer() const;
   hv::Vec3 ToolPositionOnThrown() const;
 
+  // ---- attacks (InteractionScriptAttacks.cpp) ----------------------------------------------------
+  // Beside the victim counts as in front: only from 105 degrees off its forward on is it behind.
+  static constexpr float kFromBehindAngle = 105.0f;
+  static constexpr float kRadToDeg = 57.29578f;
+  static constexpr float kAttackSanityCost = 25.0f;
+  // Two-handed and katana kills bloody the clothes only below this sanity.
+  static constexpr float kClothesBloodySanityBelow = 80.0f;
+  static constexpr float kScreamRadius = 12.0f;
+  static inline const std::string kScreamNoise = "Scream";
+  static constexpr float kPlayerSceneLift = 0.97f;
+  static constexpr int kKatanaToolId = 13;
+  enum class AttackKind { Stab, Smash, TwoHanded, Katana };
+  // One row of the paired scenes: where the player stands (metres ahead of the victim, negative
+  // behind), whether both face each other (else the player takes the victim's rotation), the two
+  // animations, and the seconds to the outcome and after it.
+  struct PairedScene {
+    std::string playerAnimation, victimAnimation;
+    float ahead = 0;
+    bool facing = false;
+    float timeToOutcome = 0, afterOutcome = 0;
+  };
+  struct AttackChoice {
+    AttackKind kind = AttackKind::Stab;
+    bool knockOut = false;
+  };
+  static PairedScene SceneFor(AttackKind kind, AttackingDirection dir, bool knockOut);
+  // The scene the tool in the slot plays.
+  static AttackChoice ChooseAttack(const ToolScript& tool, const Slot& equipped);
+  static AttackingDirection AttackingDirectionFor(const hv::Vec3& victimForward, const hv::Vec3& victimToPlayer);
+  AttackingDirection GetAttackingPosition(const hv::Transform& preyTransform) const;
+  static bool FightsBack(const Interactable& victim, AttackingDirection dir, bool policeCalled);
+  // Neither being killed nor dead: an NPC the prompt and the phone's button may attack.
+  static bool MayBeAttacked(const InteractableEntity& npc);
+  // One frame of the interaction input held on the NPC of the attack prompt.
+  void KillProgress(InteractableEntity& npci);
+  // Starts the attack scene on the NPC; false when none starts (no NPC that may be attacked).
+  bool StartAttack(InteractableEntity& npc);
+  hv::Routine AttackScene(hv::Ref<Interactable> npc);
+  void InstantiateBloodParticlesToTheVictim(hv::GameObject* ragdoll);
+  // The developer console's rooftop push.
+  void PushFromRooftop(InteractableEntity& target);
+  // The attack animations' strike: the tool's sound and effect, then a breakable tool breaks.
+  void TakeActionOnAttackAnimation();
+  void MakeAttackSound();
+  void CheckIfWeaponHasSpecialProperties() { DestroyDestroyableTool(); }
+  bool AttackRunning() const { return attackRoutine_.running(); }
+
+  // The victim during a scene.
+  hv::Ref<hv::GameObject> prey;
+  hv::Ref<GoreManager> goreManager;
+  std::string stabSound = "Sounds/Stab";
+  std::string bluntSmashSound = "Sounds/BluntSmash";
+  std::string katanaSwooshSound = "Sounds/KatanaSwoosh";
+  std::string vaseBreakSound = "Sounds/VaseBreak";
+  std::string packOfFlourBreakSound = "Sounds/PackOfFlourBreak";
+
   // How many times the collider buffer was filled (every n-th frame).
   int searchesRun() const { return searchesRun_; }
   int bufferCount() const { return bufferCount_; }
@@ -278,6 +337,8 @@ class InteractionScript : public hv::Component {
   void ShowButtonForInteraction(ButtonType type);
   // True once the interaction input has been held on this target for longer than a second.
   bool HoldCompleted();
+  // True while the interaction input is held on the target it began on; else the hold restarts.
+  bool HoldHeld();
   void TalkTo(InteractableEntity& npc);
   void PickUpItem();
   void TakeShower(const hv::GameObject& shower);
@@ -312,6 +373,14 @@ class InteractionScript : public hv::Component {
   void UseObjectInReach();
   void RestartContinuousAction();
   void UseConditionalObjectInReach();
+
+  hv::Routine IdentifyAttackingAnimation(hv::Ref<Interactable> npc, AttackingDirection dir);
+  hv::Routine PlayPairedScene(hv::Ref<Interactable> npc, AttackKind kind, AttackingDirection dir, bool knockOut);
+  hv::Routine RooftopPushScene(hv::Ref<Interactable> npc);
+  GoreManager* gore();
+  // The end of every scene: the camera back on the root, the hands free, the player moving.
+  void ReleasePlayerAfterScene();
+  hv::RoutineHandle attackRoutine_;
 
   std::unique_ptr<hv::InputActionAsset> playerInput_;
   hv::InputAction* interactionAction_ = nullptr;

@@ -125,6 +125,21 @@ def loading_cover(n):
     c.save("LoadingScreenCover/%d" % n)
 
 
+def detection_arrow():
+    # The picture turns about its centre, so the arrow fills only its upper half: its tail sits
+    # at the screen centre and its head points away, toward the NPC. White, tinted by the image.
+    w, h = 32, 64
+    c = Canvas(w, h)
+    white = [255, 255, 255]
+    c.rect(12, 14, 20, 32, white)  # the shaft, from the centre up
+    for y in range(0, 16):  # the head
+        half = 15.5 * y / 15.0
+        for x in range(w):
+            d = abs(x + 0.5 - w / 2)
+            c.put(x, y, white, max(0.0, min(1.0, half - d + 0.5)))
+    c.save("UI/DetectionArrow")
+
+
 def main():
     roster = json.load(open(os.path.join(ROOT, "content", "data", "ListOfNPCS.json")))
     for npc in roster["npcs"]:
@@ -137,6 +152,7 @@ def main():
             tool_icon(tool, tool["toolLogo"])
     for n in range(1, 14):
         loading_cover(n)
+    detection_arrow()
 
 
 if __name__ == "__main__":

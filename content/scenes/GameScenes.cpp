@@ -5,6 +5,7 @@
 #include "core/GameScript.h"
 #include "core/InGameTime.h"
 #include "crime/PoliceInvestigationScript.h"
+#include "frontend/GoreManager.h"
 #include "npc/NPCGoHomePanel.h"
 #include "npc/PlaceToSit.h"
 #include "platform/physics/BoxCollider.h"
@@ -100,6 +101,8 @@ void buildSchool(hv::Engine& e, hv::Scene&) {
   evidence->gameCore = hub->self<GameScript>();
   evidence->playerReputation = reputation->self<ReputationBarScript>();
   evidence->localizedStringTable = hub->locStringTable;
+  // The blood of the day's kills looks as the gore setting says.
+  e.createObject("GoreManager", processors ? &processors->transform() : nullptr)->addComponent<GoreManager>();
 }
 HV_REGISTER_SCENE("Game 1", buildSchool);
 

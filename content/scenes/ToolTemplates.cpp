@@ -255,6 +255,12 @@ const bool toolModelsRegistered = [] {
   hv::AudioSystem::defineClip("Sounds/Equip", 0.12f, 520.0f);
   hv::AudioSystem::defineClip("Sounds/KnifeEquip", 0.18f, 1400.0f);
   hv::AudioSystem::defineClip("Sounds/KatanaEquip", 0.35f, 980.0f);
+  // The attacks' strikes, until recorded ones exist.
+  hv::AudioSystem::defineClip("Sounds/Stab", 0.25f, 260.0f);
+  hv::AudioSystem::defineClip("Sounds/BluntSmash", 0.3f, 140.0f);
+  hv::AudioSystem::defineClip("Sounds/KatanaSwoosh", 0.4f, 1800.0f);
+  hv::AudioSystem::defineClip("Sounds/VaseBreak", 0.45f, 2400.0f);
+  hv::AudioSystem::defineClip("Sounds/PackOfFlourBreak", 0.3f, 90.0f);
   return true;
 }();
 

@@ -25,6 +25,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
 #include "player/AnimatorEventScript.h"
 #include "player/ControllerInteractionLink.h"
 #include "player/InteractionScript.h"
@@ -175,6 +176,17 @@ T* placeWindow(hv::Engine& e, const std::string& path, hv::GameObject* canvas) {
   return g->getComponent<T>();
 }
 
+// Every NPC's detection arrow hangs under one parent over the whole screen, under the windows.
+void placeDetectionArrowParent(hv::Engine& e) {
+  GameScript* hub = e.findObjectOfType<GameScript>();
+  hv::GameObject* canvas = e.find("Canvas");
+  if (!hub || !canvas || hub->detectionArrowParent.alive()) return;
+  hv::GameObject* parent = e.createObject("DetectionArrows", &canvas->transform());
+  hv::RectTransform::of(*parent).stretchToParent();
+  parent->transform().setAsFirstSibling();
+  hub->detectionArrowParent = parent->ref();
+}
+
 void doSchool(hv::Engine& e, hv::Scene&) { SchoolWiring::wire(e); }
 
 }  // namespace
@@ -212,6 +224,7 @@ void SchoolWiring::wire(hv::Engine& e) {
   if (GameScript* hub = e.findObjectOfType<GameScript>(); hub && tip && !hub->tipScript.alive()) hub->tipScript = hv::refOf(tip);
   if (GameScript* hub = e.findObjectOfType<GameScript>(); hub && screen && !hub->gameoverScreenScript.alive())
     hub->gameoverScreenScript = hv::refOf(screen);
+  placeDetectionArrowParent(e);
 
   if (!e.findObjectOfType<GreyboxDresser>(true)) e.createObject("GreyboxDresser")->addComponent<GreyboxDresser>();
 

@@ -32,12 +32,18 @@ const std::array<std::string, 32>& layerNames() {
   return names;
 }
 
+// Every layer touches every layer, but for the NPCs' sight volumes, which touch nothing: they are
+// only searched around, and a 15 m trigger hung on an NPC must not reach a doorway or an exit
+// on the NPC's behalf.
+std::array<std::uint32_t, 32> gameMatrix() {
+  std::array<std::uint32_t, 32> r;
+  r.fill(~(1u << Layers::kNPCSight));
+  r[static_cast<std::size_t>(Layers::kNPCSight)] = 0;
+  return r;
+}
+
 std::array<std::uint32_t, 32>& matrix() {
-  static std::array<std::uint32_t, 32> m = [] {
-    std::array<std::uint32_t, 32> r;
-    r.fill(0xFFFFFFFFu);
-    return r;
-  }();
+  static std::array<std::uint32_t, 32> m = gameMatrix();
   return m;
 }
 
@@ -87,7 +93,7 @@ void Layers::ignoreLayerCollision(int a, int b, bool ignore) {
   }
 }
 
-void Layers::resetCollisionMatrix() { matrix().fill(0xFFFFFFFFu); }
+void Layers::resetCollisionMatrix() { matrix() = gameMatrix(); }
 
 LayerMask Layers::collisionMaskOf(int layer) {
   if (layer < 0 || layer >= 32) return LayerMask();

@@ -63,7 +63,7 @@ class Layers {
   // character controller). Queries ignore it and go by their own mask.
   static bool collides(int a, int b);
   static void ignoreLayerCollision(int a, int b, bool ignore = true);
-  // Back to every layer touching every layer.
+  // Back to the game's matrix: every layer touching every layer but the sight volumes (none).
   static void resetCollisionMatrix();
   static LayerMask collisionMaskOf(int layer);
 };

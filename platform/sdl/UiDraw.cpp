@@ -28,9 +28,10 @@ ImTextureID textureOf(const std::string& sprite) {
 
 // Corners of the rectangle turned around its centre; uv follows (0,0) top left.
 void rotatedImage(ImDrawList* dl, ImTextureID tex, const UiRect& r, float deg, ImU32 c) {
-  float cx = r.x + r.w * 0.5f, cy = r.y + r.h * 0.5f, a = deg * kDeg2Rad;
-  float ca = std::cos(a), sa = std::sin(a);
-  auto p = [&](float dx, float dy) { return ImVec2(cx + dx * ca + dy * sa, cy - dx * sa + dy * ca); };
+  auto p = [&](float dx, float dy) {
+    Vec2 q = turnedAboutCentre(r, deg, dx, dy);
+    return ImVec2(q.x, q.y);
+  };
   float hw = r.w * 0.5f, hh = r.h * 0.5f;
   dl->AddImageQuad(tex, p(-hw, -hh), p(hw, -hh), p(hw, hh), p(-hw, hh), ImVec2(0, 1), ImVec2(1, 1), ImVec2(1, 0), ImVec2(0, 0), c);
 }
@@ -64,6 +65,13 @@ void radialFill(ImDrawList* dl, ImTextureID tex, const UiRect& r, float amount, 
 }
 
 }  // namespace
+
+Vec2 turnedAboutCentre(const UiRect& r, float deg, float dx, float dy) {
+  const float cx = r.x + r.w * 0.5f, cy = r.y + r.h * 0.5f, a = deg * kDeg2Rad;
+  const float ca = std::cos(a), sa = std::sin(a);
+  // With y down, this turn is clockwise on screen.
+  return {cx + dx * ca - dy * sa, cy + dx * sa + dy * ca};
+}
 
 void setUiTextureResolver(std::function<unsigned(const std::string&)> resolve) { resolver() = std::move(resolve); }
 

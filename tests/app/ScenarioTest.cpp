@@ -2,6 +2,7 @@
 // capability promises. A new scenario adds its row; one without a row fails here.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <sstream>
 #include <string>
@@ -21,19 +22,38 @@ hvtest::GameRunOptions withTimeout(double seconds) {
 // Fields each scenario's status line must carry (besides errors=0 and a zero exit).
 const std::map<std::string, std::vector<std::string>> kExpected = {
     {"bleeding-pool", {"blood_pools=1", "pools_laid=1", "can_report=1", "police_called=1"}},
+    {"detection-arrow", {"in_hand=Knife", "arrow=hidden", "reactions=1"}},
+    {"detection-arrow-shown", {"in_hand=Knife", "arrow=shown"}},
     {"ending-arrested", {"ending=tip:Arrested", "task=1", "revive=1", "gameover_screen=0"}},
     {"ending-game-over", {"ending=gameover", "frozen=1", "tips=0", "menu_button=1"}},
     {"ending-told", {"ending=tip:OnTold", "task=1", "revive=1", "gameover_screen=0"}},
     {"ending-trespassing-told", {"ending=tip:OnTrespassingTold", "task=1", "revive=1", "gameover_screen=0"}},
     {"ending-were-arrested", {"ending=tip:WereArrested", "task=1", "revive=1", "gameover_screen=0"}},
+    {"knife-kill-from-behind",
+     {"scene=\"Game 1\"", "clock=1600", "npcs_in_school=0", "npcs_gone=23", "npcs_dead=1", "died_today=1", "bodies=1",
+      "body_states=Dead", "hidden_bodies=0", "bloody_tools_carried=1", "player_blood=1", "sanity=75", "reputation=0"}},
     {"mop-in-hand", {"slots=-,-,-,-,Mop", "mop_on_floor=1", "mop_bound=1", "question_mark=1", "faces_camera=1"}},
     {"morning-prompt", {"clock=0805", "victim_window=closed", "prompt=\"Screwdriver\"", "key=Q", "hold=0.5", "slots=-,-,-,-", "tab=closed"}},
     {"npc-endings", {"bodies=3", "body_states=2,1,6", "caught_fire=1", "npcs_dead=2"}},
     {"pick-up-and-throw", {"picked=Knife@1", "slots=-,-,-,-", "thrown=1", "noise=1"}},
+    {"syringe-knockout",
+     {"scene=\"Game 1\"", "clock=1600", "npcs_in_school=0", "npcs_gone=23", "npcs_dead=0", "died_today=0", "bodies=1",
+      "body_states=Tranquilized", "hidden_bodies=0", "blood_pools=0", "bloody_tools_carried=0", "player_blood=0", "sanity=75", "reputation=0"}},
     {"thrown-tool-evidence", {"evidence_after_throw=1", "evidence_after_pick_up=0", "slots=Knife,-,-,-"}},
     {"tip-restart", {"clock=0800", "day=1", "tips=1"}},
     {"witness-shock", {"shocked=1", "speech=1", "reputation_cost=20"}},
 };
+
+// Numeric fields that must reach at least a value.
+const std::map<std::string, std::map<std::string, int>> kAtLeast = {
+    {"knife-kill-from-behind", {{"blood_pools", 1}}},
+};
+
+int numberField(const std::string& status, const std::string& name) {
+  auto at = status.find(" " + name + "=");
+  if (at == std::string::npos) return -1;
+  return std::atoi(status.c_str() + at + name.size() + 2);
+}
 
 std::vector<std::string> listedScenarios() {
   auto r = hvtest::runGame({"--scenario", "list"});
@@ -65,6 +85,9 @@ TEST(Scenarios, every_registered_scenario_ends_with_the_status_fields_of_its_cap
     std::string status = lastLine(r.out);
     EXPECT_NE(status.find(" scenario=" + name), std::string::npos) << status;
     EXPECT_NE(status.find(" errors=0"), std::string::npos) << status << "\n" << r.err;
+    if (auto least = kAtLeast.find(name); least != kAtLeast.end())
+      for (const auto& [field, minimum] : least->second)
+        EXPECT_GE(numberField(status, field), minimum) << field << " in: " << status;
     if (expected == kExpected.end()) continue;
     for (const auto& field : expected->second)
       EXPECT_NE(status.find(" " + field), std::string::npos) << "no " << field << " in: " << status;

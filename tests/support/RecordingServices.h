@@ -84,6 +84,27 @@ struct WatchedPauseMenu : PauseMenu {
   void victimWindowHolds(bool v) override { if (onVictimWindow) onVictimWindow(v); }
 };
 
+// The reactions started in the witnesses, in order, with the game time of each.
+struct RecordingWitnesses : Witnesses {
+  struct Reaction {
+    Interactable* npc;
+    SightReaction kind;
+    hv::GameObject* finding;
+    double at;
+  };
+  hv::Engine* engine = nullptr;
+  std::vector<Reaction> started;
+  void react(Interactable& npc, SightReaction kind, hv::GameObject* finding) override {
+    started.push_back({&npc, kind, finding, engine ? engine->time().time : 0.0});
+  }
+  std::vector<Reaction> of(const Interactable* npc) const {
+    std::vector<Reaction> r;
+    for (const Reaction& s : started)
+      if (s.npc == npc) r.push_back(s);
+    return r;
+  }
+};
+
 // Puts a new recorder of type R in place of the port and hands it back.
 template <class R, class Port>
 std::shared_ptr<R> record(std::shared_ptr<Port>& port) {

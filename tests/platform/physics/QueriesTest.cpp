@@ -182,6 +182,8 @@ TEST(PhysicsLayers, named_layers_masks_and_the_collision_matrix) {
   EXPECT_TRUE(Layers::collides(Layers::kNPC, Layers::kNPC));
   Layers::resetCollisionMatrix();
   EXPECT_TRUE(Layers::collides(Layers::kNPC, Layers::kRagdoll));
+  // The NPCs' sight volumes are only searched around: they touch no layer, themselves included.
+  for (int l = 0; l < 32; ++l) EXPECT_FALSE(Layers::collides(Layers::kNPCSight, l)) << l;
 }
 
 TEST(PhysicsQueries, the_static_facade_asks_the_current_world_and_finds_nothing_without_one) {

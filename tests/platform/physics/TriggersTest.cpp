@@ -125,8 +125,8 @@ TEST(PhysicsTriggers, a_character_controller_walking_in_enters_the_trigger) {
 TEST(PhysicsTriggers, layers_that_do_not_meet_produce_no_trigger_events) {
   TriggerScene s;
   s.walker->gameObject().setLayer(Layers::kNPC);
-  s.volume->gameObject().setLayer(Layers::kNPCSight);
-  Layers::ignoreLayerCollision(Layers::kNPC, Layers::kNPCSight);
+  s.volume->gameObject().setLayer(Layers::kDoor);
+  Layers::ignoreLayerCollision(Layers::kNPC, Layers::kDoor);
   s.placeWalker(0);
   s.w.step(3);
   Layers::resetCollisionMatrix();
@@ -141,7 +141,7 @@ TEST(PhysicsTriggers, a_body_does_not_trigger_its_own_child_volume_but_others_do
   auto* npc = addSphere(w, "npc", {0, 0, 0}, 0.5f, Layers::kNPC);
   npc->gameObject().addComponent<Rigidbody>()->isKinematic = true;
   GameObject* sight = w.make("sight", &npc->transform());
-  sight->setLayer(Layers::kNPCSight);
+  sight->setLayer(Layers::kDefault);
   auto* cone = sight->addComponent<BoxCollider>();
   cone->size = {2, 2, 6};
   cone->center = {0, 0, 3};

@@ -1,0 +1,15 @@
+#include "player/ScenePlayerActions.h"
+
+#include "platform/core/GameObject.h"
+#include "player/InteractionScript.h"
+
+std::optional<hv::Vec3> ScenePlayerActions::preyPosition() {
+  InteractionScript* hands = InteractionScript::Singleton(engine_);
+  hv::GameObject* prey = hands ? hands->prey.live() : nullptr;
+  if (!prey) return std::nullopt;
+  return prey->transform().position();
+}
+
+void ScenePlayerActions::attack(InteractableEntity& npc) {
+  if (InteractionScript* hands = InteractionScript::Singleton(engine_)) hands->StartAttack(npc);
+}

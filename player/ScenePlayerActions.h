@@ -1,0 +1,18 @@
+#pragma once
+// The part of the hands' calls the player's own subsystem answers: the attack, and where its
+// victim stands. The rest stay with the base's do-nothing answers until their subsystems come.
+#include "core/GameServices.h"
+
+namespace hv {
+class Engine;
+}
+
+class ScenePlayerActions : public PlayerActions {
+ public:
+  explicit ScenePlayerActions(hv::Engine& e) : engine_(e) {}
+  std::optional<hv::Vec3> preyPosition() override;
+  void attack(InteractableEntity& npc) override;
+
+ private:
+  hv::Engine& engine_;
+};
