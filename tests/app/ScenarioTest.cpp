@@ -41,7 +41,7 @@ const std::map<std::string, std::vector<std::string>> kExpected = {
       "body_states=Tranquilized", "hidden_bodies=0", "blood_pools=0", "bloody_tools_carried=0", "player_blood=0", "sanity=75", "reputation=0"}},
     {"thrown-tool-evidence", {"evidence_after_throw=1", "evidence_after_pick_up=0", "slots=Knife,-,-,-"}},
     {"tip-restart", {"clock=0800", "day=1", "tips=1"}},
-    {"witness-shock", {"shocked=1", "speech=1", "reputation_cost=20"}},
+    {"witness-shock", {"shocked=1", "speech=1", "reputation_cost=10"}},
 };
 
 // Numeric fields that must reach at least a value.
