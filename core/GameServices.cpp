@@ -2,6 +2,7 @@
 
 #include "crime/PoliceInvestigationScript.h"
 #include "npc/DistractingSoundScript.h"
+#include "npc/EyesSight.h"
 #include "npc/SceneWitnesses.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -14,6 +15,7 @@ GameServices::GameServices(hv::Engine& engine)
       hud(std::make_shared<SceneHud>(engine)),
       evidence(std::make_shared<SceneEvidence>(engine)),
       noise(std::make_shared<SceneNoise>(engine)),
+      sight(std::make_shared<EyesSight>(engine)),
       actions(std::make_shared<ScenePlayerActions>(engine)),
       witnesses(std::make_shared<SceneWitnesses>()) {}
 

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/core/Math.h"
+#include "ui/HeardSound.h"
 #include "ui/HintText.h"
 
 namespace hv {
@@ -151,10 +152,9 @@ class SchoolHud {
   // The sanity read-outs (text, background, music pitch, colour saturation).
   virtual void sanityChanged(int /*sanity*/) {}
   virtual void takeScreenshot() {}
-  // The screen's speed lines flash, red for the senpai and the worst sights.
+  // The screen's speed lines flash (as a victim turns on the player), red for the senpai and
+  // the worst sights.
   virtual void speedLines(bool /*red*/) {}
-  // The speed lines across the screen, as a victim turns on the player.
-  virtual void showSpeedLines() {}
 };
 
 // Whoever follows the player's model: the phone, the animation events, the love-sick
@@ -179,14 +179,27 @@ class Evidence {
   virtual bool cautionPresent() { return false; }
 };
 
-// Noise that NPCs hear, by kind and radius.
+// Noise that NPCs hear, by kind and radius, and the alarms an NPC spreads to its neighbours.
 class Noise {
  public:
   virtual ~Noise() = default;
+  // The kind by its name ("ThrownItem", "Scream").
   virtual void make(const std::string& /*type*/, float /*radius*/, const hv::Vec3& /*at*/) {}
+  virtual void make(HeardSound /*kind*/, float /*radius*/, const hv::Vec3& /*at*/) {}
+  // A rampaging NPC scares its neighbours within 6 m.
+  virtual void scareAround(Interactable& /*source*/) {}
   // The NPCs within 6 m of `source` with a clear line to it hear that something is wrong there
   // (an NPC set on fire).
   virtual void alertNPCsAroundOfCrime(Interactable& /*source*/) {}
+};
+
+// What an NPC's eyes answer for the other senses: whether a point is in a clear line from the
+// eyes, and whether the player is in sight.
+class NpcSight {
+ public:
+  virtual ~NpcSight() = default;
+  virtual bool seesPoint(Interactable& /*npc*/, const hv::Vec3& /*point*/) { return false; }
+  virtual bool seesPlayer(Interactable& /*npc*/) { return false; }
 };
 
 // What the player's hands start in other subsystems: conversations, attacks, the doors, the
@@ -269,10 +282,10 @@ class Witnesses {
   virtual void onTrespassingWitness(Interactable&) {}
   // A victim that overpowered the player's attack holds the player down.
   virtual void apprehendPlayer(Interactable&) {}
-  // A Responsible NPC goes after a rampaging one.
-  virtual void followNPCToKnockOut(Interactable& /*npc*/, Interactable& /*target*/) {}
-  // The personality step with nothing found (after a neighbour's alarm).
-  virtual void react(Interactable& /*npc*/) {}
+  // After a neighbour's alarm: a Responsible NPC goes after the alarming one, any other reacts
+  // by its personality with no target.
+  virtual void followNPCToKnockOut(Interactable& /*npc*/, Interactable& /*alarming*/) {}
+  virtual void reactByPersonality(Interactable& /*npc*/) {}
   // The senpai has seen the player's crime.
   virtual void onSenpaiDetection() {}
   // What the NPC's sight starts, handed to the reaction's own call; `finding` is the body or
@@ -316,6 +329,7 @@ class GameServices {
   std::shared_ptr<PlayerModelFollowers> playerModel = std::make_shared<PlayerModelFollowers>();
   std::shared_ptr<Evidence> evidence = std::make_shared<Evidence>();
   std::shared_ptr<Noise> noise;
+  std::shared_ptr<NpcSight> sight;
   std::shared_ptr<PlayerActions> actions = std::make_shared<PlayerActions>();
   std::shared_ptr<ActionButtons> buttons = std::make_shared<ActionButtons>();
   std::shared_ptr<Doors> doors = std::make_shared<Doors>();

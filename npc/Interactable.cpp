@@ -108,8 +108,9 @@ void Interactable::update() {
     }
   }
 
-  if (auto* target = turnToTarget.live()) {
-    const hv::Vec3 dir = target->transform().position() - t.position();
+  hv::GameObject* target = turnToTarget.live();
+  if (target || turnToPoint) {
+    const hv::Vec3 dir = (target ? target->transform().position() : *turnToPoint) - t.position();
     t.setRotation(hv::Quat::yawTowards(t.rotation(), dir, kTurnRate * hv::kRad2Deg * engine().time().deltaTime));
   }
 }
@@ -214,6 +215,7 @@ void Interactable::ResetNPC() {
   }
   AIStop(false);
   turnToTarget.reset();
+  turnToPoint.reset();
   followTarget.reset();
   targetSitPlace.reset();
   LeaveSeat();
@@ -243,6 +245,7 @@ void Interactable::GoBackToUsualRoutine() {
   isDistracted = false;
   isShocked = false;
   turnToTarget.reset();
+  turnToPoint.reset();
   if (auto* label = passiveText.live()) label->setText("");
   isRunningToInvestigate = false;
 }

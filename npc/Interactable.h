@@ -15,6 +15,7 @@
 #include "platform/anim/HumanoidBones.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
+#include "ui/HeardSound.h"
 #include "platform/physics/Layers.h"
 
 class GameScript;
@@ -103,6 +104,8 @@ class Interactable : public InteractableEntity {
   bool isRunning = false;
   bool isRunningToATarget = false;
   hv::Ref<hv::GameObject> turnToTarget;
+  // A place turned to when there is no object to turn to (where a noise came from).
+  std::optional<hv::Vec3> turnToPoint;
   hv::Ref<hv::GameObject> followTarget;
   hv::Ref<hv::GameObject> targetTeacher;
   hv::Ref<Interactable> npcFollowedByThisNpc;
@@ -266,10 +269,34 @@ class Interactable : public InteractableEntity {
 
   bool scheduleRunnerStarted() const { return scheduleRunnerStarted_; }
 
-  // ---- speech, question mark, reputation (InteractableSpeech.cpp) ---------------------------
+  // ---- hearing (InteractableHearing.cpp) --------------------------------------------------
+  // Scaled seconds of the reactions to a noise.
+  static constexpr double kSpeechSeconds = 3.0;
+  static constexpr double kUnlookedWait = 3.0;
+  static constexpr double kLookBeforeRun = 1.5;
+  static constexpr double kLookBeforeWalk = 4.0;
+  static constexpr double kWatchPlayerSeconds = 2.0;
+  static constexpr double kWalkSetOffWait = 1.0;
+  static constexpr double kAfterWalkWait = 2.5;
+  static constexpr double kAlarmShockSeconds = 2.0;
+  static constexpr int kLaughSeenReputation = 10;
+  static constexpr int kThrowSeenReputation = 10;
+  static constexpr int kMetalDetectorReputation = 25;
   static inline const char* kShockState = "Corpse, OnBeingAttackedFromFront";
+
+  // Reacts by the kind and by whether the origin is in a clear line from the eyes; false when
+  // the noise leaves the NPC as it was.
+  bool OnSoundHeard(const hv::Vec3& origin, HeardSound kind);
+  hv::Routine SoundHeard(bool lookAtPlayer, bool checkSenpaiDanger, bool speedLinesOutput, bool textOutput, bool alertOutput,
+                         bool checkSound, bool runToInvestigate, hv::Vec3 soundOrigin, std::vector<std::string> reactionString,
+                         HeardSound alertOutputType);
+  hv::Routine LookTowardsSoundOriginActIfSeesPlayer(hv::Vec3 origin, bool run);
+  hv::Routine CheckSound(hv::Vec3 pos, bool run);
+  void OnAlertedBySurroundingNPC(Interactable& alarming);
+  hv::Routine OnAlertedBySurroundingNPCIE(hv::Ref<Interactable> alarming);
   void LowerPlayerReputation(int amount);
   void PlayConfusedAnimation();
+  void PlayConfusedStrangeSoundHeardAnimation();
   void ResetNPCAnimations();
   // The question mark over a puzzled NPC, the speech line over its head and the senpai's hook.
   void ShowQuestionMarkEffect();
@@ -422,6 +449,10 @@ class Interactable : public InteractableEntity {
   hv::Ref<hv::Component> animOwner_;
   hv::Ref<hv::Component> agentOwner_;
   bool scheduleRunnerStarted_ = false;
+  // The walk to a noise ended at the spot, or where no path led on.
+  bool investigationWalkEnded_ = false;
+  void TurnTowardsPlayerOr(bool player, const hv::Vec3& origin);
+  void ClearTurn();
   hv::Routine HideTextAfter(double seconds, std::string shown);
   // Reactions: the speech kept on until the shock ends, and the shared shapes of the family.
   std::string ShowSpeech(const std::vector<std::string>& keys);

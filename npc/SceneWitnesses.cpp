@@ -16,4 +16,4 @@ void SceneWitnesses::onTrespassingWitness(Interactable& npc) { npc.startRoutine(
 void SceneWitnesses::followNPCToKnockOut(Interactable& npc, Interactable& target) {
   npc.startRoutine(npc.FollowNPCToKnockOut(target.self<Interactable>()));
 }
-void SceneWitnesses::react(Interactable& npc) { npc.React(std::nullopt); }
+void SceneWitnesses::reactByPersonality(Interactable& npc) { npc.React(std::nullopt); }

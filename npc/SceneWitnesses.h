@@ -17,5 +17,5 @@ class SceneWitnesses : public Witnesses {
   void onTrespassingWitness(Interactable& npc) override;
   void apprehendPlayer(Interactable& npc) override;
   void followNPCToKnockOut(Interactable& npc, Interactable& target) override;
-  void react(Interactable& npc) override;
+  void reactByPersonality(Interactable& npc) override;
 };

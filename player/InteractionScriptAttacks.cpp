@@ -178,7 +178,7 @@ hv::Routine InteractionScript::AttackScene(hv::Ref<Interactable> npc) {
     CanInteract = false;
     stopAgent(*victim);
     if (me) me->halted = true;
-    game().hud->showSpeedLines();
+    game().hud->speedLines(false);
     faceOnTheGround(transform(), victim->transform().position());
     faceOnTheGround(victim->transform(), transform().position());
     // The apprehension that follows ends the game, so the player is not released here.

@@ -332,6 +332,11 @@ REST_UPPER = pose({"R.Shoulder": (0, 0, 0), "R.UpperArm": (0, 0, 6), "R.LowerArm
                   Spine=(0, 0, 0), Chest=(0, 0, 0))
 keyed("Throw", 1.2, False, [(0, REST_UPPER), (0.25, WIND), (0.375, LET_GO), (0.6, LET_GO), (1.0, REST_UPPER)], full=False)
 
+# A shocked recoil: the body leans back from what it faces, the hands come up before the chest.
+RECOIL = merge(pose({"L.UpperArm": (-60, 25, -15), "L.LowerArm": (-110, 0, 0), "R.UpperArm": (-60, -25, 15), "R.LowerArm": (-110, 0, 0),
+                     "L.Hand": (-20, 0, 0), "R.Hand": (-20, 0, 0), "L.UpperLeg": (8, 0, 0), "R.UpperLeg": (-12, 0, 0), "R.LowerLeg": (15, 0, 0)},
+                    Spine=(-10, 0, 0), Chest=(-6, 0, 0), Neck=(-8, 0, 0), Head=(-12, 0, 0)))
+keyed("ShockedRecoil", 2.0, False, [(0, ARMS_RELAXED), (0.12, RECOIL), (0.6, over(RECOIL, Head=(-8, 6, 0))), (1.0, over(RECOIL, Spine=(-6, 0, 0), Head=(-6, 0, 0)))])
 SURRENDER = pose(both("UpperArm", (-10, 0, -80)), both("LowerArm", (0, 0, -85)), Neck=(8, 0, 0), Head=(15, 0, 0))
 cycle("Apprehended", 2.0, lambda p: over(SURRENDER, UpperChest=(2 * math.sin(cyc(p)), 0, 0)), samples=4)
 KNEEL_SLUMP = merge(LEGS_KNEEL, pose(both("UpperArm", (-10, 0, -5)), both("LowerArm", (-20, 0, 0)), Spine=(20, 0, 0), Neck=(15, 0, 0), Head=(25, 0, 0)))

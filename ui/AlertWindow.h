@@ -8,6 +8,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/ui/LocalizedString.h"
+#include "ui/HeardSound.h"
 #include "ui/HintText.h"
 
 namespace hv {
@@ -22,7 +23,7 @@ class AlertWindow : public hv::Component {
   static constexpr int kLastHintNumber = 25;
 
   // What an NPC heard; also the sound type that noise hands to every NPC.
-  enum class HeardSound { StrangeSound = 0, Giggle = 1, Laugh = 2, Scream = 3, MetalDetector = 4, ThrownItem = 5 };
+  using HeardSound = ::HeardSound;
 
   static constexpr float kShowSeconds = 3.0f;
   // The window fades linearly while less than this is left.

@@ -39,6 +39,8 @@ const std::map<std::string, std::vector<std::string>> kExpected = {
     {"syringe-knockout",
      {"scene=\"Game 1\"", "clock=1600", "npcs_in_school=0", "npcs_gone=23", "npcs_dead=0", "died_today=0", "bodies=1",
       "body_states=Tranquilized", "hidden_bodies=0", "blood_pools=0", "bloody_tools_carried=0", "player_blood=0", "sanity=75", "reputation=0"}},
+    {"thrown-item-heard", {"puzzled=1", "question_mark=1", "faced=1", "walked=1", "back=1", "listener_cost=0"}},
+    {"thrown-item-out-of-sight", {"listener_distracted=0", "reactions=0", "reputation=0"}},
     {"thrown-tool-evidence", {"evidence_after_throw=1", "evidence_after_pick_up=0", "slots=Knife,-,-,-"}},
     {"tip-restart", {"clock=0800", "day=1", "tips=1"}},
     {"witness-shock", {"shocked=1", "speech=1", "reputation_cost=10"}},

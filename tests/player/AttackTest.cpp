@@ -102,7 +102,7 @@ struct AttackWorld : InteractionWorld {
   struct Hud : SchoolHud {
     AttackWorld& t;
     explicit Hud(AttackWorld& world) : t(world) {}
-    void showSpeedLines() override { t.speedLines++; }
+    void speedLines(bool) override { t.speedLines++; }
   };
 
   struct Victim {
