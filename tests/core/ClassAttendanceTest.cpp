@@ -232,7 +232,9 @@ TEST_F(ClassWorld, evidence_lying_about_freezes_everyone_and_shows_the_after_cla
     EXPECT_TRUE(hub->IsPoliceInvestigating());
     EXPECT_FALSE(hands->attendingClasses) << "the class screen ran although evidence was found";
     for (auto& ref : hub->listofnpcs)
-      if (Interactable* n = ref.live()) EXPECT_TRUE(n->isDisabled) << n->npc->npcName;
+      if (Interactable* n = ref.live()) {
+        EXPECT_TRUE(n->isDisabled) << n->npc->npcName;
+      }
   }
 }
 
