@@ -345,3 +345,16 @@ TEST_F(DayEndWorld, walking_into_the_open_exit_ends_the_day) {
   EXPECT_TRUE(hub->LeftSchool());
   EXPECT_TRUE(hub->summaryStarted);
 }
+
+TEST_F(DayEndWorld, an_investigation_without_arrest_commits_the_day_and_goes_home_for_the_evening) {
+  hub->AddNPCToDeadStudentsList("Idrina Havercroft");
+  hub->AfterPoliceInvestigationNotExposed();
+  EXPECT_TRUE(hub->dayCommitted);
+  EXPECT_EQ(handler->deadstudentsList, (std::vector<std::string>{"Idrina Havercroft"}));
+  EXPECT_EQ(handler->currentPlace, GameScript::CurrentPlace::HouseEvening);
+  EXPECT_TRUE(handler->IsLoading());
+  for (int i = 0; i < 300 && handler->IsLoading(); ++i) w.step();
+  GameScript* home = GameScript::Singleton(w.engine);
+  ASSERT_NE(home, nullptr);
+  EXPECT_EQ(home->currentGamePlace, GameScript::CurrentPlace::HouseEvening);
+}
