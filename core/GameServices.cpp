@@ -1,5 +1,6 @@
 #include "core/GameServices.h"
 
+#include "crime/PoliceArrivalTimerScript.h"
 #include "crime/PoliceInvestigationScript.h"
 #include "npc/DistractingSoundScript.h"
 #include "npc/EyesSight.h"
@@ -14,6 +15,7 @@ GameServices::GameServices(hv::Engine& engine)
       evidence(std::make_shared<SceneEvidence>(engine)),
       noise(std::make_shared<SceneNoise>(engine)),
       sight(std::make_shared<EyesSight>(engine)),
-      actions(std::make_shared<ScenePlayerActions>(engine)) {}
+      actions(std::make_shared<ScenePlayerActions>(engine)),
+      police(std::make_shared<ScenePolice>(engine)) {}
 
 GameServices& GameServices::of(hv::Engine& engine) { return engine.local<GameServices>(); }

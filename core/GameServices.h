@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "crime/InvestigationSteps.h"
 #include "platform/core/Math.h"
 #include "ui/HeardSound.h"
 #include "ui/HintText.h"
@@ -244,6 +245,8 @@ class DayEvents {
   virtual ~DayEvents() = default;
   virtual void onSleepTrigger() {}
   virtual void onAttendingToClass() {}
+  // The police left without an arrest: the day is closed and the evening at home follows.
+  virtual void afterPoliceInvestigationNotExposed() {}
 };
 
 // Doors drop a collider that stopped being an NPC in their doorway.
@@ -291,7 +294,15 @@ class Police {
   virtual ~Police() = default;
   virtual void startTimer(int /*seconds*/) {}
   virtual void stopTimer() {}
+  virtual bool timerRunning() { return false; }
   virtual void investigate() {}
+};
+
+// The investigation screen, which plays the police's steps one by one.
+class InvestigationScreen {
+ public:
+  virtual ~InvestigationScreen() = default;
+  virtual void init(const InvestigationSteps& /*steps*/) {}
 };
 
 class GameServices {
@@ -316,7 +327,8 @@ class GameServices {
   std::shared_ptr<Doors> doors = std::make_shared<Doors>();
   std::shared_ptr<DayEvents> day = std::make_shared<DayEvents>();
   std::shared_ptr<Witnesses> witnesses = std::make_shared<Witnesses>();
-  std::shared_ptr<Police> police = std::make_shared<Police>();
+  std::shared_ptr<Police> police;
+  std::shared_ptr<InvestigationScreen> investigationScreen = std::make_shared<InvestigationScreen>();
 
   void hint(HintText h) { hints->show(h); }
 };

@@ -4,6 +4,7 @@
 #include "content/scenes/SceneKit.h"
 #include "core/GameScript.h"
 #include "core/InGameTime.h"
+#include "crime/PoliceArrivalTimerScript.h"
 #include "crime/PoliceInvestigationScript.h"
 #include "frontend/GoreManager.h"
 #include "npc/NPCGoHomePanel.h"
@@ -11,6 +12,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
+#include "platform/data/Resources.h"
 #include "ui/ReputationBarScript.h"
 
 namespace {
@@ -100,7 +102,7 @@ void buildSchool(hv::Engine& e, hv::Scene&) {
   auto* evidence = e.createObject("PoliceInvestigation", processors ? &processors->transform() : nullptr)->addComponent<PoliceInvestigationScript>();
   evidence->gameCore = hub->self<GameScript>();
   evidence->playerReputation = reputation->self<ReputationBarScript>();
-  evidence->localizedStringTable = hub->locStringTable;
+  if (canvas) e.resources().instantiate(PoliceArrivalTimerScript::kTemplatePath, &canvas->transform());
   // The blood of the day's kills looks as the gore setting says.
   e.createObject("GoreManager", processors ? &processors->transform() : nullptr)->addComponent<GoreManager>();
 }

@@ -1,0 +1,56 @@
+#include "crime/PoliceArrivalTimerScript.h"
+
+#include <fmt/format.h>
+
+#include "core/GameScript.h"
+#include "core/SceneSingleton.h"
+#include "crime/PoliceInvestigationScript.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/ui/Text.h"
+
+PoliceArrivalTimerScript* PoliceArrivalTimerScript::Singleton(hv::Engine& e) {
+  return SceneSingletons::of<PoliceArrivalTimerScript>(e, true);
+}
+
+std::string PoliceArrivalTimerScript::FormatTime(int seconds) { return fmt::format("{:02}:{:02}", seconds / 60, seconds % 60); }
+
+void PoliceArrivalTimerScript::StartTimer(int seconds) {
+  StopTimer();
+  timer_ = startRoutine(WaitTimer(seconds));
+}
+
+void PoliceArrivalTimerScript::StopTimer() {
+  if (timer_.running()) stopRoutine(timer_);
+  timer_ = {};
+}
+
+hv::Routine PoliceArrivalTimerScript::WaitTimer(int seconds) {
+  if (hv::GameObject* shown = timerObject.get()) shown->setActive(true);
+  for (int n = seconds; n > 0; --n) {
+    if (hv::Text* label = timerText.get()) label->setText(FormatTime(n));
+    co_await hv::WaitSeconds(waitSecond);
+  }
+  if (hv::GameObject* shown = timerObject.get()) shown->setActive(false);
+  timer_ = {};
+  if (GameScript* hub = GameScript::Singleton(engine())) hub->StartPoliceInvestigation();
+  else hv::Log::error("the police arrived but the school has no hub to let them in");
+}
+
+void ScenePolice::startTimer(int seconds) {
+  if (auto* timer = PoliceArrivalTimerScript::Singleton(engine_)) timer->StartTimer(seconds);
+}
+
+void ScenePolice::stopTimer() {
+  if (auto* timer = PoliceArrivalTimerScript::Singleton(engine_)) timer->StopTimer();
+}
+
+bool ScenePolice::timerRunning() {
+  auto* timer = PoliceArrivalTimerScript::Singleton(engine_);
+  return timer && timer->IsRunning();
+}
+
+void ScenePolice::investigate() {
+  if (auto* registry = PoliceInvestigationScript::Singleton(engine_)) registry->Investigate();
+}
