@@ -4,6 +4,7 @@
 #include "content/scenes/SceneKit.h"
 #include "core/GameScript.h"
 #include "core/InGameTime.h"
+#include "crime/AfterClassesScreen.h"
 #include "crime/PoliceArrivalTimerScript.h"
 #include "crime/PoliceInvestigationScript.h"
 #include "frontend/GoreManager.h"
@@ -102,7 +103,11 @@ void buildSchool(hv::Engine& e, hv::Scene&) {
   auto* evidence = e.createObject("PoliceInvestigation", processors ? &processors->transform() : nullptr)->addComponent<PoliceInvestigationScript>();
   evidence->gameCore = hub->self<GameScript>();
   evidence->playerReputation = reputation->self<ReputationBarScript>();
-  if (canvas) e.resources().instantiate(PoliceArrivalTimerScript::kTemplatePath, &canvas->transform());
+  if (canvas) {
+    e.resources().instantiate(PoliceArrivalTimerScript::kTemplatePath, &canvas->transform());
+    if (hv::GameObject* after = e.resources().instantiate(AfterClassesScreen::kTemplatePath, &canvas->transform()))
+      after->getComponent<AfterClassesScreen>()->policeInvestigation = evidence->self<PoliceInvestigationScript>();
+  }
   // The blood of the day's kills looks as the gore setting says.
   e.createObject("GoreManager", processors ? &processors->transform() : nullptr)->addComponent<GoreManager>();
 }

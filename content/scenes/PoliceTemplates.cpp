@@ -1,6 +1,10 @@
-// The police's HUD piece: the arrival countdown, a dark plate at the top of the screen with the
-// time left in red, hidden until a call starts it.
+// The police's screens: the arrival countdown, a dark plate at the top of the screen with the
+// time left in red, hidden until a call starts it; and the after-classes screen, a darkened
+// screen over everything with four lines of text one under another.
+#include "crime/AfterClassesScreen.h"
 #include "crime/PoliceArrivalTimerScript.h"
+#include "platform/anim/ClipPlayer.h"
+#include "platform/ui/Canvas.h"
 #include "platform/core/Engine.h"
 #include "platform/data/Resources.h"
 #include "platform/ui/Image.h"
@@ -34,6 +38,39 @@ void buildPoliceArrivalTimer(hv::Engine& e, hv::GameObject& root) {
   plate->setActive(false);
 }
 
+// Over the HUD and under the tip and game-over windows.
+constexpr int kAfterClassesSorting = 25;
+
+void buildAfterClassesScreen(hv::Engine& e, hv::GameObject& root) {
+  auto* canvas = root.addComponent<hv::Canvas>();
+  canvas->overrideSorting = true;
+  canvas->sortingOrder = kAfterClassesSorting;
+  hv::RectTransform::of(root).stretchToParent();
+  // The darkening takes every press on the screen.
+  auto* backing = root.addComponent<hv::Image>();
+  backing->color = {0, 0, 0, 0};
+  auto* screen = root.addComponent<AfterClassesScreen>();
+  const char* names[] = {"TextOne", "TextTwo", "TextThree", "TextFour"};
+  hv::Ref<hv::Text>* labels[] = {&screen->textOne, &screen->textTwo, &screen->textThree, &screen->textFour};
+  for (int i = 0; i < 4; ++i) {
+    hv::GameObject* line = e.createObject(names[i], &root.transform());
+    hv::RectTransform::of(*line).anchorAt({0.5f, 0.5f}, {900, 70}, {0, 150.0f - 100.0f * static_cast<float>(i)});
+    auto* text = line->addComponent<hv::Text>();
+    text->fontSize = 30;
+    text->alignment = hv::UiTextAlign::Center;
+    text->color = {1, 1, 1, 0};
+    *labels[i] = hv::refOf(text);
+  }
+  auto* clips = root.addComponent<hv::ClipPlayer>();
+  clips->loadClips(std::string("UI/AfterClassesScreenClips"));
+  clips->setPlayAutomatically(false);
+  // The school stands still behind it, and a paused game must not hold its texts back.
+  clips->setUnscaledTime(true);
+  screen->screenAnimation = hv::refOf(clips);
+  root.setActive(false);
+}
+
 }  // namespace
 
 HV_REGISTER_TEMPLATE(PoliceArrivalTimerScript::kTemplatePath, buildPoliceArrivalTimer);
+HV_REGISTER_TEMPLATE(AfterClassesScreen::kTemplatePath, buildAfterClassesScreen);
