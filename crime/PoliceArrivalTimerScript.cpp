@@ -28,9 +28,14 @@ void PoliceArrivalTimerScript::StopTimer() {
 
 hv::Routine PoliceArrivalTimerScript::WaitTimer(int seconds) {
   if (hv::GameObject* shown = timerObject.get()) shown->setActive(true);
-  for (int n = seconds; n > 0; --n) {
+  // Each second is counted from the start, not from the frame the last one ended in, so the
+  // frames' overshoot never adds up and the police come the given scaled seconds after the call.
+  const double start = engine().time().time;
+  for (int n = seconds, tick = 1; n > 0; --n, ++tick) {
     if (hv::Text* label = timerText.get()) label->setText(FormatTime(n));
-    co_await hv::WaitSeconds(waitSecond);
+    const double due = start + tick * waitSecond;
+    auto secondPassed = [this, due] { return engine().time().time >= due; };
+    co_await hv::WaitUntil(secondPassed);
   }
   if (hv::GameObject* shown = timerObject.get()) shown->setActive(false);
   timer_ = {};

@@ -31,7 +31,8 @@ hv::Routine tapA(hv::Scenario* s) {
   co_await hv::NextFrame();
 }
 
-hv::Routine play(hv::Scenario* s) {
+// `letPoliceIn` false stops with the four texts on the screen, for a look at it.
+hv::Routine play(hv::Scenario* s, bool letPoliceIn) {
   hv::Engine& e = s->engine();
   hv::RoutineHandle day = s->startRoutine(waitForSchoolDay(s));
   co_await day;
@@ -63,6 +64,7 @@ hv::Routine play(hv::Scenario* s) {
     auto ready = [ref] { return !ref.live() || ref->nextStepAllowed || !ref->gameObject().activeSelf(); };
     co_await hv::WaitUntil(ready);
     if (!ref.live() || !ref->gameObject().activeSelf()) break;
+    if (!letPoliceIn && ref->animationState == 4) break;
     hv::RoutineHandle tap = s->startRoutine(tapA(s));
     co_await tap;
     presses++;
@@ -75,7 +77,8 @@ hv::Routine play(hv::Scenario* s) {
   s->setField("presses", std::to_string(presses));
   s->setField("countdown_running", timer->IsRunning() ? "1" : "0");
   s->setField("investigated", registry->HasInvestigated() ? "1" : "0");
-  if (registry->HasInvestigated() && presses == 4 && !timer->IsRunning()) s->pass();
+  const int wanted = letPoliceIn ? 4 : 3;
+  if (registry->HasInvestigated() == letPoliceIn && presses == wanted && !timer->IsRunning()) s->pass();
   else s->fail(fmt::format("{} presses, investigated {}", presses, registry->HasInvestigated()));
 }
 
@@ -84,4 +87,7 @@ hv::Routine play(hv::Scenario* s) {
 HV_REGISTER_SCENARIO(policeCallThenClass, "police-call-then-class",
                      "a police call shows the countdown from 03:00; attending class stops it, the after-classes screen "
                      "takes four presses of the gamepad's A and lets the police in",
-                     120, [](hv::Scenario& s) { return play(&s); });
+                     120, [](hv::Scenario& s) { return play(&s, true); });
+HV_REGISTER_SCENARIO(policeCallThenClassTexts, "police-call-then-class-texts",
+                     "as police-call-then-class, ending with the after-classes screen's four texts shown", 120,
+                     [](hv::Scenario& s) { return play(&s, false); });
