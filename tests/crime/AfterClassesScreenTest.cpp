@@ -3,7 +3,11 @@
 // press on the screen that is also a button press advancing once.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "core/GameScript.h"
+#include "core/GameServices.h"
+#include "crime/PoliceArrivalTimerScript.h"
 #include "crime/AfterClassesScreen.h"
 #include "crime/PoliceInvestigationScript.h"
 #include "platform/anim/ClipPlayer.h"
@@ -93,4 +97,29 @@ TEST_F(AfterClasses, a_press_on_the_screen_that_is_also_a_button_press_advances_
   EXPECT_EQ(screen->animationState, 2);
   EXPECT_TRUE(screen->nextStepAllowed);
   EXPECT_FLOAT_EQ(alpha(screen->textThree), 0.0f) << "the second press did not reveal the third text";
+}
+
+TEST_F(AfterClasses, attending_class_ten_seconds_before_the_police_arrive_lets_them_in_once) {
+  struct CountingScreen : InvestigationScreen {
+    int shown = 0;
+    void init(const InvestigationSteps&) override { shown++; }
+  };
+  auto investigation = std::make_shared<CountingScreen>();
+  GameServices::of(w.engine).investigationScreen = investigation;
+  hub->SetPoliceTimer(20);
+  seconds(10.1);
+  // What attending class does with the police on their way.
+  hub->SetPoliceInvestigating(true);
+  hub->FreezeAllNPCS();
+  hub->ResetPoliceTimer();
+  EXPECT_FALSE(PoliceArrivalTimerScript::Singleton(w.engine)->IsRunning());
+  screen->Initialize("one", "two", "three", "four");
+  seconds(1.1);
+  for (int i = 0; i < 4; ++i) {
+    pressA();
+    seconds(1.1);
+  }
+  EXPECT_EQ(investigation->shown, 1);
+  seconds(15);
+  EXPECT_EQ(investigation->shown, 1) << "the stopped countdown brought no second visit";
 }
