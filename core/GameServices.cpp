@@ -4,7 +4,9 @@
 #include "crime/PoliceInvestigationScript.h"
 #include "npc/DistractingSoundScript.h"
 #include "npc/EyesSight.h"
+#include "npc/SceneWitnesses.h"
 #include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
 #include "player/ScenePlayerActions.h"
 #include "ui/AlertWindowManager.h"
 #include "ui/ReputationBarScript.h"
@@ -16,6 +18,25 @@ GameServices::GameServices(hv::Engine& engine)
       noise(std::make_shared<SceneNoise>(engine)),
       sight(std::make_shared<EyesSight>(engine)),
       actions(std::make_shared<ScenePlayerActions>(engine)),
+      witnesses(std::make_shared<SceneWitnesses>()),
       police(std::make_shared<ScenePolice>(engine)) {}
 
 GameServices& GameServices::of(hv::Engine& engine) { return engine.local<GameServices>(); }
+
+void Witnesses::react(Interactable& npc, SightReaction r, hv::GameObject* finding) {
+  switch (r) {
+    case SightReaction::OnCrimeWitness: onCrimeWitness(npc); break;
+    case SightReaction::OnPlayerArmedNearACorpse: onPlayerArmedNearACorpse(npc); break;
+    case SightReaction::OnCorpseNotice:
+      if (finding) onCorpseNotice(npc, finding->transform());
+      break;
+    case SightReaction::OnBloodSeen:
+      if (finding) onBloodSeen(npc, finding->transform());
+      break;
+    case SightReaction::OnPlayerSeenBloodyAndArmed: onPlayerSeenBloodyAndArmed(npc); break;
+    case SightReaction::OnPlayerArmed: onPlayerArmed(npc); break;
+    case SightReaction::OnPlayerSeenBloody: onPlayerSeenBloody(npc); break;
+    case SightReaction::OnPlayerBehavingStrange: onPlayerBehavingStrange(npc); break;
+    case SightReaction::OnTrespassingWitness: onTrespassingWitness(npc); break;
+  }
+}

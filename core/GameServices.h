@@ -266,26 +266,45 @@ enum class SightReaction {
   OnPlayerArmed, OnPlayerSeenBloody, OnPlayerBehavingStrange, OnTrespassingWitness
 };
 
-// How NPCs react to what they see the player do.
+// How NPCs react to what they see the player do. Each call starts the reaction as the NPC's
+// own routine (the school's set does; this base does nothing).
 class Witnesses {
  public:
   virtual ~Witnesses() = default;
+  // The NPC saw or suffered a crime (gasoline poured on it) and reacts as a witness.
+  virtual void onCrimeWitness(Interactable&) {}
+  virtual void onPlayerArmedNearACorpse(Interactable&) {}
+  virtual void onPlayerSeenBloodyAndArmed(Interactable&) {}
+  virtual void onPlayerArmed(Interactable&) {}
+  virtual void onPlayerSeenBloody(Interactable&) {}
+  virtual void onPlayerBehavingStrange(Interactable&) {}
   virtual void onStealingWitness(Interactable&) {}
+  // `hit` is the body or the blood pool seen.
+  virtual void onCorpseNotice(Interactable&, hv::Transform& /*hit*/) {}
+  virtual void onBloodSeen(Interactable&, hv::Transform& /*hit*/) {}
+  virtual void onTrespassingWitness(Interactable&) {}
   // A victim that overpowered the player's attack holds the player down.
-  virtual void apprehendPlayer(Interactable& /*npc*/) {}
-  // The senpai has seen the player's crime.
-  virtual void onSenpaiDetection() {}
+  virtual void apprehendPlayer(Interactable&) {}
   // After a neighbour's alarm: a Responsible NPC goes after the alarming one, any other reacts
   // by its personality with no target.
   virtual void followNPCToKnockOut(Interactable& /*npc*/, Interactable& /*alarming*/) {}
   virtual void reactByPersonality(Interactable& /*npc*/) {}
-  // The NPC saw or suffered a crime (gasoline poured on it) and reacts as a witness.
-  virtual void onCrimeWitness(Interactable&) {}
-  // What the NPC's sight starts, as the NPC's own routine; `finding` is the body or pool seen,
-  // else null. A crime seen is the same reaction as a crime suffered.
-  virtual void react(Interactable& npc, SightReaction r, hv::GameObject* /*finding*/) {
-    if (r == SightReaction::OnCrimeWitness) onCrimeWitness(npc);
-  }
+  // The senpai has seen the player's crime.
+  virtual void onSenpaiDetection() {}
+  // What the NPC's sight starts, handed to the reaction's own call; `finding` is the body or
+  // pool seen, else null (a body or pool reaction without one starts nothing).
+  virtual void react(Interactable& npc, SightReaction r, hv::GameObject* finding);
+};
+
+// The conversations' part in an escort after the player reported a crime.
+class Conversation {
+ public:
+  virtual ~Conversation() = default;
+  // The circle under an NPC that follows the player.
+  virtual void addCircleOnNpcFollow(Interactable&) {}
+  // The escort ran out: the NPC has to go.
+  virtual void npcHasToGo(bool) {}
+  virtual void reportedACrimeSuccessfully() {}
 };
 
 // The police: their arrival countdown and their investigation of the school.
@@ -326,9 +345,10 @@ class GameServices {
   std::shared_ptr<ActionButtons> buttons = std::make_shared<ActionButtons>();
   std::shared_ptr<Doors> doors = std::make_shared<Doors>();
   std::shared_ptr<DayEvents> day = std::make_shared<DayEvents>();
-  std::shared_ptr<Witnesses> witnesses = std::make_shared<Witnesses>();
+  std::shared_ptr<Witnesses> witnesses;
   std::shared_ptr<Police> police;
   std::shared_ptr<InvestigationScreen> investigationScreen = std::make_shared<InvestigationScreen>();
+  std::shared_ptr<Conversation> conversation = std::make_shared<Conversation>();
 
   void hint(HintText h) { hints->show(h); }
 };

@@ -47,6 +47,7 @@ const std::map<std::string, std::vector<std::string>> kExpected = {
     {"thrown-item-out-of-sight", {"listener_distracted=0", "reactions=0", "reputation=0"}},
     {"thrown-tool-evidence", {"evidence_after_throw=1", "evidence_after_pick_up=0", "slots=Knife,-,-,-"}},
     {"tip-restart", {"clock=0800", "day=1", "tips=1"}},
+    {"witness-shock", {"shocked=1", "speech=1", "reputation_cost=10"}},
 };
 
 // Numeric fields that must reach at least a value.
@@ -75,28 +76,47 @@ std::string lastLine(std::string s) {
   return nl == std::string::npos ? s : s.substr(nl + 1);
 }
 
+// Scenarios that play the whole day to its end: their own tests, with the seed and end time
+// their capability was written for, so the sanitizer stage can leave them out as it leaves out
+// the other whole-day runs.
+const std::map<std::string, std::vector<std::string>> kWholeDay = {
+    {"knife-kill-from-behind", {"--seed", "3", "--until", "1600"}},
+    {"syringe-knockout", {"--seed", "3", "--until", "1600"}},
+};
+
+void expectStatusFields(const std::string& name, const std::vector<std::string>& args) {
+  SCOPED_TRACE(name);
+  auto expected = kExpected.find(name);
+  EXPECT_NE(expected, kExpected.end()) << "scenario '" << name << "' has no expected status fields in this test's table";
+  auto data = hvtest::freshDir("scenario-" + name);
+  std::vector<std::string> run{"--headless", "--scenario", name, "--data-dir", data};
+  run.insert(run.end(), args.begin(), args.end());
+  auto r = hvtest::runGame(run, withTimeout(240));
+  EXPECT_TRUE(r.ok()) << r.err;
+  std::string status = lastLine(r.out);
+  EXPECT_NE(status.find(" scenario=" + name), std::string::npos) << status;
+  EXPECT_NE(status.find(" errors=0"), std::string::npos) << status << "\n" << r.err;
+  if (auto least = kAtLeast.find(name); least != kAtLeast.end())
+    for (const auto& [field, minimum] : least->second) EXPECT_GE(numberField(status, field), minimum) << field << " in: " << status;
+  if (expected == kExpected.end()) return;
+  for (const auto& field : expected->second) EXPECT_NE(status.find(" " + field), std::string::npos) << "no " << field << " in: " << status;
+}
+
 }  // namespace
 
 TEST(Scenarios, every_registered_scenario_ends_with_the_status_fields_of_its_capability) {
   auto names = listedScenarios();
   ASSERT_FALSE(names.empty()) << "--scenario list printed no scenario";
-  for (const auto& name : names) {
-    SCOPED_TRACE(name);
-    auto expected = kExpected.find(name);
-    EXPECT_NE(expected, kExpected.end()) << "scenario '" << name << "' has no expected status fields in this test's table";
-    auto data = hvtest::freshDir("scenario-" + name);
-    auto r = hvtest::runGame({"--headless", "--scenario", name, "--seed", "1", "--data-dir", data}, withTimeout(240));
-    EXPECT_TRUE(r.ok()) << r.err;
-    std::string status = lastLine(r.out);
-    EXPECT_NE(status.find(" scenario=" + name), std::string::npos) << status;
-    EXPECT_NE(status.find(" errors=0"), std::string::npos) << status << "\n" << r.err;
-    if (auto least = kAtLeast.find(name); least != kAtLeast.end())
-      for (const auto& [field, minimum] : least->second)
-        EXPECT_GE(numberField(status, field), minimum) << field << " in: " << status;
-    if (expected == kExpected.end()) continue;
-    for (const auto& field : expected->second)
-      EXPECT_NE(status.find(" " + field), std::string::npos) << "no " << field << " in: " << status;
-  }
+  for (const auto& name : names)
+    if (!kWholeDay.count(name)) expectStatusFields(name, {"--seed", "1"});
+}
+
+TEST(SchoolDay, a_knife_kill_from_behind_leaves_one_body_and_blood_at_the_end_of_the_day) {
+  expectStatusFields("knife-kill-from-behind", kWholeDay.at("knife-kill-from-behind"));
+}
+
+TEST(SchoolDay, a_syringe_knock_out_leaves_a_sleeping_body_and_no_blood_at_the_end_of_the_day) {
+  expectStatusFields("syringe-knockout", kWholeDay.at("syringe-knockout"));
 }
 
 TEST(Scenarios, a_scenario_cut_short_before_its_end_condition_fails_the_run) {
