@@ -382,3 +382,34 @@ TEST(PoliceCorpseText, counts_corpses_only_and_names_up_to_five) {
     EXPECT_EQ(v.registry->GetInvestigationStepText(Step::CorpseDiscovery), c.text) << c.what;
   }
 }
+
+TEST_F(PoliceAtSchool, a_framed_student_is_named_in_the_conclusion_and_the_arrest) {
+  registry->framedCharacterOwnerName = "Wenna Ostrav";
+  registry->Investigate();
+  EXPECT_TRUE(registry->IsFramedCharacterArrested());
+  EXPECT_TRUE(registry->investigationResults.isFramedNPCAlive);
+  EXPECT_EQ(registry->GetInvestigationStepLine(Step::PoliceConclusion), (InvestigationStepLine{"PoliceEnoughEvidence", {"Wenna Ostrav"}}));
+  EXPECT_EQ(registry->GetInvestigationStepLine(Step::Arrest), (InvestigationStepLine{"PolicePlayerArrested", {"Wenna Ostrav", ""}}));
+  registry->InvestigationEnd();
+  EXPECT_EQ(day->notExposed, 1) << "the day closes as usual";
+}
+
+TEST_F(PoliceAtSchool, the_police_make_the_player_drop_a_pulled_body_and_put_the_phone_away) {
+  struct Hands : PlayerActions {
+    int drops = 0;
+    void dropPulledBody() override { drops++; }
+  };
+  struct RaisedPhone : Phone {
+    int putAways = 0;
+    bool isOut() override { return true; }
+    void putAway() override { putAways++; }
+  };
+  auto actions = std::make_shared<Hands>();
+  auto phone = std::make_shared<RaisedPhone>();
+  GameServices::of(w.engine).actions = actions;
+  GameServices::of(w.engine).phone = phone;
+  hands->isPullingACorpse = true;
+  registry->Investigate();
+  EXPECT_EQ(actions->drops, 1);
+  EXPECT_EQ(phone->putAways, 1);
+}
