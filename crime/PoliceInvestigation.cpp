@@ -64,7 +64,7 @@ void PoliceInvestigationScript::Investigate() {
   r.playerClothingBloody = controller && controller->bloodSplatterlevel != ThirdPersonCam::BloodSplatterlevel::Zero;
   r.playerSpottedOnCamera = playerSpottedByCamera;
   r.playerSpottedOnMetalDetector = playerSpottedByMetalDetector;
-  r.playerInsane = controller && controller->Sanity() < kInsanitySanity;
+  r.playerInsane = controller && controller->IsInsane();
   r.numberOfWitnesses = GetWitnesses();
   r.accusedByMultiplePeople = r.numberOfWitnesses > 1;
   r.enoughEvidenceToArrestPlayer = IsArrested();

@@ -59,7 +59,6 @@ class PoliceInvestigationScript : public hv::Component {
   using BodyState = CorpsePropertiesScript::BodyState;
   using InvestigationResults = ::InvestigationResults;
   using InvestigationStepType = ::InvestigationStepType;
-  static constexpr float kInsanitySanity = 60.0f;
   static constexpr int kMostNamedCorpses = 5;
   static inline const std::string kTableName = "PoliceInvestigation";
 
