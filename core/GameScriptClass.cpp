@@ -25,6 +25,10 @@ void SceneDayEvents::onAttendingToClass() {
   if (GameScript* hub = GameScript::Singleton(engine_)) hub->OnAttendingToClass();
 }
 
+void SceneDayEvents::afterPoliceInvestigationNotExposed() {
+  if (GameScript* hub = GameScript::Singleton(engine_)) hub->AfterPoliceInvestigationNotExposed();
+}
+
 namespace {
 
 InteractionScript* handsOf(GameScript& hub) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/RunRecords.h"
+#include "crime/InvestigationSteps.h"
 #include "platform/core/Math.h"
 #include "ui/HeardSound.h"
 #include "ui/HintText.h"
@@ -251,6 +252,8 @@ class DayEvents {
   virtual ~DayEvents() = default;
   virtual void onSleepTrigger() {}
   virtual void onAttendingToClass() {}
+  // The police left without an arrest: the day is closed and the evening at home follows.
+  virtual void afterPoliceInvestigationNotExposed() {}
 };
 
 // Doors drop a collider that stopped being an NPC in their doorway.
@@ -317,6 +320,7 @@ class Police {
   virtual ~Police() = default;
   virtual void startTimer(int /*seconds*/) {}
   virtual void stopTimer() {}
+  virtual bool timerRunning() { return false; }
   virtual void investigate() {}
 };
 
@@ -339,10 +343,17 @@ class HidingSpots {
 
 // The screen after a class that found evidence: it shows the texts in turn and then lets the
 // police in.
-class AfterClassesScreen {
+class AfterClassesWindow {
  public:
-  virtual ~AfterClassesScreen() = default;
+  virtual ~AfterClassesWindow() = default;
   virtual void show(const std::vector<std::string>& /*texts*/) {}
+};
+
+// The investigation screen, which plays the police's steps one by one.
+class InvestigationScreen {
+ public:
+  virtual ~InvestigationScreen() = default;
+  virtual void init(const InvestigationSteps& /*steps*/) {}
 };
 
 class GameServices {
@@ -367,11 +378,12 @@ class GameServices {
   std::shared_ptr<Doors> doors = std::make_shared<Doors>();
   std::shared_ptr<DayEvents> day;
   std::shared_ptr<Witnesses> witnesses;
-  std::shared_ptr<Police> police = std::make_shared<Police>();
+  std::shared_ptr<Police> police;
+  std::shared_ptr<InvestigationScreen> investigationScreen = std::make_shared<InvestigationScreen>();
   std::shared_ptr<Conversation> conversation = std::make_shared<Conversation>();
   std::shared_ptr<Tasks> tasks = std::make_shared<Tasks>();
   std::shared_ptr<HidingSpots> hidingSpots = std::make_shared<HidingSpots>();
-  std::shared_ptr<AfterClassesScreen> afterClasses = std::make_shared<AfterClassesScreen>();
+  std::shared_ptr<AfterClassesWindow> afterClasses;
 
   void hint(HintText h) { hints->show(h); }
 };

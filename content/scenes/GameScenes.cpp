@@ -5,6 +5,8 @@
 #include "core/GameScript.h"
 #include "core/GoHomeTrigger.h"
 #include "core/InGameTime.h"
+#include "crime/AfterClassesScreen.h"
+#include "crime/PoliceArrivalTimerScript.h"
 #include "crime/PoliceInvestigationScript.h"
 #include "frontend/GoreManager.h"
 #include "npc/NPCGoHomePanel.h"
@@ -12,6 +14,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
+#include "platform/data/Resources.h"
 #include "ui/ReputationBarScript.h"
 
 namespace {
@@ -102,7 +105,11 @@ void buildSchool(hv::Engine& e, hv::Scene&) {
   auto* evidence = e.createObject("PoliceInvestigation", processors ? &processors->transform() : nullptr)->addComponent<PoliceInvestigationScript>();
   evidence->gameCore = hub->self<GameScript>();
   evidence->playerReputation = reputation->self<ReputationBarScript>();
-  evidence->localizedStringTable = hub->locStringTable;
+  if (canvas) {
+    e.resources().instantiate(PoliceArrivalTimerScript::kTemplatePath, &canvas->transform());
+    if (hv::GameObject* after = e.resources().instantiate(AfterClassesScreen::kTemplatePath, &canvas->transform()))
+      after->getComponent<AfterClassesScreen>()->policeInvestigation = evidence->self<PoliceInvestigationScript>();
+  }
   // The blood of the day's kills looks as the gore setting says.
   e.createObject("GoreManager", processors ? &processors->transform() : nullptr)->addComponent<GoreManager>();
 }

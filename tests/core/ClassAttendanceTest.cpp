@@ -29,7 +29,7 @@
 
 namespace {
 
-struct RecordingAfterClasses : AfterClassesScreen {
+struct RecordingAfterClasses : AfterClassesWindow {
   std::vector<std::vector<std::string>> shown;
   void show(const std::vector<std::string>& texts) override { shown.push_back(texts); }
 };
