@@ -244,6 +244,16 @@ class DayEvents {
   virtual ~DayEvents() = default;
   virtual void onSleepTrigger() {}
   virtual void onAttendingToClass() {}
+  // The police left without taking the player: the day is closed and the evening at home starts.
+  virtual void afterPoliceInvestigationNotExposed() {}
+};
+
+// What the player's conversations settled that others ask about.
+class Conversations {
+ public:
+  virtual ~Conversations() = default;
+  // The player told someone of a crime and was believed.
+  virtual bool reportedACrimeSuccessfully() { return false; }
 };
 
 // Doors drop a collider that stopped being an NPC in their doorway.
@@ -317,6 +327,7 @@ class GameServices {
   std::shared_ptr<DayEvents> day = std::make_shared<DayEvents>();
   std::shared_ptr<Witnesses> witnesses = std::make_shared<Witnesses>();
   std::shared_ptr<Police> police = std::make_shared<Police>();
+  std::shared_ptr<Conversations> conversations = std::make_shared<Conversations>();
 
   void hint(HintText h) { hints->show(h); }
 };
