@@ -16,6 +16,7 @@
 #include "platform/input/InputActionAsset.h"
 #include "platform/input/InputSystem.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Text.h"
 #include "player/PlayerRigLinks.h"
 #include "player/ThirdPersonCam.h"
@@ -81,7 +82,10 @@ void PoliceInvestigationScreenScript::Init(std::vector<InvestigationStepType> st
 
   services.pauseMenu->setCutsceneMode(true);
   services.pauseMenu->showGUI(false);
-  if (hv::GameObject* c = mainCanvas.get()) c->setActive(false);
+  // The HUD's canvas stops drawing; the windows under it keep their own canvases, so the
+  // game-over screen that may follow still shows.
+  if (hv::GameObject* c = mainCanvas.get())
+    if (auto* hud = c->getComponent<hv::Canvas>()) hud->setEnabled(false);
   if (hv::GameObject* c = sanityCamera.get()) c->setActive(false);
   services.pauseMenu->disablePausing();
   if (ThirdPersonCam* player = playerScript.live()) player->halted = true;
