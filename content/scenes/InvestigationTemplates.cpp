@@ -56,6 +56,7 @@ void buildPoliceman(hv::Engine& e, hv::GameObject& root) {
   using content::characters::CharacterLook;
   CharacterLook look = content::characters::characterLookFor(kPolicemanLookName);
   look.hair = content::characters::HairStyle::Short;
+  look.hairColor = {0.1f, 0.08f, 0.06f, 1};
   look.uniformColor = {0.08f, 0.12f, 0.3f, 1};
   look.shirtColor = {0.55f, 0.68f, 0.85f, 1};
   look.accentColor = {0.05f, 0.05f, 0.08f, 1};
