@@ -207,7 +207,7 @@ void placeInvestigationScreen(hv::Engine& e, const Player& p) {
   if (hv::GameObject* view = e.find("PoliceInvestigationSet/SetCamera")) {
     auto* camera = view->getComponent<hv::Camera>();
     if (!camera) camera = view->addComponent<hv::Camera>();
-    camera->fieldOfView = 55.0f;
+    camera->fieldOfView = 62.0f;
     camera->setEnabled(false);
     screen->investigationObjects = view->ref();
   }
