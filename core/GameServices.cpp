@@ -1,9 +1,12 @@
 #include "core/GameServices.h"
 
+#include "core/SceneDayEvents.h"
 #include "crime/PoliceInvestigationScript.h"
 #include "npc/DistractingSoundScript.h"
 #include "npc/EyesSight.h"
+#include "npc/SceneWitnesses.h"
 #include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
 #include "player/ScenePlayerActions.h"
 #include "ui/AlertWindowManager.h"
 #include "ui/ReputationBarScript.h"
@@ -14,6 +17,26 @@ GameServices::GameServices(hv::Engine& engine)
       evidence(std::make_shared<SceneEvidence>(engine)),
       noise(std::make_shared<SceneNoise>(engine)),
       sight(std::make_shared<EyesSight>(engine)),
-      actions(std::make_shared<ScenePlayerActions>(engine)) {}
+      actions(std::make_shared<ScenePlayerActions>(engine)),
+      day(std::make_shared<SceneDayEvents>(engine)),
+      witnesses(std::make_shared<SceneWitnesses>()) {}
 
 GameServices& GameServices::of(hv::Engine& engine) { return engine.local<GameServices>(); }
+
+void Witnesses::react(Interactable& npc, SightReaction r, hv::GameObject* finding) {
+  switch (r) {
+    case SightReaction::OnCrimeWitness: onCrimeWitness(npc); break;
+    case SightReaction::OnPlayerArmedNearACorpse: onPlayerArmedNearACorpse(npc); break;
+    case SightReaction::OnCorpseNotice:
+      if (finding) onCorpseNotice(npc, finding->transform());
+      break;
+    case SightReaction::OnBloodSeen:
+      if (finding) onBloodSeen(npc, finding->transform());
+      break;
+    case SightReaction::OnPlayerSeenBloodyAndArmed: onPlayerSeenBloodyAndArmed(npc); break;
+    case SightReaction::OnPlayerArmed: onPlayerArmed(npc); break;
+    case SightReaction::OnPlayerSeenBloody: onPlayerSeenBloody(npc); break;
+    case SightReaction::OnPlayerBehavingStrange: onPlayerBehavingStrange(npc); break;
+    case SightReaction::OnTrespassingWitness: onTrespassingWitness(npc); break;
+  }
+}

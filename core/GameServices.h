@@ -12,6 +12,9 @@
 #include <optional>
 #include <string>
 
+#include <vector>
+
+#include "core/RunRecords.h"
 #include "platform/core/Math.h"
 #include "ui/HeardSound.h"
 #include "ui/HintText.h"
@@ -104,6 +107,8 @@ class Phone {
   virtual bool inCameraMode() { return false; }
   // The selfie look-at component's flag.
   virtual void setSelfieLookAt(bool) {}
+  // One record per contact, as the day's end keeps them for the next day.
+  virtual std::vector<RelationshipData> saveRelationships() { return {}; }
 };
 
 // The pause menu and the on-screen controls around cutscenes, windows and special actions.
@@ -129,6 +134,8 @@ class PauseMenu {
   virtual void disablePausing() {}
   // Locked by the victim window, cutscene mode, talking, a tip on screen or a special action.
   virtual bool isLocked() { return false; }
+  // The menu's component off while a class or the day's summary holds the screen.
+  virtual void setMenuEnabled(bool) {}
 };
 
 // What the school day shows beside the hub: objectives, reputation, the pointer arrow, the gore
@@ -244,16 +251,6 @@ class DayEvents {
   virtual ~DayEvents() = default;
   virtual void onSleepTrigger() {}
   virtual void onAttendingToClass() {}
-  // The police left without taking the player: the day is closed and the evening at home starts.
-  virtual void afterPoliceInvestigationNotExposed() {}
-};
-
-// What the player's conversations settled that others ask about.
-class Conversations {
- public:
-  virtual ~Conversations() = default;
-  // The player told someone of a crime and was believed.
-  virtual bool reportedACrimeSuccessfully() { return false; }
 };
 
 // Doors drop a collider that stopped being an NPC in their doorway.
@@ -273,26 +270,47 @@ enum class SightReaction {
   OnPlayerArmed, OnPlayerSeenBloody, OnPlayerBehavingStrange, OnTrespassingWitness
 };
 
-// How NPCs react to what they see the player do.
+// How NPCs react to what they see the player do. Each call starts the reaction as the NPC's
+// own routine (the school's set does; this base does nothing).
 class Witnesses {
  public:
   virtual ~Witnesses() = default;
+  // The NPC saw or suffered a crime (gasoline poured on it) and reacts as a witness.
+  virtual void onCrimeWitness(Interactable&) {}
+  virtual void onPlayerArmedNearACorpse(Interactable&) {}
+  virtual void onPlayerSeenBloodyAndArmed(Interactable&) {}
+  virtual void onPlayerArmed(Interactable&) {}
+  virtual void onPlayerSeenBloody(Interactable&) {}
+  virtual void onPlayerBehavingStrange(Interactable&) {}
   virtual void onStealingWitness(Interactable&) {}
+  // `hit` is the body or the blood pool seen.
+  virtual void onCorpseNotice(Interactable&, hv::Transform& /*hit*/) {}
+  virtual void onBloodSeen(Interactable&, hv::Transform& /*hit*/) {}
+  virtual void onTrespassingWitness(Interactable&) {}
   // A victim that overpowered the player's attack holds the player down.
-  virtual void apprehendPlayer(Interactable& /*npc*/) {}
-  // The senpai has seen the player's crime.
-  virtual void onSenpaiDetection() {}
+  virtual void apprehendPlayer(Interactable&) {}
   // After a neighbour's alarm: a Responsible NPC goes after the alarming one, any other reacts
   // by its personality with no target.
   virtual void followNPCToKnockOut(Interactable& /*npc*/, Interactable& /*alarming*/) {}
   virtual void reactByPersonality(Interactable& /*npc*/) {}
-  // The NPC saw or suffered a crime (gasoline poured on it) and reacts as a witness.
-  virtual void onCrimeWitness(Interactable&) {}
-  // What the NPC's sight starts, as the NPC's own routine; `finding` is the body or pool seen,
-  // else null. A crime seen is the same reaction as a crime suffered.
-  virtual void react(Interactable& npc, SightReaction r, hv::GameObject* /*finding*/) {
-    if (r == SightReaction::OnCrimeWitness) onCrimeWitness(npc);
-  }
+  // The senpai has seen the player's crime.
+  virtual void onSenpaiDetection() {}
+  // What the NPC's sight starts, handed to the reaction's own call; `finding` is the body or
+  // pool seen, else null (a body or pool reaction without one starts nothing).
+  virtual void react(Interactable& npc, SightReaction r, hv::GameObject* finding);
+};
+
+// The conversations' part in an escort after the player reported a crime.
+class Conversation {
+ public:
+  virtual ~Conversation() = default;
+  // The circle under an NPC that follows the player.
+  virtual void addCircleOnNpcFollow(Interactable&) {}
+  // The escort ran out: the NPC has to go.
+  virtual void npcHasToGo(bool) {}
+  virtual void reportedACrimeSuccessfully() {}
+  // Whether a report of a crime was believed in this scene, as the dialogue records it.
+  virtual bool hasReportedACrimeSuccessfully() { return false; }
 };
 
 // The police: their arrival countdown and their investigation of the school.
@@ -302,6 +320,31 @@ class Police {
   virtual void startTimer(int /*seconds*/) {}
   virtual void stopTimer() {}
   virtual void investigate() {}
+};
+
+// The conversation tasks: the NPCs whose tasks the player took on, and whose are done.
+class Tasks {
+ public:
+  virtual ~Tasks() = default;
+  virtual std::vector<std::string> acceptedTaskNpcNames() { return {}; }
+  virtual std::vector<std::string> completedTaskNpcNames() { return {}; }
+};
+
+// The hiding spots with a store of their own, as the day's end asks of them.
+class HidingSpots {
+ public:
+  virtual ~HidingSpots() = default;
+  // The one held in the kidnapping box; empty when it is empty.
+  virtual std::string kidnappingBoxVictim() { return {}; }
+  virtual bool isSewerOpen() { return false; }
+};
+
+// The screen after a class that found evidence: it shows the texts in turn and then lets the
+// police in.
+class AfterClassesScreen {
+ public:
+  virtual ~AfterClassesScreen() = default;
+  virtual void show(const std::vector<std::string>& /*texts*/) {}
 };
 
 class GameServices {
@@ -324,10 +367,13 @@ class GameServices {
   std::shared_ptr<PlayerActions> actions = std::make_shared<PlayerActions>();
   std::shared_ptr<ActionButtons> buttons = std::make_shared<ActionButtons>();
   std::shared_ptr<Doors> doors = std::make_shared<Doors>();
-  std::shared_ptr<DayEvents> day = std::make_shared<DayEvents>();
-  std::shared_ptr<Witnesses> witnesses = std::make_shared<Witnesses>();
+  std::shared_ptr<DayEvents> day;
+  std::shared_ptr<Witnesses> witnesses;
   std::shared_ptr<Police> police = std::make_shared<Police>();
-  std::shared_ptr<Conversations> conversations = std::make_shared<Conversations>();
+  std::shared_ptr<Conversation> conversation = std::make_shared<Conversation>();
+  std::shared_ptr<Tasks> tasks = std::make_shared<Tasks>();
+  std::shared_ptr<HidingSpots> hidingSpots = std::make_shared<HidingSpots>();
+  std::shared_ptr<AfterClassesScreen> afterClasses = std::make_shared<AfterClassesScreen>();
 
   void hint(HintText h) { hints->show(h); }
 };

@@ -108,7 +108,7 @@ void PoliceInvestigationScreenScript::Init(std::vector<InvestigationStepType> st
 
   if (r.enoughEvidenceToArrestFramedCharacter && r.isFramedNPCAlive) PrepareFramedCharacter();
 
-  if (!r.playerArrested && r.corpseFound && services.conversations->reportedACrimeSuccessfully())
+  if (!r.playerArrested && r.corpseFound && services.conversation->hasReportedACrimeSuccessfully())
     services.achievements->addAchievement(kAchievementReportedCrime);
 
   visualObjectsReferences.foundWeapon = staging.foundWeapon;
@@ -189,8 +189,10 @@ void PoliceInvestigationScreenScript::OnInvestigationEnd() {
   }
   if (arrested) {
     if (GameScript* hub = gameCore.live()) hub->GameOver(GameScript::GameOverType::Arrested);
+  } else if (GameScript* hub = gameCore.live()) {
+    hub->AfterPoliceInvestigationNotExposed();
   } else {
-    GameServices::of(engine()).day->afterPoliceInvestigationNotExposed();
+    hv::Log::error("investigation: the police left, but no hub closes the day");
   }
 }
 

@@ -16,6 +16,9 @@ class AnimatorNpcAnimator : public hv::Component, public NpcAnimator {
     if (auto* a = animator.live()) a->setInteger(name, value);
   }
   int getInteger(const std::string& name) const override { return animator.live() ? animator->getInteger(name) : 0; }
+  void setTrigger(const std::string& name) override {
+    if (auto* a = animator.live()) a->setTrigger(name);
+  }
   void crossFade(const std::string& state, float seconds) override {
     if (auto* a = animator.live()) a->crossFadeInFixedTime(state, seconds);
   }

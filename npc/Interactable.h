@@ -304,6 +304,81 @@ class Interactable : public InteractableEntity {
   void SetSecondaryText(const std::vector<std::string>& keys, double seconds);
   void IfIsSenpaiThenReact();
 
+  // ---- witness reactions (InteractableReactions.cpp) ---------------------------------------
+  // Each returns a fresh routine for the caller to start on this NPC, so it stops with the NPC's
+  // other routines and never with whoever asked for it. Started on an NPC that is dead, being
+  // killed or already shocked, it does nothing.
+  static constexpr double kShockSeconds = 2.0;
+  static constexpr double kFindingShockSeconds = 4.0;
+  static constexpr double kResponsibleFindingShockSeconds = 1.0;
+  static constexpr double kResponsibleSpeechSeconds = 2.0;
+  static constexpr double kStealingSpeechSeconds = 2.0;
+  static constexpr double kAfterFindingSpeechSeconds = 3.0;
+  static constexpr int kCrimeReputation = 20;
+  static constexpr int kMildReputation = 10;
+  static constexpr int kStealingReputation = 20;
+  static constexpr int kStalkerAchievement = 14;
+  static inline const char* kStealingSpeechKey = "OnStealingNotice";
+
+  hv::Routine OnCrimeWitness();
+  hv::Routine OnPlayerArmedNearACorpse();
+  hv::Routine OnPlayerSeenBloodyAndArmed();
+  hv::Routine OnPlayerArmed();
+  hv::Routine OnPlayerSeenBloody();
+  hv::Routine OnPlayerBehavingStrange();
+  hv::Routine OnStealingWitness();
+  // `hit` is the body or the pool seen; where it lay is kept, for when it is gone by the time
+  // the NPC acts on it.
+  hv::Routine OnCorpseNotice(hv::Transform& hit);
+  hv::Routine OnBloodSeen(hv::Transform& hit);
+  // The personality step after a shock; `finding` is where the body or blood was, if any.
+  void React(std::optional<hv::Vec3> finding);
+  void IfIsStalkerThenGiveAchievement();
+  std::string ReturnLocalizedString(const std::string& key);
+  bool CanStartReaction() const { return !isDead && !isBeingKilled && !isShocked; }
+
+  // ---- reporting, confronting, apprehending (InteractableReporting.cpp) ---------------------
+  static constexpr float kReachTeacherDistance = 1.5f;
+  static constexpr float kReachFindingDistance = 1.5f;
+  static constexpr float kReachDeskDistance = 1.5f;
+  static constexpr float kKnockOutDistance = 2.0f;
+  static constexpr double kLeadGreetingSeconds = 3.0;
+  static constexpr double kKnockOutRealSeconds = 2.0;
+  static constexpr double kApprehendRealSeconds = 2.0;
+  static constexpr double kInspectSetOffSeconds = 1.0;
+  static constexpr double kInspectSeconds = 9.2;
+
+  hv::Routine RunToTeacher(RunToTeacherMotive motive);
+  hv::Routine RunToTeacherInformTeacherOfFindings(hv::Vec3 posOfFinding);
+  void RunHome();
+  hv::Routine FollowPlayerToKnockOut(KnockOutMotive motive);
+  void ApprehendPlayer();
+  hv::Routine ApprehendPlayerIE();
+  // Walks to the object (or, once it is gone, to where it was last seen), inspects it and
+  // calls the police.
+  hv::Routine InspectSuspiciousObject(hv::Ref<hv::GameObject> object, hv::Vec3 lastKnown, bool inspectingBody);
+  // A teacher of the list still in the world and alive, at random; none when there is none.
+  Interactable* PickTeacher();
+  hv::Routine FollowNPCToKnockOut(hv::Ref<Interactable> npcToKnockOut);
+  // The escort after the player reported a crime in conversation.
+  hv::Routine FollowPlayerToInvestigate(float timeToFollow);
+  void StopFollowingPlayer();
+  hv::Routine OnTrespassingWitness();
+  hv::Routine StalkTrespassingTargetProcess();
+
+  static constexpr int kTrespassReputation = 10;
+  static constexpr int kTrespassWarningReputation = 20;
+  static constexpr int kEscortTimedOutReputation = 30;
+  static constexpr int kEscortFoundReputation = 10;
+  static constexpr int kStalkCount = 20;
+  static constexpr int kStalkFirstWarning = 14;
+  static constexpr int kStalkSecondWarning = 6;
+  static constexpr float kStalkSeeDistance = 1.5f;
+  static constexpr float kStalkRayRaise = 1.0f;
+  static constexpr double kStalkStepSeconds = 1.0;
+  static constexpr double kTrespassBlindSeconds = 10.0;
+  static constexpr double kTrespassSpeechSeconds = 2.0;
+
   // ---- schedule runner (InteractableSchedule.cpp) -------------------------------------------
   // Arrival distances of the activities.
   static constexpr float kPlaceArrival = 1.0f;
@@ -379,6 +454,19 @@ class Interactable : public InteractableEntity {
   void TurnTowardsPlayerOr(bool player, const hv::Vec3& origin);
   void ClearTurn();
   hv::Routine HideTextAfter(double seconds, std::string shown);
+  // Reactions: the speech kept on until the shock ends, and the shared shapes of the family.
+  std::string ShowSpeech(const std::vector<std::string>& keys);
+  void ClearSpeech(const std::string& shown);
+  void StandUpAndResume();
+  void StartArrestChase(int reputation, const std::vector<std::string>& speech);
+  void StartTrespassApprehension();
+  hv::Routine CrimeShock(int reputation, std::vector<std::string> speech);
+  hv::Routine MildShock(int reputation, std::vector<std::string> speech, bool stealing);
+  hv::Routine FindingShock(hv::Ref<hv::GameObject> hit, hv::Vec3 where, bool blood);
+  hv::Transform* Eyes();
+  hv::GameObject* PlayerObject() const;
+  InteractionScript* PlayerHands() const;
+  bool GameIsOver() const;
   // False when an ending already ran; otherwise marks this NPC as ended.
   bool BeginEnding();
   bool hasEnded_ = false;

@@ -12,4 +12,6 @@ class NpcAnimator {
   virtual int getInteger(const std::string& name) const = 0;
   virtual void crossFade(const std::string& state, float seconds) = 0;
   virtual std::string currentState() const = 0;
+  // A one-shot transition (an attack); an animator without triggers ignores it.
+  virtual void setTrigger(const std::string& /*name*/) {}
 };

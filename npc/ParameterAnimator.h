@@ -2,6 +2,7 @@
 // An animator that keeps its parameters and the state last faded to, and plays nothing.
 #include <map>
 #include <string>
+#include <vector>
 
 #include "npc/NpcAnimator.h"
 #include "platform/core/Component.h"
@@ -19,6 +20,8 @@ class ParameterAnimator : public hv::Component, public NpcAnimator {
     return it == ints_.end() ? 0 : it->second;
   }
   void crossFade(const std::string& state, float) override { state_ = state; }
+  void setTrigger(const std::string& name) override { triggers.push_back(name); }
+  std::vector<std::string> triggers;
   std::string currentState() const override { return state_; }
 
  private:

@@ -129,6 +129,10 @@ hv::Routine play(hv::Scenario* s, std::string toolName) {
     co_return;
   }
   hv::Ref<Interactable> victim = rival->self<Interactable>();
+  // Fixture: nobody else looks, so the day runs out on what the attack left behind rather than
+  // ending in a witness's report or arrest (the witnesses have their own scenarios).
+  for (auto& r : hub->listofnpcs)
+    if (Interactable* n = r.live(); n && n != rival) n->disableVision = true;
 
   // The player keeps to the rival's back as it walks on, and holds the key once the prompt is on
   // the rival; a hold that another NPC's prompt interrupted is let go and begun again.

@@ -177,6 +177,11 @@ hv::Routine throwNear(hv::Scenario* s, bool beyondAWall, hv::Ref<Interactable>* 
   h->slots[0].tool = tools->byId(kKnifeId);
   h->HighlightSlot(0);
   placePlayer(e, where->from, where->way);
+  // Fixture: the other NPCs do not look, so none of them sees the knife in hand and stops the
+  // throw with a chase (the witnesses have their own scenarios); the listener hears only.
+  if (GameScript* hub = GameScript::Singleton(e))
+    for (auto& r : hub->listofnpcs)
+      if (Interactable* n = r.live(); n && n != npc) n->disableVision = true;
   co_await hv::NextFrame();
 
   s->expect("the thrown knife to land and be heard");

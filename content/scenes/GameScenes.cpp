@@ -3,6 +3,7 @@
 #include "content/level/Layouts.h"
 #include "content/scenes/SceneKit.h"
 #include "core/GameScript.h"
+#include "core/GoHomeTrigger.h"
 #include "core/InGameTime.h"
 #include "crime/PoliceInvestigationScript.h"
 #include "frontend/GoreManager.h"
@@ -88,6 +89,7 @@ void buildSchool(hv::Engine& e, hv::Scene&) {
   npcExit.addComponent<NPCGoHomePanel>()->GameCore = hub->self<GameScript>();
   // The way out for the player opens at the end of classes.
   hv::GameObject* exit = &school.find("Exit/GoHomeTrigger")->gameObject();
+  exit->addComponent<GoHomeTrigger>()->GameCore = hub->self<GameScript>();
   exit->setActive(false);
   clock->goToHomeObject = exit->ref();
   hub->goToHomeDoor = exit->ref();

@@ -38,6 +38,7 @@
 #include "player/WeaponEquipScript.h"
 #include "ui/InteractionPromptView.h"
 #include "ui/AlertWindow.h"
+#include "ui/ConclusionPanel.h"
 #include "ui/AlertWindowManager.h"
 #include "ui/GameoverScreenScript.h"
 #include "ui/TipScript.h"
@@ -252,6 +253,8 @@ void SchoolWiring::wire(hv::Engine& e) {
     hub->gameoverScreenScript = hv::refOf(screen);
   placeDetectionArrowParent(e);
   placeInvestigationScreen(e, p);
+  if (auto* panel = placeWindow<ConclusionPanel>(e, ConclusionPanel::kTemplatePath, canvas))
+    if (GameScript* hub = e.findObjectOfType<GameScript>(); hub && !hub->conclusion.alive()) hub->conclusion = hv::refOf(panel);
 
   if (!e.findObjectOfType<GreyboxDresser>(true)) e.createObject("GreyboxDresser")->addComponent<GreyboxDresser>();
 

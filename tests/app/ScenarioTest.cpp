@@ -21,6 +21,7 @@ hvtest::GameRunOptions withTimeout(double seconds) {
 
 // Fields each scenario's status line must carry (besides errors=0 and a zero exit).
 const std::map<std::string, std::vector<std::string>> kExpected = {
+    {"attend-class", {"class=1", "class_clock=0925", "results=everyone"}},
     {"bleeding-pool", {"blood_pools=1", "pools_laid=1", "can_report=1", "police_called=1"}},
     {"detection-arrow", {"in_hand=Knife", "arrow=hidden", "reactions=1"}},
     {"detection-arrow-shown", {"in_hand=Knife", "arrow=shown"}},
@@ -37,6 +38,7 @@ const std::map<std::string, std::vector<std::string>> kExpected = {
     {"knife-kill-from-behind",
      {"scene=\"Game 1\"", "clock=1600", "npcs_in_school=0", "npcs_gone=23", "npcs_dead=1", "died_today=1", "bodies=1",
       "body_states=Dead", "hidden_bodies=0", "bloody_tools_carried=1", "player_blood=1", "sanity=75", "reputation=0"}},
+    {"leave-school", {"summary=1", "buttons=001", "day_committed=1", "committed_dead=0"}},
     {"mop-in-hand", {"slots=-,-,-,-,Mop", "mop_on_floor=1", "mop_bound=1", "question_mark=1", "faces_camera=1"}},
     {"morning-prompt", {"clock=0805", "victim_window=closed", "prompt=\"Screwdriver\"", "key=Q", "hold=0.5", "slots=-,-,-,-", "tab=closed"}},
     {"npc-endings", {"bodies=3", "body_states=2,1,6", "caught_fire=1", "npcs_dead=2"}},
@@ -48,6 +50,7 @@ const std::map<std::string, std::vector<std::string>> kExpected = {
     {"thrown-item-out-of-sight", {"listener_distracted=0", "reactions=0", "reputation=0"}},
     {"thrown-tool-evidence", {"evidence_after_throw=1", "evidence_after_pick_up=0", "slots=Knife,-,-,-"}},
     {"tip-restart", {"clock=0800", "day=1", "tips=1"}},
+    {"witness-shock", {"shocked=1", "speech=1", "reputation_cost=10"}},
 };
 
 // Numeric fields that must reach at least a value.
@@ -76,28 +79,47 @@ std::string lastLine(std::string s) {
   return nl == std::string::npos ? s : s.substr(nl + 1);
 }
 
+// Scenarios that play the whole day to its end: their own tests, with the seed and end time
+// their capability was written for, so the sanitizer stage can leave them out as it leaves out
+// the other whole-day runs.
+const std::map<std::string, std::vector<std::string>> kWholeDay = {
+    {"knife-kill-from-behind", {"--seed", "3", "--until", "1600"}},
+    {"syringe-knockout", {"--seed", "3", "--until", "1600"}},
+};
+
+void expectStatusFields(const std::string& name, const std::vector<std::string>& args) {
+  SCOPED_TRACE(name);
+  auto expected = kExpected.find(name);
+  EXPECT_NE(expected, kExpected.end()) << "scenario '" << name << "' has no expected status fields in this test's table";
+  auto data = hvtest::freshDir("scenario-" + name);
+  std::vector<std::string> run{"--headless", "--scenario", name, "--data-dir", data};
+  run.insert(run.end(), args.begin(), args.end());
+  auto r = hvtest::runGame(run, withTimeout(240));
+  EXPECT_TRUE(r.ok()) << r.err;
+  std::string status = lastLine(r.out);
+  EXPECT_NE(status.find(" scenario=" + name), std::string::npos) << status;
+  EXPECT_NE(status.find(" errors=0"), std::string::npos) << status << "\n" << r.err;
+  if (auto least = kAtLeast.find(name); least != kAtLeast.end())
+    for (const auto& [field, minimum] : least->second) EXPECT_GE(numberField(status, field), minimum) << field << " in: " << status;
+  if (expected == kExpected.end()) return;
+  for (const auto& field : expected->second) EXPECT_NE(status.find(" " + field), std::string::npos) << "no " << field << " in: " << status;
+}
+
 }  // namespace
 
 TEST(Scenarios, every_registered_scenario_ends_with_the_status_fields_of_its_capability) {
   auto names = listedScenarios();
   ASSERT_FALSE(names.empty()) << "--scenario list printed no scenario";
-  for (const auto& name : names) {
-    SCOPED_TRACE(name);
-    auto expected = kExpected.find(name);
-    EXPECT_NE(expected, kExpected.end()) << "scenario '" << name << "' has no expected status fields in this test's table";
-    auto data = hvtest::freshDir("scenario-" + name);
-    auto r = hvtest::runGame({"--headless", "--scenario", name, "--seed", "1", "--data-dir", data}, withTimeout(240));
-    EXPECT_TRUE(r.ok()) << r.err;
-    std::string status = lastLine(r.out);
-    EXPECT_NE(status.find(" scenario=" + name), std::string::npos) << status;
-    EXPECT_NE(status.find(" errors=0"), std::string::npos) << status << "\n" << r.err;
-    if (auto least = kAtLeast.find(name); least != kAtLeast.end())
-      for (const auto& [field, minimum] : least->second)
-        EXPECT_GE(numberField(status, field), minimum) << field << " in: " << status;
-    if (expected == kExpected.end()) continue;
-    for (const auto& field : expected->second)
-      EXPECT_NE(status.find(" " + field), std::string::npos) << "no " << field << " in: " << status;
-  }
+  for (const auto& name : names)
+    if (!kWholeDay.count(name)) expectStatusFields(name, {"--seed", "1"});
+}
+
+TEST(SchoolDay, a_knife_kill_from_behind_leaves_one_body_and_blood_at_the_end_of_the_day) {
+  expectStatusFields("knife-kill-from-behind", kWholeDay.at("knife-kill-from-behind"));
+}
+
+TEST(SchoolDay, a_syringe_knock_out_leaves_a_sleeping_body_and_no_blood_at_the_end_of_the_day) {
+  expectStatusFields("syringe-knockout", kWholeDay.at("syringe-knockout"));
 }
 
 TEST(Scenarios, a_scenario_cut_short_before_its_end_condition_fails_the_run) {

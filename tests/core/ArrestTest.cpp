@@ -160,16 +160,15 @@ TEST(DayEndings, a_later_ending_while_a_restart_tip_shows_or_after_its_button_le
     EXPECT_FALSE(w.controller->halted);
   }
   // The button starts the reload; the old school runs on until it is replaced, and an NPC that
-  // arrives at its teacher meanwhile brings back no tip.
+  // arrives at its teacher meanwhile brings back no tip. The calls come in the frame of the
+  // press, while the old school still stands: a step later it may already be gone.
   EndingWorld w;
   w.hub->OnArrest(true);
   w.step();
   w.tip->CloseWindow();
-  w.step();
   ASSERT_FALSE(w.tipShown());
   w.hub->OnBeingToldTeacher("Wenna Ostrav", Motive::InformPlayerCommittedCrime);
   w.hub->OnArrest(false);
-  w.step();
   EXPECT_FALSE(w.tipShown());
   EXPECT_EQ(w.arrests, 1);
 }

@@ -8,6 +8,7 @@
 #include "content/level/FixedPlaces.h"
 #include "core/GameScript.h"
 #include "core/GameServices.h"
+#include "core/InfoHandlerScript.h"
 #include "crime/PoliceInvestigationScreenScript.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/ClipPlayer.h"
@@ -32,14 +33,9 @@ struct RecordingAchievements : Achievements {
   void addAchievement(int id) override { unlocked.push_back(id); }
 };
 
-struct ReportingConversations : Conversations {
+struct ReportingConversation : Conversation {
   bool reported = false;
-  bool reportedACrimeSuccessfully() override { return reported; }
-};
-
-struct RecordingDay : DayEvents {
-  int evenings = 0;
-  void afterPoliceInvestigationNotExposed() override { evenings++; }
+  bool hasReportedACrimeSuccessfully() override { return reported; }
 };
 
 std::string nameOf(Step s) { return "step " + std::to_string(static_cast<int>(s)); }
@@ -294,7 +290,7 @@ TEST(InvestigationScreen, AchievementTwentyOneNeedsAReportACorpseAndNoArrest) {
     ASSERT_NE(s.screen, nullptr);
     GameServices& services = GameServices::of(s.w.engine);
     auto achievements = hvtest::record<RecordingAchievements>(services.achievements);
-    auto talk = hvtest::record<ReportingConversations>(services.conversations);
+    auto talk = hvtest::record<ReportingConversation>(services.conversation);
     talk->reported = c.reported;
     InvestigationResults r;
     r.corpseFound = c.corpse;
@@ -304,19 +300,30 @@ TEST(InvestigationScreen, AchievementTwentyOneNeedsAReportACorpseAndNoArrest) {
   }
 }
 
-TEST(InvestigationScreen, WithoutAnEndOfItsOwnTheEveningStartsOrTheGameEndsInTheArrest) {
-  // No investigation handed an end: not arrested goes to the day's evening.
-  ScreenWorld s;
-  ASSERT_NE(s.screen, nullptr);
-  auto day = hvtest::record<RecordingDay>(GameServices::of(s.w.engine).day);
-  InvestigationStaging staging = s.staging();
-  staging.investigationEnd = nullptr;
-  s.screen->Init({Step::Arrival}, staging);
-  ASSERT_TRUE(s.waitReady());
-  s.pressA();
-  EXPECT_EQ(s.playing(), Screen::kEndClip);
-  for (int i = 0; i < 200 && day->evenings == 0; ++i) s.w.step();
-  EXPECT_EQ(day->evenings, 1);
+TEST(InvestigationScreenInTheSchool, WithoutAnEndOfItsOwnTheScreenSendsThePlayerHomeForTheEvening) {
+  hvtest::TestWorld w("investigation-evening");
+  GameScript* hub = hvtest::startFirstSchoolDay(w);
+  ASSERT_NE(hub, nullptr);
+  Screen* screen = Screen::Singleton(w.engine);
+  ASSERT_NE(screen, nullptr);
+  InvestigationStaging staging;
+  staging.stepText = nameOf;
+  screen->Init({Step::Arrival, Step::PoliceConclusion}, staging);
+  auto& d = w.engine.system<hv::InputSystem>()->devices();
+  d.setGamepadConnected(0, true);
+  for (int press = 0; press < 2; ++press) {
+    for (int f = 0; f < 600 && !screen->readyForNextStep; ++f) w.step();
+    ASSERT_TRUE(screen->readyForNextStep) << press;
+    d.setGamepadButton(0, hv::GamepadButton::South, true);
+    w.step();
+    d.setGamepadButton(0, hv::GamepadButton::South, false);
+    w.step();
+  }
+  EXPECT_EQ(screen->screenBackground->playingClip(), Screen::kEndClip);
+  InfoHandlerScript* handler = InfoHandlerScript::Singleton(w.engine);
+  ASSERT_NE(handler, nullptr);
+  for (int f = 0; f < 300 && handler->currentPlace != GameScript::CurrentPlace::HouseEvening; ++f) w.step();
+  EXPECT_EQ(handler->currentPlace, GameScript::CurrentPlace::HouseEvening);
 }
 
 // The real school: the player's model is staged, the framed-free arrest ends in the game over,
