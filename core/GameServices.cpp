@@ -3,6 +3,7 @@
 #include "core/SceneDayEvents.h"
 #include "crime/AfterClassesScreen.h"
 #include "crime/PoliceArrivalTimerScript.h"
+#include "crime/PoliceInvestigationScreenScript.h"
 #include "crime/PoliceInvestigationScript.h"
 #include "npc/DistractingSoundScript.h"
 #include "npc/EyesSight.h"
@@ -23,6 +24,7 @@ GameServices::GameServices(hv::Engine& engine)
       day(std::make_shared<SceneDayEvents>(engine)),
       witnesses(std::make_shared<SceneWitnesses>()),
       police(std::make_shared<ScenePolice>(engine)),
+      investigationScreen(std::make_shared<SceneInvestigationScreen>(engine)),
       afterClasses(std::make_shared<SceneAfterClasses>(engine)) {}
 
 GameServices& GameServices::of(hv::Engine& engine) { return engine.local<GameServices>(); }

@@ -312,6 +312,8 @@ class Conversation {
   // The escort ran out: the NPC has to go.
   virtual void npcHasToGo(bool) {}
   virtual void reportedACrimeSuccessfully() {}
+  // Whether a report of a crime was believed in this scene, as the dialogue records it.
+  virtual bool hasReportedACrimeSuccessfully() { return false; }
 };
 
 // The police: their arrival countdown and their investigation of the school.
@@ -379,7 +381,7 @@ class GameServices {
   std::shared_ptr<DayEvents> day;
   std::shared_ptr<Witnesses> witnesses;
   std::shared_ptr<Police> police;
-  std::shared_ptr<InvestigationScreen> investigationScreen = std::make_shared<InvestigationScreen>();
+  std::shared_ptr<InvestigationScreen> investigationScreen;
   std::shared_ptr<Conversation> conversation = std::make_shared<Conversation>();
   std::shared_ptr<Tasks> tasks = std::make_shared<Tasks>();
   std::shared_ptr<HidingSpots> hidingSpots = std::make_shared<HidingSpots>();

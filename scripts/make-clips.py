@@ -342,6 +342,22 @@ cycle("Apprehended", 2.0, lambda p: over(SURRENDER, UpperChest=(2 * math.sin(cyc
 KNEEL_SLUMP = merge(LEGS_KNEEL, pose(both("UpperArm", (-10, 0, -5)), both("LowerArm", (-20, 0, 0)), Spine=(20, 0, 0), Neck=(15, 0, 0), Head=(25, 0, 0)))
 keyed("GameOver", 3.0, False, [(0, ARMS_RELAXED), (0.25, over(ARMS_RELAXED, Spine=(10, 0, 0), Head=(15, 0, 0), L_UpperLeg=(-20, 0, 0), L_LowerLeg=(35, 0, 0))),
                                (0.45, KNEEL_SLUMP), (1.0, over(KNEEL_SLUMP, Spine=(28, 0, 0)))])
+# ---- the police investigation's set ------------------------------------------------------------
+# A policeman who found nothing: a hand scratching the back of the head, the head tilted.
+SCRATCH = merge(ARMS_RELAXED, pose({"R.UpperArm": (-40, -20, 60), "R.LowerArm": (-120, 0, 0), "R.Hand": (-20, 0, 0)}, Head=(5, 0, 12), Neck=(0, 0, 6)))
+keyed("Confused", 3.0, True, [(0, ARMS_RELAXED), (0.2, SCRATCH), (0.4, over(SCRATCH, R_Hand=(-40, 0, 0))), (0.6, SCRATCH), (0.8, over(ARMS_RELAXED, Head=(0, 20, 8)))])
+# The accused: shoulders drawn in, hands clasped in front, eyes down.
+ACCUSED = merge(pose(both("UpperArm", (-18, 14, -4)), both("LowerArm", (-40, 0, 0)), Spine=(6, 0, 0), Neck=(14, 0, 0), Head=(18, 0, 0)))
+cycle("Accused", 3.0, lambda p: over(ACCUSED, Head=(18 + 3 * math.sin(cyc(p)), 0, 0)), samples=4)
+# Let off: an easy stance, palms turned out in a small shrug.
+SHRUG = merge(pose(both("UpperArm", (-12, -10, -18)), both("LowerArm", (-55, -40, 0)), Head=(-4, 0, 6)))
+cycle("NotSuspected", 3.0, lambda p: over(SHRUG, UpperChest=(-1.5 * math.sin(cyc(p)), 0, 0)), samples=4)
+# Under suspicion: stiff, arms half raised in protest, leaning back.
+PROTEST = merge(pose(both("UpperArm", (-45, 18, -12)), both("LowerArm", (-70, 0, 0)), Spine=(-6, 0, 0), Head=(-8, 0, 0)))
+cycle("Suspected", 2.0, lambda p: over(PROTEST, Head=(-8, 10 * math.sin(cyc(p)), 0)), samples=4)
+# Taken away: hands cuffed behind the back, the head hanging.
+CUFFED = merge(pose(both("UpperArm", (25, 0, -8)), both("LowerArm", (-40, 0, 12)), Spine=(8, 0, 0), Neck=(18, 0, 0), Head=(22, 0, 0)))
+cycle("Arrested", 3.0, lambda p: over(CUFFED, UpperChest=(2 * math.sin(cyc(p)), 0, 0)), samples=4)
 APPREHEND = merge(pose(both("UpperArm", (-75, 15, -10)), both("LowerArm", (-20, 0, 0)), {"L.UpperLeg": (-25, 0, 0), "L.LowerLeg": (20, 0, 0), "R.UpperLeg": (12, 0, 0)},
                        Spine=(12, 0, 0)))
 keyed("ApprehendingPlayer", 1.5, False, [(0, ARMS_RELAXED), (0.35, APPREHEND), (0.7, APPREHEND), (1.0, over(APPREHEND, L_LowerArm=(-60, 0, 0), R_LowerArm=(-60, 0, 0)))])

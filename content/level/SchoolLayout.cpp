@@ -409,7 +409,9 @@ void buildPoliceSet(const LevelKit& school) {
   set.anchor("AccusedSpot", S::kAccusedSpot, S::kAccusedSpotRotation);
   set.anchor("ParkingSpot", S::kParkingSpot, S::kParkingSpotRotation);
   set.anchor("FoundWeaponPlaceholder", {-775.4f, S::kFloorTop + 0.05f, 0.4f});
-  set.anchor("SetCamera", {-771.6f, S::kFloorTop + 1.7f, -1.0f}, hv::Quat::lookRotation({-1.0f, -0.2f, 0.0f}));
+  // In front of the set, facing the back wall as the staged people face the camera; far enough
+  // back to take in the policemen, the outline and the witnesses by the back wall.
+  set.anchor("SetCamera", {-775.5f, S::kFloorTop + 2.1f, -6.8f}, hv::Quat::lookRotation({0.0f, -1.5f, 7.5f}));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "content/wiring/GreyboxDresser.h"
 #include "core/GameScript.h"
 #include "core/GameServices.h"
+#include "crime/PoliceInvestigationScreenScript.h"
 #include "crime/PoliceInvestigationScript.h"
 #include "npc/DistractingSoundScript.h"
 #include "platform/camera/FreeLookCamera.h"
@@ -19,6 +20,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Layers.h"
 #include "platform/anim/Animator.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
@@ -188,6 +190,30 @@ void placeDetectionArrowParent(hv::Engine& e) {
   hub->detectionArrowParent = parent->ref();
 }
 
+// The investigation's screen stands on its own canvas, so hiding the HUD's canvas for the play
+// leaves it shown; it looks at the set through the set's own camera.
+void placeInvestigationScreen(hv::Engine& e, const Player& p) {
+  if (e.findObjectOfType<PoliceInvestigationScreenScript>(true)) return;
+  hv::GameObject* g = e.resources().instantiate(PoliceInvestigationScreenScript::kTemplatePath);
+  auto* screen = g ? g->getComponent<PoliceInvestigationScreenScript>() : nullptr;
+  if (!screen) {
+    hv::Log::error("the school has no investigation screen: its template did not load");
+    return;
+  }
+  if (p.controller) screen->playerScript = hv::refOf(p.controller);
+  if (p.object) screen->weaponEquipScr = hv::refOf(p.object->getComponent<WeaponEquipScript>());
+  screen->gameCore = hv::refOf(e.findObjectOfType<GameScript>());
+  if (hv::GameObject* canvas = e.find("Canvas")) screen->mainCanvas = canvas->ref();
+  if (hv::GameObject* spot = e.find("PoliceInvestigationSet/FoundWeaponPlaceholder")) screen->foundWeaponPlaceholder = spot->ref();
+  if (hv::GameObject* view = e.find("PoliceInvestigationSet/SetCamera")) {
+    auto* camera = view->getComponent<hv::Camera>();
+    if (!camera) camera = view->addComponent<hv::Camera>();
+    camera->fieldOfView = 62.0f;
+    camera->setEnabled(false);
+    screen->investigationObjects = view->ref();
+  }
+}
+
 void doSchool(hv::Engine& e, hv::Scene&) { SchoolWiring::wire(e); }
 
 }  // namespace
@@ -226,6 +252,7 @@ void SchoolWiring::wire(hv::Engine& e) {
   if (GameScript* hub = e.findObjectOfType<GameScript>(); hub && screen && !hub->gameoverScreenScript.alive())
     hub->gameoverScreenScript = hv::refOf(screen);
   placeDetectionArrowParent(e);
+  placeInvestigationScreen(e, p);
   if (auto* panel = placeWindow<ConclusionPanel>(e, ConclusionPanel::kTemplatePath, canvas))
     if (GameScript* hub = e.findObjectOfType<GameScript>(); hub && !hub->conclusion.alive()) hub->conclusion = hv::refOf(panel);
 
