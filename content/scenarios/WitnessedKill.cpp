@@ -21,6 +21,7 @@
 #include "platform/core/Scenario.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
 #include "player/InteractionScript.h"
 #include "player/ListOfTools.h"
 #include "ui/ReputationBarScript.h"
@@ -32,6 +33,9 @@ using namespace scenariokit;
 using Personality = NPCScript::Personality;
 
 enum class Witness { Snitch, Responsible, Teacher };
+// Where the run stops: at the ending, after the restart, or half a second into the witness's
+// shock (so the window shows it with its line).
+enum class Until { Ending, Restart, Shock };
 
 constexpr int kKnifeId = 0;
 constexpr int kSceneHour = 8, kSceneMinute = 3;
@@ -123,7 +127,8 @@ int reputationOf(hv::Engine& e) {
   return bar ? static_cast<int>(bar->Reputation()) : 0;
 }
 
-hv::Routine play(hv::Scenario* s, Witness kind, bool restart) {
+hv::Routine play(hv::Scenario* s, Witness kind, Until until) {
+  const bool restart = until == Until::Restart;
   hv::Engine& e = s->engine();
   hv::InputDevices& dev = devices(e);
   hv::RoutineHandle day = s->startRoutine(waitForSchoolDay(s));
@@ -215,6 +220,18 @@ hv::Routine play(hv::Scenario* s, Witness kind, bool restart) {
     co_return;
   }
 
+  if (until == Until::Shock) {
+    s->expect("the witness shocked by the stab");
+    auto shocked = [w = cast->witness] { return w.live() && w->isShocked; };
+    co_await hv::WaitUntil(shocked);
+    co_await hv::WaitSeconds(0.5);
+    hv::Text* label = hub->passiveText.live();
+    s->setField("shocked", cast->witness.live() && cast->witness->isShocked ? "1" : "0");
+    s->setField("speech", label && !label->text().empty() ? "1" : "0");
+    s->pass();
+    co_return;
+  }
+
   s->expect("an ending after the witness acted");
   hv::Ref<TipScript> tip(hub->tipScript.live());
   auto ended = [tip] { return tipShowing(tip.live()); };
@@ -256,15 +273,18 @@ hv::Routine play(hv::Scenario* s, Witness kind, bool restart) {
 
 HV_REGISTER_SCENARIO(witnessedKill, "witnessed-kill",
                      "at 8:03 stab a weak student from the front with one Snitch looking on: it runs to a teacher and tells",
-                     kTimeLimit, [](hv::Scenario& s) { return play(&s, Witness::Snitch, false); });
+                     kTimeLimit, [](hv::Scenario& s) { return play(&s, Witness::Snitch, Until::Ending); });
+HV_REGISTER_SCENARIO(witnessedKillShock, "witnessed-kill-shock",
+                     "the witnessed kill, stopped half a second into the Snitch's shock with its line over its head",
+                     kTimeLimit, [](hv::Scenario& s) { return play(&s, Witness::Snitch, Until::Shock); });
 HV_REGISTER_SCENARIO(witnessedKillRestart, "witnessed-kill-restart",
                      "the witnessed kill told to a teacher, then the tip's button pressed: the day begins again at 8:00",
-                     kTimeLimit, [](hv::Scenario& s) { return play(&s, Witness::Snitch, true); });
+                     kTimeLimit, [](hv::Scenario& s) { return play(&s, Witness::Snitch, Until::Restart); });
 HV_REGISTER_SCENARIO(responsibleChase, "responsible-chase",
                      "at 8:03 stab a weak student from the front with one Responsible student looking on: it chases the "
                      "player down and arrests it",
-                     kTimeLimit, [](hv::Scenario& s) { return play(&s, Witness::Responsible, false); });
+                     kTimeLimit, [](hv::Scenario& s) { return play(&s, Witness::Responsible, Until::Ending); });
 HV_REGISTER_SCENARIO(teacherChase, "teacher-chase",
                      "at 8:03 stab a weak student from the front with one teacher looking on: it chases the player down and "
                      "arrests it",
-                     kTimeLimit, [](hv::Scenario& s) { return play(&s, Witness::Teacher, false); });
+                     kTimeLimit, [](hv::Scenario& s) { return play(&s, Witness::Teacher, Until::Ending); });

@@ -48,6 +48,7 @@ const std::map<std::string, std::vector<std::string>> kExpected = {
     {"witness-shock", {"shocked=1", "speech=1", "reputation_cost=10"}},
     {"witnessed-kill",
      {"scene=\"Game 1\"", "clock=08", "npcs_dead=1", "witnesses=1", "reputation=-20", "tips=1", "ending=tip:OnTold"}},
+    {"witnessed-kill-shock", {"shocked=1", "speech=1"}},
     {"witnessed-kill-restart", {"clock=0800", "day=1", "npcs_dead=0", "reputation=0", "ending=none"}},
 };
 
