@@ -4,6 +4,7 @@
 #include "npc/NPCScript.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/physics/BoxCollider.h"
 
 void DeskScript::awake() {
   if (npc) gameObject().setName(npc->npcName + kNameSuffix);
@@ -26,4 +27,11 @@ void DeskScript::DeskAssignTrigger() {
   if (!student) return;
   student->GetDesk(this, &gameObject());
   isAssignedToAnNPC = true;
+}
+
+void DeskScript::MakeReachable() {
+  if (gameObject().getComponent<hv::Collider>()) return;
+  auto* box = gameObject().addComponent<hv::BoxCollider>();
+  box->isTrigger = true;
+  box->size = kReachBox;
 }

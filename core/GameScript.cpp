@@ -895,6 +895,8 @@ bool GameScript::PreparePlayer(const std::string& chname, bool isReviving, bool 
         auto* desk = d.getComponent<DeskScript>();
         if (!desk || !desk->npc || !charModel.info || desk->npc->npcName != charModel.info->npcName) continue;
         d.setTag("PlayerDesk");
+        // Only the player's desk needs a box for the hands: the NPCs walk to theirs.
+        desk->MakeReachable();
         playerDesk = &d;
         if (auto* clock = gameTimeScript.live()) clock->playerDesk = d.ref();
       }

@@ -35,7 +35,9 @@ class ListOfNPCs;
 class PlaceToSit;
 class StudentMapIconScript;
 class GetHandScript;
+class ConclusionPanel;
 struct Material;
+struct SchoolSurroundingInfo;
 namespace hv {
 class Engine;
 class Animator;
@@ -433,4 +435,65 @@ class GameScript : public hv::Component {
   std::optional<std::string> prisonerAtDayStart;
   // The hub's game-over screen, or the scene's when the hub was not given one.
   GameoverScreenScript* GameoverScreen() const;
+  // ---- class attendance ------------------------------------------------------------------
+  // The player sat down at the own desk: with evidence about, the police road; otherwise the
+  // class screen, the clock at the next period and the students back at their desks.
+  void OnAttendingToClass();
+  void FreezePlayerOnClassAttended();
+  SchoolSurroundingInfo SearchForSuspiciousActions();
+  // The reputation the NPCs cost the player is committed: none of it can be given back.
+  void OnDynamicReputationSynced();
+  hv::Routine UsualClassAttendance();
+  std::string GetInfoBeforeClassTime();
+  hv::Routine AfterClasses();
+  void TeleportAllStudents();
+  // The period a class attended at `worldTime` ends at, as hour x 100 + minute, and whether it is
+  // the last of the day. From noon on the clock stays where it is: time never runs backwards.
+  struct ClassPeriod {
+    int time = 0;
+    bool lastOfDay = false;
+  };
+  static ClassPeriod NextClassPeriod(int worldTime);
+  static constexpr int kFirstPeriodEnd = 925;
+  static constexpr int kSecondPeriodEnd = 1035;
+  static constexpr int kLastPeriodEnd = 1200;
+  // The class screen's waits, in real seconds.
+  static constexpr float kClassIntro = 1.5f, kClassResults = 3.0f, kClassFinalShort = 2.5f, kClassFinalLong = 4.5f,
+                         kClassFinalFadeOut = 2.0f;
+  static constexpr float kClassCooldown = 35.0f;
+  static constexpr float kLeaveSeatDistance = 1.0f;
+  hv::Ref<ConclusionPanel> conclusion;
+
+  // ---- the end of the school day ----------------------------------------------------------
+  // The school exit (and the skip-day control): the day is committed and the summary shown,
+  // once; a second call changes nothing.
+  void OnPlayerLeftSchool();
+  void SkipDay();
+  void OnSenpaiMet();
+  void AfterPoliceInvestigationNotExposed();
+  void ContinueDayAfterSchool();
+  // Writes the day into the cross-scene handler; once per day, later calls do nothing.
+  void StoreDataToInfoHandler();
+  hv::Routine SummarizeGameResults(SecondaryEventOnLeaving secondaryEvent);
+  // The summary's results text; sets `gameover` (true: the player got away).
+  std::string GetAnalyticalInformation();
+  bool IsRivalDead();
+  bool IsRivalKidnapped();
+  void WritePrisonerToInfo();
+  void EliminateCursedPuppetIfExists();
+  void CheckIfCanGiveCatchMeIfYouCanAchievement();
+  void ActivateGoHomePanel();
+  // Every name of a victim the summary lists: bodies dead in any way on the grounds, those in
+  // the incinerator, and the sewer's while it is open.
+  std::vector<std::string> SummaryVictims();
+  std::vector<std::string> SummaryWitnesses();
+  static constexpr float kSummaryStep = 1.5f;
+  static constexpr int kRivalRemovedAchievement = 5;
+  static constexpr int kDayCompletedAchievement = 6;
+  static constexpr int kCatchMeAchievement = 18;
+  std::string killedStudents;
+  std::string murderer;
+  std::string listOfKilledStudents;
+  bool dayCommitted = false;
+  bool summaryStarted = false;
 };

@@ -137,7 +137,8 @@ void GameScript::CallPolice() {
   policeCalled = true;
   GameServices& s = GameServices::of(engine());
   s.hint(HintText::PoliceCalled);
-  s.police->startTimer(kPoliceArrivalSeconds);
+  // A countdown already running (set by hand) keeps its time: one arrival, never two.
+  if (!s.police->timerRunning()) s.police->startTimer(kPoliceArrivalSeconds);
 }
 
 void GameScript::SetPoliceTimer(int timeToArrive) { GameServices::of(engine()).police->startTimer(timeToArrive); }

@@ -1,5 +1,8 @@
 #include "core/GameServices.h"
 
+#include "core/SceneDayEvents.h"
+#include "crime/AfterClassesScreen.h"
+#include "crime/PoliceArrivalTimerScript.h"
 #include "crime/PoliceInvestigationScript.h"
 #include "npc/DistractingSoundScript.h"
 #include "npc/EyesSight.h"
@@ -17,7 +20,10 @@ GameServices::GameServices(hv::Engine& engine)
       noise(std::make_shared<SceneNoise>(engine)),
       sight(std::make_shared<EyesSight>(engine)),
       actions(std::make_shared<ScenePlayerActions>(engine)),
-      witnesses(std::make_shared<SceneWitnesses>()) {}
+      day(std::make_shared<SceneDayEvents>(engine)),
+      witnesses(std::make_shared<SceneWitnesses>()),
+      police(std::make_shared<ScenePolice>(engine)),
+      afterClasses(std::make_shared<SceneAfterClasses>(engine)) {}
 
 GameServices& GameServices::of(hv::Engine& engine) { return engine.local<GameServices>(); }
 

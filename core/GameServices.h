@@ -12,6 +12,10 @@
 #include <optional>
 #include <string>
 
+#include <vector>
+
+#include "core/RunRecords.h"
+#include "crime/InvestigationSteps.h"
 #include "platform/core/Math.h"
 #include "ui/HeardSound.h"
 #include "ui/HintText.h"
@@ -104,6 +108,8 @@ class Phone {
   virtual bool inCameraMode() { return false; }
   // The selfie look-at component's flag.
   virtual void setSelfieLookAt(bool) {}
+  // One record per contact, as the day's end keeps them for the next day.
+  virtual std::vector<RelationshipData> saveRelationships() { return {}; }
 };
 
 // The pause menu and the on-screen controls around cutscenes, windows and special actions.
@@ -129,6 +135,8 @@ class PauseMenu {
   virtual void disablePausing() {}
   // Locked by the victim window, cutscene mode, talking, a tip on screen or a special action.
   virtual bool isLocked() { return false; }
+  // The menu's component off while a class or the day's summary holds the screen.
+  virtual void setMenuEnabled(bool) {}
 };
 
 // What the school day shows beside the hub: objectives, reputation, the pointer arrow, the gore
@@ -244,6 +252,8 @@ class DayEvents {
   virtual ~DayEvents() = default;
   virtual void onSleepTrigger() {}
   virtual void onAttendingToClass() {}
+  // The police left without an arrest: the day is closed and the evening at home follows.
+  virtual void afterPoliceInvestigationNotExposed() {}
 };
 
 // Doors drop a collider that stopped being an NPC in their doorway.
@@ -310,7 +320,40 @@ class Police {
   virtual ~Police() = default;
   virtual void startTimer(int /*seconds*/) {}
   virtual void stopTimer() {}
+  virtual bool timerRunning() { return false; }
   virtual void investigate() {}
+};
+
+// The conversation tasks: the NPCs whose tasks the player took on, and whose are done.
+class Tasks {
+ public:
+  virtual ~Tasks() = default;
+  virtual std::vector<std::string> acceptedTaskNpcNames() { return {}; }
+  virtual std::vector<std::string> completedTaskNpcNames() { return {}; }
+};
+
+// The hiding spots with a store of their own, as the day's end asks of them.
+class HidingSpots {
+ public:
+  virtual ~HidingSpots() = default;
+  // The one held in the kidnapping box; empty when it is empty.
+  virtual std::string kidnappingBoxVictim() { return {}; }
+  virtual bool isSewerOpen() { return false; }
+};
+
+// The screen after a class that found evidence: it shows the texts in turn and then lets the
+// police in.
+class AfterClassesWindow {
+ public:
+  virtual ~AfterClassesWindow() = default;
+  virtual void show(const std::vector<std::string>& /*texts*/) {}
+};
+
+// The investigation screen, which plays the police's steps one by one.
+class InvestigationScreen {
+ public:
+  virtual ~InvestigationScreen() = default;
+  virtual void init(const InvestigationSteps& /*steps*/) {}
 };
 
 class GameServices {
@@ -333,10 +376,14 @@ class GameServices {
   std::shared_ptr<PlayerActions> actions = std::make_shared<PlayerActions>();
   std::shared_ptr<ActionButtons> buttons = std::make_shared<ActionButtons>();
   std::shared_ptr<Doors> doors = std::make_shared<Doors>();
-  std::shared_ptr<DayEvents> day = std::make_shared<DayEvents>();
+  std::shared_ptr<DayEvents> day;
   std::shared_ptr<Witnesses> witnesses;
-  std::shared_ptr<Police> police = std::make_shared<Police>();
+  std::shared_ptr<Police> police;
+  std::shared_ptr<InvestigationScreen> investigationScreen = std::make_shared<InvestigationScreen>();
   std::shared_ptr<Conversation> conversation = std::make_shared<Conversation>();
+  std::shared_ptr<Tasks> tasks = std::make_shared<Tasks>();
+  std::shared_ptr<HidingSpots> hidingSpots = std::make_shared<HidingSpots>();
+  std::shared_ptr<AfterClassesWindow> afterClasses;
 
   void hint(HintText h) { hints->show(h); }
 };

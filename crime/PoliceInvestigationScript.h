@@ -10,6 +10,7 @@
 
 #include "core/GameServices.h"
 #include "crime/CorpsePropertiesScript.h"
+#include "crime/InvestigationSteps.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 
@@ -38,6 +39,13 @@ struct SavedEvidence {
   std::vector<HiddenCorpse> bodiesInSewer;
 };
 
+// The police string table's key of one step's text and its numbered arguments.
+struct InvestigationStepLine {
+  std::string key;
+  std::vector<std::string> arguments;
+  bool operator==(const InvestigationStepLine&) const = default;
+};
+
 struct SchoolSurroundingInfo {
   bool callPolice = false;
   bool corpseFound = false;
@@ -49,6 +57,10 @@ struct SchoolSurroundingInfo {
 class PoliceInvestigationScript : public hv::Component {
  public:
   using BodyState = CorpsePropertiesScript::BodyState;
+  using InvestigationResults = ::InvestigationResults;
+  using InvestigationStepType = ::InvestigationStepType;
+  static constexpr int kMostNamedCorpses = 5;
+  static inline const std::string kTableName = "PoliceInvestigation";
 
   // The loaded scene's registry; looked up again whenever the remembered one is gone, so after
   // a restart the new scene's registry collects the evidence. None outside the school.
@@ -80,7 +92,8 @@ class PoliceInvestigationScript : public hv::Component {
   hv::Ref<InteractionScript> interactionScript;
   hv::Ref<ReputationBarScript> playerReputation;
   hv::Ref<GameScript> gameCore;
-  std::string localizedStringTable;
+  std::string localizedStringTable = kTableName;
+  InvestigationResults investigationResults;
 
   // ---- registrations ---------------------------------------------------------------------
   // A body is listed once, however many endings report it.
@@ -113,6 +126,28 @@ class PoliceInvestigationScript : public hv::Component {
   // blood.
   SchoolSurroundingInfo SearchForDanger();
 
+  // ---- the investigation (PoliceInvestigation.cpp) ---------------------------------------
+  // Weighs everything found and the player's own state, decides the arrest and hands the steps
+  // to the investigation screen. Runs once per scene, never after the player left school.
+  void Investigate();
+  bool HasInvestigated() const { return investigated_; }
+  // The screen's end: the arrest's game over, or the day closed and the evening at home.
+  void InvestigationEnd();
+  InvestigationSteps GetInvestigationSteps() const;
+  bool IsArrested() const;
+  bool IsFramedCharacterArrested() const { return !IsArrested() && investigationResults.framedCharacterWeaponFound; }
+  bool UnableToLinkToCrimes() const;
+  // The key and arguments of a step's text, and the text itself; "Error." for a step outside
+  // the table.
+  InvestigationStepLine GetInvestigationStepLine(InvestigationStepType step) const;
+  std::string GetInvestigationStepText(InvestigationStepType step) const;
+  InvestigationStepLine GetStringCorpseInvestigationLine() const;
+  std::string GetStringCorpseInvestigation() const;
+  std::string GetLocalizedString(const std::string& key) const;
+  std::string GetLocalizedString(const std::string& key, const std::vector<std::string>& arguments) const;
+  hv::GameObject* GetBloodyTool() const;
+  hv::GameObject* GetWitnessObjectByArrayIndex(int i) const;
+
   // ---- the end of the day and a loaded day ------------------------------------------------
   // The sewer's victims, unconscious ones included, join the hub's dead list, each once.
   void AddMissingTranquilizedHiddenCharactersToDeadList();
@@ -124,6 +159,16 @@ class PoliceInvestigationScript : public hv::Component {
   static SchoolSurroundingInfo SearchForDangerInScene(hv::Engine& e);
   static bool CanPlayerReportCrimeInScene(hv::Engine& e);
   static bool IsCautionPresentInScene(hv::Engine& e);
+
+ private:
+  void PrepareToInvestigate();
+  bool AreCorpsesFound() const;
+  bool LookInKidnappingBox();
+  bool IsSomeoneFoundUnconscious();
+  bool LookForAWeapon();
+  int GetWitnesses();
+  std::string PlayerName() const;
+  bool investigated_ = false;
 };
 
 // The game's evidence port, served by the loaded scene's registry; where the scene keeps none

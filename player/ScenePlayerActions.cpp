@@ -1,5 +1,6 @@
 #include "player/ScenePlayerActions.h"
 
+#include "core/DeskScript.h"
 #include "platform/core/GameObject.h"
 #include "player/InteractionScript.h"
 
@@ -13,3 +14,5 @@ std::optional<hv::Vec3> ScenePlayerActions::preyPosition() {
 void ScenePlayerActions::attack(InteractableEntity& npc) {
   if (InteractionScript* hands = InteractionScript::Singleton(engine_)) hands->StartAttack(npc);
 }
+
+bool ScenePlayerActions::isDesk(InteractableEntity& e) { return dynamic_cast<DeskScript*>(&e) != nullptr; }

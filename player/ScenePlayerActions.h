@@ -12,6 +12,8 @@ class ScenePlayerActions : public PlayerActions {
   explicit ScenePlayerActions(hv::Engine& e) : engine_(e) {}
   std::optional<hv::Vec3> preyPosition() override;
   void attack(InteractableEntity& npc) override;
+  // A classroom desk; only the player's carries the tag the hands look for.
+  bool isDesk(InteractableEntity& e) override;
 
  private:
   hv::Engine& engine_;

@@ -3,7 +3,10 @@
 #include "content/level/Layouts.h"
 #include "content/scenes/SceneKit.h"
 #include "core/GameScript.h"
+#include "core/GoHomeTrigger.h"
 #include "core/InGameTime.h"
+#include "crime/AfterClassesScreen.h"
+#include "crime/PoliceArrivalTimerScript.h"
 #include "crime/PoliceInvestigationScript.h"
 #include "frontend/GoreManager.h"
 #include "npc/NPCGoHomePanel.h"
@@ -11,6 +14,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
+#include "platform/data/Resources.h"
 #include "ui/ReputationBarScript.h"
 
 namespace {
@@ -88,6 +92,7 @@ void buildSchool(hv::Engine& e, hv::Scene&) {
   npcExit.addComponent<NPCGoHomePanel>()->GameCore = hub->self<GameScript>();
   // The way out for the player opens at the end of classes.
   hv::GameObject* exit = &school.find("Exit/GoHomeTrigger")->gameObject();
+  exit->addComponent<GoHomeTrigger>()->GameCore = hub->self<GameScript>();
   exit->setActive(false);
   clock->goToHomeObject = exit->ref();
   hub->goToHomeDoor = exit->ref();
@@ -100,7 +105,11 @@ void buildSchool(hv::Engine& e, hv::Scene&) {
   auto* evidence = e.createObject("PoliceInvestigation", processors ? &processors->transform() : nullptr)->addComponent<PoliceInvestigationScript>();
   evidence->gameCore = hub->self<GameScript>();
   evidence->playerReputation = reputation->self<ReputationBarScript>();
-  evidence->localizedStringTable = hub->locStringTable;
+  if (canvas) {
+    e.resources().instantiate(PoliceArrivalTimerScript::kTemplatePath, &canvas->transform());
+    if (hv::GameObject* after = e.resources().instantiate(AfterClassesScreen::kTemplatePath, &canvas->transform()))
+      after->getComponent<AfterClassesScreen>()->policeInvestigation = evidence->self<PoliceInvestigationScript>();
+  }
   // The blood of the day's kills looks as the gore setting says.
   e.createObject("GoreManager", processors ? &processors->transform() : nullptr)->addComponent<GoreManager>();
 }

@@ -36,6 +36,7 @@
 #include "player/WeaponEquipScript.h"
 #include "ui/InteractionPromptView.h"
 #include "ui/AlertWindow.h"
+#include "ui/ConclusionPanel.h"
 #include "ui/AlertWindowManager.h"
 #include "ui/GameoverScreenScript.h"
 #include "ui/TipScript.h"
@@ -225,6 +226,8 @@ void SchoolWiring::wire(hv::Engine& e) {
   if (GameScript* hub = e.findObjectOfType<GameScript>(); hub && screen && !hub->gameoverScreenScript.alive())
     hub->gameoverScreenScript = hv::refOf(screen);
   placeDetectionArrowParent(e);
+  if (auto* panel = placeWindow<ConclusionPanel>(e, ConclusionPanel::kTemplatePath, canvas))
+    if (GameScript* hub = e.findObjectOfType<GameScript>(); hub && !hub->conclusion.alive()) hub->conclusion = hv::refOf(panel);
 
   if (!e.findObjectOfType<GreyboxDresser>(true)) e.createObject("GreyboxDresser")->addComponent<GreyboxDresser>();
 

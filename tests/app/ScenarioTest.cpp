@@ -21,6 +21,7 @@ hvtest::GameRunOptions withTimeout(double seconds) {
 
 // Fields each scenario's status line must carry (besides errors=0 and a zero exit).
 const std::map<std::string, std::vector<std::string>> kExpected = {
+    {"attend-class", {"class=1", "class_clock=0925", "results=everyone"}},
     {"bleeding-pool", {"blood_pools=1", "pools_laid=1", "can_report=1", "police_called=1"}},
     {"detection-arrow", {"in_hand=Knife", "arrow=hidden", "reactions=1"}},
     {"detection-arrow-shown", {"in_hand=Knife", "arrow=shown"}},
@@ -32,10 +33,15 @@ const std::map<std::string, std::vector<std::string>> kExpected = {
     {"knife-kill-from-behind",
      {"scene=\"Game 1\"", "clock=1600", "npcs_in_school=0", "npcs_gone=23", "npcs_dead=1", "died_today=1", "bodies=1",
       "body_states=Dead", "hidden_bodies=0", "bloody_tools_carried=1", "player_blood=1", "sanity=75", "reputation=0"}},
+    {"leave-school", {"summary=1", "buttons=001", "day_committed=1", "committed_dead=0"}},
     {"mop-in-hand", {"slots=-,-,-,-,Mop", "mop_on_floor=1", "mop_bound=1", "question_mark=1", "faces_camera=1"}},
     {"morning-prompt", {"clock=0805", "victim_window=closed", "prompt=\"Screwdriver\"", "key=Q", "hold=0.5", "slots=-,-,-,-", "tab=closed"}},
     {"npc-endings", {"bodies=3", "body_states=2,1,6", "caught_fire=1", "npcs_dead=2"}},
     {"responsible-chase", {"scene=\"Game 1\"", "witnesses=1", "reputation=-20", "tips=1", "ending=tip:WereArrested"}},
+    {"police-call-then-class",
+     {"countdown=03:00", "countdown_later=02:57", "presses=4", "countdown_running=0", "investigated=1"}},
+    {"police-call-then-class-texts",
+     {"countdown=03:00", "countdown_later=02:57", "presses=3", "countdown_running=0", "investigated=0"}},
     {"pick-up-and-throw", {"picked=Knife@1", "slots=-,-,-,-", "thrown=1", "noise=1"}},
     {"syringe-knockout",
      {"scene=\"Game 1\"", "clock=1600", "npcs_in_school=0", "npcs_gone=23", "npcs_dead=0", "died_today=0", "bodies=1",

@@ -60,7 +60,7 @@ TEST_F(SchoolEvidence, the_school_registry_knows_the_hub_the_player_and_the_repu
   EXPECT_TRUE(registry->interactionScript.is(hub->interactionScript.get()));
   EXPECT_TRUE(registry->playerMovementScript.is(hub->playerscript.get()));
   EXPECT_TRUE(registry->playerReputation.is(ReputationBarScript::Singleton(w.engine)));
-  EXPECT_EQ(registry->localizedStringTable, hub->locStringTable);
+  EXPECT_EQ(registry->localizedStringTable, PoliceInvestigationScript::kTableName);
   EXPECT_FALSE(registry->CanPlayerReportCrime());
 }
 
