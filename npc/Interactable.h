@@ -133,6 +133,8 @@ class Interactable : public InteractableEntity {
   bool isAlarmed = false;
   bool isShocked = false;
   bool isSpooked = false;
+  // Standing over a finding after reporting or inspecting it; the day's end sends the guard home.
+  bool isGuardingFinding = false;
   bool hasSeenACorpse = false;
   bool isRunningToInvestigate = false;
   bool isRunningToTeacherToReportCrime = false;

@@ -197,6 +197,7 @@ hv::Routine Interactable::RunToTeacherInformTeacherOfFindings(hv::Vec3 posOfFind
   }
   // Without a desk to go to, the NPC guards the spot it stands on.
   AIStop(true);
+  isGuardingFinding = true;
   if (anim) anim->crossFade(guardBodyAnimState, kCrossFadeTime);
 }
 
@@ -265,6 +266,7 @@ hv::Routine Interactable::InspectSuspiciousObject(hv::Ref<hv::GameObject> object
   if (anim) anim->crossFade(inspectingBody ? inspectCorpseAnimState : inspectSuspiciousThingAnimState, kCrossFadeTime);
   co_await hv::WaitSeconds(kInspectSeconds);
   if (GameScript* hub = hubOf(*this)) hub->CallPolice();
+  isGuardingFinding = true;
   if (anim) anim->crossFade(guardBodyAnimState, kCrossFadeTime);
 }
 

@@ -252,7 +252,7 @@ hv::Routine Interactable::RunStayAtOneLocation(bool heartBroken) {
   const bool smokes = currentPath && currentPath->isSmoking;
   for (;;) {
     if (!inWindowMinus(s, e)) co_return;
-    auto free = [this] { return !isBusyNow(); };
+    auto free = [this, s, e] { return !isBusyNow() || !inWindowMinus(s, e); };
     if (!arrivedAt(place, reach)) {
       if (isBusyNow()) {
         co_await hv::WaitUntil(free);
@@ -330,12 +330,12 @@ hv::Routine Interactable::RunClassmateInteraction(bool stalking) {
     if (!inWindowMinus(s, e)) co_return;
     if (!arrived()) {
       if (isEngaged()) {
-        auto free = [this] { return !isEngaged(); };
+        auto free = [this, s, e] { return !isEngaged() || !inWindowMinus(s, e); };
         co_await hv::WaitUntil(free);
         continue;
       }
       if (isDisturbedNow()) {
-        auto calm = [this] { return !isDisturbedNow(); };
+        auto calm = [this, s, e] { return !isDisturbedNow() || !inWindowMinus(s, e); };
         co_await hv::WaitUntil(calm);
         continue;
       }
@@ -360,7 +360,7 @@ hv::Routine Interactable::RunClassmateInteraction(bool stalking) {
     Interactable* mate = mateRef.live();
     if (!mate) {
       if (isSpooked) {
-        auto calm = [this] { return !isSpooked; };
+        auto calm = [this, s, e] { return !isSpooked || !inWindowMinus(s, e); };
         co_await hv::WaitUntil(calm);
         continue;
       }
@@ -475,7 +475,7 @@ hv::Routine Interactable::RunSitAtPublicSeat() {
     const hv::Vec3 pos = place ? place->SitPosition() : seat->transform().position();
     if (!arrivedAt(pos, kSeatArrival)) {
       if (occupied()) {
-        auto free = [this] { return !IsNPCInterruptedAnyWayPossible(); };
+        auto free = [this, s, e, occupied] { return !occupied() || !inWindowMinus(s, e); };
         co_await hv::WaitUntil(free);
         continue;
       }
@@ -515,9 +515,19 @@ hv::Routine Interactable::RunGoHome() {
   const int s = runner_.start, e = runner_.end;
   isGoingHome = true;
   hv::Ref<hv::GameObject> exitRef = goHomeNpcGO;
-  auto occupied = [this] { return IsNPCInterruptedAnyWayPossible(); };
+  // A witness spooked for the rest of the day, or one guarding what it found, still leaves at the
+  // day's end; only a reaction, errand or chase under way holds it back.
+  auto occupied = [this] {
+    return isShocked || (isDistracted && !isGuardingFinding) || isInvolvedInSecondaryAction || isFollowingPlayer ||
+           isRunningToATarget || isTalkingWithPlayer;
+  };
   for (;;) {
     if (!inWindowMinus(s, e)) co_return;
+    if (isGuardingFinding && !occupied()) {
+      isGuardingFinding = false;
+      isDistracted = false;
+      ResetNPC();
+    }
     hv::GameObject* exit = exitRef.live();
     if (!exit) {
       auto closes = [this, s, e] { return !inWindowMinus(s, e); };
@@ -527,7 +537,7 @@ hv::Routine Interactable::RunGoHome() {
     const hv::Vec3 pos = exit->transform().position();
     if (!arrivedAt(pos, kExitArrival)) {
       if (occupied()) {
-        auto free = [this] { return !IsNPCInterruptedAnyWayPossible(); };
+        auto free = [occupied] { return !occupied(); };
         co_await hv::WaitUntil(free);
         continue;
       }

@@ -42,6 +42,7 @@ const std::map<std::string, std::vector<std::string>> kExpected = {
     {"mop-in-hand", {"slots=-,-,-,-,Mop", "mop_on_floor=1", "mop_bound=1", "question_mark=1", "faces_camera=1"}},
     {"morning-prompt", {"clock=0805", "victim_window=closed", "prompt=\"Screwdriver\"", "key=Q", "hold=0.5", "slots=-,-,-,-", "tab=closed"}},
     {"npc-endings", {"bodies=3", "body_states=2,1,6", "caught_fire=1", "npcs_dead=2"}},
+    {"responsible-chase", {"scene=\"Game 1\"", "witnesses=1", "reputation=-20", "tips=1", "ending=tip:WereArrested"}},
     {"police-call-then-class",
      {"countdown=03:00", "countdown_later=02:57", "presses=4", "countdown_running=0", "investigated=1"}},
     {"police-call-then-class-texts",
@@ -53,8 +54,13 @@ const std::map<std::string, std::vector<std::string>> kExpected = {
     {"thrown-item-heard", {"puzzled=1", "question_mark=1", "faced=1", "walked=1", "back=1", "listener_cost=0"}},
     {"thrown-item-out-of-sight", {"listener_distracted=0", "reactions=0", "reputation=0"}},
     {"thrown-tool-evidence", {"evidence_after_throw=1", "evidence_after_pick_up=0", "slots=Knife,-,-,-"}},
+    {"teacher-chase", {"scene=\"Game 1\"", "witnesses=1", "reputation=-20", "tips=1", "ending=tip:Arrested"}},
     {"tip-restart", {"clock=0800", "day=1", "tips=1"}},
     {"witness-shock", {"shocked=1", "speech=1", "reputation_cost=10"}},
+    {"witnessed-kill",
+     {"scene=\"Game 1\"", "clock=08", "npcs_dead=1", "witnesses=1", "reputation=-20", "tips=1", "ending=tip:OnTold"}},
+    {"witnessed-kill-shock", {"shocked=1", "speech=1"}},
+    {"witnessed-kill-restart", {"clock=0800", "day=1", "npcs_dead=0", "reputation=0", "ending=none"}},
 };
 
 // Numeric fields that must reach at least a value.

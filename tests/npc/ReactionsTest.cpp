@@ -10,12 +10,16 @@
 
 #include "core/GameScript.h"
 #include "core/GameServices.h"
+#include "core/InGameTime.h"
+#include "crime/CorpsePropertiesScript.h"
+#include "crime/PoliceInvestigationScript.h"
 #include "npc/Interactable.h"
 #include "npc/ParameterAnimator.h"
 #include "npc/StraightLineAgent.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/data/Localization.h"
+#include "platform/nav/NavMeshAgent.h"
 #include "platform/ui/Text.h"
 #include "player/InteractionScript.h"
 #include "support/RecordingServices.h"
@@ -572,6 +576,56 @@ TEST_F(ReportingInSchool, a_student_who_overpowers_the_player_holds_it_down_and_
   EXPECT_EQ(hub->tipScript->shownText(), text("WereArrested"));
   EXPECT_FALSE(student->isFollowingPlayer);
   EXPECT_FALSE(student->isSpooked);
+}
+
+TEST_F(ReportingInSchool, after_a_lead_the_teacher_notices_the_body_with_its_own_sight_and_both_go_home_at_the_day_end) {
+  Interactable* snitch = nullptr;
+  Interactable* victim = nullptr;
+  for (auto& r : hub->listofnpcs)
+    if (Interactable* n = r.live(); n && !n->isATeacher && n->npc) {
+      if (!snitch && n->npc->personality == P::Snitch) snitch = n;
+      else if (!victim && n->npc->personality != P::Snitch) victim = n;
+    }
+  Interactable* teacher = first(true);
+  ASSERT_TRUE(snitch && victim && teacher);
+  const std::string snitchName = snitch->npc->npcName, teacherName = teacher->npc->npcName;
+  // Nobody looks; the teacher's eyes open once it is fetched, so what it notices at the finding is
+  // its own sighting, not a chance one on its way about the school.
+  for (auto& r : hub->listofnpcs)
+    if (Interactable* n = r.live()) n->disableVision = true;
+  // The body lies in the entrance hall, the snitch a few steps from it.
+  const hv::Vec3 hall{8.0f, 0, -16.0f};
+  ASSERT_TRUE(victim->getComponent<hv::NavMeshAgent>()->warp(hall));
+  ASSERT_TRUE(snitch->getComponent<hv::NavMeshAgent>()->warp(hall + hv::Vec3{3.0f, 0, 0}));
+  w.step();
+  victim->Die();
+  w.step();
+  PoliceInvestigationScript* registry = PoliceInvestigationScript::Singleton(w.engine);
+  ASSERT_TRUE(registry && !registry->corpsesOnTerritory.empty());
+  CorpsePropertiesScript* body = registry->corpsesOnTerritory.front().live();
+  ASSERT_NE(body, nullptr);
+  snitch->teachers = {hv::refOf(teacher)};
+  snitch->startRoutine(snitch->OnCorpseNotice(body->transform()));
+
+  bool led = false;
+  for (int frame = 0; frame < 90 * 60 && !teacher->hasSeenACorpse; ++frame) {
+    w.step();
+    if (snitch->isInvolvedInSecondaryAction && teacher->isInvolvedInSecondaryAction) led = true;
+    teacher->disableVision = !led;
+  }
+  EXPECT_TRUE(led) << "the snitch fetched the teacher";
+  ASSERT_TRUE(teacher->hasSeenACorpse) << "the teacher saw the body on arrival";
+  EXPECT_LT(hv::Vec3::distance(teacher->transform().position(), hall), 15.2f) << "within its sight's reach";
+  w.engine.stepFrames(20 * 60, 1.0 / 60.0);
+  EXPECT_FALSE(snitch->isInvolvedInSecondaryAction);
+  EXPECT_FALSE(teacher->isInvolvedInSecondaryAction);
+
+  w.engine.findObjectOfType<InGameTime>()->SetTimeManually(14, 59);
+  auto gone = [&](const std::string& name) { return hub->DidCharacterEscape(name); };
+  for (int frame = 0; frame < 180 * 60 && !(gone(snitchName) && gone(teacherName)); ++frame) w.step();
+  EXPECT_TRUE(gone(snitchName)) << "the snitch went home; spooked=" << snitch->isSpooked << " guarding=" << snitch->isGuardingFinding;
+  EXPECT_TRUE(gone(teacherName)) << "the teacher went home; distracted=" << teacher->isDistracted
+                                 << " guarding=" << teacher->isGuardingFinding << " entry=" << teacher->runnerProgress().entry;
 }
 
 }  // namespace
