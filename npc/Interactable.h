@@ -324,6 +324,7 @@ class Interactable : public InteractableEntity {
 
   hv::Routine OnCrimeWitness();
   hv::Routine OnPlayerArmedNearACorpse();
+  hv::Routine WitnessedACrime(const std::vector<std::string>& speech);
   hv::Routine OnPlayerSeenBloodyAndArmed();
   hv::Routine OnPlayerArmed();
   hv::Routine OnPlayerSeenBloody();

@@ -106,7 +106,9 @@ hv::Routine Interactable::CrimeShock(int reputation, std::vector<std::string> sp
   React(std::nullopt);
 }
 
-hv::Routine Interactable::OnCrimeWitness() {
+// Seeing the crime itself and seeing the armed player by a body are one reaction; only the words
+// differ.
+hv::Routine Interactable::WitnessedACrime(const std::vector<std::string>& speech) {
   if (!CanStartReaction()) co_return;
   SetRelationship(static_cast<int>(Relationship::Negative));
   IfIsSenpaiThenReact();
@@ -120,25 +122,12 @@ hv::Routine Interactable::OnCrimeWitness() {
     StartArrestChase(kCrimeReputation, responsibleSeeingPlayerNearCorpse);
     co_return;
   }
-  co_await startRoutine(CrimeShock(kCrimeReputation, witnessingAMurderReactions));
+  co_await startRoutine(CrimeShock(kCrimeReputation, speech));
 }
 
-hv::Routine Interactable::OnPlayerArmedNearACorpse() {
-  if (!CanStartReaction()) co_return;
-  SetRelationship(static_cast<int>(Relationship::Negative));
-  IfIsSenpaiThenReact();
-  IfIsStalkerThenGiveAchievement();
-  Gasp();
-  StandUpAndResume();
-  if (isResponsible(*this)) {
-    ResetNPCAnimations();
-    turnToTarget.reset();
-    hasSeenPlayerCommittingAMurder = true;
-    StartArrestChase(kCrimeReputation, responsibleSeeingPlayerNearCorpse);
-    co_return;
-  }
-  co_await startRoutine(CrimeShock(kCrimeReputation, seeingArmedBloodyPlayerNearACorpse));
-}
+hv::Routine Interactable::OnCrimeWitness() { return WitnessedACrime(witnessingAMurderReactions); }
+
+hv::Routine Interactable::OnPlayerArmedNearACorpse() { return WitnessedACrime(seeingArmedBloodyPlayerNearACorpse); }
 
 hv::Routine Interactable::OnPlayerSeenBloodyAndArmed() {
   if (!CanStartReaction()) co_return;
