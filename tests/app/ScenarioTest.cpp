@@ -2,6 +2,7 @@
 // capability promises. A new scenario adds its row; one without a row fails here.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <sstream>
@@ -117,12 +118,32 @@ void expectStatusFields(const std::string& name, const std::vector<std::string>&
 
 }  // namespace
 
-TEST(Scenarios, every_registered_scenario_ends_with_the_status_fields_of_its_capability) {
+TEST(Scenarios, every_registered_scenario_has_the_status_fields_of_its_capability_in_this_table) {
   auto names = listedScenarios();
   ASSERT_FALSE(names.empty()) << "--scenario list printed no scenario";
   for (const auto& name : names)
-    if (!kWholeDay.count(name)) expectStatusFields(name, {"--seed", "1"});
+    EXPECT_NE(kExpected.find(name), kExpected.end()) << "scenario '" << name << "' has no expected status fields in this test's table";
+  for (const auto& [name, fields] : kExpected)
+    EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << "the table names '" << name << "', which the game does not list";
 }
+
+// One test per scenario, so each runs (and times out) on its own and side by side with the rest.
+class EachScenario : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(EachScenario, ends_with_the_status_fields_of_its_capability) { expectStatusFields(GetParam(), {"--seed", "1"}); }
+
+std::vector<std::string> shortScenarios() {
+  std::vector<std::string> names;
+  for (const auto& [name, fields] : kExpected)
+    if (!kWholeDay.count(name)) names.push_back(name);
+  return names;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, EachScenario, ::testing::ValuesIn(shortScenarios()), [](const auto& info) {
+  std::string n = info.param;
+  std::replace(n.begin(), n.end(), '-', '_');
+  return n;
+});
 
 TEST(SchoolDay, a_knife_kill_from_behind_leaves_one_body_and_blood_at_the_end_of_the_day) {
   expectStatusFields("knife-kill-from-behind", kWholeDay.at("knife-kill-from-behind"));
