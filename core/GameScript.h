@@ -475,6 +475,12 @@ class GameScript : public hv::Component {
   // Writes the day into the cross-scene handler; once per day, later calls do nothing.
   void StoreDataToInfoHandler();
   hv::Routine SummarizeGameResults(SecondaryEventOnLeaving secondaryEvent);
+  // Saved games. The pause menu's saves panel starts the school form, the home scene's save
+  // control the room form; both write the slot's record and thumbnail.
+  hv::Routine SaveProcess(std::string savename, bool isInGirlRoom);
+  void SaveInARoom(const std::string& savename);
+  // True while a save runs, so a second save or closing the menu waits for it.
+  bool isSaving = false;
   // The summary's results text; sets `gameover` (true: the player got away).
   std::string GetAnalyticalInformation();
   bool IsRivalDead();
