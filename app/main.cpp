@@ -23,6 +23,7 @@
 #include "platform/core/Scenario.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
+#include "platform/render/QualitySettings.h"
 #include "platform/ui/UiEventSystem.h"
 
 namespace {
@@ -37,6 +38,7 @@ struct Options {
   std::optional<std::uint64_t> seed;
   std::string dataDir, contentDir, screenshot, scene, scenario;
   std::optional<int> until;  // hour x 100 + minute
+  std::optional<int> quality;
 };
 
 // The longest frame the engine steps; a longer one counts as this long.
@@ -82,6 +84,13 @@ std::optional<int> readTimeOfDay(const std::string& s) {
   return v;
 }
 
+std::optional<int> readQuality(const std::string& s) {
+  if (!allDigits(s) || s.size() > 1) return std::nullopt;
+  int v = s[0] - '0';
+  if (v >= hv::QualitySettings::kLevelCount) return std::nullopt;
+  return v;
+}
+
 std::string joined(const std::vector<std::string>& names) {
   std::string s;
   for (const auto& n : names) s += (s.empty() ? "\"" : ", \"") + n + "\"";
@@ -101,7 +110,7 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
       "saved and the status line printed.");
   app.get_formatter()->column_width(26);
 
-  std::string frames, dt, seed, until;
+  std::string frames, dt, seed, until, quality;
   app.add_flag("--headless", o.headless, "Run without a window: fixed frame time (see --dt), no picture, no sound.");
   app.add_option("--frames", frames,
                  fmt::format("Step N frames, then exit. Default: run until quit. Range 0 to {}.", kMaxFrames))
@@ -143,6 +152,17 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
       ->check([](const std::string& s) {
         return readTimeOfDay(s) ? std::string{} : fmt::format("'{}' is not a time of day as HHMM from 0000 to 2359", s);
       });
+  app.add_option("--quality", quality,
+                 fmt::format("The window's picture quality: shadows, multisampling, post effects and detail. 0 ({}) to {} "
+                             "({}). Default {}.",
+                             hv::QualitySettings::levelName(0), hv::QualitySettings::kLevelCount - 1,
+                             hv::QualitySettings::levelName(hv::QualitySettings::kLevelCount - 1),
+                             hv::QualitySettings::kLevelCount - 1))
+      ->type_name("N")
+      ->check([](const std::string& s) {
+        return readQuality(s) ? std::string{}
+                              : fmt::format("'{}' is not a quality level from 0 to {}", s, hv::QualitySettings::kLevelCount - 1);
+      });
   app.add_option("--scene", o.scene,
                  fmt::format("Start in this scene, entered as the game enters it, instead of the first school day. "
                              "One of: {}.",
@@ -166,6 +186,7 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
   if (!dt.empty()) o.dt = *readFrameTime(dt);
   if (!seed.empty()) o.seed = readSeed(seed);
   if (!until.empty()) o.until = readTimeOfDay(until);
+  if (!quality.empty()) o.quality = readQuality(quality);
 
   if (o.scenario == "list") {
     for (const auto& e : hv::ScenarioRegistry::entries()) std::printf("%-24s %s\n", e.name.c_str(), e.summary.c_str());
@@ -316,6 +337,7 @@ int main(int argc, char** argv) {
   Report report;
   try {
     hv::Engine engine(cfg);
+    if (opt.quality) hv::QualitySettings::of(engine).setLevel(*opt.quality);
     hv::BackendOptions bo;
     bo.fixedFrameTime = opt.dt;
     bo.screenshotPath = opt.screenshot;

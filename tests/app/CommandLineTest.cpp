@@ -59,6 +59,9 @@ TEST(CommandLine, each_value_out_of_its_range_is_refused_with_its_message_and_ex
       {{"--until", "0860"}, "--until: '0860' is not a time of day as HHMM"},
       {{"--until", "8"}, "--until: '8' is not a time of day as HHMM"},
       {{"--until", "08300"}, "--until: '08300' is not a time of day as HHMM"},
+      {{"--quality", "6"}, "--quality: '6' is not a quality level from 0 to 5"},
+      {{"--quality", "-1"}, "--quality: '-1' is not a quality level"},
+      {{"--quality", "02"}, "--quality: '02' is not a quality level"},
       {{"--content", "/nonexistent/halvoreth-content"}, "--content: '/nonexistent/halvoreth-content' is not a folder"},
       {{"--frames"}, "--frames"},
       {{"--no-such-option"}, "--no-such-option"},
@@ -88,6 +91,7 @@ TEST(CommandLine, values_at_the_ends_of_their_ranges_are_taken) {
       {{"--frames", "2", "--dt", "0.3333"}, "frames=2 "},
       {{"--frames", "2", "--dt", "1e-3"}, "frames=2 "},
       {{"--frames", "2", "--seed", "18446744073709551615"}, "frames=2 "},
+      {{"--frames", "2", "--quality", "0"}, "frames=2 "},
       {{"--until", "0000", "--seed", "1"}, "clock=0800"},
   };
   for (const auto& c : cases) {
@@ -104,7 +108,7 @@ TEST(CommandLine, help_says_what_each_option_does_with_its_default_and_range) {
   EXPECT_EQ(r.exitCode, 0) << r.err;
   for (const char* part : {"--headless", "--frames N", "Range 0 to 2147483647", "--dt SECONDS", "Default 1/60",
                            "longest step of 0.3333 s", "--seed N", "--data-dir DIR", "preferences.json", "--content DIR",
-                           "--screenshot FILE.png", "--until HHMM", "0000 to 2359", "--scene NAME", "\"Game 1\"",
+                           "--screenshot FILE.png", "--quality N", "0 (Very Low) to 5 (Ultra)", "--until HHMM", "0000 to 2359", "--scene NAME", "\"Game 1\"",
                            "\"TownSceneCutscene\"", "--scenario NAME", "'list'", "Ctrl+C", "SIGTERM", "exit code"})
     EXPECT_TRUE(has(r.out, part)) << "help lacks '" << part << "':\n" << r.out;
 }
