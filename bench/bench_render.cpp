@@ -6,8 +6,10 @@
 // LIBGL_ALWAYS_SOFTWARE=1 for Mesa's software renderer); without one it says so and skips.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 
 #include "platform/core/Backend.h"
@@ -18,6 +20,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/PostProcessVolume.h"
 #include "platform/render/QualitySettings.h"
+#include "platform/render/ScreenCapture.h"
 #include "platform/sdl/SdlBackend.h"
 #include "core/GameScript.h"
 #include "npc/Interactable.h"
@@ -100,12 +103,16 @@ void gatherNpcsInView(GameScript& hub) {
   }
 }
 
+constexpr double kBudgetMs = 1000.0 / 60.0;
+
 // One window per benchmark run, at the run's quality level, without vertical sync.
 struct WindowRun {
   hv::Engine engine;
   std::unique_ptr<hv::Backend> backend;
 
-  WindowRun(benchmark::State& state, const std::string& name) : engine(config(name)) {
+  std::string name;
+
+  WindowRun(benchmark::State& state, const std::string& runName) : engine(config(runName)), name(runName) {
     hv::QualitySettings& q = hv::QualitySettings::of(engine);
     q.setLevel(static_cast<int>(state.range(0)));
     q.setVSyncCount(0);
@@ -127,11 +134,50 @@ struct WindowRun {
     engine.step(1.0 / 60.0);
     backend->endFrame();
   }
+  // The same frame, its parts timed: the game's step, then drawing and presenting it (the
+  // thread's own CPU there is the renderer's submission plus the driver's vertex work; the rest
+  // of the wall time waits for the rasteriser's threads).
+  void timedFrame() {
+    using Clock = std::chrono::steady_clock;
+    auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    backend->pumpEvents();
+    const auto t0 = Clock::now();
+    engine.step(1.0 / 60.0);
+    const auto t1 = Clock::now();
+    const double cpu0 = threadCpuMs(), all0 = processCpuMs();
+    backend->endFrame();
+    drawCpuMs += threadCpuMs() - cpu0;
+    drawAllCpuMs += processCpuMs() - all0;
+    stepMs += ms(t1 - t0);
+    drawMs += ms(Clock::now() - t1);
+  }
+  static double threadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+  }
+  static double processCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+  }
+  double stepMs = 0, drawMs = 0, drawCpuMs = 0, drawAllCpuMs = 0;
   // Warm-up frames (uploads, first-use compilation, settling cameras) stay out of the timing.
   void measure(benchmark::State& state, int warmUp) {
     for (int i = 0; i < warmUp; ++i) frame();
-    for (auto _ : state) frame();
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    for (auto _ : state) timedFrame();
+    const double n = static_cast<double>(state.iterations());
+    state.counters["fps"] = benchmark::Counter(n, benchmark::Counter::kIsRate);
+    // Frame time over the 60-frames-a-second budget: 1 or less meets it.
+    state.counters["budget"] = benchmark::Counter(n * kBudgetMs / 1e3, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["step_ms"] = stepMs / n;
+    state.counters["draw_ms"] = drawMs / n;
+    state.counters["draw_cpu_ms"] = drawCpuMs / n;
+    state.counters["raster_cpu_ms"] = (drawAllCpuMs - drawCpuMs) / n;
+    // With HV_BENCH_SHOTS=DIR the last frame of each run is kept as DIR/<run>-q<level>.png, to
+    // look at what was measured.
+    if (const char* dir = std::getenv("HV_BENCH_SHOTS"); dir && *dir)
+      hv::ScreenCapture::captureToFile(std::string(dir) + "/" + name + "-q" + std::to_string(state.range(0)) + ".png");
     if (auto* sdl = dynamic_cast<hv::SdlBackend*>(backend.get())) {
       state.counters["draws"] = sdl->renderer().stats().drawCalls;
       state.counters["triangles"] = static_cast<double>(sdl->renderer().stats().triangles);

@@ -1,7 +1,8 @@
 #pragma once
 // Quality levels 0 to 5 and the frame pacing settings. The level decides shadows, their
-// resolution and distance, multisampling and the level-of-detail bias; the window reads
-// vertical sync and the frame-rate target every frame.
+// resolution, distance and softness, multisampling, the level-of-detail bias and what the
+// picture costs per pixel: high dynamic range, ambient occlusion and its resolution, bloom, depth
+// of field and motion blur. The window reads vertical sync and the frame-rate target every frame.
 #include <string>
 
 #include "platform/core/System.h"
@@ -16,6 +17,14 @@ struct QualityLevel {
   int msaaSamples = 1;
   float lodBias = 1.0f;
   int anisotropy = 1;
+  // Shadow map lookups per pixel: 1 (the map's own 2 x 2 filter), 4 or 9 (softer edges).
+  int shadowTaps = 9;
+  // Scene colour kept above 1 for bloom and the tone curve; without it the scene is drawn in 8 bits.
+  bool highDynamicRange = true;
+  // Ambient occlusion: 0 off, 1 at half the screen's width and height, 2 at full resolution.
+  int ambientOcclusion = 2;
+  // Bloom, depth of field and motion blur, where the scene's profile and the pipeline ask for them.
+  bool screenEffects = true;
 };
 
 class QualitySettings : public System {
@@ -52,10 +61,15 @@ class QualitySettings : public System {
   int target_ = -1;
   int maxQueued_ = 2;
   bool shadowsAllowed_ = true;
+  // A software rasteriser pays for every pixel of every pass, so the low levels are lean: 8-bit
+  // colour, the occlusion at a quarter of the pixels or none, no screen effects.
   QualityLevel levels_[kLevelCount] = {
-      {"Very Low", false, 512, 20, 1, 0.4f, 1},  {"Low", false, 512, 25, 1, 0.6f, 1},
-      {"Medium", true, 1024, 30, 1, 0.8f, 2},     {"High", true, 1024, 40, 2, 1.0f, 4},
-      {"Very High", true, 2048, 60, 4, 1.5f, 8},  {"Ultra", true, 2048, 80, 4, 2.0f, 16}};
+      {"Very Low", false, 512, 20, 1, 0.4f, 1, 1, false, 1, false},
+      {"Low", false, 512, 25, 1, 0.6f, 1, 1, false, 1, false},
+      {"Medium", true, 1024, 30, 1, 0.8f, 2, 4, true, 1, true},
+      {"High", true, 1024, 40, 2, 1.0f, 4, 9, true, 2, true},
+      {"Very High", true, 2048, 60, 4, 1.5f, 8, 9, true, 2, true},
+      {"Ultra", true, 2048, 80, 4, 2.0f, 16, 9, true, 2, true}};
 };
 
 }  // namespace hv

@@ -23,12 +23,30 @@ GLuint compile(GLenum kind, const std::string& src, std::string* error, const ch
   }
   return s;
 }
+// "A B=2" becomes "#define A 1" and "#define B 2" after the source's first line.
+std::string withDefines(const std::string& src, const std::string& defines) {
+  if (defines.empty()) return src;
+  std::string lines;
+  std::size_t i = 0;
+  while (i < defines.size()) {
+    std::size_t end = defines.find(' ', i);
+    if (end == std::string::npos) end = defines.size();
+    std::string d = defines.substr(i, end - i);
+    if (!d.empty()) {
+      std::size_t eq = d.find('=');
+      lines += "#define " + (eq == std::string::npos ? d + " 1" : d.substr(0, eq) + " " + d.substr(eq + 1)) + "\n";
+    }
+    i = end + 1;
+  }
+  std::size_t nl = src.find('\n');
+  return nl == std::string::npos ? src + "\n" + lines : src.substr(0, nl + 1) + lines + src.substr(nl + 1);
+}
 }  // namespace
 
-bool GlProgram::build(const char* name, const std::string& vs, const std::string& fs, std::string* error) {
-  GLuint v = compile(GL_VERTEX_SHADER, vs, error, name);
+bool GlProgram::build(const char* name, const std::string& vs, const std::string& fs, std::string* error, const std::string& defines) {
+  GLuint v = compile(GL_VERTEX_SHADER, withDefines(vs, defines), error, name);
   if (!v) return false;
-  GLuint f = compile(GL_FRAGMENT_SHADER, fs, error, name);
+  GLuint f = compile(GL_FRAGMENT_SHADER, withDefines(fs, defines), error, name);
   if (!f) {
     glDeleteShader(v);
     return false;

@@ -16,8 +16,9 @@ class GlProgram {
   GlProgram(const GlProgram&) = delete;
   GlProgram& operator=(const GlProgram&) = delete;
 
-  // Compiles and links; false with the driver's log in `error`.
-  bool build(const char* name, const std::string& vs, const std::string& fs, std::string* error);
+  // Compiles and links; false with the driver's log in `error`. `defines` ("A B=2") are set in
+  // both stages, right after their #version line.
+  bool build(const char* name, const std::string& vs, const std::string& fs, std::string* error, const std::string& defines = {});
   void use() const { glUseProgram(id_); }
   GLuint id() const { return id_; }
 

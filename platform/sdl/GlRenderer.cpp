@@ -101,15 +101,21 @@ bool GlRenderer::init(std::string* error) {
     const char* name;
     const char* vs;
     const char* fs;
-  } progs[] = {{&scene_, "scene", kSceneVs, kSceneFs},       {&shadow_, "shadow", kShadowVs, kShadowFs},
-               {&sky_, "sky", kFullscreenVs, kSkyFs},        {&fx_, "effects", kFxVs, kFxFs},
-               {&decal_, "decal", kDecalVs, kDecalFs},       {&ao_, "ambient occlusion", kFullscreenVs, kAoFs},
+  } progs[] = {{&shadow_, "shadow", kShadowVs, kShadowFs},
+               {&sky_, "sky", kSkyVs, kSkyFs},               {&fx_, "effects", kFxVs, kFxFs},
+               {&decal_, "decal", kDecalVs, kDecalFs},
                {&aoBlur_, "ao blur", kFullscreenVs, kBlurAoFs}, {&bright_, "bloom prefilter", kFullscreenVs, kBrightFs},
                {&blur_, "blur", kFullscreenVs, kBlurFs},     {&dof_, "depth of field", kFullscreenVs, kDofFs},
-               {&motion_, "motion blur", kFullscreenVs, kMotionFs}, {&composite_, "composite", kFullscreenVs, kCompositeFs},
+               {&motion_, "motion blur", kFullscreenVs, kMotionFs},
                {&fxaa_, "fxaa", kFullscreenVs, kFxaaFs},     {&copy_, "copy", kFullscreenVs, kCopyFs}};
   for (auto& p : progs)
     if (!p.p->build(p.name, p.vs, p.fs, error)) return false;
+  // The variants built on demand are proven here once: the plainest and the fullest of each.
+  for (unsigned key : {0u, kSceneShadow9 | kSceneDirt | kSceneFog | kSceneTextured | kSceneAlphaTest, kSceneUnlit, kSceneOutline})
+    if (!variant(sceneVariants_, key, error)) return false;
+  for (unsigned key : {0u, kPostAo | kPostGrade | kPostBloom | kPostWb | kPostLgg | kPostCurves | kPostOn})
+    if (!variant(compositeVariants_, key, error)) return false;
+  if (!variant(aoVariants_, 12, error)) return false;
   white_ = upload(Bitmap::solid(4, 4, Color::white()));
   dot_ = upload(Bitmap::softDot(64));
   glGenVertexArrays(1, &emptyVao_);
@@ -248,17 +254,20 @@ void GlRenderer::freeTarget(Target& t) {
   t = {};
 }
 
-void GlRenderer::ensureTargets(int w, int h, int samples) {
-  if (w == width_ && h == height_ && samples == samples_ && sceneT_.fbo) return;
+void GlRenderer::ensureTargets(int w, int h, int samples, bool hdr, int aoDivisor) {
+  const TargetKey key{w, h, samples, hdr, aoDivisor};
+  if (key == targetKey_ && sceneT_.fbo) return;
+  targetKey_ = key;
   width_ = w;
   height_ = h;
   samples_ = samples;
-  makeTarget(sceneT_, w, h, GL_RGBA16F, true);
+  const GLenum colour = hdr ? GL_RGBA16F : GL_RGBA8;
+  makeTarget(sceneT_, w, h, colour, true);
   makeTarget(depthCopy_, w, h, 0, true);
-  makeTarget(postA_, w, h, GL_RGBA16F, false);
-  makeTarget(postB_, w, h, GL_RGBA16F, false);
-  makeTarget(aoT_, w, h, GL_R8, false);
-  makeTarget(aoB_, w, h, GL_R8, false);
+  makeTarget(postA_, w, h, colour, false);
+  makeTarget(postB_, w, h, colour, false);
+  makeTarget(aoT_, std::max(1, w / aoDivisor), std::max(1, h / aoDivisor), GL_R8, false);
+  makeTarget(aoB_, std::max(1, w / aoDivisor), std::max(1, h / aoDivisor), GL_R8, false);
   makeTarget(bloomA_, std::max(1, w / 4), std::max(1, h / 4), GL_RGBA16F, false);
   makeTarget(bloomB_, std::max(1, w / 4), std::max(1, h / 4), GL_RGBA16F, false);
   makeTarget(ldr_, w, h, GL_RGBA8, false);
@@ -271,7 +280,7 @@ void GlRenderer::ensureTargets(int w, int h, int samples) {
     glBindFramebuffer(GL_FRAMEBUFFER, msaa_.fbo);
     glGenRenderbuffers(1, &msaaColorRb_);
     glBindRenderbuffer(GL_RENDERBUFFER, msaaColorRb_);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA16F, w, h);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, colour, w, h);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColorRb_);
     glGenRenderbuffers(1, &msaaDepthRb_);
     glBindRenderbuffer(GL_RENDERBUFFER, msaaDepthRb_);
@@ -312,23 +321,110 @@ void GlRenderer::fullscreen(GlProgram&) {
   stats_.drawCalls++;
 }
 
-void GlRenderer::setMaterial(GlProgram& p, const Material& m, const MaterialPropertyBlock* b) {
+std::string GlRenderer::variantDefines(const VariantCache& cache, unsigned key) {
+  std::string d;
+  auto add = [&](unsigned bit, const char* name) {
+    if (key & bit) d += std::string(d.empty() ? "" : " ") + name;
+  };
+  if (&cache == &sceneVariants_) {
+    const unsigned taps = key & kSceneShadowMask;
+    d = "SHADOW_TAPS=" + std::to_string(taps == kSceneShadow9 ? 9 : taps == kSceneShadow4 ? 4 : taps == kSceneShadow1 ? 1 : 0);
+    add(kSceneDirt, "DIRT");
+    add(kSceneFog, "FOG");
+    add(kSceneUnlit, "UNLIT");
+    add(kSceneTextured, "TEXTURED");
+    add(kSceneAlphaTest, "ALPHA_TEST");
+    add(kSceneOutline, "OUTLINE");
+  } else if (&cache == &compositeVariants_) {
+    add(kPostAo, "USE_AO");
+    add(kPostOn, "POST");
+    add(kPostBloom, "USE_BLOOM");
+    add(kPostGrade, "GRADE");
+    add(kPostWb, "WB");
+    add(kPostLgg, "LGG");
+    add(kPostCurves, "CURVES");
+  } else {
+    d = "AO_SAMPLES=" + std::to_string(key);
+  }
+  return d;
+}
+
+GlProgram* GlRenderer::variant(VariantCache& cache, unsigned key, std::string* error) {
+  auto it = cache.find(key);
+  if (it != cache.end()) return it->second.get();
+  using namespace glsl;
+  const bool scene = &cache == &sceneVariants_, composite = &cache == &compositeVariants_;
+  const std::string defines = variantDefines(cache, key);
+  auto p = std::make_unique<GlProgram>();
+  std::string err;
+  if (!p->build(scene ? "scene" : composite ? "composite" : "ambient occlusion", scene ? kSceneVs : kFullscreenVs,
+                scene ? kSceneFs : composite ? kCompositeFs : kAoFs, &err, defines)) {
+    // A variant that does not build is a fault in the shaders: said once, then drawn without.
+    Log::error("the renderer's program ({}) did not build: {}", defines, err);
+    if (error) *error = err;
+    cache[key] = nullptr;
+    return nullptr;
+  }
+  GlProgram* raw = p.get();
+  cache[key] = std::move(p);
+  return raw;
+}
+
+GlProgram* GlRenderer::useScene(unsigned key) {
+  GlProgram* p = variant(sceneVariants_, key, nullptr);
+  if (!p) return nullptr;
+  if (p != currentScene_) {
+    p->use();
+    currentScene_ = p;
+  }
+  // What the camera's pass shares is set once per program and pass.
+  if (scenePassOf_[p] != scenePass_) {
+    scenePassOf_[p] = scenePass_;
+    const SceneFrame& f = sceneFrame_;
+    p->set("uViewProj", f.viewProj);
+    p->set("uLightVP", lightVP_);
+    p->set("uLightDir", f.lightDir);
+    p->setRgb("uLightColor", f.lightColor);
+    p->setRgb("uAmbient", f.ambient);
+    p->set("uCamPos", f.camPos);
+    p->set("uFog", f.fogMode);
+    p->setRgb("uFogColor", f.fogColor);
+    p->set("uFogParams", f.fogParams);
+    p->set("uShadowStrength", f.shadowStrength);
+    p->set("uShadowTexel", shadowSize_ > 0 ? 1.0f / static_cast<float>(shadowSize_) : 0.0f);
+    p->set("uTex", 0);
+    p->set("uShadow", 1);
+    p->set("uOutline", 0.0f);
+  }
+  return p;
+}
+
+GlProgram* GlRenderer::bindMaterial(const Material& m, const MaterialPropertyBlock* b, bool receiveShadows) {
   auto f = [&](const char* n, float def) { return b && b->hasFloat(n) ? b->getFloat(n) : m.getFloat(n, def); };
   auto c = [&](const char* n, Color def) { return b && b->hasColor(n) ? b->getColor(n) : m.getColor(n, def); };
-  p.set("uColor", c("_Color", Color::white()));
+  const int mode = shaderMode(m.shader());
+  const float dirt = clamp01(f("_Dirtiness", 0));
+  const bool alphaTest = m.isAlphaTested() || f("_AlphaClip", 0) > 0.5f || f("_AlphaCutoffEnable", 0) > 0.5f;
+  unsigned key = 0;
+  if (mode == 1) key |= kSceneUnlit;
+  else if (receiveShadows && shadowsThisFrame_) key |= sceneFrame_.shadowBits;
+  if (dirt > 0) key |= kSceneDirt;
+  if (sceneFrame_.fogMode != 0) key |= kSceneFog;
+  if (!m.mainTexture.empty()) key |= kSceneTextured;
+  if (alphaTest) key |= kSceneAlphaTest;
+  GlProgram* p = useScene(key);
+  if (!p) return nullptr;
+  p->set("uColor", c("_Color", Color::white()));
   Color em = c("_EmissionColor", Color::black());
-  p.set("uEmission", Vec3{em.r, em.g, em.b});
-  p.set("uMode", shaderMode(m.shader()));
-  p.set("uDirtiness", clamp01(f("_Dirtiness", 0)));
+  p->set("uEmission", Vec3{em.r, em.g, em.b});
+  p->set("uDirtiness", dirt);
   Color blood = c("_BloodColor", Color{0.42f, 0.02f, 0.03f});
-  p.set("uBloodColor", Vec3{blood.r, blood.g, blood.b});
-  bool alphaTest = m.isAlphaTested() || f("_AlphaClip", 0) > 0.5f || f("_AlphaCutoffEnable", 0) > 0.5f;
-  p.set("uAlphaTest", alphaTest ? 1 : 0);
-  p.set("uCutoff", m.hasFloat("_AlphaCutoff") && !(b && b->hasFloat("_Cutoff")) && !m.hasFloat("_Cutoff") ? f("_AlphaCutoff", 0.5f) : f("_Cutoff", 0.5f));
-  p.set("uSmoothness", f("_Smoothness", shaderMode(m.shader()) == 0 ? 0.15f : 0.0f));
+  p->set("uBloodColor", Vec3{blood.r, blood.g, blood.b});
+  p->set("uCutoff", m.hasFloat("_AlphaCutoff") && !(b && b->hasFloat("_Cutoff")) && !m.hasFloat("_Cutoff") ? f("_AlphaCutoff", 0.5f) : f("_Cutoff", 0.5f));
+  p->set("uSmoothness", f("_Smoothness", mode == 0 ? 0.15f : 0.0f));
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, texture(m.mainTexture));
-  p.set("uHasTex", m.mainTexture.empty() ? 0 : 1);
+  return p;
 }
 
 void GlRenderer::shadowPass(Camera& cam, const Vec3& lightDir) {
@@ -411,7 +507,8 @@ void GlRenderer::render(int w, int h) {
     glGetIntegerv(GL_MAX_SAMPLES, &maxS);
     samples = std::clamp(samples, 1, std::max(1, static_cast<int>(maxS)));
   }
-  ensureTargets(w, h, samples);
+  const QualityLevel& level = q.current();
+  ensureTargets(w, h, samples, level.highDynamicRange, level.ambientOcclusion >= 2 ? 1 : 2);
 
   // Level of detail follows the main camera.
   if (mainCam)
@@ -476,22 +573,6 @@ void GlRenderer::renderCamera(Camera& cam, bool first, int w, int h) {
   } else if (cam.clearFlags == CameraClearFlags::Depth) {
     glClear(GL_DEPTH_BUFFER_BIT);
   }
-  if (skybox) {
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    sky_.use();
-    sky_.set("uInvViewProj", viewProj.inverse());
-    sky_.set("uCamPos", camPos);
-    sky_.setRgb("uTop", rs.skybox->getColor("_TopColor", {0.3f, 0.5f, 0.9f}));
-    sky_.setRgb("uHorizon", rs.skybox->getColor("_HorizonColor", {0.8f, 0.85f, 0.95f}));
-    sky_.setRgb("uBottom", rs.skybox->getColor("_BottomColor", {0.4f, 0.4f, 0.4f}));
-    sky_.setRgb("uTint", rs.skybox->color());
-    sky_.set("uLightDir", lightDir);
-    sky_.setRgb("uLightColor", lc);
-    fullscreen(sky_);
-    glEnable(GL_DEPTH_TEST);
-    glDepthMask(GL_TRUE);
-  }
 
   // Opaque and transparent lists.
   Frustum fr(viewProj);
@@ -515,23 +596,19 @@ void GlRenderer::renderCamera(Camera& cam, bool first, int w, int h) {
     }
   }
 
-  scene_.use();
-  scene_.set("uViewProj", viewProj);
-  scene_.set("uLightVP", lightVP_);
-  scene_.set("uLightDir", lightDir);
-  scene_.setRgb("uLightColor", lc);
-  Color amb = rs.ambientLight * rs.ambientIntensity;
-  scene_.setRgb("uAmbient", amb);
-  scene_.set("uCamPos", camPos);
-  scene_.set("uFog", rs.fog ? (rs.fogMode == FogMode::Exponential ? 1 : 2) : 0);
-  scene_.setRgb("uFogColor", rs.fogColor);
-  scene_.set("uFogParams", Vec3{rs.fogDensity, rs.fogStartDistance, rs.fogEndDistance});
-  scene_.set("uShadowOn", shadowsThisFrame_ ? 1 : 0);
-  scene_.set("uShadowStrength", light ? light->shadowStrength : 0.0f);
-  scene_.set("uShadowTexel", shadowSize_ > 0 ? 1.0f / static_cast<float>(shadowSize_) : 0.0f);
-  scene_.set("uTex", 0);
-  scene_.set("uShadow", 1);
-  scene_.set("uOutline", 0.0f);
+  scenePass_++;
+  currentScene_ = nullptr;
+  sceneFrame_.viewProj = viewProj;
+  sceneFrame_.lightDir = lightDir;
+  sceneFrame_.lightColor = lc;
+  sceneFrame_.ambient = rs.ambientLight * rs.ambientIntensity;
+  sceneFrame_.camPos = camPos;
+  sceneFrame_.fogMode = rs.fog ? (rs.fogMode == FogMode::Exponential ? 1 : 2) : 0;
+  sceneFrame_.fogColor = rs.fogColor;
+  sceneFrame_.fogParams = Vec3{rs.fogDensity, rs.fogStartDistance, rs.fogEndDistance};
+  sceneFrame_.shadowStrength = light ? light->shadowStrength : 0.0f;
+  const int taps = q.current().shadowTaps;
+  sceneFrame_.shadowBits = taps >= 9 ? kSceneShadow9 : taps >= 4 ? kSceneShadow4 : kSceneShadow1;
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadowTex_);
   glEnable(GL_CULL_FACE);
@@ -544,13 +621,10 @@ void GlRenderer::renderCamera(Camera& cam, bool first, int w, int h) {
   auto drawRun = [&](const std::vector<DrawItem>& items, std::size_t i, std::size_t j) {
     const DrawItem& d = items[i];
     bool block = d.r->hasPropertyBlock();
-    if (block || d.m != lastMaterial) {
-      setMaterial(scene_, *d.m, block ? &d.r->propertyBlock() : nullptr);
-      lastMaterial = block ? nullptr : d.m;
-    }
     int receive = shadowsThisFrame_ && d.r->receiveShadows ? 1 : 0;
-    if (receive != lastShadow) {
-      scene_.set("uShadowOn", receive);
+    if (block || d.m != lastMaterial || receive != lastShadow) {
+      if (!bindMaterial(*d.m, block ? &d.r->propertyBlock() : nullptr, receive == 1)) return;
+      lastMaterial = block ? nullptr : d.m;
       lastShadow = receive;
     }
     // Thin or open meshes (planes, quads, cut-out cards) are seen from both sides.
@@ -593,8 +667,7 @@ void GlRenderer::renderCamera(Camera& cam, bool first, int w, int h) {
     }
     uploadInstances();
     lastMaterial = nullptr;
-    if (t->groundMaterial) {
-      setMaterial(scene_, *t->groundMaterial, nullptr);
+    if (t->groundMaterial && bindMaterial(*t->groundMaterial, nullptr, true)) {
       glDisable(GL_CULL_FACE);
       drawInstances(gpu(Mesh::primitive(PrimitiveType::Plane)), 0, 1);
       glEnable(GL_CULL_FACE);
@@ -610,12 +683,14 @@ void GlRenderer::renderCamera(Camera& cam, bool first, int w, int h) {
         m->append(*q, Mat4::trs({0, 0.5f, 0}, Quat::euler(0, 90, 0), Vec3::one()));
         return m;
       }();
-      setMaterial(scene_, *t->grassMaterial, nullptr);
-      glDisable(GL_CULL_FACE);
-      drawInstances(gpu(blade), 1, blades);
-      glEnable(GL_CULL_FACE);
+      if (bindMaterial(*t->grassMaterial, nullptr, true)) {
+        glDisable(GL_CULL_FACE);
+        drawInstances(gpu(blade), 1, blades);
+        glEnable(GL_CULL_FACE);
+      }
     }
     lastMaterial = nullptr;
+    lastShadow = -1;
   }
   // The outline runs below read the opaque list's instances again.
   if (!engine_.findObjectsOfType<Terrain>().empty()) {
@@ -626,6 +701,7 @@ void GlRenderer::renderCamera(Camera& cam, bool first, int w, int h) {
 
   // Outlines: the back faces pushed out along the normals, in the outline colour.
   glCullFace(GL_FRONT);
+  GlProgram* outline = nullptr;
   for (std::size_t i = 0; i < opaque.size(); ++i) {
     const DrawItem& d = opaque[i];
     if (!d.m->hasOutline()) continue;
@@ -634,17 +710,36 @@ void GlRenderer::renderCamera(Camera& cam, bool first, int w, int h) {
     Color oc = b && b->hasColor("_OutlineColor") ? b->getColor("_OutlineColor") : d.m->getColor("_OutlineColor", Color{0.05f, 0.03f, 0.05f, 1});
     std::size_t j = i + 1;
     while (j < opaque.size() && sameRun(opaque[i], opaque[j])) ++j;
-    scene_.set("uOutline", width);
-    scene_.set("uMode", 2);
-    scene_.set("uColor", oc);
-    scene_.set("uAlphaTest", 0);
-    scene_.set("uHasTex", 0);
+    if (!outline && !(outline = useScene(kSceneOutline))) break;
+    outline->set("uOutline", width);
+    outline->set("uColor", oc);
     lastMaterial = nullptr;
+    lastShadow = -1;
     drawInstances(d.g, i, j - i);
     i = j - 1;
   }
-  scene_.set("uOutline", 0.0f);
+  if (outline) outline->set("uOutline", 0.0f);
   glCullFace(GL_BACK);
+
+  if (skybox) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    sky_.use();
+    currentScene_ = nullptr;
+    sky_.set("uInvViewProj", viewProj.inverse());
+    sky_.set("uCamPos", camPos);
+    sky_.setRgb("uTop", rs.skybox->getColor("_TopColor", {0.3f, 0.5f, 0.9f}));
+    sky_.setRgb("uHorizon", rs.skybox->getColor("_HorizonColor", {0.8f, 0.85f, 0.95f}));
+    sky_.setRgb("uBottom", rs.skybox->getColor("_BottomColor", {0.4f, 0.4f, 0.4f}));
+    sky_.setRgb("uTint", rs.skybox->color());
+    sky_.set("uLightDir", lightDir);
+    sky_.setRgb("uLightColor", lc);
+    fullscreen(sky_);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+  }
 
   if (useMsaa) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa_.fbo);
@@ -659,12 +754,12 @@ void GlRenderer::renderCamera(Camera& cam, bool first, int w, int h) {
   glBindFramebuffer(GL_FRAMEBUFFER, sceneT_.fbo);
   std::sort(transparent.begin(), transparent.end(), [](const DrawItem& a, const DrawItem& b) { return a.dist > b.dist; });
   if (!transparent.empty()) {
-    scene_.use();
+    currentScene_ = nullptr;
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    scene_.use();
     lastMaterial = nullptr;
+    lastShadow = -1;
     drawList(transparent, false);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
@@ -858,25 +953,31 @@ void GlRenderer::postChain(Camera* cam, int w, int h) {
   Mat4 proj = cam ? cam->projectionMatrix() : Mat4::identity();
   Mat4 viewProj = cam ? proj * cam->viewMatrix() : Mat4::identity();
 
-  bool useAo = cam && pipe.ambientOcclusion.active;
+  const QualityLevel& level = QualitySettings::of(engine_).current();
+  GlProgram* ao = nullptr;
+  // At half resolution a pixel of the occlusion covers four of the screen, so fewer turns of
+  // the sample pattern are needed for the same smoothness.
+  if (cam && pipe.ambientOcclusion.active && level.ambientOcclusion > 0)
+    ao = variant(aoVariants_, level.ambientOcclusion >= 2 ? 12 : 8, nullptr);
+  bool useAo = ao != nullptr;
   if (useAo) {
     glBindFramebuffer(GL_FRAMEBUFFER, aoT_.fbo);
-    glViewport(0, 0, w, h);
-    ao_.use();
-    ao_.set("uDepth", 0);
-    ao_.set("uInvProj", proj.inverse());
-    ao_.set("uProj", proj);
-    ao_.set("uRadius", pipe.ambientOcclusion.radius);
-    ao_.set("uIntensity", pipe.ambientOcclusion.intensity * 1.6f);
+    glViewport(0, 0, aoT_.w, aoT_.h);
+    ao->use();
+    ao->set("uDepth", 0);
+    ao->set("uInvProj", proj.inverse());
+    ao->set("uProj", proj);
+    ao->set("uRadius", pipe.ambientOcclusion.radius);
+    ao->set("uIntensity", pipe.ambientOcclusion.intensity * 1.6f);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, sceneT_.depth);
-    fullscreen(ao_);
+    fullscreen(*ao);
     glBindFramebuffer(GL_FRAMEBUFFER, aoB_.fbo);
     aoBlur_.use();
     aoBlur_.set("uSrc", 0);
     aoBlur_.set("uDepth", 1);
     aoBlur_.set("uInvProj", proj.inverse());
-    aoBlur_.set("uTexel", texel);
+    aoBlur_.set("uTexel", Vec2{1.0f / static_cast<float>(aoT_.w), 1.0f / static_cast<float>(aoT_.h)});
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, sceneT_.depth);
     glActiveTexture(GL_TEXTURE0);
@@ -884,7 +985,7 @@ void GlRenderer::postChain(Camera* cam, int w, int h) {
     fullscreen(aoBlur_);
   }
 
-  if (cam && pipe.motionBlur.active && havePrev_ && pipe.motionBlur.intensity > 0) {
+  if (cam && level.screenEffects && pipe.motionBlur.active && havePrev_ && pipe.motionBlur.intensity > 0) {
     Target* t = pp[next++ % 2];
     glBindFramebuffer(GL_FRAMEBUFFER, t->fbo);
     glViewport(0, 0, w, h);
@@ -905,7 +1006,7 @@ void GlRenderer::postChain(Camera* cam, int w, int h) {
     src = t->color;
   }
 
-  if (on(dof)) {
+  if (level.screenEffects && on(dof)) {
     Target* t = pp[next++ % 2];
     glBindFramebuffer(GL_FRAMEBUFFER, t->fbo);
     glViewport(0, 0, w, h);
@@ -926,7 +1027,7 @@ void GlRenderer::postChain(Camera* cam, int w, int h) {
     src = t->color;
   }
 
-  bool useBloom = on(bloom) && bloom->intensity > 0;
+  bool useBloom = level.screenEffects && on(bloom) && bloom->intensity > 0;
   if (useBloom) {
     glBindFramebuffer(GL_FRAMEBUFFER, bloomA_.fbo);
     glViewport(0, 0, bloomA_.w, bloomA_.h);
@@ -953,52 +1054,57 @@ void GlRenderer::postChain(Camera* cam, int w, int h) {
   }
 
   bool fxaa = cam && cam->antialiasing == AntialiasingMode::FastApproximate;
+  bool useWb = on(wb) && (wb->temperature != 0 || wb->tint != 0);
+  bool useCurves = on(curves) && curves->hueVsSatOverride;
+  unsigned key = 0;
+  if (useAo) key |= kPostAo;
+  if (post) {
+    key |= kPostOn;
+    if (useBloom) key |= kPostBloom;
+    if (on(ca) || useWb) key |= kPostGrade;
+    if (useWb) key |= kPostWb;
+    if (on(lgg)) key |= kPostLgg;
+    if (useCurves) key |= kPostCurves;
+  }
+  GlProgram* compositeP = variant(compositeVariants_, key, nullptr);
+  if (!compositeP) return;
+  GlProgram& composite = *compositeP;
   glBindFramebuffer(GL_FRAMEBUFFER, fxaa ? ldr_.fbo : 0);
   glViewport(0, 0, w, h);
-  composite_.use();
-  composite_.set("uSrc", 0);
-  composite_.set("uAo", 1);
-  composite_.set("uBloom", 2);
-  composite_.set("uHueSat", 3);
-  composite_.set("uPost", post ? 1 : 0);
-  composite_.set("uUseAo", useAo ? 1 : 0);
-  composite_.set("uUseBloom", useBloom ? 1 : 0);
+  composite.use();
+  composite.set("uSrc", 0);
+  composite.set("uAo", 1);
+  composite.set("uBloom", 2);
+  composite.set("uHueSat", 3);
   if (useBloom) {
-    composite_.setRgb("uBloomTint", bloom->tint);
-    composite_.set("uBloomIntensity", bloom->intensity);
+    composite.setRgb("uBloomTint", bloom->tint);
+    composite.set("uBloomIntensity", bloom->intensity);
   }
-  composite_.set("uGrade", on(ca) ? 1 : 0);
   if (on(ca)) {
-    composite_.set("uExposure", ca->postExposure);
-    composite_.set("uContrast", ca->contrast);
-    composite_.setRgb("uFilter", ca->colorFilter);
-    composite_.set("uHueShift", ca->hueShift);
-    composite_.set("uSaturation", ca->saturation);
+    composite.set("uExposure", ca->postExposure);
+    composite.set("uContrast", ca->contrast);
+    composite.setRgb("uFilter", ca->colorFilter);
+    composite.set("uHueShift", ca->hueShift);
+    composite.set("uSaturation", ca->saturation);
   } else {
-    composite_.set("uExposure", 0.0f);
-    composite_.set("uContrast", 0.0f);
-    composite_.setRgb("uFilter", Color::white());
-    composite_.set("uHueShift", 0.0f);
-    composite_.set("uSaturation", 0.0f);
+    composite.set("uExposure", 0.0f);
+    composite.set("uContrast", 0.0f);
+    composite.setRgb("uFilter", Color::white());
+    composite.set("uHueShift", 0.0f);
+    composite.set("uSaturation", 0.0f);
   }
-  bool useWb = on(wb) && (wb->temperature != 0 || wb->tint != 0);
   if (useWb) {
     // Warmer raises red and lowers blue; tint moves green against magenta; brightness kept.
     float t = wb->temperature / 100.0f, g = wb->tint / 100.0f;
     Vec3 s{1 + 0.25f * t, 1 - 0.25f * g, 1 - 0.25f * t};
     float l = 0.2126f * s.x + 0.7152f * s.y + 0.0722f * s.z;
-    composite_.set("uWbScale", s / l);
-    if (!on(ca)) composite_.set("uGrade", 1);
+    composite.set("uWbScale", s / l);
   }
-  composite_.set("uWb", useWb ? 1 : 0);
-  composite_.set("uLgg", on(lgg) ? 1 : 0);
   if (on(lgg)) {
-    composite_.set("uLift", lgg->lift);
-    composite_.set("uGamma", lgg->gamma);
-    composite_.set("uGain", lgg->gain);
+    composite.set("uLift", lgg->lift);
+    composite.set("uGamma", lgg->gamma);
+    composite.set("uGain", lgg->gain);
   }
-  bool useCurves = on(curves) && curves->hueVsSatOverride;
-  composite_.set("uCurves", useCurves ? 1 : 0);
   if (useCurves) {
     GLuint tex = hueSatTexture();
     if (hueSatCurve_ != &curves->hueVsSat || hueSatVersion_ != curves->hueVsSat.version()) {
@@ -1018,7 +1124,7 @@ void GlRenderer::postChain(Camera* cam, int w, int h) {
   glBindTexture(GL_TEXTURE_2D, aoB_.color);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, src);
-  fullscreen(composite_);
+  fullscreen(composite);
 
   if (fxaa) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

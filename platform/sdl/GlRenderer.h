@@ -57,15 +57,45 @@ class GlRenderer {
     int w = 0, h = 0;
   };
   struct DrawItem;
+  struct TargetKey {
+    int w = 0, h = 0, samples = 0;
+    bool hdr = true;
+    int aoDivisor = 1;
+    bool operator==(const TargetKey&) const = default;
+  };
+  // What one camera's pass sets in every scene program it uses.
+  struct SceneFrame {
+    Mat4 viewProj;
+    Vec3 lightDir, camPos, fogParams;
+    Color lightColor, ambient, fogColor;
+    int fogMode = 0;
+    float shadowStrength = 0;
+    unsigned shadowBits = 0;
+  };
+  using VariantCache = std::unordered_map<unsigned, std::unique_ptr<GlProgram>>;
+  // Scene program variants: what a draw needs, as bits.
+  static constexpr unsigned kSceneShadow1 = 1, kSceneShadow4 = 2, kSceneShadow9 = 3, kSceneShadowMask = 3;
+  static constexpr unsigned kSceneDirt = 4, kSceneFog = 8, kSceneUnlit = 16, kSceneTextured = 32, kSceneAlphaTest = 64,
+                            kSceneOutline = 128;
+  // Composite variants.
+  static constexpr unsigned kPostAo = 1, kPostOn = 2, kPostBloom = 4, kPostGrade = 8, kPostWb = 16, kPostLgg = 32,
+                            kPostCurves = 64;
 
   GpuMesh* gpu(const std::shared_ptr<Mesh>& m);
   GLuint upload(const Bitmap& img);
-  void ensureTargets(int w, int h, int samples);
+  void ensureTargets(int w, int h, int samples, bool hdr, int aoDivisor);
   void makeTarget(Target& t, int w, int h, GLenum colorFormat, bool depth);
   void freeTarget(Target& t);
   void renderCamera(Camera& cam, bool first, int w, int h);
   void shadowPass(Camera& cam, const Vec3& lightDir);
-  void setMaterial(GlProgram& p, const Material& m, const MaterialPropertyBlock* block);
+  // The program of a cache for a key, built on first use (null, with the error logged, when it
+  // does not build). Ambient occlusion variants are keyed by their sample count.
+  GlProgram* variant(VariantCache& cache, unsigned key, std::string* error);
+  std::string variantDefines(const VariantCache& cache, unsigned key);
+  // Makes the scene variant current, with this pass's shared uniforms set.
+  GlProgram* useScene(unsigned key);
+  // Picks the scene variant for a material and sets the material's uniforms and texture.
+  GlProgram* bindMaterial(const Material& m, const MaterialPropertyBlock* block, bool receiveShadows);
   void drawEffects(Camera& cam, const Mat4& viewProj, int w, int h);
   void drawDecals(Camera& cam, const Mat4& viewProj, int w, int h);
   void postChain(Camera* cam, int w, int h);
@@ -76,7 +106,13 @@ class GlRenderer {
   GLuint hueSatTexture();
 
   Engine& engine_;
-  GlProgram scene_, shadow_, sky_, fx_, decal_, ao_, aoBlur_, bright_, blur_, dof_, motion_, composite_, fxaa_, copy_;
+  GlProgram shadow_, sky_, fx_, decal_, aoBlur_, bright_, blur_, dof_, motion_, fxaa_, copy_;
+  VariantCache sceneVariants_, compositeVariants_, aoVariants_;
+  SceneFrame sceneFrame_;
+  std::uint64_t scenePass_ = 0;
+  std::unordered_map<const GlProgram*, std::uint64_t> scenePassOf_;
+  GlProgram* currentScene_ = nullptr;
+  TargetKey targetKey_;
   std::unordered_map<std::uint64_t, GpuMesh> meshes_;
   std::unordered_map<std::string, GLuint> textures_;
   std::vector<float> inst_;

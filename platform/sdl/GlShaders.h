@@ -2,16 +2,28 @@
 // GLSL sources of the renderer's programs (OpenGL 3.3 core).
 namespace hv::glsl {
 
+// The scene's programs are built per combination of what a draw needs (SHADOW_TAPS, DIRT, FOG,
+// UNLIT, TEXTURED, ALPHA_TEST, OUTLINE): a software rasteriser runs both sides of every branch,
+// so a feature that is off must not be in the program at all.
 inline const char* kSceneVs = R"(#version 330 core
 layout(location=0) in vec3 aPos; layout(location=1) in vec3 aNormal; layout(location=2) in vec2 aUV;
 layout(location=3) in mat4 aModel;
 uniform mat4 uViewProj; uniform mat4 uLightVP; uniform float uOutline;
 out vec3 vWorld; out vec3 vNormal; out vec2 vUV; out vec4 vLight;
 void main() {
-  vec3 n = normalize(transpose(inverse(mat3(aModel))) * aNormal);
+  // The normal through the cofactors of the model's 3 x 3 part: the inverse transpose up to a
+  // scale the normalisation removes (the determinant's sign kept for mirrored parts).
+  vec3 m0 = aModel[0].xyz, m1 = aModel[1].xyz, m2 = aModel[2].xyz;
+  vec3 c0 = cross(m1, m2), c1 = cross(m2, m0), c2 = cross(m0, m1);
+  vec3 n = normalize(c0 * aNormal.x + c1 * aNormal.y + c2 * aNormal.z) * (dot(m0, c0) < 0.0 ? -1.0 : 1.0);
   vec4 w = aModel * vec4(aPos, 1.0);
   w.xyz += n * uOutline;
-  vWorld = w.xyz; vNormal = n; vUV = aUV; vLight = uLightVP * w;
+  vWorld = w.xyz; vNormal = n; vUV = aUV;
+#if SHADOW_TAPS > 0
+  vLight = uLightVP * w;
+#else
+  vLight = vec4(0.0);
+#endif
   gl_Position = uViewProj * w;
 })";
 
@@ -30,43 +42,60 @@ float noise(vec3 x) {
              mix(mix(hash(i + vec3(0,0,1)), hash(i + vec3(1,0,1)), f.x), mix(hash(i + vec3(0,1,1)), hash(i + vec3(1,1,1)), f.x), f.y), f.z);
 }
 void main() {
+#ifdef OUTLINE
+  oColor = vec4(uColor.rgb, 1.0);
+#else
   vec4 base = uColor;
-  if (uHasTex == 1) base *= texture(uTex, vUV);
-  if (uAlphaTest == 1 && base.a < uCutoff) discard;
-  if (uMode == 2) { oColor = vec4(uColor.rgb, 1.0); return; }
-  if (uDirtiness > 0.0) {
-    // Splatter: blotches of blood that grow over the surface as the dirtiness rises.
-    float n = noise(vWorld * 7.0) * 0.65 + noise(vWorld * 23.0) * 0.35;
-    float m = smoothstep(1.0 - uDirtiness - 0.04, 1.0 - uDirtiness + 0.04, n);
-    base.rgb = mix(base.rgb, uBloodColor, m);
-  }
+#ifdef TEXTURED
+  base *= texture(uTex, vUV);
+#endif
+#ifdef ALPHA_TEST
+  if (base.a < uCutoff) discard;
+#endif
+#ifdef DIRT
+  // Splatter: blotches of blood that grow over the surface as the dirtiness rises.
+  float n = noise(vWorld * 7.0) * 0.65 + noise(vWorld * 23.0) * 0.35;
+  float m = smoothstep(1.0 - uDirtiness - 0.04, 1.0 - uDirtiness + 0.04, n);
+  base.rgb = mix(base.rgb, uBloodColor, m);
+#endif
   vec3 c;
-  if (uMode == 1) {
-    c = base.rgb;
-  } else {
-    vec3 N = normalize(vNormal); if (!gl_FrontFacing) N = -N;
-    vec3 L = -uLightDir; float ndl = max(dot(N, L), 0.0);
-    float sh = 1.0;
-    if (uShadowOn == 1) {
-      vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
-      if (p.z < 1.0 && p.x > 0.0 && p.y > 0.0 && p.x < 1.0 && p.y < 1.0) {
-        float bias = max(0.003 * (1.0 - ndl), 0.0008);
-        float s = 0.0;
-        for (int x = -1; x <= 1; ++x) for (int y = -1; y <= 1; ++y) s += texture(uShadow, vec3(p.xy + vec2(x, y) * uShadowTexel, p.z - bias));
-        sh = mix(1.0, s / 9.0, uShadowStrength);
-      }
-    }
-    vec3 V = normalize(uCamPos - vWorld); vec3 H = normalize(L + V);
-    float spec = pow(max(dot(N, H), 0.0), mix(8.0, 96.0, uSmoothness)) * uSmoothness * 0.6;
-    c = base.rgb * (uAmbient + uLightColor * ndl * sh) + uLightColor * spec * sh * ndl;
+#ifdef UNLIT
+  c = base.rgb;
+#else
+  vec3 N = normalize(vNormal); if (!gl_FrontFacing) N = -N;
+  vec3 L = -uLightDir; float ndl = max(dot(N, L), 0.0);
+  float sh = 1.0;
+#if SHADOW_TAPS > 0
+  vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
+  if (p.z < 1.0 && p.x > 0.0 && p.y > 0.0 && p.x < 1.0 && p.y < 1.0) {
+    float bias = max(0.003 * (1.0 - ndl), 0.0008);
+#if SHADOW_TAPS >= 9
+    float s = 0.0;
+    for (int x = -1; x <= 1; ++x) for (int y = -1; y <= 1; ++y) s += texture(uShadow, vec3(p.xy + vec2(x, y) * uShadowTexel, p.z - bias));
+    s /= 9.0;
+#elif SHADOW_TAPS >= 4
+    // Four filtered lookups half a texel around the point: a 3 x 3 tent for less than half the work.
+    float s = 0.0;
+    for (int x = 0; x < 2; ++x) for (int y = 0; y < 2; ++y) s += texture(uShadow, vec3(p.xy + (vec2(x, y) - 0.5) * uShadowTexel, p.z - bias));
+    s *= 0.25;
+#else
+    float s = texture(uShadow, vec3(p.xy, p.z - bias));
+#endif
+    sh = mix(1.0, s, uShadowStrength);
   }
+#endif
+  vec3 V = normalize(uCamPos - vWorld); vec3 H = normalize(L + V);
+  float spec = pow(max(dot(N, H), 0.0), mix(8.0, 96.0, uSmoothness)) * uSmoothness * 0.6;
+  c = base.rgb * (uAmbient + uLightColor * ndl * sh) + uLightColor * spec * sh * ndl;
+#endif
   c += uEmission;
-  if (uFog != 0) {
-    float d = length(uCamPos - vWorld);
-    float f = uFog == 1 ? exp(-pow(uFogParams.x * d, 2.0)) : clamp((uFogParams.z - d) / max(uFogParams.z - uFogParams.y, 0.001), 0.0, 1.0);
-    c = mix(uFogColor, c, clamp(f, 0.0, 1.0));
-  }
+#ifdef FOG
+  float d = length(uCamPos - vWorld);
+  float f = uFog == 1 ? exp(-pow(uFogParams.x * d, 2.0)) : clamp((uFogParams.z - d) / max(uFogParams.z - uFogParams.y, 0.001), 0.0, 1.0);
+  c = mix(uFogColor, c, clamp(f, 0.0, 1.0));
+#endif
   oColor = vec4(c, base.a);
+#endif
 })";
 
 inline const char* kShadowVs = R"(#version 330 core
@@ -82,6 +111,16 @@ out vec2 vUV;
 void main() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
   vUV = p; gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+})";
+
+// The sky's triangle lies on the far plane: drawn after the opaque scene, the depth test leaves
+// only the pixels nothing covers to shade.
+inline const char* kSkyVs = R"(#version 330 core
+out vec2 vUV;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  // Just inside the far plane, where it is neither clipped nor in front of anything.
+  vUV = p; gl_Position = vec4(p * 2.0 - 1.0, 0.999999, 1.0);
 })";
 
 inline const char* kSkyFs = R"(#version 330 core
@@ -149,20 +188,24 @@ vec3 viewPos(vec2 uv) { float z = texture(uDepth, uv).r; vec4 p = uInvProj * vec
 // so the pattern averages out to a smooth shade instead of leaving grain.
 const float kTurns[16] = float[](0.0, 8.0, 2.0, 10.0, 12.0, 4.0, 14.0, 6.0, 3.0, 11.0, 1.0, 9.0, 15.0, 7.0, 13.0, 5.0);
 void main() {
-  float z = texture(uDepth, vUV).r;
+  // On the centre of a depth texel: drawn at half resolution, a pixel's centre falls between
+  // four of them, and the neighbours below could round to the pixel itself.
+  vec2 size = vec2(textureSize(uDepth, 0));
+  vec2 uv = (floor(vUV * size) + 0.5) / size;
+  float z = texture(uDepth, uv).r;
   if (z >= 1.0) { oColor = vec4(1.0); return; }
-  vec3 P = viewPos(vUV);
+  vec3 P = viewPos(uv);
   // The surface's normal from the neighbour on the same surface: on a seam the screen-space
   // derivative would mix two surfaces and tilt the samples into the wall behind.
-  vec2 t = 1.0 / vec2(textureSize(uDepth, 0));
-  vec3 r = viewPos(vUV + vec2(t.x, 0.0)) - P, l = P - viewPos(vUV - vec2(t.x, 0.0));
-  vec3 u = viewPos(vUV + vec2(0.0, t.y)) - P, d = P - viewPos(vUV - vec2(0.0, t.y));
+  vec2 t = 1.0 / size;
+  vec3 r = viewPos(uv + vec2(t.x, 0.0)) - P, l = P - viewPos(uv - vec2(t.x, 0.0));
+  vec3 u = viewPos(uv + vec2(0.0, t.y)) - P, d = P - viewPos(uv - vec2(0.0, t.y));
   vec3 N = normalize(cross(abs(r.z) < abs(l.z) ? r : l, abs(u.z) < abs(d.z) ? u : d));
   if (dot(N, P) > 0.0) N = -N;
   ivec2 q = ivec2(gl_FragCoord.xy) & 3;
   float cell = kTurns[q.y * 4 + q.x];
   float occ = 0.0; float rot = (cell + 0.5) / 16.0 * 6.2831;
-  const int K = 12;
+  const int K = AO_SAMPLES;
   for (int i = 0; i < K; ++i) {
     float t = (float(i) + 0.5) / float(K);
     float a = rot + float(i) * 2.39996;
@@ -256,13 +299,14 @@ void main() {
   oColor = vec4(c / float(N), 1.0);
 })";
 
+// Built per combination of USE_AO, POST, USE_BLOOM, GRADE, WB, LGG and CURVES.
 inline const char* kCompositeFs = R"(#version 330 core
 in vec2 vUV; out vec4 oColor;
 uniform sampler2D uSrc; uniform sampler2D uAo; uniform sampler2D uBloom; uniform sampler2D uHueSat;
-uniform int uPost; uniform int uUseAo; uniform int uUseBloom; uniform vec3 uBloomTint; uniform float uBloomIntensity;
-uniform int uGrade; uniform float uExposure; uniform float uContrast; uniform vec3 uFilter; uniform float uHueShift; uniform float uSaturation;
-uniform int uLgg; uniform vec4 uLift; uniform vec4 uGamma; uniform vec4 uGain;
-uniform int uWb; uniform vec3 uWbScale; uniform int uCurves;
+uniform vec3 uBloomTint; uniform float uBloomIntensity;
+uniform float uExposure; uniform float uContrast; uniform vec3 uFilter; uniform float uHueShift; uniform float uSaturation;
+uniform vec4 uLift; uniform vec4 uGamma; uniform vec4 uGain;
+uniform vec3 uWbScale;
 vec3 rgb2hsv(vec3 c) {
   vec4 K = vec4(0.0, -1.0 / 3.0, 2.0 / 3.0, -1.0);
   vec4 p = mix(vec4(c.bg, K.wz), vec4(c.gb, K.xy), step(c.b, c.g));
@@ -274,31 +318,37 @@ vec3 hsv2rgb(vec3 c) { vec3 p = abs(fract(c.xxx + vec3(0.0, 2.0 / 3.0, 1.0 / 3.0
 float luma(vec3 c) { return dot(c, vec3(0.2126, 0.7152, 0.0722)); }
 void main() {
   vec3 c = texture(uSrc, vUV).rgb;
-  if (uUseAo == 1) c *= texture(uAo, vUV).r;
-  if (uPost == 1) {
-    if (uUseBloom == 1) c += texture(uBloom, vUV).rgb * uBloomTint * uBloomIntensity;
-    if (uGrade == 1) {
-      c *= exp2(uExposure);
-      if (uWb == 1) c *= uWbScale;
-      c *= uFilter;
-      c = max((c - 0.4) * (1.0 + uContrast / 100.0) + 0.4, 0.0);
-      vec3 hsv = rgb2hsv(max(c, 0.0)); hsv.x = fract(hsv.x + uHueShift / 360.0); c = hsv2rgb(hsv);
-      float l = luma(c); c = max(mix(vec3(l), c, 1.0 + uSaturation / 100.0), 0.0);
-    }
-    if (uLgg == 1) {
-      vec3 lift = (uLift.rgb - 1.0) * 0.2 + uLift.a * 0.5;
-      vec3 gain = uGain.rgb * (1.0 + uGain.a);
-      vec3 gam = 1.0 / max(uGamma.rgb * (1.0 + uGamma.a), vec3(0.05));
-      c = c * gain + lift * (1.0 - clamp(c, 0.0, 1.0));
-      c = pow(max(c, 0.0), gam);
-    }
-    if (uCurves == 1) {
-      vec3 hsv = rgb2hsv(clamp(c, 0.0, 1.0));
-      float s = texture(uHueSat, vec2(hsv.x, 0.5)).r * 2.0;
-      float l = luma(c); c = max(mix(vec3(l), c, s), 0.0);
-    }
-    c = c / (1.0 + max(luma(c) - 1.0, 0.0) * 0.5);
-  }
+#ifdef USE_AO
+  c *= texture(uAo, vUV).r;
+#endif
+#ifdef POST
+#ifdef USE_BLOOM
+  c += texture(uBloom, vUV).rgb * uBloomTint * uBloomIntensity;
+#endif
+#ifdef GRADE
+  c *= exp2(uExposure);
+#ifdef WB
+  c *= uWbScale;
+#endif
+  c *= uFilter;
+  c = max((c - 0.4) * (1.0 + uContrast / 100.0) + 0.4, 0.0);
+  vec3 hsv = rgb2hsv(max(c, 0.0)); hsv.x = fract(hsv.x + uHueShift / 360.0); c = hsv2rgb(hsv);
+  float l = luma(c); c = max(mix(vec3(l), c, 1.0 + uSaturation / 100.0), 0.0);
+#endif
+#ifdef LGG
+  vec3 lift = (uLift.rgb - 1.0) * 0.2 + uLift.a * 0.5;
+  vec3 gain = uGain.rgb * (1.0 + uGain.a);
+  vec3 gam = 1.0 / max(uGamma.rgb * (1.0 + uGamma.a), vec3(0.05));
+  c = c * gain + lift * (1.0 - clamp(c, 0.0, 1.0));
+  c = pow(max(c, 0.0), gam);
+#endif
+#ifdef CURVES
+  vec3 hsvC = rgb2hsv(clamp(c, 0.0, 1.0));
+  float sat = texture(uHueSat, vec2(hsvC.x, 0.5)).r * 2.0;
+  float lc = luma(c); c = max(mix(vec3(lc), c, sat), 0.0);
+#endif
+  c = c / (1.0 + max(luma(c) - 1.0, 0.0) * 0.5);
+#endif
   oColor = vec4(clamp(c, 0.0, 1.0), 1.0);
 })";
 
