@@ -21,8 +21,8 @@ struct QualityLevel {
   int shadowTaps = 9;
   // Scene colour kept above 1 for bloom and the tone curve; without it the scene is drawn in 8 bits.
   bool highDynamicRange = true;
-  // Ambient occlusion: 0 off, 1 at half the screen's width and height, 2 at full resolution.
-  int ambientOcclusion = 2;
+  // Ambient occlusion drawn at 1 / this of the screen's width and height; 0 leaves it out.
+  int ambientOcclusionDivisor = 1;
   // Bloom, depth of field and motion blur, where the scene's profile and the pipeline ask for them.
   bool screenEffects = true;
 };
@@ -62,14 +62,14 @@ class QualitySettings : public System {
   int maxQueued_ = 2;
   bool shadowsAllowed_ = true;
   // A software rasteriser pays for every pixel of every pass, so the low levels are lean: 8-bit
-  // colour, the occlusion at a quarter of the pixels or none, no screen effects.
+  // colour, the occlusion at a quarter or a sixteenth of the pixels, no screen effects.
   QualityLevel levels_[kLevelCount] = {
-      {"Very Low", false, 512, 20, 1, 0.4f, 1, 1, false, 1, false},
-      {"Low", false, 512, 25, 1, 0.6f, 1, 1, false, 1, false},
-      {"Medium", true, 1024, 30, 1, 0.8f, 2, 4, true, 1, true},
-      {"High", true, 1024, 40, 2, 1.0f, 4, 9, true, 2, true},
-      {"Very High", true, 2048, 60, 4, 1.5f, 8, 9, true, 2, true},
-      {"Ultra", true, 2048, 80, 4, 2.0f, 16, 9, true, 2, true}};
+      {"Very Low", false, 512, 20, 1, 0.4f, 1, 1, false, 4, false},
+      {"Low", false, 512, 25, 1, 0.6f, 1, 1, false, 2, false},
+      {"Medium", true, 1024, 30, 1, 0.8f, 2, 4, true, 2, true},
+      {"High", true, 1024, 40, 2, 1.0f, 4, 9, true, 1, true},
+      {"Very High", true, 2048, 60, 4, 1.5f, 8, 9, true, 1, true},
+      {"Ultra", true, 2048, 80, 4, 2.0f, 16, 9, true, 1, true}};
 };
 
 }  // namespace hv

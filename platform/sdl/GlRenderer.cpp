@@ -508,7 +508,7 @@ void GlRenderer::render(int w, int h) {
     samples = std::clamp(samples, 1, std::max(1, static_cast<int>(maxS)));
   }
   const QualityLevel& level = q.current();
-  ensureTargets(w, h, samples, level.highDynamicRange, level.ambientOcclusion >= 2 ? 1 : 2);
+  ensureTargets(w, h, samples, level.highDynamicRange, std::max(1, level.ambientOcclusionDivisor));
 
   // Level of detail follows the main camera.
   if (mainCam)
@@ -955,10 +955,10 @@ void GlRenderer::postChain(Camera* cam, int w, int h) {
 
   const QualityLevel& level = QualitySettings::of(engine_).current();
   GlProgram* ao = nullptr;
-  // At half resolution a pixel of the occlusion covers four of the screen, so fewer turns of
-  // the sample pattern are needed for the same smoothness.
-  if (cam && pipe.ambientOcclusion.active && level.ambientOcclusion > 0)
-    ao = variant(aoVariants_, level.ambientOcclusion >= 2 ? 12 : 8, nullptr);
+  // Drawn smaller, a pixel of the occlusion covers several of the screen, so fewer turns of the
+  // sample pattern are needed for the same smoothness.
+  if (cam && pipe.ambientOcclusion.active && level.ambientOcclusionDivisor > 0)
+    ao = variant(aoVariants_, level.ambientOcclusionDivisor > 1 ? 8 : 12, nullptr);
   bool useAo = ao != nullptr;
   if (useAo) {
     glBindFramebuffer(GL_FRAMEBUFFER, aoT_.fbo);
