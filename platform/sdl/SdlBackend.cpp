@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <optional>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
@@ -108,6 +111,13 @@ SdlBackend::~SdlBackend() {
 }
 
 bool SdlBackend::open(std::string* error) {
+#if defined(__GLIBC__)
+  // A software OpenGL driver allocates and frees large vertex and bin buffers at every draw; by
+  // default the C library hands such blocks back to the system on each free and the next draw
+  // faults them in again, page by page, on the game's thread. Kept, they are reused.
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
+#endif
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
     *error = std::string("SDL video: ") + SDL_GetError();
     return false;
