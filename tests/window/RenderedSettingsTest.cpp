@@ -353,6 +353,33 @@ TEST(RenderedLook, ambient_occlusion_shades_the_foot_of_a_wall_smoothly) {
   EXPECT_LT(grain(on, kFoot) - grain(off, kFoot), 0.25) << "the shade is speckled";
 }
 
+// The lean levels leave out costly passes, not what the yard looks like: the sky, the lit box,
+// the floor and the occlusion at the box's foot are there at every level.
+TEST(RenderedLook, every_quality_level_draws_the_same_yard) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  Yard y;
+  ASSERT_TRUE(y.backend) << "the window did not open";
+  y.cam->transform().setPosition({0.5f, 1.1f, -2.2f});
+  y.cam->transform().lookAt(Vec3{0, 0.2f, -0.75f});
+  RenderPipeline::of(y.engine).ambientOcclusion.setActive(false);
+  y.frame();
+  const Bitmap unshaded = y.frame();
+  RenderPipeline::of(y.engine).ambientOcclusion.setActive(true);
+  Bitmap levels[QualitySettings::kLevelCount];
+  for (int i = 0; i < QualitySettings::kLevelCount; ++i) {
+    QualitySettings::of(y.engine).setLevel(i);
+    y.frame();
+    levels[i] = y.frame();
+    if (const char* dump = std::getenv("HV_WINDOW_TEST_DUMP")) ScreenCapture::writePng(levels[i], std::string(dump) + "/level-" + std::to_string(i) + ".png");
+  }
+  const Bitmap& ultra = levels[QualitySettings::kLevelCount - 1];
+  for (int i = 0; i + 1 < QualitySettings::kLevelCount; ++i) {
+    EXPECT_LT(meanDiff(levels[i], ultra, kAll), 6) << "level " << i << " looks unlike the others";
+    EXPECT_LT(meanDiff(levels[i], ultra, kSky), 3) << "level " << i << " lost the sky";
+    EXPECT_LT(mean(levels[i], kFoot, 3), mean(unshaded, kFoot, 3) - 1) << "level " << i << " lost the occlusion at the foot";
+  }
+}
+
 TEST(RenderedLook, depth_of_field_keeps_what_is_nearer_than_its_start_sharp) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
   Yard y;
