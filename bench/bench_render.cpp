@@ -68,6 +68,18 @@ void buildYard(hv::Engine& e) {
   }
 }
 
+// Every NPC has started: its ragdoll, spawned beside it at the origin, is put away until it is
+// needed. Stopped before that, 24 live ragdolls would lie in one heap and the frame would
+// measure their collisions.
+bool npcsStarted(GameScript& hub) {
+  for (auto& r : hub.listofnpcs) {
+    Interactable* npc = r.live();
+    if (!npc) continue;
+    if (hv::GameObject* ragdoll = npc->ragdollModel.live(); ragdoll && ragdoll->activeSelf()) return false;
+  }
+  return true;
+}
+
 // Starts a new game as the executable does and waits for the school day to stand.
 GameScript* startSchool(hv::Engine& e, hv::Backend& backend) {
   auto& hook = hv::StartupRegistry::hook();
@@ -78,7 +90,7 @@ GameScript* startSchool(hv::Engine& e, hv::Backend& backend) {
     e.step(1.0 / 60.0);
     backend.endFrame();
     GameScript* hub = GameScript::Singleton(e);
-    if (hub && hub->sceneEntries > 0 && !hub->listofnpcs.empty() && hub->player.alive()) return hub;
+    if (hub && hub->sceneEntries > 0 && !hub->listofnpcs.empty() && hub->player.alive() && npcsStarted(*hub)) return hub;
   }
   return nullptr;
 }
