@@ -48,6 +48,8 @@ const std::map<std::string, std::vector<std::string>> kExpected = {
      {"countdown=03:00", "countdown_later=02:57", "presses=4", "countdown_running=0", "investigated=1"}},
     {"police-call-then-class-texts",
      {"countdown=03:00", "countdown_later=02:57", "presses=3", "countdown_running=0", "investigated=0"}},
+    {"pause-save", {"scene=\"Game 1\"", "clock=10", "day=1", "place=School", "saved=Slot1", "menu=closed", "timescale=1",
+                    "npcs_in_school=24", "npcs_gone=0", "npcs_dead=0"}},
     {"pick-up-and-throw", {"picked=Knife@1", "slots=-,-,-,-", "thrown=1", "noise=1"}},
     {"syringe-knockout",
      {"scene=\"Game 1\"", "clock=1600", "npcs_in_school=0", "npcs_gone=23", "npcs_dead=0", "died_today=0", "bodies=1",
