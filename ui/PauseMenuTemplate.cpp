@@ -104,10 +104,10 @@ struct Builder {
 
   // A row of the settings panel: its caption on the left, its control on the right.
   hv::GameObject* row(hv::GameObject& panel, const std::string& name, int index, const char* caption) {
-    const float y = -90.0f - 46.0f * static_cast<float>(index);
-    hv::GameObject* r = child(e, panel, name, {0.5f, 1.0f}, {620, 40}, {0, y});
+    const float y = -92.0f - 42.0f * static_cast<float>(index);
+    hv::GameObject* r = child(e, panel, name, {0.5f, 1.0f}, {620, 36}, {0, y});
     fill(*r, kRow, false);
-    hv::GameObject* c = child(e, *r, "Caption", {0.0f, 0.5f}, {380, 40}, {16, 0});
+    hv::GameObject* c = child(e, *r, "Caption", {0.0f, 0.5f}, {380, 36}, {16, 0});
     hv::RectTransform::of(*c).pivot = {0.0f, 0.5f};
     label(e, *c, "Text", 20, hv::UiTextAlign::Left)->setLocalizedString(str(caption));
     return r;
@@ -151,7 +151,7 @@ void buildPauseMenu(hv::Engine& e, hv::GameObject& root) {
   menu->exitMenu = exitMenu->ref();
 
   // ---- the main page ----
-  hv::GameObject* page = child(e, *exitMenu, "Menu", {0.5f, 0.5f}, {420, 380});
+  hv::GameObject* page = child(e, *exitMenu, "Menu", {0.5f, 0.5f}, {420, 340});
   fill(*page, kPanel);
   hv::GameObject* title = child(e, *page, "Title", {0.5f, 1.0f}, {400, 60}, {0, -50});
   label(e, *title, "Text", 36)->setLocalizedString(str("Paused"));
@@ -166,9 +166,9 @@ void buildPauseMenu(hv::Engine& e, hv::GameObject& root) {
   menu->menu = page->ref();
 
   // ---- the settings panel ----
-  hv::GameObject* settings = child(e, *exitMenu, "Settings", {0.5f, 0.5f}, {680, 700});
+  hv::GameObject* settings = child(e, *exitMenu, "Settings", {0.5f, 0.5f}, {680, 690});
   fill(*settings, kPanel);
-  hv::GameObject* st = child(e, *settings, "Title", {0.5f, 1.0f}, {600, 50}, {0, -40});
+  hv::GameObject* st = child(e, *settings, "Title", {0.5f, 1.0f}, {600, 50}, {0, -38});
   label(e, *st, "Text", 32)->setLocalizedString(str("Settings"));
   int i = 0;
   b.toggle(*settings, "ShowFPS", i++, "ShowFPS", false, [](PauseMenu& m, bool v) { m.ShowFPS(v); });
@@ -188,8 +188,8 @@ void buildPauseMenu(hv::Engine& e, hv::GameObject& root) {
     hv::GameObject* track = child(e, *r, "Slider", {1.0f, 0.5f}, {200, 12}, {-120, 0});
     fill(*track, kTrack);
     auto* slider = track->addComponent<hv::Slider>();
-    hv::GameObject* filled = child(e, *track, "Fill", {0.0f, 0.5f}, {200, 12});
-    hv::RectTransform::of(*filled).pivot = {0.0f, 0.5f};
+    hv::GameObject* filled = e.createObject("Fill", &track->transform());
+    hv::RectTransform::of(*filled).stretchToParent();
     fill(*filled, kCheck, false);
     slider->fillRect = hv::refOf(&hv::RectTransform::of(*filled));
     slider->setMinValue(100);
@@ -218,7 +218,7 @@ void buildPauseMenu(hv::Engine& e, hv::GameObject& root) {
     });
     menu->GraphicsDropdown = hv::refOf(dropdown);
   }
-  b.button(*settings, "BackButton", {0.5f, 0.0f}, {0, 50}, "Back", [](PauseMenu& m) { m.GoBack(); });
+  b.button(*settings, "BackButton", {0.5f, 0.0f}, {0, 42}, "Back", [](PauseMenu& m) { m.GoBack(); });
   settings->setActive(false);
   menu->settings = settings->ref();
 

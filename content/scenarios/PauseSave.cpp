@@ -101,7 +101,41 @@ hv::Routine play(hv::Scenario* s) {
   s->pass();
 }
 
+// The menu left open on one of its pages, for the window: the main page, or the page its button
+// (by path under the main page) opens.
+hv::Routine showPage(hv::Scenario* s, std::string button) {
+  hv::Engine& e = s->engine();
+  hv::RoutineHandle day = s->startRoutine(waitForSchoolDay(s));
+  co_await day;
+  PauseMenu* found = PauseMenu::Singleton(e);
+  if (!found) {
+    s->fail("the school has no pause menu");
+    co_return;
+  }
+  hv::Ref<PauseMenu> menu(found);
+  hv::RoutineHandle pause = s->startRoutine(tapKey(s, hv::Key::Escape));
+  co_await pause;
+  if (!button.empty()) {
+    hv::RoutineHandle open =
+        s->startRoutine(pressButtonWithKeys(s, pathIn(&menu->gameObject(), ("ExitMenu/Menu/" + button).c_str()), hv::Key::DownArrow, button));
+    co_await open;
+    if (s->outcome() == hv::Scenario::Outcome::Failed) co_return;
+  }
+  if (!menu.live()) co_return;
+  const char* page = menu->settings->activeSelf() ? "settings" : menu->saves->activeSelf() ? "saves" : menu->menu->activeSelf() ? "main" : "none";
+  s->setField("page", page);
+  s->setField("timescale", fmt::format("{:g}", e.timeScale()));
+  s->pass();
+}
+
 }  // namespace
+
+HV_REGISTER_SCENARIO(pauseMainPage, "pause-main-page", "the pause key opens the menu on its main page and it stays open", 60,
+                     [](hv::Scenario& s) { return showPage(&s, ""); });
+HV_REGISTER_SCENARIO(pauseSettings, "pause-settings", "the pause menu's settings panel chosen with the keyboard and left open", 60,
+                     [](hv::Scenario& s) { return showPage(&s, "SettingsButton"); });
+HV_REGISTER_SCENARIO(pauseSaves, "pause-saves", "the pause menu's saves panel chosen with the keyboard and left open", 60,
+                     [](hv::Scenario& s) { return showPage(&s, "SavesButton"); });
 
 HV_REGISTER_SCENARIO(pauseSave, "pause-save",
                      "at 10:00 the pause key opens the menu; the keyboard opens the saves panel and saves the first slot; "
