@@ -11,6 +11,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Environment.h"
 #include "platform/data/Resources.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -276,7 +277,12 @@ void buildHudControls(hv::Engine& e, hv::GameObject& root) {
   roundButton(e, root, "ThrowItemButton", {0.78f, 0.36f}, 90, "Throw", shade);
   roundButton(e, root, "GiggleButton", {0.70f, 0.36f}, 90, "Giggle", shade);
   roundButton(e, root, "MenuButton", {0.04f, 0.93f}, 70, "Menu", shade);
-  for (const char* n : {"Joystick", "RunButton", "CrouchButton", "ThrowItemButton", "GiggleButton", "MenuButton"})
+  // The stick, the run and the menu buttons belong to phones; the menu's start shows the others
+  // there as the character allows.
+  const bool handheld = e.environment().deviceClass == hv::DeviceClass::Handheld;
+  for (const char* n : {"Joystick", "RunButton", "MenuButton"})
+    if (hv::Transform* t = root.transform().find(n)) t->gameObject().setActive(handheld);
+  for (const char* n : {"CrouchButton", "ThrowItemButton", "GiggleButton"})
     if (hv::Transform* t = root.transform().find(n)) t->gameObject().setActive(false);
 
   // The desktop's phone icon with the key that raises the phone, and its unread badge.

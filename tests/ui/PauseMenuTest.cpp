@@ -57,7 +57,8 @@ struct PauseWorld : hvtest::HintWorld {
   PauseMenu* menu = nullptr;
   hv::GameObject* clock = nullptr;
 
-  PauseWorld() : HintWorld("pause") {
+  explicit PauseWorld(bool handheld = false, bool canLaugh = true) : HintWorld("pause") {
+    if (handheld) engine.environment().deviceClass = hv::DeviceClass::Handheld;
     GameServices& s = GameServices::of(engine);
     s.phone = phone;
     s.console = console;
@@ -71,6 +72,7 @@ struct PauseWorld : hvtest::HintWorld {
     orbit = rig.orbit;
     hands = InstallPlayerHands(*rig.player);
     menu = PauseMenuWiring::place(engine);
+    menu->canLaugh = canLaugh;
     step(2);
   }
 
@@ -258,6 +260,29 @@ TEST(PauseMenu, the_phone_key_does_nothing_while_the_screen_is_held_and_the_cons
   EXPECT_EQ(free.console->toggles, 0);
 }
 
+TEST(PauseMenu, on_a_phone_the_giggle_button_shows_only_for_a_character_who_can_laugh) {
+  for (bool canLaugh : {false, true}) {
+    SCOPED_TRACE(canLaugh ? "can laugh" : "cannot laugh");
+    PauseWorld w(true, canLaugh);
+    EXPECT_EQ(w.menu->giggleButton->activeSelf(), canLaugh);
+    EXPECT_TRUE(w.menu->crouchButton->activeSelf());
+    EXPECT_TRUE(w.menu->joyst1->activeSelf());
+    EXPECT_FALSE(w.menu->phoneIconDesktop->activeSelf());
+    w.pause();
+    EXPECT_FALSE(w.menu->giggleButton->activeSelf());
+    w.pause();
+    EXPECT_EQ(w.menu->giggleButton->activeSelf(), canLaugh);
+    // A conversation hides the controls and gives them back afterwards.
+    w.hands->isTalking = true;
+    w.menu->DisableControlsVisibilityGameUI(true);
+    EXPECT_FALSE(w.menu->giggleButton->activeSelf());
+    w.hands->isTalking = false;
+    w.menu->DisableControlsVisibilityGameUI(false);
+    EXPECT_EQ(w.menu->giggleButton->activeSelf(), canLaugh);
+    EXPECT_TRUE(w.menu->joyst1->activeSelf());
+  }
+}
+
 TEST(PauseMenu, in_cutscene_mode_the_hud_and_camera_switches_change_nothing_until_it_is_left) {
   PauseWorld w;
   w.menu->ToggleCutsceneMode(true);
@@ -301,6 +326,28 @@ TEST(PauseMenu, the_vertical_invert_setting_runs_against_the_orbits_own_inverted
   EXPECT_TRUE(GameServices::of(w.engine).pauseMenu->invertY());
   w.menu->InvertX(true);
   EXPECT_TRUE(w.orbit->xAxis.invertInput);
+}
+
+TEST(PauseMenu, the_home_and_the_town_each_have_one_and_only_the_homes_saves_panel_makes_the_room_save) {
+  for (const std::string scene : {"GirlRoom", "TownScene", "Game 1"}) {
+    SCOPED_TRACE(scene);
+    hvtest::UiWorld w("pause-scenes");
+    ASSERT_TRUE(w.engine.loadScene(scene));
+    w.step(2);
+    PauseMenu* menu = PauseMenu::Singleton(w.engine);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->roomSave, scene == "GirlRoom");
+    EXPECT_EQ(w.engine.findObjectsOfType<PauseMenu>(true).size(), 1u);
+    hv::InputDevices& d = w.engine.system<hv::InputSystem>()->devices();
+    d.setKey(hv::Key::Escape, true);
+    w.step();
+    d.setKey(hv::Key::Escape, false);
+    w.step();
+    ASSERT_TRUE(menu->IsShown());
+    menu->SaveSlot("Slot3");
+    w.step(3);
+    EXPECT_EQ(menu->lastSavedSlot, "Slot3");
+  }
 }
 
 }  // namespace
