@@ -390,13 +390,14 @@ PauseMenu::SaveRefusal PauseMenu::CheckSaveAllowed() const {
   // it: an arrest, a kill or the police's visit undone by loading it.
   if (tipOnScreen()) return SaveRefusal::Window;
   if (auto* screen = engine().findObjectOfType<GameoverScreenScript>(); screen && screen->IsShown()) return SaveRefusal::Window;
-  if (IsLocked()) return SaveRefusal::ScreenHeld;
+  // The investigation and a kill scene hold the screen in cutscene mode too; they say so by name.
+  if (auto* police = engine().findObjectOfType<PoliceInvestigationScreenScript>(true); police && police->IsStarted())
+    return SaveRefusal::Investigation;
   if (InteractionScript* hands = script1.live()) {
     if (hands->isKnocked) return SaveRefusal::KnockedOut;
     if (hands->isKillingAPerson) return SaveRefusal::Killing;
   }
-  if (auto* police = engine().findObjectOfType<PoliceInvestigationScreenScript>(true); police && police->IsStarted())
-    return SaveRefusal::Investigation;
+  if (IsLocked()) return SaveRefusal::ScreenHeld;
   return SaveRefusal::None;
 }
 

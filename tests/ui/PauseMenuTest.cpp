@@ -11,6 +11,8 @@
 #include "content/wiring/PauseMenuWiring.h"
 #include "core/GameScript.h"
 #include "core/GameServices.h"
+#include "crime/PoliceInvestigationScreenScript.h"
+#include "platform/data/Resources.h"
 #include "platform/camera/CameraBrain.h"
 #include "platform/camera/FreeLookCamera.h"
 #include "platform/input/InputSystem.h"
@@ -180,7 +182,18 @@ TEST(PauseMenu, a_save_button_saves_nothing_while_something_holds_the_screen_and
       {"a tip", [](PauseWorld& w) { w.tip->OpenTipWindow("A tip", Task::HideTip); }, R::Window},
       {"the game-over screen", [](PauseWorld& w) { w.gameOver->Init(); }, R::Window},
       {"a knock-out", [](PauseWorld& w) { w.hands->isKnocked = true; }, R::KnockedOut},
-      {"a kill scene", [](PauseWorld& w) { w.hands->isKillingAPerson = true; }, R::Killing},
+      {"a kill scene",
+       [](PauseWorld& w) {
+         w.hands->isKillingAPerson = true;
+         GameServices::of(w.engine).pauseMenu->setCutsceneMode(true);
+       },
+       R::Killing},
+      {"the police investigation",
+       [](PauseWorld& w) {
+         hv::GameObject* g = w.engine.resources().instantiate(PoliceInvestigationScreenScript::kTemplatePath);
+         g->getComponent<PoliceInvestigationScreenScript>()->Init({}, {});
+       },
+       R::Investigation},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE("while " + r.state + " holds the screen");
