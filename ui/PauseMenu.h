@@ -6,14 +6,12 @@
 // and the console key to the developer console, and carries the graphics switches of its
 // settings panel. The HUD pieces are scene references; the optional ones may be missing.
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "core/GameServices.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
-#include "platform/input/InputAction.h"
 #include "platform/ui/LocalizedString.h"
 
 namespace hv {
