@@ -432,6 +432,14 @@ void PauseMenu::SaveDataToJSON(const std::string& savename) {
   startRoutine(saveInto(savename));
 }
 
+void PauseMenu::HideForCapture(bool hidden) {
+  hv::CanvasGroup* g = menuGroup.get();
+  if (!g) return;
+  g->alpha = hidden ? 0.0f : 1.0f;
+  g->blocksRaycasts = !hidden;
+  g->interactable = !hidden;
+}
+
 void PauseMenu::SaveSlot(const std::string& savename) {
   if (!roomSave) {
     SaveDataToJSON(savename);

@@ -93,6 +93,8 @@ class PauseMenu : public hv::Component {
   hv::Ref<hv::AudioSource> source;
   // The saves panel's line that says why a save did not start.
   hv::Ref<hv::Text> saveStatusText;
+  // Over the whole menu: what a capture turns invisible.
+  hv::Ref<hv::CanvasGroup> menuGroup;
 
   // ---- flags ------------------------------------------------------------------------------
   bool isInPauseMenu = false;
@@ -138,6 +140,9 @@ class PauseMenu : public hv::Component {
   // is held (the saves panel's line then says why).
   void SaveDataToJSON(const std::string& savename);
   SaveRefusal CheckSaveAllowed() const;
+  // The menu's pages vanish from the screen (and take no clicks) while a save takes the
+  // thumbnail, so the picture shows the day rather than the menu; the menu stays open.
+  void HideForCapture(bool hidden);
   // A slot entry's save button: the school save, or in the home the hub's room save.
   void SaveSlot(const std::string& savename);
   bool IsSaving() const;

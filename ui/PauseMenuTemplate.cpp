@@ -15,6 +15,7 @@
 #include "platform/data/Resources.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/FrameRateCounter.h"
 #include "platform/ui/Image.h"
@@ -140,6 +141,7 @@ void buildPauseMenu(hv::Engine& e, hv::GameObject& root) {
   ownCanvas->overrideSorting = true;
   ownCanvas->sortingOrder = kMenuSorting;
   auto* menu = root.addComponent<PauseMenu>();
+  menu->menuGroup = hv::refOf(root.addComponent<hv::CanvasGroup>());
   auto* source = root.addComponent<hv::AudioSource>();
   source->playOnAwake = false;
   menu->source = hv::refOf(source);

@@ -237,6 +237,19 @@ TEST(PauseMenu, while_a_save_runs_its_buttons_the_pause_key_and_resume_are_ignor
   EXPECT_FLOAT_EQ(w.engine.timeScale(), 1);
 }
 
+TEST(PauseMenu, hidden_for_a_capture_the_menu_stays_open_but_shows_nothing_and_takes_no_click) {
+  PauseWorld w;
+  w.pause();
+  w.menu->HideForCapture(true);
+  w.step();
+  EXPECT_TRUE(w.menu->IsShown());
+  EXPECT_FALSE(w.driver.reaches("Canvas/PauseMenu/ExitMenu/Menu/ResumeButton"));
+  w.menu->HideForCapture(false);
+  w.step();
+  EXPECT_TRUE(w.click("Menu/ResumeButton"));
+  EXPECT_EQ(w.page(), "closed");
+}
+
 TEST(PauseMenu, a_second_save_click_before_the_first_save_ended_starts_nothing) {
   PauseWorld w;
   w.pause();
