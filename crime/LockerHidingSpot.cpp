@@ -14,13 +14,19 @@ bool LockerHidingSpot::TryToHideBody() {
   if (!body || !hands->HideCorpseInLocker(lockerID)) return false;
   corpseCount++;
   hiddenCorpse = body->ref();
+  ShowHandle();
   return true;
+}
+
+void LockerHidingSpot::ShowHandle() {
+  if (hv::GameObject* h = handle.live()) h->setActive(HoldsABody());
 }
 
 void LockerHidingSpot::RemoveBodyFromLocker() {
   hv::GameObject* body = hiddenCorpse.live();
   corpseCount = 0;
   hiddenCorpse.reset();
+  ShowHandle();
   if (!body) return;
   // Out of the locker the body lies anywhere: a save of it then must not put it back in here.
   if (auto* record = body->getComponent<CorpsePropertiesScript>()) record->lockerStruct = {};
@@ -38,4 +44,5 @@ void LockerHidingSpot::SetBodyManually(hv::GameObject& body) {
   hiddenCorpse = body.ref();
   corpseCount++;
   body.setActive(false);
+  ShowHandle();
 }

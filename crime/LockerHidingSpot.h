@@ -14,6 +14,9 @@ class LockerHidingSpot : public CountingHidingSpot {
   // Unique per locker in the school; a saved body names its locker by it.
   int lockerID = 0;
   hv::Ref<hv::GameObject> hiddenCorpse;
+  // The door's handle, offered only while there is a body to take out; none leaves it to the
+  // door alone.
+  hv::Ref<hv::GameObject> handle;
 
   LockerHidingSpot() { maxCorpseCount = 1; }
   bool TryToHideBody() override;
@@ -22,4 +25,7 @@ class LockerHidingSpot : public CountingHidingSpot {
   // A saved body put back inside as the day is loaded.
   void SetBodyManually(hv::GameObject& body);
   bool HoldsABody() const { return corpseCount > 0 && hiddenCorpse.alive(); }
+
+ private:
+  void ShowHandle();
 };

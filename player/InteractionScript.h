@@ -331,6 +331,12 @@ class InteractionScript : public hv::Component {
   static inline const std::string kCorpseHidingSpotTag = "CorpseHidingSpot";
   static inline const std::string kConditionalBodyHidingSpotTag = "ConditionalInteractableBodyHidingSpot";
   static inline const hv::Vec3 kPulledHeadLocalEuler{0, 0, 120};
+  // The hiding-spot search leaves out the layers no spot stands on (the ground, walls, the
+  // player, the bones of bodies, the one in hand among them, and sight volumes), and keeps a
+  // buffer of its own: with every layer in a buffer of 25, the pulled body's sixteen bones and
+  // a row of lockers crowd the nearest spot out.
+  static constexpr std::uint32_t kHidingSpotSearchMask = layerMaskDetectFilter & ~(1u << hv::Layers::kCorpse);
+  static constexpr int kHidingSpotBufferSize = 64;
   // The head bone being held, the parent it came from, the body's root and its record.
   hv::Ref<hv::GameObject> pulledCorpse;
   hv::Ref<hv::GameObject> pulledCorpseHeadParent;
@@ -432,6 +438,8 @@ class InteractionScript : public hv::Component {
   std::unique_ptr<hv::InputActionAsset> playerInput_;
   hv::InputAction* interactionAction_ = nullptr;
   std::array<hv::Ref<hv::Component>, kBufferSize> nearbyCollidersBuffer_;
+  std::array<hv::Ref<hv::Component>, kHidingSpotBufferSize> hidingSpotBuffer_;
+  int hidingSpotCount_ = 0;
   int bufferCount_ = 0;
   int searchesRun_ = 0;
   hv::Ref<hv::GameObject> m_closestInteractableTransform;

@@ -172,14 +172,16 @@ void InteractionScript::HidingSpotSearch() {
   const hv::Vec3 here = transform().position();
   const int frequency = std::max(1, interactionCheckFrequency);
   if (engine().time().frameCount % static_cast<std::uint64_t>(frequency) == 0) {
-    for (auto& r : nearbyCollidersBuffer_) r.reset();
-    bufferCount_ = std::clamp(physics->overlapSphere(here, detectRadius, ~0u, nearbyCollidersBuffer_.data(), kBufferSize), 0, kBufferSize);
+    for (auto& r : hidingSpotBuffer_) r.reset();
+    hidingSpotCount_ = std::clamp(
+        physics->overlapSphere(here, detectRadius, kHidingSpotSearchMask, hidingSpotBuffer_.data(), kHidingSpotBufferSize), 0,
+        kHidingSpotBufferSize);
     searchesRun_++;
   }
   hv::GameObject* best = nullptr;
   float bestSqr = kReachSqr;
-  for (int i = 0; i < bufferCount_; ++i) {
-    hv::Component* c = nearbyCollidersBuffer_[static_cast<std::size_t>(i)].live();
+  for (int i = 0; i < hidingSpotCount_; ++i) {
+    hv::Component* c = hidingSpotBuffer_[static_cast<std::size_t>(i)].live();
     if (!c) continue;
     hv::GameObject& g = c->gameObject();
     if (g.destroyPending() || !g.activeInHierarchy()) continue;
