@@ -163,9 +163,8 @@ void InteractionScript::HideCorpseProcess(hv::GameObject& spot) {
 }
 
 void InteractionScript::HidingSpotSearch() {
-  if (!pulledCorpse.alive() || !pulledCorpseRoot.alive()) {
-    // The body went from under the hand (its scene object destroyed): nothing is pulled any more.
-    ReleasePulledHead(false);
+  // Nothing in the hand to offer a hide or a drop for.
+  if (!pulledCorpse.alive()) {
     NoInteractablesAround();
     return;
   }

@@ -400,7 +400,7 @@ void buildGrounds(const LevelKit& school) {
 
   school.anchor("KidnappingBoxPlace", {-20.0f, 0.0f, 84.0f});
   {
-    LevelKit box = school.group("KidnappingBox", {-20.0f, 0.0f, 84.0f});
+    LevelKit box = school.group("KidnappingBox", {-20.0f, 0.0f, 85.6f});
     box.box("Crate", {0, 0.45f, 0}, {1.4f, 0.9f, 0.9f}, palette::kFurniture, PieceRole::Furniture);
   }
   school.anchor("PlayerStart", {8.0f, 0.0f, -44.0f});
