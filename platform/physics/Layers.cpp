@@ -34,16 +34,11 @@ const std::array<std::string, 32>& layerNames() {
 
 // Every layer touches every layer, but for the NPCs' sight volumes, which touch nothing: they are
 // only searched around, and a 15 m trigger hung on an NPC must not reach a doorway or an exit
-// on the NPC's behalf. Nor do the bones of a body touch the player: a body the player pulls
-// hangs against its legs, and would shove the player's controller about.
+// on the NPC's behalf.
 std::array<std::uint32_t, 32> gameMatrix() {
   std::array<std::uint32_t, 32> r;
   r.fill(~(1u << Layers::kNPCSight));
   r[static_cast<std::size_t>(Layers::kNPCSight)] = 0;
-  for (int bone : {Layers::kRagdoll, Layers::kCorpse}) {
-    r[static_cast<std::size_t>(Layers::kPlayer)] &= ~(1u << bone);
-    r[static_cast<std::size_t>(bone)] &= ~(1u << Layers::kPlayer);
-  }
   return r;
 }
 
