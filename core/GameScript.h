@@ -33,6 +33,7 @@ class Text;
 struct NPCScript;
 class ListOfNPCs;
 class PlaceToSit;
+class LockerHidingSpot;
 class StudentMapIconScript;
 class GetHandScript;
 class ConclusionPanel;
@@ -151,6 +152,8 @@ class GameScript : public hv::Component {
   std::vector<hv::Ref<hv::GameObject>> publicSeats;
   // Every place to sit of the scene, in the order they were made.
   std::vector<hv::Ref<PlaceToSit>> placesToSit;
+  // Every locker of the school, which a loaded day's bodies are put back into by locker id.
+  std::vector<hv::Ref<LockerHidingSpot>> lockersInScene;
   std::string locStringTable = "GameStrings";
   std::string locEndingsTable = "Endings";
   std::string locObjectivesTable = "Objectives";

@@ -5,6 +5,7 @@
 #include "crime/PoliceArrivalTimerScript.h"
 #include "crime/PoliceInvestigationScreenScript.h"
 #include "crime/PoliceInvestigationScript.h"
+#include "crime/SceneHidingSpots.h"
 #include "npc/DistractingSoundScript.h"
 #include "npc/EyesSight.h"
 #include "npc/SceneWitnesses.h"
@@ -27,6 +28,7 @@ GameServices::GameServices(hv::Engine& engine)
       witnesses(std::make_shared<SceneWitnesses>()),
       police(std::make_shared<ScenePolice>(engine)),
       investigationScreen(std::make_shared<SceneInvestigationScreen>(engine)),
+      hidingSpots(std::make_shared<SceneHidingSpots>(engine)),
       afterClasses(std::make_shared<SceneAfterClasses>(engine)) {}
 
 GameServices& GameServices::of(hv::Engine& engine) { return engine.local<GameServices>(); }

@@ -238,11 +238,8 @@ class PlayerActions {
   virtual void doorAction(InteractableEntity& /*door*/) {}
   // The nurse sees the player pick up the syringe.
   virtual void nurseCheck() {}
-  // Body pulling: the hiding-spot search while pulling, and the pulled-body buttons.
-  virtual void hidingSpotSearch() {}
-  virtual void startPulling(InteractableEntity& /*corpse*/) {}
+  // The pulled body let go of (the phone raised, the police arriving, a tip on screen).
   virtual void dropPulledBody() {}
-  virtual void hidePulledBody() {}
   // Mopping or pouring: the continuous action's timer starts again.
   virtual void restartContinuousAction() {}
   virtual void giggle() {}

@@ -1,15 +1,30 @@
 #pragma once
-// The school's incinerator, as far as the evidence needs it: the bodies put in and not yet
-// burned, which the police still find and a save keeps. Putting bodies in and burning them is
-// the hiding spots' work.
+// The school's incinerator. Bodies put in wait inside (the police still find them, a save keeps
+// them) until its switch turns it on: then they burn, their victims join the dead list, and it
+// stays lit, taking no more bodies, for the rest of the day.
 #include <vector>
 
+#include "crime/BodyHidingSpotScript.h"
 #include "crime/CorpsePropertiesScript.h"
-#include "platform/core/Component.h"
+#include "platform/core/Object.h"
 
-class Incinerator : public hv::Component {
+namespace hv {
+class GameObject;
+}
+class GameScript;
+
+class Incinerator : public BodyHidingSpotScript {
  public:
   std::vector<HiddenCorpse> hiddenCorpses;
+  hv::Ref<GameScript> gameCore;
+  // Shown while it burns.
+  hv::Ref<hv::GameObject> onActiveObjects;
+  bool isActive = false;
+
+  bool TryToHideBody() override;
+  bool CanHideABody() override { return !isActive; }
+  // The switch: burns what is inside; nothing when already burning.
+  void Activate();
 
   const std::vector<HiddenCorpse>& GetListOfBodiesInside() const { return hiddenCorpses; }
   // A loaded day's store joins whatever the incinerator holds.

@@ -8,6 +8,7 @@
 #include "crime/Incinerator.h"
 #include "crime/KidnappingBoxScript.h"
 #include "crime/PoliceInvestigationScript.h"
+#include "crime/Sewer.h"
 #include "npc/Interactable.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -44,6 +45,12 @@ void PoliceInvestigationScript::Investigate() {
   if (const Incinerator* incinerator = incineratorScript.get()) {
     const auto& inside = incinerator->GetListOfBodiesInside();
     hiddenCorpsesOnTerritory.insert(hiddenCorpsesOnTerritory.end(), inside.begin(), inside.end());
+  }
+  // An open cover lets the police look down the sewer, but nothing down there is ever evidence:
+  // the copy only serves the dead list at the end of the day.
+  if (const Sewer* sewer = sewerScript.get(); sewer && sewer->isSewerOpen) {
+    const auto& inside = sewer->GetListOfBodiesInside();
+    сorpsesInSewer.insert(сorpsesInSewer.end(), inside.begin(), inside.end());
   }
 
   InvestigationResults& r = investigationResults;

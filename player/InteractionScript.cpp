@@ -165,7 +165,7 @@ void InteractionScript::SetClosestInteractableTransform(hv::GameObject* t) {
 
 void InteractionScript::InteractionCheck() {
   if (isPullingACorpse) {
-    game().actions->hidingSpotSearch();
+    HidingSpotSearch();
     return;
   }
   if (isTalking) {
@@ -233,11 +233,14 @@ void InteractionScript::NoInteractablesAround() {
 }
 
 bool InteractionScript::HoldHeld() {
+  return HoldHeldOn(currentInteractable.alive() ? &currentInteractable->gameObject() : nullptr);
+}
+
+bool InteractionScript::HoldHeldOn(hv::GameObject* target) {
   if (!interactionAction_ || interactionAction_->phase() != hv::InputActionPhase::Performed) {
     holdTimer = 0;
     return false;
   }
-  hv::GameObject* target = currentInteractable.alive() ? &currentInteractable->gameObject() : nullptr;
   if (!holdOwned_) {
     holdOwner_ = target ? target->ref() : hv::Ref<hv::GameObject>();
     holdOwned_ = true;
@@ -250,7 +253,11 @@ bool InteractionScript::HoldHeld() {
 }
 
 bool InteractionScript::HoldCompleted() {
-  if (!HoldHeld()) return false;
+  return HoldCompletedOn(currentInteractable.alive() ? &currentInteractable->gameObject() : nullptr);
+}
+
+bool InteractionScript::HoldCompletedOn(hv::GameObject* target) {
+  if (!HoldHeldOn(target)) return false;
   holdTimer += engine().time().deltaTime;
   if (timeToInteract < holdTimer) {
     holdTimer = 0;
@@ -478,16 +485,18 @@ void InteractionScript::UseDoorInReach() {
 
 void InteractionScript::PullOrDropBody() {
   if (isPullingACorpse)
-    game().actions->dropPulledBody();
+    DropCorpse();
   else if (auto* c = corpseTransformTrigger.live())
-    game().actions->startPulling(*c);
+    PullCorpse(c->transform());
 }
 
 void InteractionScript::ShowerInReach() {
   if (auto* s = shower_.live()) TakeShower(s->gameObject());
 }
 
-void InteractionScript::HidePulledBody() { game().actions->hidePulledBody(); }
+void InteractionScript::HidePulledBody() {
+  if (hv::GameObject* spot = bodyHidingSpot.live()) HideCorpseProcess(*spot);
+}
 
 void InteractionScript::SleepInBed() { game().day->onSleepTrigger(); }
 
@@ -565,7 +574,7 @@ void InteractionScript::KnockedOut() {
   isHoldingAVisiblyHarmfulWeapon = false;
   isKnocked = true;
   game().phone->putAway();
-  if (isPullingACorpse) game().actions->dropPulledBody();
+  DropCorpse();
   if (ThirdPersonCam* c = player.live()) c->KnockedOut();
 }
 
@@ -575,7 +584,7 @@ void InteractionScript::Apprehended() {
   isHoldingAVisiblyHarmfulWeapon = false;
   isKnocked = true;
   game().phone->putAway();
-  if (isPullingACorpse) game().actions->dropPulledBody();
+  DropCorpse();
   if (ThirdPersonCam* c = player.live()) c->PlayApprehendedAnimation();
 }
 

@@ -38,6 +38,7 @@ class InteractionPhysics;
 class GameServices;
 class Interactable;
 class GoreManager;
+class CorpsePropertiesScript;
 
 class InteractionScript : public hv::Component {
  public:
@@ -324,6 +325,51 @@ class InteractionScript : public hv::Component {
   std::string vaseBreakSound = "Sounds/VaseBreak";
   std::string packOfFlourBreakSound = "Sounds/PackOfFlourBreak";
 
+  // ---- bodies (InteractionScriptBodies.cpp) -----------------------------------------------------
+  static inline const std::string corpseTransformHeadString =
+      "Root/J_Bip_C_Hips/J_Bip_C_Spine/J_Bip_C_Chest/J_Bip_C_UpperChest/J_Bip_C_Neck/J_Bip_C_Head";
+  static inline const std::string kCorpseHidingSpotTag = "CorpseHidingSpot";
+  static inline const std::string kConditionalBodyHidingSpotTag = "ConditionalInteractableBodyHidingSpot";
+  static inline const hv::Vec3 kPulledHeadLocalEuler{0, 0, 120};
+  // The hiding-spot search leaves out the layers no spot stands on (the ground, walls, the
+  // player, the bones of bodies, the one in hand among them, and sight volumes), and keeps a
+  // buffer of its own: with every layer in a buffer of 25, the pulled body's sixteen bones and
+  // a row of lockers crowd the nearest spot out.
+  static constexpr std::uint32_t kHidingSpotSearchMask = layerMaskDetectFilter & ~(1u << hv::Layers::kCorpse);
+  static constexpr int kHidingSpotBufferSize = 64;
+  // The head bone being held, the parent it came from, the body's root and its record.
+  hv::Ref<hv::GameObject> pulledCorpse;
+  hv::Ref<hv::GameObject> pulledCorpseHeadParent;
+  hv::Ref<hv::GameObject> pulledCorpseRoot;
+  hv::Ref<CorpsePropertiesScript> pulledCorpseProperties;
+  // The hiding spot in reach while pulling, if any.
+  hv::Ref<hv::GameObject> bodyHidingSpot;
+
+  // Takes the body whose collider this is by the head; nothing without the hand, the model, the
+  // body's record or its head bone.
+  void PullCorpse(hv::Transform& corpseTransform);
+  // Lets go of the pulled body where it is; nothing when no body is pulled.
+  void DropCorpse();
+  // The pulled body into the spot of this collider, by the spot's rules.
+  void HideCorpseProcess(hv::GameObject& hideSpotCollider);
+  CorpsePropertiesScript* GetCurrentPulledCorpse() const;
+  hv::GameObject* GetPulledCorpse() const { return isPullingACorpse ? pulledCorpseRoot.live() : nullptr; }
+  // Whether the pulled body can leave the hand: the model, its head, its root and the head's
+  // parent all still there.
+  bool CanReleasePulledCorpse() const;
+  // Ends pulling and destroys the body; false (nothing changed) when it cannot leave the hand.
+  bool HideCorpse();
+  // Ends pulling, records the locker on the body and puts the body object away inside it;
+  // false (nothing changed) when it cannot leave the hand.
+  bool HideCorpseInLocker(int lockerID);
+  // Starts pulling a body a locker hands back; nothing for none.
+  void PullCorpseRemotely(hv::GameObject* usedCorpseTransform);
+  void RemoveCorpseFromPoliceInvestigationScript();
+  void RemoveCorpseFromPoliceInvestigationScriptIncinerator();
+  // While pulling, in place of the nearest-interactable search: the hiding spot within reach
+  // (closer than 2 m) offers the hide, else the body can be dropped.
+  void HidingSpotSearch();
+
   // How many times the collider buffer was filled (every n-th frame).
   int searchesRun() const { return searchesRun_; }
   int bufferCount() const { return bufferCount_; }
@@ -339,6 +385,13 @@ class InteractionScript : public hv::Component {
   bool HoldCompleted();
   // True while the interaction input is held on the target it began on; else the hold restarts.
   bool HoldHeld();
+  // The same, for a target that is not an interactable (a hiding spot, the pulled head).
+  bool HoldHeldOn(hv::GameObject* target);
+  bool HoldCompletedOn(hv::GameObject* target);
+  // Ends pulling: the head back on its bone and the pulled references forgotten.
+  void ReleasePulledHead(bool kinematicAfter);
+  void SetPullingAnimator(bool state);
+  hv::GameObject* PlayerModel() const;
   void TalkTo(InteractableEntity& npc);
   void PickUpItem();
   void TakeShower(const hv::GameObject& shower);
@@ -385,6 +438,8 @@ class InteractionScript : public hv::Component {
   std::unique_ptr<hv::InputActionAsset> playerInput_;
   hv::InputAction* interactionAction_ = nullptr;
   std::array<hv::Ref<hv::Component>, kBufferSize> nearbyCollidersBuffer_;
+  std::array<hv::Ref<hv::Component>, kHidingSpotBufferSize> hidingSpotBuffer_;
+  int hidingSpotCount_ = 0;
   int bufferCount_ = 0;
   int searchesRun_ = 0;
   hv::Ref<hv::GameObject> m_closestInteractableTransform;

@@ -16,3 +16,7 @@ void ScenePlayerActions::attack(InteractableEntity& npc) {
 }
 
 bool ScenePlayerActions::isDesk(InteractableEntity& e) { return dynamic_cast<DeskScript*>(&e) != nullptr; }
+
+void ScenePlayerActions::dropPulledBody() {
+  if (InteractionScript* hands = InteractionScript::Singleton(engine_)) hands->DropCorpse();
+}

@@ -14,6 +14,7 @@ class ScenePlayerActions : public PlayerActions {
   void attack(InteractableEntity& npc) override;
   // A classroom desk; only the player's carries the tag the hands look for.
   bool isDesk(InteractableEntity& e) override;
+  void dropPulledBody() override;
 
  private:
   hv::Engine& engine_;

@@ -11,7 +11,8 @@
 //   Annex/Roof/LooseFence (with LeanPlayer, UnscrewPlayer, LeanNpc, NpcTarget),
 //   PublicSeats/PublicSeat{n} (seat points, indexed in that order, each with its places
 //   Place0..Place2, one sitter each), TennisTables,
-//   Incinerator (with Front), Sewer (with Cover and DropPoint), KidnappingBoxPlace,
+//   Incinerator (with Front, Hatch and Switch), Sewer (with Cover and DropPoint), KidnappingBoxPlace,
+//   KidnappingBox (with Crate), LimitedHidingSpots/{ToiletStall, BehindTheGym},
 //   Exit (with GoHomeTrigger and NPCGoHome), Hedges, CrouchStructureTrigger (the sight cover
 //   over the hedges, inactive), PoliceInvestigationSet (with AccusedSpot,
 //   ParkingSpot, FoundWeaponPlaceholder, SetCamera).
@@ -374,6 +375,15 @@ void buildGrounds(const LevelKit& school) {
     inc.box("Body", {0, 1.3f, 0}, {2.2f, 2.6f, 2.2f}, {0.35f, 0.3f, 0.28f}, PieceRole::Structure);
     inc.box("Chimney", {0.5f, 3.6f, 0.5f}, {0.5f, 2.0f, 0.5f}, {0.3f, 0.27f, 0.25f}, PieceRole::Structure);
     inc.anchor("Front", {0, 0, 1.9f}, 180.0f);
+    // Where a body goes in, at the hatch, and the switch that lights it, beside the hatch.
+    inc.anchor("Hatch", {0, 0.9f, 1.2f});
+    inc.box("Switch", {0.9f, 1.2f, 1.15f}, {0.2f, 0.3f, 0.1f}, {0.7f, 0.15f, 0.1f}, PieceRole::Prop);
+  }
+  // Corners that hold a few bodies out of sight: a stall of the toilets, the gap behind the gym.
+  {
+    LevelKit spots = school.group("LimitedHidingSpots");
+    spots.anchor("ToiletStall", {-5.0f, kL0, 27.5f});
+    spots.anchor("BehindTheGym", {25.6f, 0.0f, 72.0f});
   }
 
   // The sewer's cover lies just in front of where the player stands to drop a body in.
@@ -389,6 +399,10 @@ void buildGrounds(const LevelKit& school) {
   school.table("CaretakerTable", {9.6f, 0.0f, -43.0f}, 0.0f, {1.0f, 0.72f, 0.6f});
 
   school.anchor("KidnappingBoxPlace", {-20.0f, 0.0f, 84.0f});
+  {
+    LevelKit box = school.group("KidnappingBox", {-20.0f, 0.0f, 85.6f});
+    box.box("Crate", {0, 0.45f, 0}, {1.4f, 0.9f, 0.9f}, palette::kFurniture, PieceRole::Furniture);
+  }
   school.anchor("PlayerStart", {8.0f, 0.0f, -44.0f});
   {
     LevelKit spawn = school.group("SpawnBoxes");

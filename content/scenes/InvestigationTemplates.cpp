@@ -154,6 +154,12 @@ void buildScreen(hv::Engine& e, hv::GameObject& root) {
   group->alpha = 0;
   group->blocksRaycasts = false;
 
+  // The set's own kidnapping box, parked under the set until a kidnapped student is found.
+  hv::GameObject* box = e.createObject("InvestigationKidnappingBox");
+  box->transform().setPositionAndRotation(S::kParkingSpot, S::kParkingSpotRotation);
+  piece(e, box->transform(), "Crate", hv::PrimitiveType::Box, {0, 0.45f, 0}, {1.4f, 0.9f, 0.9f}, {0.55f, 0.38f, 0.22f, 1});
+  screen->visualObjectsReferences.kidnappingBox = box->ref();
+
   auto* clips = root.addComponent<hv::ClipPlayer>();
   clips->loadClips(std::string(kScreenClips));
   screen->screenBackground = hv::refOf(clips);

@@ -39,6 +39,9 @@ const std::map<std::string, std::vector<std::string>> kExpected = {
     {"knife-kill-from-behind",
      {"scene=\"Game 1\"", "clock=1600", "npcs_in_school=0", "npcs_gone=23", "npcs_dead=1", "died_today=1", "bodies=1",
       "body_states=Dead", "hidden_bodies=0", "bloody_tools_carried=1", "player_blood=1", "sanity=75", "reputation=0"}},
+    {"locker-hide",
+     {"scene=\"Game 1\"", "clock=0910", "npcs_dead=1", "pulled=1", "bodies=1", "bodies_lying=0", "bodies_in_lockers=1"}},
+    {"locker-hide-pulling", {"scene=\"Game 1\"", "npcs_dead=1", "pulled=1", "prompt=\"Hide\"", "bodies=1", "bodies_lying=1"}},
     {"leave-school", {"summary=1", "buttons=001", "day_committed=1", "committed_dead=0"}},
     {"mop-in-hand", {"slots=-,-,-,-,Mop", "mop_on_floor=1", "mop_bound=1", "question_mark=1", "faces_camera=1"}},
     {"morning-prompt", {"clock=0805", "victim_window=closed", "prompt=\"Screwdriver\"", "key=Q", "hold=0.5", "slots=-,-,-,-", "tab=closed"}},
@@ -156,6 +159,10 @@ TEST(SchoolDay, a_knife_kill_from_behind_leaves_one_body_and_blood_at_the_end_of
 
 TEST(SchoolDay, a_syringe_knock_out_leaves_a_sleeping_body_and_no_blood_at_the_end_of_the_day) {
   expectStatusFields("syringe-knockout", kWholeDay.at("syringe-knockout"));
+}
+
+TEST(SchoolDay, a_body_pulled_to_a_locker_at_nine_is_out_of_sight_yet_still_evidence_at_ten_past) {
+  expectStatusFields("locker-hide", {"--seed", "7", "--until", "0910"});
 }
 
 TEST(Scenarios, a_scenario_cut_short_before_its_end_condition_fails_the_run) {

@@ -413,3 +413,24 @@ TEST_F(PoliceAtSchool, the_police_make_the_player_drop_a_pulled_body_and_put_the
   EXPECT_EQ(actions->drops, 1);
   EXPECT_EQ(phone->putAways, 1);
 }
+
+namespace {
+
+TEST(PoliceAtTheSewer, an_open_sewer_changes_nothing_in_the_findings_and_its_bodies_are_only_kept_for_the_dead_list) {
+  std::vector<std::string> closed, open;
+  for (bool isOpen : {false, true}) {
+    PoliceVisit v;
+    ASSERT_TRUE(v.start());
+    auto* sewer = v.w.make("Sewer")->addComponent<Sewer>();
+    sewer->hiddenBodies.emplace_back("Ines", State::Dead);
+    sewer->isSewerOpen = isOpen;
+    v.registry->sewerScript = sewer->self<Sewer>();
+    v.registry->Investigate();
+    EXPECT_FALSE(v.registry->investigationResults.corpseFound);
+    EXPECT_EQ(v.registry->сorpsesInSewer.size(), isOpen ? 1u : 0u);
+    (isOpen ? open : closed) = v.lines();
+  }
+  EXPECT_EQ(open, closed);
+}
+
+}  // namespace

@@ -11,6 +11,7 @@
 #include "npc/NPCScript.h"
 #include "player/ConditionalInteractableObject.h"
 #include "player/Corpse.h"
+#include "crime/LimitedHidingSpot.h"
 #include "player/HomeBed.h"
 #include "player/InteractableObject.h"
 #include "player/ItemInteractable.h"
@@ -515,9 +516,9 @@ struct ButtonTable : AfterHold, ::testing::WithParamInterface<ButtonRow> {
     if (hands->isSitting) r.insert("sit");
     if (!doorsUsed.empty()) r.insert("use the door");
     if (toolBloodyBefore && !hands->slots[0].isBloody) r.insert("wash the tool");
-    if (pulls > 0) r.insert("pull the body");
+    if (hands->isPullingACorpse) r.insert("pull the body");
     if (bloodBefore > 0 && blood() == 0) r.insert("shower");
-    if (hides > 0) r.insert("hide the body");
+    if (auto* spot = w.engine.findObjectOfType<LimitedHidingSpot>(); spot && spot->corpseCount > 0) r.insert("hide the body");
     if (sleeps > 0) r.insert("sleep");
     if (lever && lever->used > 0) r.insert("use the object");
     if (restarts > 0) r.insert("restart the continuous action");
@@ -558,14 +559,24 @@ const ButtonRow kButtonRows[] = {
        t.put<Sink>("Sink", 1.0f, "Sink");
      },
      true},
-    {BT::CorpseInteract, "pull the body", [](InteractionWorld& t) { t.put<Corpse>("Body", 1.0f, "Corpse"); }, true},
+    {BT::CorpseInteract, "pull the body",
+     [](InteractionWorld& t) {
+       t.giveModel();
+       t.body("Body", 1.0f, CorpsePropertiesScript::BodyState::Dead);
+     },
+     true},
     {BT::Shower, "shower",
      [](InteractionWorld& t) {
        t.setBlood(2);
        t.put<Shower>("Shower", 0.9f, "Shower");
      },
      true},
-    {BT::HideCorpse, "hide the body", nothing, false},
+    {BT::HideCorpse, "hide the body",
+     [](InteractionWorld& t) {
+       t.pulledBody("Body");
+       t.put<LimitedHidingSpot>("Cupboard", 1.0f, "CorpseHidingSpot")->maxCorpseCount = 2;
+     },
+     false},
     {BT::Sleep, "sleep",
      [](InteractionWorld& t) {
        t.setEvening(true);

@@ -13,6 +13,8 @@
 #include "platform/core/Engine.h"
 #include "platform/input/InputSystem.h"
 #include "player/InteractableEntity.h"
+#include "crime/CorpsePropertiesScript.h"
+#include "player/Corpse.h"
 #include "core/GameScript.h"
 #include "core/GameServices.h"
 #include "player/InteractionPhysics.h"
@@ -83,7 +85,7 @@ struct InteractionWorld : ::testing::Test {
   std::vector<ToolInteractable*> evidenceAdded;
   int evidenceRemoved = 0;
   int sleeps = 0, classesAttended = 0;
-  int nurseChecks = 0, pulls = 0, hides = 0, restarts = 0;
+  int nurseChecks = 0, restarts = 0;
   std::vector<hv::Vec3> glovesDropped;
 
   struct Actions : PlayerActions {
@@ -94,8 +96,6 @@ struct InteractionWorld : ::testing::Test {
     bool isDesk(InteractableEntity& e) override { return dynamic_cast<TestDesk*>(&e) != nullptr; }
     bool isDoor(InteractableEntity& e) override { return dynamic_cast<TestDoor*>(&e) != nullptr; }
     void doorAction(InteractableEntity& e) override { t.doorsUsed.push_back(&e.gameObject()); }
-    void startPulling(InteractableEntity&) override { t.pulls++; }
-    void hidePulledBody() override { t.hides++; }
     void restartContinuousAction() override { t.restarts++; }
     void nurseCheck() override { t.nurseChecks++; }
     void dropGlovesPickUp(const hv::Vec3& at) override { t.glovesDropped.push_back(at); }
@@ -178,6 +178,41 @@ struct InteractionWorld : ::testing::Test {
     g->transform().setPosition(player->transform().position() + hv::Vec3{x, 0, distance});
     g->addComponent<FakeCollider>();
     return g->addComponent<T>();
+  }
+
+  // A body lying `distance` metres ahead: its root carries the record, its hips the collider the
+  // search finds, and, unless `withHead` is false, the bone chain up to the head.
+  hv::GameObject* body(const std::string& name, float distance, CorpsePropertiesScript::BodyState state, bool withHead = true) {
+    hv::GameObject* root = w.make(name);
+    root->transform().setPosition(player->transform().position() + hv::Vec3{0, 0, distance});
+    auto* record = root->addComponent<CorpsePropertiesScript>();
+    record->victimName = name;
+    record->bodyState = state;
+    hv::GameObject* bones = w.make("Root", &root->transform());
+    hv::GameObject* hips = w.make("J_Bip_C_Hips", &bones->transform());
+    hips->setTag(Corpse::kTag);
+    hips->addComponent<FakeCollider>();
+    hips->addComponent<Corpse>();
+    if (withHead) {
+      hv::Transform* at = &hips->transform();
+      for (const char* bone : {"J_Bip_C_Spine", "J_Bip_C_Chest", "J_Bip_C_UpperChest", "J_Bip_C_Neck", "J_Bip_C_Head"}) {
+        at = &w.make(bone, at)->transform();
+        at->setLocalPosition({0, 0.2f, 0});
+      }
+    }
+    return root;
+  }
+  // The player's model, which pulling needs besides the hand.
+  void giveModel() {
+    if (!theHub().instantiatedPlayerModel.alive()) theHub().instantiatedPlayerModel = w.make("PlayerModel", &player->transform())->ref();
+  }
+  // The body pulled at once, as the hold on it would start it.
+  hv::GameObject* pulledBody(const std::string& name, CorpsePropertiesScript::BodyState state = CorpsePropertiesScript::BodyState::Dead) {
+    giveModel();
+    hv::GameObject* b = body(name, 1.0f, state);
+    hands->PullCorpse(b->transform());
+    EXPECT_TRUE(hands->isPullingACorpse) << name;
+    return b;
   }
 
   ToolRef tool(const std::string& name) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <optional>
 
 #include "core/GameServices.h"
@@ -112,6 +114,28 @@ TEST_F(OnPhysics, a_thrown_tool_lands_on_the_floor_with_one_noise) {
   EXPECT_EQ(noiseRadii, (std::vector<float>{9.0f}));
   EXPECT_GT(lying[0]->transform().position().z, 1.0f) << "it flew forward";
   EXPECT_GE(lying[0]->gameObject().getComponent<ThrownItemScript>()->countOfCollisions, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OnPhysics, furniture_beyond_the_buffer_never_crowds_out_the_target_in_reach) {
+  // Thirty pieces of furniture between 2.5 and 3.9 m, made first, and the NPC in reach made last.
+  for (int i = 0; i < 30; ++i) {
+    const float a = static_cast<float>(i) * 0.21f;
+    const float d = 2.5f + static_cast<float>(i % 3) * 0.6f;
+    box("Desk", {std::sin(a) * d, 1, std::cos(a) * d}, {0.3f, 0.3f, 0.3f}, hv::Layers::kDefault);
+  }
+  hv::GameObject* npc = w.make("Student");
+  npc->setTag("NPC");
+  npc->setLayer(hv::Layers::kNPC);
+  npc->transform().setPosition({1.0f, 1, 0});
+  npc->addComponent<hv::SphereCollider>()->radius = 0.3f;
+  npc->addComponent<Npc>();
+  w.step(3);
+  EXPECT_EQ(hands->bufferCount(), InteractionScript::kBufferSize);
+  EXPECT_EQ(hands->ClosestInteractableTransform(), npc);
 }
 
 }  // namespace
