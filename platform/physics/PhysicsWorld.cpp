@@ -176,9 +176,9 @@ struct PhysicsWorld::Impl {
   }
 
   void worldPoseOf(BodyEntry& e, Vec3& pos, Quat& rot) const {
-    Transform& t = e.go->transform();
-    Vec3 p = t.position();
-    Quat q = t.rotation();
+    Vec3 p;
+    Quat q;
+    e.pose(p, q);
     e.lastPos = p;
     e.lastRot = q;
     e.lastOffset = e.offset();
@@ -260,7 +260,7 @@ struct PhysicsWorld::Impl {
     e->cc = cc;
     e->go = c ? &c->gameObject() : &rb->gameObject();
     e->kind = kind;
-    e->scale = absScale(e->go->transform().lossyScale());
+    e->scale = absScale(e->lossyScale());
     if (c) e->key = c->shapeKey();
     e->shape.reset(makeShapeFor(*e));
     e->depth = depthOf(*e->go);
@@ -435,7 +435,7 @@ struct PhysicsWorld::Impl {
 
   void syncShape(BodyEntry& e) {
     if (!e.collider) return;
-    Vec3 s = absScale(e.go->transform().lossyScale());
+    Vec3 s = absScale(e.lossyScale());
     auto key = e.collider->shapeKey();
     if (key == e.key && s == e.scale) return;
     e.key = key;
@@ -473,12 +473,12 @@ struct PhysicsWorld::Impl {
       applyBodySettings(e);
     }
     Transform& t = e.go->transform();
-    Vec3 p = t.position();
-    Quat q = t.rotation();
+    Vec3 p;
+    Quat q;
+    e.pose(p, q);
     if (e.kind == Kind::Kinematic && e.hasMoveTarget) {
       t.setPositionAndRotation(e.movePos, e.moveRot);
-      p = t.position();
-      q = t.rotation();
+      e.pose(p, q);
       e.hasMoveTarget = false;
     }
     Vec3 off = e.offset();
@@ -532,15 +532,14 @@ struct PhysicsWorld::Impl {
       Vec3 p = hvv(w.getOrigin()) - q * e->offset();
       Transform& t = e->go->transform();
       t.setPositionAndRotation(p, q);
-      e->lastPos = t.position();
-      e->lastRot = t.rotation();
+      e->pose(e->lastPos, e->lastRot);
     }
     // Colliders riding on the bodies catch up with them.
     for (auto& e : entries) {
       if (e->kind != Kind::Moving) continue;
-      Transform& t = e->go->transform();
-      Vec3 p = t.position();
-      Quat q = t.rotation();
+      Vec3 p;
+      Quat q;
+      e->pose(p, q);
       if (p == e->lastPos && q == e->lastRot) continue;
       e->lastPos = p;
       e->lastRot = q;
