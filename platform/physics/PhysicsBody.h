@@ -59,6 +59,8 @@ struct BodyEntry {
   Vec3 seenScale;                // never read): they hold while nothing up its hierarchy
   std::uint64_t poseSeenAt = 0;  // changed since
   std::uint64_t scaleSeenAt = 0;
+  int layer = 0;                 // the object's layer and the layer matrix when its pairs
+  unsigned matrixVersion = 0;    // were last looked for
   int depth = 0;                 // of the object in its hierarchy, parents write back first
   std::size_t index = 0;         // in the world's entry list
 
