@@ -249,6 +249,9 @@ Interactable* GameScript::BuildNPC(const std::shared_ptr<const NPCScript>& def, 
   hv::GameObject* ragdoll = nullptr;
   if (!def->ragdollModelPath.empty() && res.hasTemplate(def->ragdollModelPath)) ragdoll = res.instantiate(def->ragdollModelPath);
   if (ragdoll) {
+    // The body waits switched off until the NPC ends: every ragdoll is made at the origin, and
+    // left on until the NPC's first frame they would all pile into one another there.
+    ragdoll->setActive(false);
     ragdoll->transform().setPosition(hv::Vec3::zero());
     npc->ragdollModel = ragdoll->ref();
     npc->corpsePropertiesScript = hv::refOf(ragdoll->addComponent<CorpsePropertiesScript>());

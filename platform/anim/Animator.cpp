@@ -393,20 +393,44 @@ void Animator::advance(float scaledDt, float unscaledDt) {
 
 void Animator::setClipLibrary(std::shared_ptr<const AnimationClipLibrary> lib) {
   // Bones the old clips posed go back to rest rather than keep a pose nothing drives any more.
-  for (const auto& name : posed_) {
-    auto it = bones_.find(name);
-    if (it != bones_.end() && it->second.object.alive()) it->second.object->transform().setLocalRotation(it->second.rest);
+  for (int slot : posed_) {
+    const BoneBinding& b = bones_[static_cast<std::size_t>(slot)];
+    if (b.object.alive()) b.object->transform().setLocalRotation(b.rest);
   }
   posed_.clear();
   library_ = std::move(lib);
   bones_.clear();
+  boneSlots_.clear();
+  clipBindings_.clear();
+  touchMark_.clear();
 }
 
-Animator::BoneBinding* Animator::bone(const std::string& name) {
-  auto it = bones_.find(name);
-  if (it != bones_.end() && it->second.object.alive()) return &it->second;
-  Transform* t = transform().findDeep(name);
-  BoneBinding& b = bones_[name];
+int Animator::slotOf(const std::string& name) {
+  auto [it, fresh] = boneSlots_.try_emplace(name, static_cast<int>(bones_.size()));
+  if (fresh) bones_.push_back(BoneBinding{name, {}, {}});
+  return it->second;
+}
+
+const Animator::ClipBinding& Animator::bindingOf(const BoneClip& clip) {
+  if (clipsBound_ != library_->size()) {
+    clipBindings_.clear();
+    clipsBound_ = library_->size();
+  }
+  auto [it, fresh] = clipBindings_.try_emplace(&clip);
+  if (fresh) {
+    ClipBinding& cb = it->second;
+    cb.trackSlots.reserve(clip.tracks.size());
+    for (const auto& t : clip.tracks) cb.trackSlots.push_back(slotOf(t.bone));
+    cb.firstTrack.assign(bones_.size(), -1);
+    for (std::size_t i = cb.trackSlots.size(); i-- > 0;) cb.firstTrack[static_cast<std::size_t>(cb.trackSlots[i])] = static_cast<int>(i);
+  }
+  return it->second;
+}
+
+Animator::BoneBinding* Animator::bone(int slot) {
+  BoneBinding& b = bones_[static_cast<std::size_t>(slot)];
+  if (b.object.alive()) return &b;
+  Transform* t = transform().findDeep(b.name);
   b.object = t ? t->gameObject().ref() : Ref<GameObject>();
   if (t) b.rest = t->localRotation();
   return t ? &b : nullptr;
@@ -422,31 +446,43 @@ void Animator::applyPoses() {
     if (s.loop) t = std::fmod(t, static_cast<double>(clip->length));
     return static_cast<float>(std::min(t, static_cast<double>(clip->length)));
   };
-  auto trackOf = [](const BoneClip* clip, const std::string& name) -> const BoneTrack* {
-    if (clip)
-      for (const auto& t : clip->tracks)
-        if (t.bone == name) return &t;
-    return nullptr;
+  // The clip's first track for the bone in that slot.
+  auto trackOf = [](const BoneClip* clip, const ClipBinding* cb, int slot) -> const BoneTrack* {
+    if (!clip || static_cast<std::size_t>(slot) >= cb->firstTrack.size()) return nullptr;
+    int i = cb->firstTrack[static_cast<std::size_t>(slot)];
+    return i < 0 ? nullptr : &clip->tracks[static_cast<std::size_t>(i)];
   };
   struct LayerPose {
     float weight;
     const BoneClip* from;
+    const ClipBinding* fromSlots;
     float fromTime;
     const BoneClip* to;  // null unless fading
+    const ClipBinding* toSlots;
     float toTime;
     float fade;
     bool fading;
   };
   std::vector<LayerPose> poses;
-  std::vector<std::string> touched;
-  auto touch = [&](const BoneClip* clip) {
+  std::vector<int> touched;
+  if (++poseStamp_ == 0) {
+    std::fill(touchMark_.begin(), touchMark_.end(), 0u);
+    poseStamp_ = 1;
+  }
+  auto touch = [&](const BoneClip* clip, const ClipBinding* cb) {
     if (!clip) return;
-    for (const auto& t : clip->tracks)
-      if (std::find(touched.begin(), touched.end(), t.bone) == touched.end() && bone(t.bone)) touched.push_back(t.bone);
+    if (touchMark_.size() < bones_.size()) touchMark_.resize(bones_.size(), 0u);
+    for (int slot : cb->trackSlots) {
+      auto& mark = touchMark_[static_cast<std::size_t>(slot)];
+      if (mark != poseStamp_ && bone(slot)) {
+        mark = poseStamp_;
+        touched.push_back(slot);
+      }
+    }
   };
   for (int l = 0; l < layerCount(); ++l) {
     const LayerRun& r = layers_[l];
-    LayerPose p{l == 0 ? 1.0f : r.weight, nullptr, 0, nullptr, 0, 0, r.next.state >= 0};
+    LayerPose p{l == 0 ? 1.0f : r.weight, nullptr, nullptr, 0, nullptr, nullptr, 0, 0, r.next.state >= 0};
     if (p.weight <= 0) continue;
     p.fromTime = clipAt(l, r.current, p.from);
     if (p.fading) {
@@ -454,37 +490,39 @@ void Animator::applyPoses() {
       p.fade = transitionProgress(l);
     }
     if (!p.from && !p.to) continue;
-    touch(p.from);
-    touch(p.to);
+    if (p.from) p.fromSlots = &bindingOf(*p.from);
+    if (p.to) p.toSlots = &bindingOf(*p.to);
+    touch(p.from, p.fromSlots);
+    touch(p.to, p.toSlots);
     poses.push_back(p);
   }
   // Each frame builds the pose up from rest, so a bone a layer stops driving (its fade ends or
   // its weight drops) lands on what lies beneath instead of keeping last frame's rotation.
-  for (const auto* names : {&posed_, &touched})
-    for (const auto& name : *names)
-      if (BoneBinding* b = bone(name)) b->object->transform().setLocalRotation(b->rest);
+  for (const auto* slots : {&posed_, &touched})
+    for (int slot : *slots)
+      if (BoneBinding* b = bone(slot)) b->object->transform().setLocalRotation(b->rest);
   posed_ = touched;
 
   for (const LayerPose& p : poses) {
-    auto poseBone = [&](const std::string& name) {
-      BoneBinding* b = bone(name);
+    auto poseBone = [&](int slot) {
+      BoneBinding* b = bone(slot);
       if (!b) return;
       Transform& bt = b->object->transform();
       Quat below = bt.localRotation();
       // A state without a track for this bone holds it where the lower layers put it.
-      const BoneTrack* from = trackOf(p.from, name);
+      const BoneTrack* from = trackOf(p.from, p.fromSlots, slot);
       Quat q = from ? from->sample(p.fromTime) : below;
       if (p.fading) {
-        const BoneTrack* to = trackOf(p.to, name);
+        const BoneTrack* to = trackOf(p.to, p.toSlots, slot);
         q = Quat::slerp(q, to ? to->sample(p.toTime) : below, p.fade);
       }
       bt.setLocalRotation(p.weight >= 1 ? q : Quat::slerp(below, q, p.weight));
     };
     if (p.from)
-      for (const auto& t : p.from->tracks) poseBone(t.bone);
+      for (int slot : p.fromSlots->trackSlots) poseBone(slot);
     if (p.to)
-      for (const auto& t : p.to->tracks)
-        if (!trackOf(p.from, t.bone)) poseBone(t.bone);
+      for (int slot : p.toSlots->trackSlots)
+        if (!trackOf(p.from, p.fromSlots, slot)) poseBone(slot);
   }
 }
 

@@ -176,19 +176,33 @@ class Animator : public Component {
   double stateSpeed(int layer, int state) const;
   AnimatorStateInfo info(int layer, const Playhead& p) const;
   struct BoneBinding {
+    std::string name;
     Ref<GameObject> object;
     Quat rest;  // the bone's local rotation when first found, what no layer posing it means
   };
+  // A clip's tracks as bone slots, worked out the first time the clip plays here: per-frame
+  // posing then works by index instead of by name.
+  struct ClipBinding {
+    std::vector<int> trackSlots;  // the slot of each track's bone
+    std::vector<int> firstTrack;  // by slot: the clip's first track for that bone, -1 for none
+  };
   void applyPoses();
-  BoneBinding* bone(const std::string& name);
+  BoneBinding* bone(int slot);
+  int slotOf(const std::string& name);
+  const ClipBinding& bindingOf(const BoneClip& clip);
 
   std::shared_ptr<const AnimatorController> controller_;
   std::shared_ptr<const AnimationClipLibrary> library_;
   PoseHook poseHook_;
   std::vector<ParamValue> params_;
   std::vector<LayerRun> layers_;
-  std::unordered_map<std::string, BoneBinding> bones_;
-  std::vector<std::string> posed_;  // the bones the last pose set
+  std::vector<BoneBinding> bones_;  // by slot
+  std::unordered_map<std::string, int> boneSlots_;
+  std::unordered_map<const BoneClip*, ClipBinding> clipBindings_;
+  std::size_t clipsBound_ = 0;  // the library's size when the clip bindings were made
+  std::vector<int> posed_;      // the slots the last pose set
+  std::vector<std::uint32_t> touchMark_;  // by slot: the pose that last touched it
+  std::uint32_t poseStamp_ = 0;
   mutable std::set<std::string, std::less<>> warned_;
   AnimatorLookAt lookAt_;
   float speed_ = 1;

@@ -306,8 +306,12 @@ void Engine::destroyNow(GameObject& g, bool unloading) {
   for (auto& k : kids) destroyNow(*k, true);
   auto comps = g.components_;
   for (auto& c : comps) destroyComponentNow(*c, true);
-  indexName(g, false);
-  indexTag(g, false);
+  // A scene unloading drops its objects from the name and tag lists all at once afterwards:
+  // one by one, each removal would shift the whole list of every untagged object.
+  if (!unindexLater_) {
+    indexName(g, false);
+    indexTag(g, false);
+  }
   g.destroyed_ = true;
   g.activeInHierarchy_ = false;
   objectCount_--;
@@ -367,7 +371,21 @@ bool Engine::loadScene(const std::string& name) {
 
 void Engine::unloadScene(Scene& s) {
   auto roots = s.roots_;
+  bool later = unindexLater_;
+  unindexLater_ = true;
   for (auto& r : roots) destroyNow(*r, true);
+  unindexLater_ = later;
+  if (!later) {
+    // Lookups skip objects on their way out, so until here the lists only held them unseen.
+    auto purge = [](auto& index) {
+      for (auto it = index.begin(); it != index.end();) {
+        std::erase_if(it->second, [](GameObject* g) { return g->destroyed_; });
+        it = it->second.empty() ? index.erase(it) : std::next(it);
+      }
+    };
+    purge(byName_);
+    purge(byTag_);
+  }
   s.roots_.clear();
   s.graveyard_.clear();
   std::erase(components_, nullptr);

@@ -248,6 +248,7 @@ class Engine {
   std::uint64_t sceneLoads_ = 0;
   double fixedAccumulator_ = 0;
   bool inFrame_ = false;
+  bool unindexLater_ = false;  // while a scene unloads: its objects leave the lookups at its end
   bool quitRequested_ = false;
   std::vector<std::string> openedUrls_;
   std::unordered_map<std::type_index, std::shared_ptr<void>> locals_;

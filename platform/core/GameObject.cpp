@@ -38,11 +38,13 @@ Vec3 Transform::lossyScale() const {
 void Transform::setPosition(const Vec3& p) {
   Transform* par = parent();
   localPos_ = par ? par->inverseTransformPoint(p) : p;
+  touch();
 }
 
 void Transform::setRotation(const Quat& q) {
   Transform* par = parent();
   localRot_ = (par ? par->rotation().inverse() * q : q).normalized();
+  touch();
 }
 
 Mat4 Transform::localToWorldMatrix() const {
@@ -185,6 +187,7 @@ void Transform::setParent(Transform* newParent, bool worldPositionStays) {
     auto div = [](float a, float b) { return std::fabs(b) > kEpsilon ? a / b : a; };
     localScale_ = {div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)};
   }
+  touch();
   bool parentActive = newParent ? newParent->owner_.activeInHierarchy_ : true;
   if (!g.destroyPending()) g.refreshActiveInHierarchy(parentActive);
 }

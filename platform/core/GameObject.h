@@ -1,5 +1,6 @@
 #pragma once
 // Scene objects, their transforms and their components.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,10 +28,10 @@ class Transform {
   Quat localRotation() const { return localRot_; }
   Vec3 localScale() const { return localScale_; }
   Vec3 localEulerAngles() const { return localRot_.eulerAngles(); }
-  void setLocalPosition(const Vec3& p) { localPos_ = p; }
-  void setLocalRotation(const Quat& q) { localRot_ = q.normalized(); }
-  void setLocalScale(const Vec3& s) { localScale_ = s; }
-  void setLocalEulerAngles(const Vec3& e) { localRot_ = Quat::euler(e); }
+  void setLocalPosition(const Vec3& p) { localPos_ = p; touch(); }
+  void setLocalRotation(const Quat& q) { localRot_ = q.normalized(); touch(); }
+  void setLocalScale(const Vec3& s) { localScale_ = s; touch(); }
+  void setLocalEulerAngles(const Vec3& e) { localRot_ = Quat::euler(e); touch(); }
 
   Vec3 position() const;
   Quat rotation() const;
@@ -54,7 +55,7 @@ class Transform {
   Vec3 inverseTransformDirection(const Vec3& d) const { return rotation().inverse() * d; }
 
   void translate(const Vec3& d) { setPosition(position() + d); }
-  void rotate(const Vec3& eulerDeg) { localRot_ = (localRot_ * Quat::euler(eulerDeg)).normalized(); }
+  void rotate(const Vec3& eulerDeg) { localRot_ = (localRot_ * Quat::euler(eulerDeg)).normalized(); touch(); }
   void rotateAround(const Vec3& point, const Vec3& axis, float degrees);
   void lookAt(const Vec3& target, const Vec3& up = Vec3::up());
   void lookAt(const Transform& target, const Vec3& up = Vec3::up()) { lookAt(target.position(), up); }
@@ -78,11 +79,25 @@ class Transform {
   void detachChildren();
   std::string path() const;
 
+  // Every change of a local pose or of a parent is stamped from one clock. A world pose worked
+  // out at some reading of the clock still holds while nothing on the way up changed since,
+  // so whoever keeps one can skip working it out again.
+  static std::uint64_t clock() { return clock_; }
+  bool changedSince(std::uint64_t reading) const {
+    for (const Transform* t = this; t; t = t->parent())
+      if (t->changedAt_ > reading) return true;
+    return false;
+  }
+
  private:
+  void touch() { changedAt_ = ++clock_; }
+
+  inline static std::uint64_t clock_ = 0;
   GameObject& owner_;
   Vec3 localPos_{};
   Quat localRot_{};
   Vec3 localScale_{1, 1, 1};
+  std::uint64_t changedAt_ = ++clock_;
 };
 
 class GameObject final : public Object {

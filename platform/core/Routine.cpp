@@ -36,6 +36,7 @@ void RoutineScheduler::clear() {
     s->finished = true;
   }
   routines_.clear();
+  liveByOwner_.clear();
 }
 
 RoutineHandle RoutineScheduler::start(Component* owner, Routine r) {
@@ -47,6 +48,7 @@ RoutineHandle RoutineScheduler::start(Component* owner, Routine r) {
   s->ownerName = owner ? owner->name() : std::string("(none)");
   s->id = nextId_++;
   routines_.push_back(s);
+  liveByOwner_[owner]++;
   // Starting a routine runs it up to its first wait in the caller's frame.
   resume(s);
   return RoutineHandle(s);
@@ -54,6 +56,10 @@ RoutineHandle RoutineScheduler::start(Component* owner, Routine r) {
 
 void RoutineScheduler::finish(RoutineState& s) {
   if (s.finished && !s.handle) return;
+  if (!s.finished) {
+    auto it = liveByOwner_.find(s.owner);
+    if (it != liveByOwner_.end() && --it->second == 0) liveByOwner_.erase(it);
+  }
   s.finished = true;
   if (s.handle) {
     // Destroying the frame runs the destructors of the routine's locals.
@@ -77,6 +83,7 @@ void RoutineScheduler::stop(const RoutineHandle& h) {
 }
 
 void RoutineScheduler::stopAll(Component* owner) {
+  if (!liveByOwner_.count(owner)) return;
   for (std::size_t i = 0; i < routines_.size(); ++i) {
     auto s = routines_[i];
     if (s->owner != owner || s->finished) continue;

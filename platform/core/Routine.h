@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 namespace hv {
 
@@ -219,6 +220,8 @@ class RoutineScheduler {
   double scaledTime_ = 0, realTime_ = 0;
   bool inEndOfFrame_ = false;
   std::size_t finishedSinceCompact_ = 0;
+  // Unfinished routines per owner, so stopping an owner without any costs nothing.
+  std::unordered_map<const Component*, std::size_t> liveByOwner_;
 };
 
 }  // namespace hv

@@ -81,8 +81,18 @@ bool Layers::collides(int a, int b) {
   return (matrix()[static_cast<std::size_t>(a)] >> b) & 1u;
 }
 
+namespace {
+unsigned& version() {
+  static unsigned v = 0;
+  return v;
+}
+}  // namespace
+
+unsigned Layers::matrixVersion() { return version(); }
+
 void Layers::ignoreLayerCollision(int a, int b, bool ignore) {
   if (a < 0 || a >= 32 || b < 0 || b >= 32) return;
+  version()++;
   auto& m = matrix();
   if (ignore) {
     m[static_cast<std::size_t>(a)] &= ~(1u << b);
@@ -93,7 +103,10 @@ void Layers::ignoreLayerCollision(int a, int b, bool ignore) {
   }
 }
 
-void Layers::resetCollisionMatrix() { matrix() = gameMatrix(); }
+void Layers::resetCollisionMatrix() {
+  version()++;
+  matrix() = gameMatrix();
+}
 
 LayerMask Layers::collisionMaskOf(int layer) {
   if (layer < 0 || layer >= 32) return LayerMask();

@@ -66,6 +66,8 @@ class Layers {
   // Back to the game's matrix: every layer touching every layer but the sight volumes (none).
   static void resetCollisionMatrix();
   static LayerMask collisionMaskOf(int layer);
+  // Counts the matrix's changes, for whoever keeps what it decided.
+  static unsigned matrixVersion();
 };
 
 }  // namespace hv

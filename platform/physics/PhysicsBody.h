@@ -3,8 +3,10 @@
 // conversions between the engine's math and Bullet's. Game code never includes this.
 #include <btBulletDynamicsCommon.h>
 
+#include <cstdint>
 #include <memory>
 
+#include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
 #include "platform/physics/Collider.h"
 
@@ -52,6 +54,13 @@ struct BodyEntry {
   Quat moveRot;
   const void* owner = nullptr;   // the body this collider is part of: its own colliders never meet
   const void* group = nullptr;   // the ragdoll this body belongs to: its bones never collide
+  Vec3 seenPos;                  // the object's world pose and scale as last read from its
+  Quat seenRot;                  // transform, and the transform clock's readings then (0:
+  Vec3 seenScale;                // never read): they hold while nothing up its hierarchy
+  std::uint64_t poseSeenAt = 0;  // changed since
+  std::uint64_t scaleSeenAt = 0;
+  int layer = 0;                 // the object's layer and the layer matrix when its pairs
+  unsigned matrixVersion = 0;    // were last looked for
   int depth = 0;                 // of the object in its hierarchy, parents write back first
   std::size_t index = 0;         // in the world's entry list
 
@@ -60,6 +69,25 @@ struct BodyEntry {
   bool isDynamic() const { return kind == Kind::Dynamic; }
   // The collider's offset from its object's origin, in the object's local frame, scaled.
   Vec3 offset() const { return collider ? Vec3::scale(collider->center, scale) : Vec3{}; }
+  // The object's world pose, read again only when its hierarchy changed since the last read.
+  void pose(Vec3& p, Quat& q) {
+    const Transform& t = go->transform();
+    if (!poseSeenAt || t.changedSince(poseSeenAt)) {
+      seenPos = t.position();
+      seenRot = t.rotation();
+      poseSeenAt = Transform::clock();
+    }
+    p = seenPos;
+    q = seenRot;
+  }
+  Vec3 lossyScale() {
+    const Transform& t = go->transform();
+    if (!scaleSeenAt || t.changedSince(scaleSeenAt)) {
+      seenScale = t.lossyScale();
+      scaleSeenAt = Transform::clock();
+    }
+    return seenScale;
+  }
 };
 
 inline BodyEntry* entryOf(const btCollisionObject* o) { return o ? static_cast<BodyEntry*>(o->getUserPointer()) : nullptr; }

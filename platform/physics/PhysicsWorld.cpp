@@ -46,11 +46,23 @@ bool pairWanted(const BodyEntry* a, const BodyEntry* b) {
 
 bool layersMeet(const BodyEntry* a, const BodyEntry* b) { return Layers::collides(a->go->layer(), b->go->layer()); }
 
+// Layers that do not meet never reach the narrow phase, so the broadphase keeps no pair for
+// them either (an NPC's sight volume meets nothing and overlaps half the level); when a layer
+// or the matrix changes, the entry's pairs are looked for again before the next step.
 struct FilterCallback : btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
     auto* a = entryOf(static_cast<btCollisionObject*>(p0->m_clientObject));
     auto* b = entryOf(static_cast<btCollisionObject*>(p1->m_clientObject));
-    return pairWanted(a, b);
+    return pairWanted(a, b) && layersMeet(a, b);
+  }
+};
+
+struct PairFinder : btBroadphaseAabbCallback {
+  btBroadphaseProxy* self = nullptr;
+  btOverlappingPairCache* cache = nullptr;
+  bool process(const btBroadphaseProxy* other) override {
+    if (other != self) cache->addOverlappingPair(self, const_cast<btBroadphaseProxy*>(other));
+    return true;
   }
 };
 
@@ -176,9 +188,9 @@ struct PhysicsWorld::Impl {
   }
 
   void worldPoseOf(BodyEntry& e, Vec3& pos, Quat& rot) const {
-    Transform& t = e.go->transform();
-    Vec3 p = t.position();
-    Quat q = t.rotation();
+    Vec3 p;
+    Quat q;
+    e.pose(p, q);
     e.lastPos = p;
     e.lastRot = q;
     e.lastOffset = e.offset();
@@ -260,10 +272,12 @@ struct PhysicsWorld::Impl {
     e->cc = cc;
     e->go = c ? &c->gameObject() : &rb->gameObject();
     e->kind = kind;
-    e->scale = absScale(e->go->transform().lossyScale());
+    e->scale = absScale(e->lossyScale());
     if (c) e->key = c->shapeKey();
     e->shape.reset(makeShapeFor(*e));
     e->depth = depthOf(*e->go);
+    e->layer = e->go->layer();
+    e->matrixVersion = Layers::matrixVersion();
     if (rb) e->group = e->go->getComponentInParent<Ragdoll>();
     e->owner = rb ? static_cast<const void*>(rb) : (kind == Kind::Moving ? static_cast<const void*>(liveBodyAbove(*e->go)) : nullptr);
     Vec3 pos;
@@ -435,7 +449,7 @@ struct PhysicsWorld::Impl {
 
   void syncShape(BodyEntry& e) {
     if (!e.collider) return;
-    Vec3 s = absScale(e.go->transform().lossyScale());
+    Vec3 s = absScale(e.lossyScale());
     auto key = e.collider->shapeKey();
     if (key == e.key && s == e.scale) return;
     e.key = key;
@@ -449,7 +463,20 @@ struct PhysicsWorld::Impl {
     world->updateSingleAabb(e.object.get());
   }
 
+  // The pairs an entry's new layer (or the new matrix) wants that the broadphase left out.
+  void refreshPairs(BodyEntry& e) {
+    e.layer = e.go->layer();
+    e.matrixVersion = Layers::matrixVersion();
+    btBroadphaseProxy* h = e.object->getBroadphaseHandle();
+    if (!h) return;
+    PairFinder finder;
+    finder.self = h;
+    finder.cache = world->getPairCache();
+    world->getBroadphase()->aabbTest(h->m_aabbMin, h->m_aabbMax, finder);
+  }
+
   void syncEntry(BodyEntry& e) {
+    if (e.layer != e.go->layer() || e.matrixVersion != Layers::matrixVersion()) refreshPairs(e);
     syncShape(e);
     if (e.collider && e.trigger != e.collider->isTrigger) {
       // A solid collider that turns into a trigger (or back) may change which collider shapes
@@ -473,12 +500,12 @@ struct PhysicsWorld::Impl {
       applyBodySettings(e);
     }
     Transform& t = e.go->transform();
-    Vec3 p = t.position();
-    Quat q = t.rotation();
+    Vec3 p;
+    Quat q;
+    e.pose(p, q);
     if (e.kind == Kind::Kinematic && e.hasMoveTarget) {
       t.setPositionAndRotation(e.movePos, e.moveRot);
-      p = t.position();
-      q = t.rotation();
+      e.pose(p, q);
       e.hasMoveTarget = false;
     }
     Vec3 off = e.offset();
@@ -532,15 +559,14 @@ struct PhysicsWorld::Impl {
       Vec3 p = hvv(w.getOrigin()) - q * e->offset();
       Transform& t = e->go->transform();
       t.setPositionAndRotation(p, q);
-      e->lastPos = t.position();
-      e->lastRot = t.rotation();
+      e->pose(e->lastPos, e->lastRot);
     }
     // Colliders riding on the bodies catch up with them.
     for (auto& e : entries) {
       if (e->kind != Kind::Moving) continue;
-      Transform& t = e->go->transform();
-      Vec3 p = t.position();
-      Quat q = t.rotation();
+      Vec3 p;
+      Quat q;
+      e->pose(p, q);
       if (p == e->lastPos && q == e->lastRot) continue;
       e->lastPos = p;
       e->lastRot = q;
