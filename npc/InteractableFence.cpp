@@ -1,0 +1,49 @@
+// The errand that takes a friend from following the player to the loose fence, and over it.
+#include "core/GameServices.h"
+#include "npc/Interactable.h"
+#include "npc/NpcAnimator.h"
+#include "npc/NpcNavigation.h"
+#include "platform/core/Engine.h"
+#include "player/LooseFence.h"
+
+void Interactable::GoLeanOnFence(LooseFence& looseFence) {
+  looseFenceRef = looseFence.self<LooseFence>();
+  startRoutine(GoLeanOnFenceIE());
+}
+
+void Interactable::StopGoingToLeanOnFence() {
+  isFollowingPlayerToPerformAction = false;
+  // One already leaning on the panel has its agent off for good.
+  if (isFollowingPlayer && !isDisabled) AIStop(false);
+}
+
+hv::Routine Interactable::GoLeanOnFenceIE() {
+  isFollowingPlayerToPerformAction = true;
+  co_await hv::WaitSeconds(kFenceSetOffWait);
+  if (!isFollowingPlayer || !isFollowingPlayerToPerformAction) {
+    isFollowingPlayerToPerformAction = false;
+    co_return;
+  }
+  AIStop(false);
+  if (thisAI) thisAI->setDestination(looseFenceLocation);
+  auto near = [this] { return (transform().position() - looseFenceLocation).sqrLength() < kFenceArrivalSqr; };
+  auto over = [this, near] { return near() || !isFollowingPlayer || !isFollowingPlayerToPerformAction || isDead; };
+  co_await hv::WaitUntil(over);
+  if (!near() || isDead) {
+    isFollowingPlayerToPerformAction = false;
+    co_return;
+  }
+  GameServices::of(engine()).conversation->removeCircleOnNpcFollow(*this);
+  ForgetDestroyedParts();
+  if (thisAI) thisAI->setAgentEnabled(false);
+  isDisabled = true;
+  disableVision = true;
+  transform().setPositionAndRotation(kFenceLeanPosition, hv::Quat::euler(0, kFenceLeanYaw, 0));
+  if (anim) anim->crossFade(kLeanOnFenceState, kCrossFadeTime);
+  co_await hv::WaitSeconds(kFenceGivesWayWait);
+  if (LooseFence* fence = looseFenceRef.live()) fence->OnFenceFall();
+  if (anim) anim->crossFade(kFallFromFenceState, kCrossFadeTime);
+  co_await hv::WaitSeconds(kFenceFallWait);
+  Die();
+  isFollowingPlayerToPerformAction = false;
+}
