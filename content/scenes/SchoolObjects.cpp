@@ -31,11 +31,13 @@
 namespace {
 
 constexpr const char* kObjectTag = "InteractableTriggerable";
-// The classroom whose students leave their bags by their desks.
-constexpr const char* kBagClassroom = "ClassroomB_";
+// The classroom whose students leave their bags by their desks (classroom B's floor; the desks
+// go by their owners' names once the hub has given them out).
+constexpr float kBagRoomX0 = -12.0f, kBagRoomX1 = 6.0f, kBagRoomZ0 = 2.0f, kBagRoomZ1 = 14.0f, kBagRoomTop = 1.0f;
 constexpr hv::Vec3 kBagBesideDesk{0.45f, -0.3f, 0.0f};
 constexpr hv::Vec3 kPlayerBagSpot{20.0f, 0.02f, -19.0f};
-constexpr hv::Vec3 kGlovesSpot{30.0f, 0.02f, 70.0f};
+// Gloves lie in the janitor's room by the mop, and a lost pair at the back of classroom B.
+constexpr hv::Vec3 kGlovesSpots[] = {{-3.5f, 0.02f, 20.5f}, {2.0f, 0.02f, 12.5f}};
 // The cleaning shelf in the toilets.
 constexpr hv::Vec3 kRatPoisonSpots[] = {{-4.0f, 0.9f, 28.8f}, {-5.0f, 0.9f, 28.8f}};
 constexpr hv::Color kBagColour{0.22f, 0.16f, 0.35f, 1};
@@ -73,7 +75,9 @@ void placeStudentBags(hv::Engine& e) {
   for (int i = 0; i < desks->transform().childCount(); ++i) {
     hv::GameObject& desk = desks->transform().child(i)->gameObject();
     auto* script = desk.getComponent<DeskScript>();
-    if (!script || !script->npc || !desk.name().starts_with(kBagClassroom)) continue;
+    const hv::Vec3 p = desk.transform().position();
+    const bool inRoom = p.x > kBagRoomX0 && p.x < kBagRoomX1 && p.z > kBagRoomZ0 && p.z < kBagRoomZ1 && p.y < kBagRoomTop;
+    if (!script || !script->npc || !inRoom) continue;
     hv::GameObject* g = e.createObject("Bag_" + script->npc->npcName);
     g->transform().setPositionAndRotation(desk.transform().position() + desk.transform().rotation() * kBagBesideDesk,
                                           desk.transform().rotation());
@@ -170,7 +174,7 @@ void placeSchoolObjects(hv::Engine& e, hv::Scene&) {
   hv::Engine::AwakeBatch batch(e);
   placeStudentBags(e);
   placePlayerBag(e);
-  placeGloves(e, kGlovesSpot);
+  for (const hv::Vec3& at : kGlovesSpots) placeGloves(e, at);
   placeRatPoison(e, *hub);
   rigLooseFence(e);
   addRestrictedAreas(e);

@@ -31,6 +31,7 @@ const std::map<std::string, std::vector<std::string>> kExpected = {
     {"ending-told", {"ending=tip:OnTold", "task=1", "revive=1", "gameover_screen=0"}},
     {"ending-trespassing-told", {"ending=tip:OnTrespassingTold", "task=1", "revive=1", "gameover_screen=0"}},
     {"ending-were-arrested", {"ending=tip:WereArrested", "task=1", "revive=1", "gameover_screen=0"}},
+    {"frame-bag", {"gloves=worn", "prints=0", "prompt=\"Interact\"", "framed=owner", "slots=-,-,-,-"}},
     {"investigation-screen",
      {"investigation=Arrival,CorpseDiscovery,FramedCharacterWeaponDiscovery,WeaponDiscovery,FingerprintDiscovery,"
       "PlayerDetectedByCamera,PlayerDetectedByMetalDetector,WitnessAccusation,PoliceConclusion,Arrest",
