@@ -31,6 +31,8 @@ const std::map<std::string, std::vector<std::string>> kExpected = {
     {"ending-told", {"ending=tip:OnTold", "task=1", "revive=1", "gameover_screen=0"}},
     {"ending-trespassing-told", {"ending=tip:OnTrespassingTold", "task=1", "revive=1", "gameover_screen=0"}},
     {"ending-were-arrested", {"ending=tip:WereArrested", "task=1", "revive=1", "gameover_screen=0"}},
+    {"fence-trap",
+     {"prompt=\"Interact\"", "loose=1", "unscrew_seconds=5.2", "leaning=1", "led=1", "fence_fell=1", "player_leaning=0", "npcs_dead=1"}},
     {"frame-bag", {"gloves=worn", "prints=0", "prompt=\"Interact\"", "framed=owner", "slots=-,-,-,-"}},
     {"investigation-screen",
      {"investigation=Arrival,CorpseDiscovery,FramedCharacterWeaponDiscovery,WeaponDiscovery,FingerprintDiscovery,"
