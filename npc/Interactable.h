@@ -389,6 +389,8 @@ class Interactable : public InteractableEntity {
   static constexpr double kFenceGivesWayWait = 0.6;
   static constexpr double kFenceFallWait = 0.65;
   static constexpr float kFenceArrivalSqr = 1.5f;
+  // How far the fall carries the NPC out past the panel, beyond the roof's edge.
+  static constexpr float kFenceFallOut = 1.2f;
   // Where and how the NPC leans on the panel: a metre under the point it walks to.
   static inline const hv::Vec3 kFenceLeanPosition{27.128f, 8.966f, 77.655f};
   static constexpr float kFenceLeanYaw = 270.0f;

@@ -1,4 +1,6 @@
 // The errand that takes a friend from following the player to the loose fence, and over it.
+#include <algorithm>
+
 #include "core/GameServices.h"
 #include "npc/Interactable.h"
 #include "npc/NpcAnimator.h"
@@ -43,7 +45,15 @@ hv::Routine Interactable::GoLeanOnFenceIE() {
   co_await hv::WaitSeconds(kFenceGivesWayWait);
   if (LooseFence* fence = looseFenceRef.live()) fence->OnFenceFall();
   if (anim) anim->crossFade(kFallFromFenceState, kCrossFadeTime);
-  co_await hv::WaitSeconds(kFenceFallWait);
+  // The fall takes the NPC out through the gap, over the roof's edge, where the body drops.
+  const double fallStart = engine().time().time;
+  const hv::Vec3 leanAt = transform().position();
+  const hv::Vec3 out = transform().forward();
+  while (engine().time().time - fallStart < kFenceFallWait) {
+    co_await hv::NextFrame();
+    const float t = static_cast<float>(std::min(1.0, (engine().time().time - fallStart) / kFenceFallWait));
+    transform().setPosition(leanAt + out * (kFenceFallOut * t));
+  }
   Die();
   isFollowingPlayerToPerformAction = false;
 }

@@ -2,6 +2,9 @@
 
 #include "core/DeskScript.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Engine.h"
+#include "platform/data/Resources.h"
+#include "player/Gloves.h"
 #include "player/InteractionScript.h"
 
 std::optional<hv::Vec3> ScenePlayerActions::preyPosition() {
@@ -16,3 +19,7 @@ void ScenePlayerActions::attack(InteractableEntity& npc) {
 }
 
 bool ScenePlayerActions::isDesk(InteractableEntity& e) { return dynamic_cast<DeskScript*>(&e) != nullptr; }
+
+void ScenePlayerActions::dropGlovesPickUp(const hv::Vec3& at) {
+  if (hv::GameObject* g = engine_.resources().instantiate(Gloves::kPickUpTemplate)) g->transform().setPosition(at);
+}

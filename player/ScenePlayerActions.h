@@ -14,6 +14,8 @@ class ScenePlayerActions : public PlayerActions {
   void attack(InteractableEntity& npc) override;
   // A classroom desk; only the player's carries the tag the hands look for.
   bool isDesk(InteractableEntity& e) override;
+  // The gloves taken off lie at the player's feet, to be put on again.
+  void dropGlovesPickUp(const hv::Vec3& at) override;
 
  private:
   hv::Engine& engine_;

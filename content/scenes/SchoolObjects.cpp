@@ -16,6 +16,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
+#include "platform/data/Resources.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Material.h"
@@ -96,13 +97,15 @@ void placePlayerBag(hv::Engine& e) {
   bag->meshRend = shape(e, *g, "Body", {0, 0.18f, 0}, {0.32f, 0.36f, 0.16f}, kPlayerBagColour)->self<hv::MeshRenderer>();
 }
 
+void buildGlovesPickUp(hv::Engine& e, hv::GameObject& g) {
+  usable(g, kObjectTag, {0.5f, 0.4f, 0.5f}, {0, 0.1f, 0});
+  g.addComponent<Gloves>();
+  shape(e, g, "Left", {-0.07f, 0.03f, 0}, {0.1f, 0.04f, 0.18f}, kGlovesColour);
+  shape(e, g, "Right", {0.07f, 0.03f, 0.02f}, {0.1f, 0.04f, 0.18f}, kGlovesColour);
+}
+
 void placeGloves(hv::Engine& e, const hv::Vec3& at) {
-  hv::GameObject* g = e.createObject("GlovesPickUp");
-  g->transform().setPosition(at);
-  usable(*g, kObjectTag, {0.5f, 0.4f, 0.5f}, {0, 0.1f, 0});
-  g->addComponent<Gloves>();
-  shape(e, *g, "Left", {-0.07f, 0.03f, 0}, {0.1f, 0.04f, 0.18f}, kGlovesColour);
-  shape(e, *g, "Right", {0.07f, 0.03f, 0.02f}, {0.1f, 0.04f, 0.18f}, kGlovesColour);
+  if (hv::GameObject* g = e.resources().instantiate(Gloves::kPickUpTemplate)) g->transform().setPosition(at);
 }
 
 void placeRatPoison(hv::Engine& e, GameScript& hub) {
@@ -202,5 +205,6 @@ const bool soundsDefined = [] {
 
 }  // namespace
 
+HV_REGISTER_TEMPLATE(Gloves::kPickUpTemplate, buildGlovesPickUp);
 HV_DECORATE_SCENE("Game 1", placeSchoolObjects);
 HV_DECORATE_SCENE("GirlRoom", placeHomeObjects);
