@@ -10,7 +10,7 @@
 //   MainBuilding/Lockers/Locker{n} (ids in that order), MainBuilding/Rooftop/PushPoint,
 //   Annex/Roof/LooseFence (with LeanPlayer, UnscrewPlayer, LeanNpc, NpcTarget),
 //   RestrictedAreas/{PrincipalsOffice, SecurityRoom, Faculty} (trigger volumes; the faculty
-//   is the staff room),
+//   is the staff room past its desks),
 //   PublicSeats/PublicSeat{n} (seat points, indexed in that order, each with its places
 //   Place0..Place2, one sitter each), TennisTables,
 //   Incinerator (with Front), Sewer (with Cover and DropPoint), KidnappingBoxPlace,
@@ -246,7 +246,8 @@ void buildMainBuilding(const LevelKit& school) {
     const float h = 3.0f;
     restricted.trigger("SecurityRoom", {14.0f, kL1 + h * 0.5f, 24.0f}, {7.6f, h, 11.6f});
     restricted.trigger("PrincipalsOffice", {22.0f, kL1 + h * 0.5f, 24.0f}, {7.6f, h, 11.6f});
-    restricted.trigger("Faculty", {18.0f, kL0 + h * 0.5f, 24.0f}, {15.4f, h, 11.4f});
+    // The staff room past its desks, where the teachers gather.
+    restricted.trigger("Faculty", {21.4f, kL0 + h * 0.5f, 24.0f}, {8.6f, h, 11.4f});
   }
 
   // ---- rooftop ----

@@ -57,6 +57,7 @@ const std::map<std::string, std::vector<std::string>> kExpected = {
     {"syringe-knockout",
      {"scene=\"Game 1\"", "clock=1600", "npcs_in_school=0", "npcs_gone=23", "npcs_dead=0", "died_today=0", "bodies=1",
       "body_states=Tranquilized", "hidden_bodies=0", "blood_pools=0", "bloody_tools_carried=0", "player_blood=0", "sanity=75", "reputation=0"}},
+    {"trespassing", {"trespassing_before=0", "trespassing_in_doorway=0", "trespassing=1", "trespassing_after=0"}},
     {"thrown-item-heard", {"puzzled=1", "question_mark=1", "faced=1", "walked=1", "back=1", "listener_cost=0"}},
     {"thrown-item-out-of-sight", {"listener_distracted=0", "reactions=0", "reputation=0"}},
     {"thrown-tool-evidence", {"evidence_after_throw=1", "evidence_after_pick_up=0", "slots=Knife,-,-,-"}},
@@ -72,6 +73,7 @@ const std::map<std::string, std::vector<std::string>> kExpected = {
 // Numeric fields that must reach at least a value.
 const std::map<std::string, std::map<std::string, int>> kAtLeast = {
     {"knife-kill-from-behind", {{"blood_pools", 1}}},
+    {"trespassing", {{"witnesses", 1}}},
 };
 
 int numberField(const std::string& status, const std::string& name) {
