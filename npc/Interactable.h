@@ -391,9 +391,6 @@ class Interactable : public InteractableEntity {
   static constexpr float kFenceArrivalSqr = 1.5f;
   // How far the fall carries the NPC out past the panel, beyond the roof's edge.
   static constexpr float kFenceFallOut = 1.2f;
-  // Where and how the NPC leans on the panel: a metre under the point it walks to.
-  static inline const hv::Vec3 kFenceLeanPosition{27.128f, 8.966f, 77.655f};
-  static constexpr float kFenceLeanYaw = 270.0f;
   static inline const std::string kLeanOnFenceState = "LeanOnFence";
   static inline const std::string kFallFromFenceState = "Death_FallFromFence";
   // Leaves following the player to lean on the fence, and falls with it.

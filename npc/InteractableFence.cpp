@@ -6,6 +6,7 @@
 #include "npc/NpcAnimator.h"
 #include "npc/NpcNavigation.h"
 #include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
 #include "player/LooseFence.h"
 
 void Interactable::GoLeanOnFence(LooseFence& looseFence) {
@@ -40,10 +41,13 @@ hv::Routine Interactable::GoLeanOnFenceIE() {
   if (thisAI) thisAI->setAgentEnabled(false);
   isDisabled = true;
   disableVision = true;
-  transform().setPositionAndRotation(kFenceLeanPosition, hv::Quat::euler(0, kFenceLeanYaw, 0));
+  // The fence's own place for the lean, as its scene lays it out.
+  LooseFence* fence = looseFenceRef.live();
+  if (hv::GameObject* place = fence ? fence->npcLeanPlace.live() : nullptr)
+    transform().setPositionAndRotation(place->transform().position(), place->transform().rotation());
   if (anim) anim->crossFade(kLeanOnFenceState, kCrossFadeTime);
   co_await hv::WaitSeconds(kFenceGivesWayWait);
-  if (LooseFence* fence = looseFenceRef.live()) fence->OnFenceFall();
+  if (LooseFence* f = looseFenceRef.live()) f->OnFenceFall();
   if (anim) anim->crossFade(kFallFromFenceState, kCrossFadeTime);
   // The fall takes the NPC out through the gap, over the roof's edge, where the body drops.
   const double fallStart = engine().time().time;

@@ -27,6 +27,7 @@ class LooseFence : public ConditionalInteractableObject {
   // The player's places, anchors beside the fence in the scene (world poses).
   static inline const std::string kUnscrewAnchor = "UnscrewPlayer";
   static inline const std::string kLeanAnchor = "LeanPlayer";
+  static inline const std::string kNpcLeanAnchor = "LeanNpc";
 
   hv::Ref<ThirdPersonCam> playerScript;
   hv::Ref<hv::Rigidbody> fenceRB;
@@ -39,6 +40,8 @@ class LooseFence : public ConditionalInteractableObject {
   // Where the player stands to unscrew and to lean; the scene sets them.
   hv::Ref<hv::GameObject> unscrewPlace;
   hv::Ref<hv::GameObject> leanPlace;
+  // Where the lured NPC leans on the panel.
+  hv::Ref<hv::GameObject> npcLeanPlace;
   bool isFenceLoose = false;
   bool isPlayerLeaningOnTheFence = false;
   bool hasFenceFallen = false;

@@ -160,6 +160,7 @@ void rigLooseFence(hv::Engine& e) {
   fence->fenceAudioSource = source->self<hv::AudioSource>();
   if (lean) fence->leanPlace = lean->gameObject().ref();
   if (unscrew) fence->unscrewPlace = unscrew->gameObject().ref();
+  if (hv::Transform* npcLean = panel->transform().find(LooseFence::kNpcLeanAnchor)) fence->npcLeanPlace = npcLean->gameObject().ref();
 }
 
 void addRestrictedAreas(hv::Engine& e) {
