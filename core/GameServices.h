@@ -75,6 +75,8 @@ class Achievements {
   virtual void onGettingArrested() {}
   // Unlocks one achievement by its id; an id already unlocked or pending changes nothing.
   virtual void addAchievement(int /*achievementID*/) {}
+  // The cat at home was petted (the petting streak counts days).
+  virtual void onPettingCat() {}
 };
 
 // The main menu and the opening.
@@ -240,8 +242,6 @@ class PlayerActions {
   virtual void nurseCheck() {}
   // The pulled body let go of (the phone raised, the police arriving, a tip on screen).
   virtual void dropPulledBody() {}
-  // Mopping or pouring: the continuous action's timer starts again.
-  virtual void restartContinuousAction() {}
   virtual void giggle() {}
   // A glove pick-up left at the feet when the gloves come off.
   virtual void dropGlovesPickUp(const hv::Vec3& /*at*/) {}
@@ -318,6 +318,9 @@ class Conversation {
   virtual ~Conversation() = default;
   // The circle under an NPC that follows the player.
   virtual void addCircleOnNpcFollow(Interactable&) {}
+  virtual void removeCircleOnNpcFollow(Interactable&) {}
+  // The NPC of the player's current conversation, if any.
+  virtual Interactable* currentNpc() { return nullptr; }
   // The escort ran out: the NPC has to go.
   virtual void npcHasToGo(bool) {}
   virtual void reportedACrimeSuccessfully() {}

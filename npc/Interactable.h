@@ -30,6 +30,7 @@ class NpcAnimator;
 class PlaceToSit;
 class CorpsePropertiesScript;
 class NPCColliderScript;
+class LooseFence;
 namespace hv {
 class AudioClip;
 class AudioSource;
@@ -126,6 +127,7 @@ class Interactable : public InteractableEntity {
   bool isContributingInCutscene = false;
   bool isOnWayToEliminateTarget = false;
   hv::Vec3 looseFenceLocation{27.128f, 9.966f, 77.655f};
+  hv::Ref<LooseFence> looseFenceRef;
 
   // ---- perception and reactions ------------------------------------------------------------
   bool disableVision = false;
@@ -381,6 +383,20 @@ class Interactable : public InteractableEntity {
   static constexpr double kStalkStepSeconds = 1.0;
   static constexpr double kTrespassBlindSeconds = 10.0;
   static constexpr double kTrespassSpeechSeconds = 2.0;
+
+  // ---- the loose-fence errand (InteractableFence.cpp) ---------------------------------------
+  static constexpr double kFenceSetOffWait = 2.0;
+  static constexpr double kFenceGivesWayWait = 0.6;
+  static constexpr double kFenceFallWait = 0.65;
+  static constexpr float kFenceArrivalSqr = 1.5f;
+  // How far the fall carries the NPC out past the panel, beyond the roof's edge.
+  static constexpr float kFenceFallOut = 1.2f;
+  static inline const std::string kLeanOnFenceState = "LeanOnFence";
+  static inline const std::string kFallFromFenceState = "Death_FallFromFence";
+  // Leaves following the player to lean on the fence, and falls with it.
+  void GoLeanOnFence(LooseFence& looseFence);
+  void StopGoingToLeanOnFence();
+  hv::Routine GoLeanOnFenceIE();
 
   // ---- schedule runner (InteractableSchedule.cpp) -------------------------------------------
   // Arrival distances of the activities.

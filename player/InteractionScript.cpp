@@ -173,7 +173,10 @@ void InteractionScript::InteractionCheck() {
     return;
   }
   // The mop and the gas can run their own prompt and timer; nothing else is offered meanwhile.
-  if (isHoldingAMop || isHoldingAGasCan) return;
+  if (isHoldingAMop || isHoldingAGasCan) {
+    ContinuousActionCheck();
+    return;
+  }
   NearestInteractableSearch();
 }
 
@@ -504,7 +507,7 @@ void InteractionScript::UseObjectInReach() {
   if (auto* o = interactableObject.live()) o->OnInteraction();
 }
 
-void InteractionScript::RestartContinuousAction() { game().actions->restartContinuousAction(); }
+void InteractionScript::RestartContinuousAction() { MopInteractProgress(); }
 
 void InteractionScript::UseConditionalObjectInReach() {
   ThirdPersonCam* c = player.live();
@@ -689,8 +692,8 @@ void InteractionScript::ShowHeldItems(int slot) {
     secondaryContiniousActivity = false;
     pouringFromCanister = false;
     if (ThirdPersonCam* c = player.live(); c && c->GetAnim()) {
-      c->GetAnim()->setBool("CleanBool", false);
-      c->GetAnim()->setBool("PouringCan", false);
+      c->GetAnim()->setBool(kCleanBool, false);
+      c->GetAnim()->setBool(kPouringCanBool, false);
     }
   };
   WeaponEquipScript* hands = weaponEquipScript.live();
@@ -927,7 +930,7 @@ bool InteractionScript::ApplyGloves(bool wear) {
   return true;
 }
 
-void InteractionScript::OnGlovesWorn() { ApplyGloves(true); }
+bool InteractionScript::OnGlovesWorn() { return ApplyGloves(true); }
 
 void InteractionScript::OnGlovesTakenOff() {
   if (ApplyGloves(false)) game().actions->dropGlovesPickUp(ToolPositionOnPlacedNearPlayer());

@@ -17,6 +17,10 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/SpriteRenderer.h"
+#include "crime/MetalDetectorScript.h"
+#include "crime/SurveillanceCameraScript.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/physics/Layers.h"
 #include "player/ItemInteractable.h"
 
 namespace {
@@ -137,15 +141,25 @@ void buildAnimatorSwitcherSphere(hv::Engine&, hv::GameObject& root) {
 HV_REGISTER_TEMPLATE("Props/AnimatorSwitcherSphere", buildAnimatorSwitcherSphere);
 
 // Where the devices stand: the main entrance, the corridors and the stairs.
+constexpr float kCameraViewWidth = 6.0f, kCameraViewDepth = 8.0f;
 void buildSecurityCameras(hv::Engine& e, hv::GameObject& root) {
-  const hv::Vec3 spots[] = {{0, 3, -12}, {16, 3, -12}, {8, 3, 10}, {20, 3, 20}};
+  // The two over the hall look back at the entrance, the corridor's down the corridor.
+  const std::pair<hv::Vec3, float> spots[] = {{{0, 3, -12}, 180.0f}, {{16, 3, -12}, 180.0f}, {{8, 3, 10}, 180.0f}, {{20, 3, 20}, 0.0f}};
   int n = 0;
-  for (const hv::Vec3& p : spots) {
+  for (const auto& [p, yaw] : spots) {
     hv::GameObject* cam = e.createObject("SecurityCamera" + std::to_string(n++), &root.transform());
-    cam->transform().setPosition(p);
+    cam->transform().setPositionAndRotation(p, hv::Quat::euler(0, yaw, 0));
     piece(e, *cam, "Mount", hv::PrimitiveType::Box, {0, 0.1f, 0}, {0.1f, 0.2f, 0.1f}, kMetal);
     piece(e, *cam, "Housing", hv::PrimitiveType::Box, {0, -0.05f, 0.12f}, {0.14f, 0.12f, 0.3f}, kWhite);
     piece(e, *cam, "Lens", hv::PrimitiveType::Cylinder, {0, -0.05f, 0.28f}, {0.06f, 0.02f, 0.06f}, kDark);
+    // What the lens covers: a wedge of floor ahead of it, as a box that nothing bumps into.
+    hv::GameObject* view = e.createObject("View", &cam->transform());
+    view->setLayer(hv::Layers::kIgnoreRaycast);
+    auto* volume = view->addComponent<hv::BoxCollider>();
+    volume->isTrigger = true;
+    volume->size = {kCameraViewWidth, 3.0f, kCameraViewDepth};
+    volume->center = {0, -1.5f, kCameraViewDepth * 0.5f};
+    view->addComponent<SurveillanceCameraScript>();
   }
 }
 HV_REGISTER_TEMPLATE("Props/SecurityCameras", buildSecurityCameras);
@@ -163,6 +177,9 @@ void buildMetalDetectors(hv::Engine& e, hv::GameObject& root) {
     piece(e, *gate, "PostL", hv::PrimitiveType::Box, {-0.55f, 1.1f, 0}, {0.1f, 2.2f, 0.5f}, kMetal);
     piece(e, *gate, "PostR", hv::PrimitiveType::Box, {0.55f, 1.1f, 0}, {0.1f, 2.2f, 0.5f}, kMetal);
     piece(e, *gate, "Top", hv::PrimitiveType::Box, {0, 2.25f, 0}, {1.2f, 0.1f, 0.5f}, kMetal);
+    auto* alarm = gate->addComponent<hv::AudioSource>();
+    alarm->playOnAwake = false;
+    gate->addComponent<MetalDetectorScript>()->metalDetectorSource = alarm->self<hv::AudioSource>();
   }
 }
 HV_REGISTER_TEMPLATE("Props/MetalDetectors", buildMetalDetectors);

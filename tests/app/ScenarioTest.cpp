@@ -31,6 +31,9 @@ const std::map<std::string, std::vector<std::string>> kExpected = {
     {"ending-told", {"ending=tip:OnTold", "task=1", "revive=1", "gameover_screen=0"}},
     {"ending-trespassing-told", {"ending=tip:OnTrespassingTold", "task=1", "revive=1", "gameover_screen=0"}},
     {"ending-were-arrested", {"ending=tip:WereArrested", "task=1", "revive=1", "gameover_screen=0"}},
+    {"fence-trap",
+     {"prompt=\"Interact\"", "loose=1", "unscrew_seconds=5.2", "leaning=1", "led=1", "fence_fell=1", "player_leaning=0", "npcs_dead=1"}},
+    {"frame-bag", {"gloves=worn", "prints=0", "prompt=\"Interact\"", "framed=owner", "slots=-,-,-,-"}},
     {"investigation-screen",
      {"investigation=Arrival,CorpseDiscovery,FramedCharacterWeaponDiscovery,WeaponDiscovery,FingerprintDiscovery,"
       "PlayerDetectedByCamera,PlayerDetectedByMetalDetector,WitnessAccusation,PoliceConclusion,Arrest",
@@ -43,6 +46,8 @@ const std::map<std::string, std::vector<std::string>> kExpected = {
      {"scene=\"Game 1\"", "clock=0910", "npcs_dead=1", "pulled=1", "bodies=1", "bodies_lying=0", "bodies_in_lockers=1"}},
     {"locker-hide-pulling", {"scene=\"Game 1\"", "npcs_dead=1", "pulled=1", "prompt=\"Hide\"", "bodies=1", "bodies_lying=1"}},
     {"leave-school", {"summary=1", "buttons=001", "day_committed=1", "committed_dead=0"}},
+    {"metal-detector",
+     {"alarm_sounding=1", "alarm=1", "spotted_by_detector=1", "camera_in_sight=1", "camera_before_knife=0", "spotted_by_camera=1"}},
     {"mop-in-hand", {"slots=-,-,-,-,Mop", "mop_on_floor=1", "mop_bound=1", "question_mark=1", "faces_camera=1"}},
     {"morning-prompt", {"clock=0805", "victim_window=closed", "prompt=\"Screwdriver\"", "key=Q", "hold=0.5", "slots=-,-,-,-", "tab=closed"}},
     {"npc-endings", {"bodies=3", "body_states=2,1,6", "caught_fire=1", "npcs_dead=2"}},
@@ -60,6 +65,7 @@ const std::map<std::string, std::vector<std::string>> kExpected = {
     {"syringe-knockout",
      {"scene=\"Game 1\"", "clock=1600", "npcs_in_school=0", "npcs_gone=23", "npcs_dead=0", "died_today=0", "bodies=1",
       "body_states=Tranquilized", "hidden_bodies=0", "blood_pools=0", "bloody_tools_carried=0", "player_blood=0", "sanity=75", "reputation=0"}},
+    {"trespassing", {"trespassing_before=0", "trespassing_in_doorway=0", "trespassing=1", "trespassing_after=0"}},
     {"thrown-item-heard", {"puzzled=1", "question_mark=1", "faced=1", "walked=1", "back=1", "listener_cost=0"}},
     {"thrown-item-out-of-sight", {"listener_distracted=0", "reactions=0", "reputation=0"}},
     {"thrown-tool-evidence", {"evidence_after_throw=1", "evidence_after_pick_up=0", "slots=Knife,-,-,-"}},
@@ -75,6 +81,7 @@ const std::map<std::string, std::vector<std::string>> kExpected = {
 // Numeric fields that must reach at least a value.
 const std::map<std::string, std::map<std::string, int>> kAtLeast = {
     {"knife-kill-from-behind", {{"blood_pools", 1}}},
+    {"trespassing", {{"witnesses", 1}}},
 };
 
 int numberField(const std::string& status, const std::string& name) {
