@@ -49,6 +49,7 @@ const std::map<std::string, std::vector<std::string>> kExpected = {
     {"police-call-then-class-texts",
      {"countdown=03:00", "countdown_later=02:57", "presses=3", "countdown_running=0", "investigated=0"}},
     {"pick-up-and-throw", {"picked=Knife@1", "slots=-,-,-,-", "thrown=1", "noise=1"}},
+    {"stalker", {"stalker=\"Ilvar Nemby\"", "watched=1", "watch_distance_within_5=1", "faces_player=1", "followed=1"}},
     {"syringe-knockout",
      {"scene=\"Game 1\"", "clock=1600", "npcs_in_school=0", "npcs_gone=23", "npcs_dead=0", "died_today=0", "bodies=1",
       "body_states=Tranquilized", "hidden_bodies=0", "blood_pools=0", "bloody_tools_carried=0", "player_blood=0", "sanity=75", "reputation=0"}},
