@@ -40,6 +40,7 @@ const std::map<std::string, std::vector<std::string>> kExpected = {
      {"scene=\"Game 1\"", "clock=1600", "npcs_in_school=0", "npcs_gone=23", "npcs_dead=1", "died_today=1", "bodies=1",
       "body_states=Dead", "hidden_bodies=0", "bloody_tools_carried=1", "player_blood=1", "sanity=75", "reputation=0"}},
     {"leave-school", {"summary=1", "buttons=001", "day_committed=1", "committed_dead=0"}},
+    {"lunch-on-the-benches", {"sitting=1", "lunch_in_hand=1", "sticks=1", "pose=EatingBento"}},
     {"mop-in-hand", {"slots=-,-,-,-,Mop", "mop_on_floor=1", "mop_bound=1", "question_mark=1", "faces_camera=1"}},
     {"morning-prompt", {"clock=0805", "victim_window=closed", "prompt=\"Screwdriver\"", "key=Q", "hold=0.5", "slots=-,-,-,-", "tab=closed"}},
     {"npc-endings", {"bodies=3", "body_states=2,1,6", "caught_fire=1", "npcs_dead=2"}},
