@@ -275,6 +275,12 @@ class InteractionScript : public hv::Component {
   hv::Vec3 ToolPositionOnPlacedNearPlayer() const;
   hv::Vec3 ToolPositionOnThrown() const;
 
+  // ---- poisoning a lunch (InteractionScriptPoisoning.cpp) -----------------------------------------
+  static constexpr double kPoisoningSeconds = 3.0;
+  static inline const std::string kPoisoningState = "Poisoning";
+  void AnimatePlayerPoisoning();
+  hv::Routine PoisoningProcessIE();
+
   // ---- attacks (InteractionScriptAttacks.cpp) ----------------------------------------------------
   // Beside the victim counts as in front: only from 105 degrees off its forward on is it behind.
   static constexpr float kFromBehindAngle = 105.0f;
