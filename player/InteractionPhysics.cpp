@@ -1,7 +1,7 @@
 #include "player/InteractionPhysics.h"
 
 #include <algorithm>
-#include <array>
+#include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/physics/BoxCollider.h"
@@ -12,8 +12,8 @@
 int WorldInteractionPhysics::overlapSphere(const hv::Vec3& c, float r, std::uint32_t mask, hv::Ref<hv::Component>* out, int capacity) {
   hv::PhysicsWorld* world = hv::PhysicsWorld::of(engine_);
   if (!world || capacity <= 0) return 0;
-  std::array<hv::Collider*, 64> found{};
-  int n = world->overlapSphereNonAlloc(c, r, found.data(), std::min<int>(capacity, static_cast<int>(found.size())), hv::LayerMask(mask));
+  const std::vector<hv::Collider*> found = world->overlapSphere(c, r, hv::LayerMask(mask));
+  const int n = std::min<int>(capacity, static_cast<int>(found.size()));
   for (int i = 0; i < n; ++i) out[i] = hv::Ref<hv::Component>(found[static_cast<std::size_t>(i)]);
   return n;
 }

@@ -88,22 +88,9 @@ hv::Routine play(hv::Scenario* s, std::string toolName) {
   hv::RoutineHandle day = s->startRoutine(waitForSchoolDay(s));
   co_await day;
 
-  s->expect(fmt::format("the note about the rival at {:04d}", GameScript::kVictimWindowTime));
-  auto noteUp = [&e] {
-    GameScript* hub = GameScript::Singleton(e);
-    return hub && hub->victimWindowShowing;
-  };
-  co_await hv::WaitUntil(noteUp);
-  hv::RoutineHandle closeNote =
-      s->startRoutine(pressButtonWithKeys(s, hv::Ref<hv::GameObject>(e.find("VictimCloseButton")), hv::Key::Tab, "note's button"));
-  co_await closeNote;
+  hv::RoutineHandle note = s->startRoutine(closeRivalNote(s));
+  co_await note;
   if (s->outcome() == hv::Scenario::Outcome::Failed) co_return;
-  s->expect("the note to close after Enter on its button");
-  auto noteGone = [&e] {
-    GameScript* hub = GameScript::Singleton(e);
-    return hub && !hub->victimWindowShowing;
-  };
-  co_await hv::WaitUntil(noteGone);
 
   // Fixture: the tool in the first slot, as if picked up earlier.
   auto tools = ListOfTools::load(e);

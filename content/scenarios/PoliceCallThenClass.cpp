@@ -22,15 +22,6 @@ using namespace scenariokit;
 constexpr double kWatchCountdown = 3.0;
 constexpr int kMostPresses = 8;
 
-hv::Routine tapA(hv::Scenario* s) {
-  hv::InputDevices& d = devices(s->engine());
-  d.setGamepadConnected(0, true);
-  d.setGamepadButton(0, hv::GamepadButton::South, true);
-  co_await hv::NextFrame();
-  d.setGamepadButton(0, hv::GamepadButton::South, false);
-  co_await hv::NextFrame();
-}
-
 // `letPoliceIn` false stops with the four texts on the screen, for a look at it.
 hv::Routine play(hv::Scenario* s, bool letPoliceIn) {
   hv::Engine& e = s->engine();
@@ -65,7 +56,7 @@ hv::Routine play(hv::Scenario* s, bool letPoliceIn) {
     co_await hv::WaitUntil(ready);
     if (!ref.live() || !ref->gameObject().activeSelf()) break;
     if (!letPoliceIn && ref->animationState == 4) break;
-    hv::RoutineHandle tap = s->startRoutine(tapA(s));
+    hv::RoutineHandle tap = s->startRoutine(tapGamepadSouth(s));
     co_await tap;
     presses++;
     if (ref->animationState == 4 && !ref->nextStepAllowed) {

@@ -15,6 +15,11 @@
 
 namespace scenariokit {
 
+namespace {
+// The clock of a school day begun afresh.
+constexpr int kSchoolDayStart = 800;
+}  // namespace
+
 hv::InputDevices& devices(hv::Engine& e) {
   auto* input = e.system<hv::InputSystem>();
   if (!input) throw std::runtime_error("the engine has no input system to play a scenario with");
@@ -61,6 +66,15 @@ hv::Routine tapKey(hv::Scenario* s, hv::Key key) {
   co_await hv::NextFrame();
 }
 
+hv::Routine tapGamepadSouth(hv::Scenario* s) {
+  hv::InputDevices& d = devices(s->engine());
+  d.setGamepadConnected(0, true);
+  d.setGamepadButton(0, hv::GamepadButton::South, true);
+  co_await hv::NextFrame();
+  d.setGamepadButton(0, hv::GamepadButton::South, false);
+  co_await hv::NextFrame();
+}
+
 hv::Routine pressButtonWithKeys(hv::Scenario* s, hv::Ref<hv::GameObject> button, hv::Key step, std::string what,
                                 int mostPresses) {
   auto* events = s->engine().system<hv::UiEventSystem>();
@@ -79,6 +93,40 @@ hv::Routine pressButtonWithKeys(hv::Scenario* s, hv::Ref<hv::GameObject> button,
   }
   hv::RoutineHandle enter = s->startRoutine(tapKey(s, hv::Key::Enter));
   co_await enter;
+}
+
+hv::Routine closeRivalNote(hv::Scenario* s) {
+  hv::Engine& e = s->engine();
+  s->expect(fmt::format("the note about the rival at {:04d}", GameScript::kVictimWindowTime));
+  auto noteUp = [&e] {
+    GameScript* hub = GameScript::Singleton(e);
+    return hub && hub->victimWindowShowing;
+  };
+  co_await hv::WaitUntil(noteUp);
+  s->expect("the note's button pressed");
+  hv::RoutineHandle press =
+      s->startRoutine(pressButtonWithKeys(s, hv::Ref<hv::GameObject>(e.find("VictimCloseButton")), hv::Key::Tab, "note's button"));
+  co_await press;
+  if (s->outcome() == hv::Scenario::Outcome::Failed) co_return;
+  s->expect("the note to close after Enter on its button");
+  auto noteGone = [&e] {
+    GameScript* hub = GameScript::Singleton(e);
+    return hub && !hub->victimWindowShowing;
+  };
+  co_await hv::WaitUntil(noteGone);
+}
+
+hv::Routine restartFromTip(hv::Scenario* s, hv::Ref<hv::GameObject> tipButton, hv::Ref<GameScript> firstDay) {
+  hv::Engine& e = s->engine();
+  hv::RoutineHandle press = s->startRoutine(pressButtonWithKeys(s, tipButton, hv::Key::DownArrow, "tip's button"));
+  co_await press;
+  if (s->outcome() == hv::Scenario::Outcome::Failed) co_return;
+  s->expect("the day to begin again after Enter on the tip's button");
+  auto restarted = [&e, firstDay] {
+    GameScript* now = GameScript::Singleton(e);
+    return !firstDay.alive() && now && schoolDayRunning(e) && clock(e)->worldTime == kSchoolDayStart;
+  };
+  co_await hv::WaitUntil(restarted);
 }
 
 hv::Routine walkTo(hv::Scenario* s, hv::Ref<hv::GameObject> target, float within, std::function<bool()> arrived) {

@@ -15,6 +15,7 @@ class Engine;
 class GameObject;
 class Scenario;
 }  // namespace hv
+class GameScript;
 class InGameTime;
 class InteractionScript;
 
@@ -36,11 +37,19 @@ void placePlayer(hv::Engine& e, const hv::Vec3& at, const hv::Vec3& facing);
 hv::Routine waitForSchoolDay(hv::Scenario* s);
 // A key pressed for one frame and released in the next.
 hv::Routine tapKey(hv::Scenario* s, hv::Key key);
+// The first gamepad's south (A) button, the pad connected, pressed for one frame and released.
+hv::Routine tapGamepadSouth(hv::Scenario* s);
 // As a keyboard player presses a window's button: `step` (Tab, an arrow) until the button is
 // chosen (outlined), at most `mostPresses` times, then Enter on it. A button that no press
 // reaches fails the scenario; `what` names the button in its messages.
 hv::Routine pressButtonWithKeys(hv::Scenario* s, hv::Ref<hv::GameObject> button, hv::Key step, std::string what,
                                 int mostPresses = 6);
+// The morning's note about the rival, as a keyboard player meets it: waits for it to show, Tab to
+// its button and Enter, then waits for it to close. A button no press reaches fails the scenario.
+hv::Routine closeRivalNote(hv::Scenario* s);
+// The tip's button chosen with the arrow keys and pressed with Enter, then a wait for the school
+// day begun again at 8:00 in a fresh hub (`firstDay` is the hub of the day that ended).
+hv::Routine restartFromTip(hv::Scenario* s, hv::Ref<hv::GameObject> tipButton, hv::Ref<GameScript> firstDay);
 // Walks the player with W A S D, steering by what the camera shows, until it stands within
 // `within` metres (on the ground plane) of the target, or until `arrived` holds (what the player
 // sees telling them they are close enough); the target gone ends the walk.

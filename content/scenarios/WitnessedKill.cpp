@@ -39,7 +39,6 @@ enum class Until { Ending, Restart, Shock };
 
 constexpr int kKnifeId = 0;
 constexpr int kSceneHour = 8, kSceneMinute = 3;
-constexpr int kDayStart = 800;
 // Where the stab from the front puts the player.
 constexpr float kInFront = 0.85f;
 constexpr float kWitnessOff = 4.0f;
@@ -136,15 +135,8 @@ hv::Routine play(hv::Scenario* s, Witness kind, Until until) {
   GameScript* hub = GameScript::Singleton(e);
   hv::Ref<GameScript> firstDay(hub);
 
-  s->expect(fmt::format("the note about the rival at {:04d}", GameScript::kVictimWindowTime));
-  auto noteUp = [&e] {
-    GameScript* h = GameScript::Singleton(e);
-    return h && h->victimWindowShowing;
-  };
-  co_await hv::WaitUntil(noteUp);
-  hv::RoutineHandle closeNote =
-      s->startRoutine(pressButtonWithKeys(s, hv::Ref<hv::GameObject>(e.find("VictimCloseButton")), hv::Key::Tab, "note's button"));
-  co_await closeNote;
+  hv::RoutineHandle note = s->startRoutine(closeRivalNote(s));
+  co_await note;
   if (s->outcome() == hv::Scenario::Outcome::Failed) co_return;
   s->expect(fmt::format("the clock at {}:{:02d}", kSceneHour, kSceneMinute));
   auto atTheTime = [&e] { return clock(e) && clock(e)->worldTime >= kSceneHour * 100 + kSceneMinute; };
@@ -251,16 +243,9 @@ hv::Routine play(hv::Scenario* s, Witness kind, Until until) {
   }
 
   hv::Button* button = tip->tipButton.get();
-  hv::RoutineHandle press = s->startRoutine(
-      pressButtonWithKeys(s, hv::Ref<hv::GameObject>(button ? &button->gameObject() : nullptr), hv::Key::DownArrow, "tip's button"));
-  co_await press;
+  hv::RoutineHandle again = s->startRoutine(restartFromTip(s, hv::Ref<hv::GameObject>(button ? &button->gameObject() : nullptr), firstDay));
+  co_await again;
   if (s->outcome() == hv::Scenario::Outcome::Failed) co_return;
-  s->expect("the day to begin again after Enter on the tip's button");
-  auto restarted = [&e, firstDay] {
-    GameScript* now = GameScript::Singleton(e);
-    return !firstDay.alive() && now && schoolDayRunning(e) && clock(e)->worldTime == kDayStart;
-  };
-  co_await hv::WaitUntil(restarted);
   InfoHandlerScript* handler = InfoHandlerScript::Singleton(e);
   s->setField("day", std::to_string(handler ? handler->dayCount : -1));
   s->setField("reputation", std::to_string(reputationOf(e)));

@@ -23,6 +23,9 @@ hvtest::GameRunOptions withTimeout(double seconds) {
 // Fields each scenario's status line must carry (besides errors=0 and a zero exit).
 const std::map<std::string, std::vector<std::string>> kExpected = {
     {"attend-class", {"class=1", "class_clock=0925", "results=everyone"}},
+    {"body-found-police-call",
+     {"scene=\"GirlRoom\"", "police_called=", "police_arrived=", "investigation=Arrival,CorpseDiscovery,", "arrested=0",
+      "ending=evening", "day_committed=1", "committed_dead=1"}},
     {"bleeding-pool", {"blood_pools=1", "pools_laid=1", "can_report=1", "police_called=1"}},
     {"detection-arrow", {"in_hand=Knife", "arrow=hidden", "reactions=1"}},
     {"detection-arrow-shown", {"in_hand=Knife", "arrow=shown"}},
@@ -36,6 +39,10 @@ const std::map<std::string, std::vector<std::string>> kExpected = {
       "PlayerDetectedByCamera,PlayerDetectedByMetalDetector,WitnessAccusation,PoliceConclusion,Arrest",
       "presses=10", "ending=gameover:Arrested"}},
     {"investigation-screen-hold", {"held=Arrival", "investigation=Arrival"}},
+    {"knife-kill-then-class",
+     {"scene=\"Game 1\"",
+      "investigation=Arrival,CorpseDiscovery,WeaponDiscovery,FingerprintDiscovery,PlayerClothingBloody,PoliceConclusion,Arrest",
+      "arrested=1", "ending=gameover:Arrested", "day_committed=0"}},
     {"knife-kill-from-behind",
      {"scene=\"Game 1\"", "clock=1600", "npcs_in_school=0", "npcs_gone=23", "npcs_dead=1", "died_today=1", "bodies=1",
       "body_states=Dead", "hidden_bodies=0", "bloody_tools_carried=1", "player_blood=1", "sanity=75", "reputation=0"}},
@@ -49,6 +56,9 @@ const std::map<std::string, std::vector<std::string>> kExpected = {
     {"police-call-then-class-texts",
      {"countdown=03:00", "countdown_later=02:57", "presses=3", "countdown_running=0", "investigated=0"}},
     {"pick-up-and-throw", {"picked=Knife@1", "slots=-,-,-,-", "thrown=1", "noise=1"}},
+    {"smash-kill-then-class",
+     {"scene=\"GirlRoom\"", "investigation=Arrival,CorpseDiscovery,WeaponDiscovery,UnableToLinkToCrimes,PoliceConclusion",
+      "arrested=0", "ending=evening", "day_committed=1", "committed_dead=1"}},
     {"syringe-knockout",
      {"scene=\"Game 1\"", "clock=1600", "npcs_in_school=0", "npcs_gone=23", "npcs_dead=0", "died_today=0", "bodies=1",
       "body_states=Tranquilized", "hidden_bodies=0", "blood_pools=0", "bloody_tools_carried=0", "player_blood=0", "sanity=75", "reputation=0"}},
@@ -67,6 +77,17 @@ const std::map<std::string, std::vector<std::string>> kExpected = {
 // Numeric fields that must reach at least a value.
 const std::map<std::string, std::map<std::string, int>> kAtLeast = {
     {"knife-kill-from-behind", {{"blood_pools", 1}}},
+};
+
+// Two clock fields (HHMM) of a scenario that must lie a number of game minutes apart.
+struct MinutesApart {
+  const char* from;
+  const char* to;
+  int minutes;
+};
+const std::map<std::string, MinutesApart> kMinutesApart = {
+    // The police's 180 scaled seconds, at the day's minute of game time per second.
+    {"body-found-police-call", {"police_called", "police_arrived", 180}},
 };
 
 int numberField(const std::string& status, const std::string& name) {
@@ -112,6 +133,13 @@ void expectStatusFields(const std::string& name, const std::vector<std::string>&
   EXPECT_NE(status.find(" errors=0"), std::string::npos) << status << "\n" << r.err;
   if (auto least = kAtLeast.find(name); least != kAtLeast.end())
     for (const auto& [field, minimum] : least->second) EXPECT_GE(numberField(status, field), minimum) << field << " in: " << status;
+  if (auto apart = kMinutesApart.find(name); apart != kMinutesApart.end()) {
+    auto minutes = [&](const char* field) {
+      const int hhmm = numberField(status, field);
+      return hhmm < 0 ? -1 : hhmm / 100 * 60 + hhmm % 100;
+    };
+    EXPECT_EQ(minutes(apart->second.to) - minutes(apart->second.from), apart->second.minutes) << status;
+  }
   if (expected == kExpected.end()) return;
   for (const auto& field : expected->second) EXPECT_NE(status.find(" " + field), std::string::npos) << "no " << field << " in: " << status;
 }
