@@ -23,9 +23,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scenario.h"
 #include "platform/core/Scene.h"
-#include "platform/nav/NavMeshAgent.h"
 #include "player/InteractionScript.h"
-#include "player/ListOfTools.h"
 
 namespace {
 
@@ -38,8 +36,6 @@ const std::string kHome = "GirlRoom";
 // Out on the grounds behind the school, where the teacher by the body cannot see the player.
 const hv::Vec3 kOutOfSight{48, 0, 95};
 constexpr int kClassHour = 8, kClassMinute = 10;
-// Right behind the victim, as close as the attack from behind puts the player.
-constexpr float kBehind = 0.55f;
 // The victim stands in the aisle behind the own desk, facing away from it, so the player behind
 // it stands where the walk to the desk is two steps.
 constexpr float kVictimBehindDesk = 2.6f;
@@ -50,21 +46,6 @@ constexpr int kMostPresses = 24;
 constexpr int kLookFrames = 10;
 // A day with a chase across the school and the police's three minutes.
 constexpr double kTimeLimit = 600;
-
-hv::NavMeshAgent* agentOf(Interactable& n) { return n.gameObject().getComponent<hv::NavMeshAgent>(); }
-
-// Fixture: the NPC stands at `at` looking along `facing`, held there.
-bool stand(Interactable& n, const hv::Vec3& at, const hv::Vec3& facing) {
-  hv::NavMeshAgent* agent = agentOf(n);
-  if (agent && !agent->warp(at)) return false;
-  if (!agent) n.transform().setPosition(at);
-  n.transform().setRotation(hv::Quat::lookRotation({facing.x, 0, facing.z}));
-  if (n.thisAI) {
-    n.thisAI->resetPath();
-    n.thisAI->setStopped(true);
-  }
-  return true;
-}
 
 // A weak student not in the school today, else any weak student: the index to spawn.
 int weakStudentIndex(GameScript& hub) {
@@ -79,14 +60,6 @@ int weakStudentIndex(GameScript& hub) {
     if (fallback < 0) fallback = static_cast<int>(i);
   }
   return fallback;
-}
-
-void standBehind(hv::Engine& e, const Interactable& victim) {
-  const hv::Transform& t = victim.transform();
-  hv::Vec3 fwd{t.forward().x, 0, t.forward().z};
-  fwd = fwd.length() > 1e-4f ? fwd.normalized() : hv::Vec3{0, 0, 1};
-  const hv::Vec3 at = t.position() - fwd * kBehind;
-  placePlayer(e, {at.x, player(e)->transform().position().y, at.z}, fwd);
 }
 
 std::string hhmm(int worldTime) { return fmt::format("{:04d}", worldTime); }
@@ -131,46 +104,17 @@ hv::Routine play(hv::Scenario* s, std::string toolName, Variant variant) {
   spawned->disableVision = true;
   hv::Ref<Interactable> victim = spawned->self<Interactable>();
   const hv::Vec3 aisle = deskAt - hv::Vec3{deskFwd.x, 0, deskFwd.z}.normalized() * kVictimBehindDesk;
-  if (!stand(*spawned, {aisle.x, 0.0f, aisle.z}, deskFwd * -1.0f)) {
+  if (!standNpc(*spawned, {aisle.x, 0.0f, aisle.z}, deskFwd * -1.0f)) {
     s->fail("no walkable spot in the classroom for the victim");
     co_return;
   }
 
-  auto tools = ListOfTools::load(e);
-  ToolRef tool = tools ? tools->byName(toolName) : ToolRef{};
-  if (!tool) {
-    s->fail(fmt::format("no {} among the tools", toolName));
-    co_return;
-  }
-  // Fixture: the tool in the first slot, as if picked up earlier.
-  hands(e)->AssignSlotFromSave(0, tool, false, false);
-  s->expect(fmt::format("the {} in hand after the first slot's key", toolName));
-  hv::RoutineHandle choose = s->startRoutine(tapKey(s, hv::Key::Digit1));
-  co_await choose;
-  auto inHand = [&e, tool] {
-    InteractionScript* h = hands(e);
-    return h && h->ActiveSlotPublic() == 0 && h->toolInform == tool;
-  };
-  co_await hv::WaitUntil(inHand);
-
-  s->expect("the attack to start while the interaction key is held behind the student");
-  auto attacking = [&e, &dev, victim] {
-    InteractionScript* h = hands(e);
-    Interactable* v = victim.live();
-    if (!h || !v) return false;
-    if (h->isKillingAPerson) return true;
-    if (v->isBeingKilled || v->isDead) return false;
-    standBehind(e, *v);
-    dev.setKey(hv::Key::Q, h->pickUpPopUpShown && h->popUpText == h->attackLStr && h->currentInteractable.live() == v);
-    return false;
-  };
-  co_await hv::WaitUntil(attacking);
-  dev.setKey(hv::Key::Q, false);
-  if (hands(e)->GetAttackingPosition(victim->transform()) != InteractionScript::AttackingDirection::FromBehind) {
-    s->fail("the attack came from the student's front");
-    co_return;
-  }
-  s->expect("the attack to end and let the player go");
+  hv::RoutineHandle take = s->startRoutine(takeToolInHand(s, toolName));
+  co_await take;
+  if (s->outcome() == hv::Scenario::Outcome::Failed) co_return;
+  hv::RoutineHandle attack = s->startRoutine(attackFromBehind(s, victim, "student"));
+  co_await attack;
+  if (s->outcome() == hv::Scenario::Outcome::Failed) co_return;
   auto attackOver = [&e, victim] {
     InteractionScript* h = hands(e);
     return h && !h->isKillingAPerson && h->CanInteract && (!victim.live() || victim->isDead);
@@ -193,7 +137,7 @@ hv::Routine play(hv::Scenario* s, std::string toolName, Variant variant) {
     const hv::Vec3 body = victim->transform().position();
     bool near = false;
     for (const hv::Vec3& off : {hv::Vec3{0, 0, 2.5f}, hv::Vec3{2.5f, 0, 0}, hv::Vec3{-2.5f, 0, 0}, hv::Vec3{0, 0, -2.5f}})
-      if (stand(*teacher, body + off, off * -1.0f)) {
+      if (standNpc(*teacher, body + off, off * -1.0f)) {
         near = true;
         break;
       }
@@ -247,21 +191,9 @@ hv::Routine play(hv::Scenario* s, std::string toolName, Variant variant) {
       s->fail("the school has no after-classes screen");
       co_return;
     }
-    hv::Ref<AfterClassesScreen> after(screen);
     int presses = 0;
-    while (after.live() && after->gameObject().activeSelf() && presses < kMostPresses) {
-      s->expect(fmt::format("the after-classes screen ready for press {}", presses + 1));
-      auto ready = [after] { return !after.live() || after->nextStepAllowed || !after->gameObject().activeSelf(); };
-      co_await hv::WaitUntil(ready);
-      if (!after.live() || !after->gameObject().activeSelf()) break;
-      hv::RoutineHandle tap = s->startRoutine(tapGamepadSouth(s));
-      co_await tap;
-      ++presses;
-      if (after->animationState == 4 && !after->nextStepAllowed) {
-        auto closed = [after] { return !after.live() || !after->gameObject().activeSelf(); };
-        co_await hv::WaitUntil(closed);
-      }
-    }
+    hv::RoutineHandle through = s->startRoutine(pressThroughAfterClasses(s, hv::Ref<AfterClassesScreen>(screen), false, &presses));
+    co_await through;
   }
 
   // The investigation, pressed through a step at a time.

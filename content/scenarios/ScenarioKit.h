@@ -17,6 +17,8 @@ class Scenario;
 }  // namespace hv
 class GameScript;
 class InGameTime;
+class AfterClassesScreen;
+class Interactable;
 class InteractionScript;
 
 namespace scenariokit {
@@ -54,6 +56,24 @@ hv::Routine restartFromTip(hv::Scenario* s, hv::Ref<hv::GameObject> tipButton, h
 // `within` metres (on the ground plane) of the target, or until `arrived` holds (what the player
 // sees telling them they are close enough); the target gone ends the walk.
 hv::Routine walkTo(hv::Scenario* s, hv::Ref<hv::GameObject> target, float within, std::function<bool()> arrived = {});
+
+// Fixture: the NPC stands at `at` looking along `facing` (on the ground plane), held there until
+// something moves it. False when the spot is off the walkable ground.
+bool standNpc(Interactable& npc, const hv::Vec3& at, const hv::Vec3& facing);
+// Fixture: the tool named in the first slot, as if picked up earlier; then its key pressed and a
+// wait for it in hand. A tool the game lacks fails the scenario.
+hv::Routine takeToolInHand(hv::Scenario* s, std::string toolName);
+// The attack from behind as a player makes it: the player keeps to the victim's back as it moves,
+// holds the interaction key while the prompt offers the attack on it (a hold another prompt
+// interrupted is let go and begun again), and waits for the scene to let the player go. An attack
+// that came from the front fails the scenario; `who` names the victim in its messages.
+hv::Routine attackFromBehind(hv::Scenario* s, hv::Ref<Interactable> victim, std::string who);
+
+// The after-classes screen pressed through with the gamepad's A as each text is ready, until it
+// closes and lets the police in (or, with `stopAtLastText`, once the fourth text shows); counts
+// the presses into `presses`, at most `mostPresses` of them.
+hv::Routine pressThroughAfterClasses(hv::Scenario* s, hv::Ref<AfterClassesScreen> screen, bool stopAtLastText, int* presses,
+                                     int mostPresses = 8);
 
 // The tool slots as the slot tab shows them: "Knife,-,-,-" (the fifth, big tool's slot last
 // when it shows).

@@ -52,21 +52,6 @@ constexpr double kTimeLimit = 240;
 
 bool tipShowing(const TipScript* tip) { return tip && tip->isOnScreen && tip->gameObject().activeInHierarchy(); }
 
-hv::NavMeshAgent* agentOf(Interactable& n) { return n.gameObject().getComponent<hv::NavMeshAgent>(); }
-
-// Fixture: the NPC stands at `at` looking along `facing`, held there until something moves it.
-bool stand(Interactable& n, const hv::Vec3& at, const hv::Vec3& facing) {
-  hv::NavMeshAgent* agent = agentOf(n);
-  if (agent && !agent->warp(at)) return false;
-  if (!agent) n.transform().setPosition(at);
-  n.transform().setRotation(hv::Quat::lookRotation({facing.x, 0, facing.z}));
-  if (n.thisAI) {
-    n.thisAI->resetPath();
-    n.thisAI->setStopped(true);
-  }
-  return true;
-}
-
 bool isKind(const Interactable& n, Witness kind) {
   if (!n.npc || n.isDead) return false;
   switch (kind) {
@@ -175,7 +160,7 @@ hv::Routine play(hv::Scenario* s, Witness kind, Until until) {
     if (Interactable* t = r.live(); t && t != cast->witness.live() && !t->isDead) {
       const hv::Vec3 at = kStaffRoom + hv::Vec3{static_cast<float>(slot % 3) - 1.0f, 0, static_cast<float>(slot / 3) - 1.0f};
       ++slot;
-      if (!stand(*t, at, {0, 0, 1})) {
+      if (!standNpc(*t, at, {0, 0, 1})) {
         s->fail("a teacher could not be put in the staff room");
         co_return;
       }
@@ -184,7 +169,7 @@ hv::Routine play(hv::Scenario* s, Witness kind, Until until) {
   Interactable* witness = cast->witness.live();
   const hv::Vec3 way{0, 0, 1};
   const hv::Vec3 side{1, 0, 0};
-  if (!stand(*victim, cast->spot, way) || !stand(*witness, cast->spot + side * kWitnessOff, side * -1.0f)) {
+  if (!standNpc(*victim, cast->spot, way) || !standNpc(*witness, cast->spot + side * kWitnessOff, side * -1.0f)) {
     s->fail("the scene's spot is off the walkable ground");
     co_return;
   }
