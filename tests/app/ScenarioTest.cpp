@@ -117,6 +117,8 @@ std::string lastLine(std::string s) {
 const std::map<std::string, std::vector<std::string>> kWholeDay = {
     {"knife-kill-from-behind", {"--seed", "3", "--until", "1600"}},
     {"syringe-knockout", {"--seed", "3", "--until", "1600"}},
+    // Three game hours of the police's countdown.
+    {"body-found-police-call", {"--seed", "1"}},
 };
 
 void expectStatusFields(const std::string& name, const std::vector<std::string>& args) {
@@ -179,6 +181,10 @@ TEST(SchoolDay, a_knife_kill_from_behind_leaves_one_body_and_blood_at_the_end_of
 
 TEST(SchoolDay, a_syringe_knock_out_leaves_a_sleeping_body_and_no_blood_at_the_end_of_the_day) {
   expectStatusFields("syringe-knockout", kWholeDay.at("syringe-knockout"));
+}
+
+TEST(SchoolDay, a_body_a_teacher_comes_upon_brings_the_police_at_the_end_of_their_countdown) {
+  expectStatusFields("body-found-police-call", kWholeDay.at("body-found-police-call"));
 }
 
 TEST(Scenarios, a_scenario_cut_short_before_its_end_condition_fails_the_run) {
