@@ -44,6 +44,7 @@ constexpr double kMostHoldSeconds = 3.0;
 constexpr int kMostPresses = 24;
 // The frames a screen's step stays before the press: time for the eye, not for the game.
 constexpr int kLookFrames = 10;
+constexpr double kEveningLookSeconds = 1.5;
 // A day with a chase across the school and the police's three minutes.
 constexpr double kTimeLimit = 600;
 
@@ -246,6 +247,8 @@ hv::Routine play(hv::Scenario* s, std::string toolName, Variant variant) {
     };
     co_await hv::WaitUntil(home);
     s->setField("ending", "evening");
+    // A moment in the room, so the window shows the evening rather than the load's first frame.
+    co_await hv::WaitRealSeconds(kEveningLookSeconds);
   }
   InfoHandlerScript* handler = InfoHandlerScript::Singleton(e);
   s->setField("day_committed", committed ? "1" : "0");
