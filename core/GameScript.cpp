@@ -1106,7 +1106,7 @@ hv::Routine GameScript::TipTextVoid(std::string text, float timeToShow) {
 }
 
 void GameScript::MutePlayerEnableCutsceneModeShowCursor(bool state) {
-  PauseMenu& menu = *GameServices::of(engine()).pauseMenu;
+  PauseMenuPort& menu = *GameServices::of(engine()).pauseMenu;
   // The hub's controller, or the scene's one when the hub was not given it.
   ThirdPersonCam* controller = playerscript.live() ? playerscript.live() : ThirdPersonCam::Singleton(engine());
   if (!state) menu.setCutsceneMode(false);

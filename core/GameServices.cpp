@@ -13,10 +13,12 @@
 #include "platform/core/GameObject.h"
 #include "player/ScenePlayerActions.h"
 #include "ui/AlertWindowManager.h"
+#include "ui/PauseMenu.h"
 #include "ui/ReputationBarScript.h"
 
 GameServices::GameServices(hv::Engine& engine)
     : hints(std::make_shared<SceneHints>(engine)),
+      pauseMenu(std::make_shared<ScenePauseMenu>(engine)),
       hud(std::make_shared<SceneHud>(engine)),
       evidence(std::make_shared<SceneEvidence>(engine)),
       noise(std::make_shared<SceneNoise>(engine)),

@@ -110,12 +110,22 @@ class Phone {
   virtual void setSelfieLookAt(bool) {}
   // One record per contact, as the day's end keeps them for the next day.
   virtual std::vector<RelationshipData> saveRelationships() { return {}; }
+  // The phone key raises the phone or puts it away; its close key leaves the camera.
+  virtual void togglePhone() {}
+  virtual void closeCamera() {}
+  // Skipping time runs the clock fast until it ends; its button hides with the HUD.
+  virtual bool isSkippingTime() { return false; }
+  virtual void hideSkipTimeButton() {}
+  // Messages not read yet, as the badge on the phone's icon counts them.
+  virtual int notifCounter() { return 0; }
 };
 
-// The pause menu and the on-screen controls around cutscenes, windows and special actions.
-class PauseMenu {
+// The pause menu and the on-screen controls around cutscenes, windows and special actions,
+// served by the scene's pause menu (`PauseMenu`) while the scene has one.
+class PauseMenuPort {
  public:
-  virtual ~PauseMenu() = default;
+  virtual ~PauseMenuPort() = default;
+  // The flag alone: whoever sets it switches the HUD and the camera around it.
   virtual void setCutsceneMode(bool) {}
   // The menu's orbit camera on or off; leaving cutscene mode turns it on again.
   virtual void toggleCamera(bool) {}
@@ -137,6 +147,8 @@ class PauseMenu {
   virtual bool isLocked() { return false; }
   // The menu's component off while a class or the day's summary holds the screen.
   virtual void setMenuEnabled(bool) {}
+  // The saves panel's save of the school day into the slot; nothing while the screen is held.
+  virtual void saveDataToJSON(const std::string& /*savename*/) {}
 };
 
 // What the school day shows beside the hub: objectives, reputation, the pointer arrow, the gore
@@ -358,6 +370,14 @@ class InvestigationScreen {
   virtual void init(const InvestigationSteps& /*steps*/) {}
 };
 
+// The developer console's panel, which the pause menu hides as it opens.
+class DeveloperConsole {
+ public:
+  virtual ~DeveloperConsole() = default;
+  virtual void toggle() {}
+  virtual void hide() {}
+};
+
 class GameServices {
  public:
   explicit GameServices(hv::Engine& engine);
@@ -369,7 +389,7 @@ class GameServices {
   std::shared_ptr<Achievements> achievements = std::make_shared<Achievements>();
   std::shared_ptr<FrontEnd> frontEnd = std::make_shared<FrontEnd>();
   std::shared_ptr<Phone> phone = std::make_shared<Phone>();
-  std::shared_ptr<PauseMenu> pauseMenu = std::make_shared<PauseMenu>();
+  std::shared_ptr<PauseMenuPort> pauseMenu = std::make_shared<PauseMenuPort>();
   std::shared_ptr<SchoolHud> hud = std::make_shared<SchoolHud>();
   std::shared_ptr<PlayerModelFollowers> playerModel = std::make_shared<PlayerModelFollowers>();
   std::shared_ptr<Evidence> evidence = std::make_shared<Evidence>();
@@ -386,6 +406,7 @@ class GameServices {
   std::shared_ptr<Tasks> tasks = std::make_shared<Tasks>();
   std::shared_ptr<HidingSpots> hidingSpots = std::make_shared<HidingSpots>();
   std::shared_ptr<AfterClassesWindow> afterClasses;
+  std::shared_ptr<DeveloperConsole> console = std::make_shared<DeveloperConsole>();
 
   void hint(HintText h) { hints->show(h); }
 };

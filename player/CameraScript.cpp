@@ -59,7 +59,7 @@ hv::Vec2 CameraScript::deltaOf(int pointer) const {
 void CameraScript::update() {
   if (!dragging_ || !cam) return;
   const hv::Vec2 d = deltaOf(pointerId_);
-  PauseMenu& menu = *GameServices::of(engine()).pauseMenu;
+  PauseMenuPort& menu = *GameServices::of(engine()).pauseMenu;
   const bool flipX = menu.invertX();
   const bool flipY = menu.invertY();
   const float dx = flipX ? -d.x : d.x;

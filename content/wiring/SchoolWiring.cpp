@@ -7,6 +7,7 @@
 
 #include "content/scenes/GreyboxBlock.h"
 #include "content/wiring/GreyboxDresser.h"
+#include "content/wiring/PauseMenuWiring.h"
 #include "core/GameScript.h"
 #include "core/GameServices.h"
 #include "crime/PoliceInvestigationScreenScript.h"
@@ -261,6 +262,7 @@ void SchoolWiring::wire(hv::Engine& e) {
   // The player's noises (a thrown tool's landing, a blunt smash) go to the school's noise service.
   if (!e.findObjectOfType<DistractingSoundScript>(true))
     e.createObject(DistractingSoundScript::kObjectName)->addComponent<DistractingSoundScript>();
+  PauseMenuWiring::place(e);
 }
 
 HV_DECORATE_SCENE("Game 1", doSchool);

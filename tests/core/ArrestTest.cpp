@@ -46,7 +46,7 @@ struct EndingWorld : hvtest::HintWorld {
     void loadRewardedAd() override { t.rewardedAdsLoaded++; }
     void playAnAd() override { t.interstitials++; }
   };
-  struct Menu : PauseMenu {
+  struct Menu : PauseMenuPort {
     EndingWorld& t;
     explicit Menu(EndingWorld& w) : t(w) {}
     void disablePausing() override { t.pausingDisabled++; }

@@ -20,7 +20,7 @@ struct PadWorld : ::testing::Test {
   CameraScript* pad = nullptr;
   Vec2 delta;
   // The settings' inversion, as the pause menu answers it.
-  struct Inversion : PauseMenu {
+  struct Inversion : PauseMenuPort {
     bool x = false, y = false;
     bool invertX() override { return x; }
     bool invertY() override { return y; }

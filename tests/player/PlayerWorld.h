@@ -58,7 +58,7 @@ struct ScenePhone : Phone {
   bool isOut() override { return out; }
   bool inCameraMode() override { return camera; }
 };
-struct SceneMenu : PauseMenu {
+struct SceneMenu : PauseMenuPort {
   bool open = false, locked = false;
   bool isOpen() override { return open; }
   bool isLocked() override { return locked; }

@@ -76,7 +76,7 @@ struct WatchedAds : Ads {
   void loadRewardedAd() override { if (onRewardedAd) onRewardedAd(); }
 };
 
-struct WatchedPauseMenu : PauseMenu {
+struct WatchedPauseMenu : PauseMenuPort {
   std::function<void(bool)> onCutsceneMode, onGUI, onCursor, onVictimWindow;
   void setCutsceneMode(bool v) override { if (onCutsceneMode) onCutsceneMode(v); }
   void showGUI(bool v) override { if (onGUI) onGUI(v); }

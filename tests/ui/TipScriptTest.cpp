@@ -64,7 +64,7 @@ struct TipWorld : HintWorld {
     explicit Pulling(TipWorld& w) : t(w) {}
     void dropPulledBody() override { t.drops++; }
   };
-  struct Menu : PauseMenu {
+  struct Menu : PauseMenuPort {
     TipWorld& t;
     explicit Menu(TipWorld& w) : t(w) {}
     void disableScripts(bool on) override { t.scripts.push_back(on); }
