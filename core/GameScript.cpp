@@ -604,7 +604,8 @@ void GameScript::AssignRivalObjective() {
 }
 
 hv::Routine GameScript::WaitUntilRivalIsNotNull() {
-  co_await hv::WaitUntil([this] { return rival.live() != nullptr; });
+  auto rivalThere = [this] { return rival.live() != nullptr; };
+  co_await hv::WaitUntil(rivalThere);
   std::string text = engine().localization().format(locObjectivesTable, "GetRidOf", {rival->npc->npcName});
   GameServices::of(engine()).hud->setObjectiveTitle(text);
 }
@@ -898,7 +899,6 @@ bool GameScript::PreparePlayer(const std::string& chname, bool isReviving, bool 
         auto* desk = d.getComponent<DeskScript>();
         if (!desk || !desk->npc || !charModel.info || desk->npc->npcName != charModel.info->npcName) continue;
         d.setTag("PlayerDesk");
-        // Only the player's desk needs a box for the hands: the NPCs walk to theirs.
         desk->MakeReachable();
         playerDesk = &d;
         if (auto* clock = gameTimeScript.live()) clock->playerDesk = d.ref();

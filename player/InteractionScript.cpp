@@ -184,10 +184,14 @@ void InteractionScript::NearestInteractableSearch() {
   const hv::Vec3 here = transform().position();
   const int frequency = std::max(1, interactionCheckFrequency);
   if (engine().time().frameCount % static_cast<std::uint64_t>(frequency) == 0) {
-    for (auto& r : nearbyCollidersBuffer_) r.reset();
-    bufferCount_ = 0;
-    bufferCount_ = std::clamp(physics->overlapSphere(here, detectRadius, layerMaskDetectFilter, nearbyCollidersBuffer_.data(), kBufferSize), 0,
-                              kBufferSize);
+    for (;;) {
+      for (auto& r : nearbyCollidersBuffer_) r.reset();
+      const int capacity = static_cast<int>(nearbyCollidersBuffer_.size());
+      bufferCount_ = std::clamp(physics->overlapSphere(here, detectRadius, layerMaskDetectFilter, nearbyCollidersBuffer_.data(), capacity), 0,
+                                capacity);
+      if (bufferCount_ < capacity) break;
+      nearbyCollidersBuffer_.resize(nearbyCollidersBuffer_.size() * 2);
+    }
     searchesRun_++;
   }
 

@@ -56,6 +56,8 @@ class InteractionScript : public hv::Component {
 
   // ---- search ---------------------------------------------------------------------------------
   static constexpr float detectRadius = 4.0f;
+  // The buffer's first size; a classroom of desks, chairs and students overflows it, and a full
+  // buffer is grown and the overlap repeated, so the nearest interactable is never left out.
   static constexpr int kBufferSize = 25;
   // Squared reach: closer than 2 m.
   static constexpr float kReachSqr = 4.0f;
@@ -487,7 +489,7 @@ class InteractionScript : public hv::Component {
 
   std::unique_ptr<hv::InputActionAsset> playerInput_;
   hv::InputAction* interactionAction_ = nullptr;
-  std::array<hv::Ref<hv::Component>, kBufferSize> nearbyCollidersBuffer_;
+  std::vector<hv::Ref<hv::Component>> nearbyCollidersBuffer_ = std::vector<hv::Ref<hv::Component>>(kBufferSize);
   std::array<hv::Ref<hv::Component>, kHidingSpotBufferSize> hidingSpotBuffer_;
   int hidingSpotCount_ = 0;
   int bufferCount_ = 0;

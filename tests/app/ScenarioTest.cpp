@@ -23,6 +23,9 @@ hvtest::GameRunOptions withTimeout(double seconds) {
 // Fields each scenario's status line must carry (besides errors=0 and a zero exit).
 const std::map<std::string, std::vector<std::string>> kExpected = {
     {"attend-class", {"class=1", "class_clock=0925", "results=everyone"}},
+    {"body-found-police-call",
+     {"scene=\"GirlRoom\"", "police_called=", "police_arrived=", "investigation=Arrival,CorpseDiscovery,", "arrested=0",
+      "ending=evening", "day_committed=1", "committed_dead=1"}},
     {"bleeding-pool", {"blood_pools=1", "pools_laid=1", "can_report=1", "police_called=1"}},
     {"detection-arrow", {"in_hand=Knife", "arrow=hidden", "reactions=1"}},
     {"detection-arrow-shown", {"in_hand=Knife", "arrow=shown"}},
@@ -39,6 +42,10 @@ const std::map<std::string, std::vector<std::string>> kExpected = {
       "PlayerDetectedByCamera,PlayerDetectedByMetalDetector,WitnessAccusation,PoliceConclusion,Arrest",
       "presses=10", "ending=gameover:Arrested"}},
     {"investigation-screen-hold", {"held=Arrival", "investigation=Arrival"}},
+    {"knife-kill-then-class",
+     {"scene=\"Game 1\"",
+      "investigation=Arrival,CorpseDiscovery,WeaponDiscovery,FingerprintDiscovery,PlayerClothingBloody,PoliceConclusion,Arrest",
+      "arrested=1", "ending=gameover:Arrested", "day_committed=0"}},
     {"knife-kill-from-behind",
      {"scene=\"Game 1\"", "clock=1600", "npcs_in_school=0", "npcs_gone=23", "npcs_dead=1", "died_today=1", "bodies=1",
       "body_states=Dead", "hidden_bodies=0", "bloody_tools_carried=1", "player_blood=1", "sanity=75", "reputation=0"}},
@@ -64,6 +71,9 @@ const std::map<std::string, std::vector<std::string>> kExpected = {
                     "npcs_in_school=24", "npcs_gone=0", "npcs_dead=0"}},
     {"pick-up-and-throw", {"picked=Knife@1", "slots=-,-,-,-", "thrown=1", "noise=1"}},
     {"stalker", {"stalker=\"Ilvar Nemby\"", "watched=1", "watch_distance_within_5=1", "faces_player=1", "followed=1"}},
+    {"smash-kill-then-class",
+     {"scene=\"GirlRoom\"", "investigation=Arrival,CorpseDiscovery,WeaponDiscovery,UnableToLinkToCrimes,PoliceConclusion",
+      "arrested=0", "ending=evening", "day_committed=1", "committed_dead=1"}},
     {"syringe-knockout",
      {"scene=\"Game 1\"", "clock=1600", "npcs_in_school=0", "npcs_gone=23", "npcs_dead=0", "died_today=0", "bodies=1",
       "body_states=Tranquilized", "hidden_bodies=0", "blood_pools=0", "bloody_tools_carried=0", "player_blood=0", "sanity=75", "reputation=0"}},
@@ -84,6 +94,17 @@ const std::map<std::string, std::vector<std::string>> kExpected = {
 const std::map<std::string, std::map<std::string, int>> kAtLeast = {
     {"knife-kill-from-behind", {{"blood_pools", 1}}},
     {"trespassing", {{"witnesses", 1}}},
+};
+
+// Two clock fields (HHMM) of a scenario that must lie a number of game minutes apart.
+struct MinutesApart {
+  const char* from;
+  const char* to;
+  int minutes;
+};
+const std::map<std::string, MinutesApart> kMinutesApart = {
+    // The police's 180 scaled seconds, at the day's minute of game time per second.
+    {"body-found-police-call", {"police_called", "police_arrived", 180}},
 };
 
 int numberField(const std::string& status, const std::string& name) {
@@ -113,6 +134,8 @@ std::string lastLine(std::string s) {
 const std::map<std::string, std::vector<std::string>> kWholeDay = {
     {"knife-kill-from-behind", {"--seed", "3", "--until", "1600"}},
     {"syringe-knockout", {"--seed", "3", "--until", "1600"}},
+    // Three game hours of the police's countdown.
+    {"body-found-police-call", {"--seed", "1"}},
 };
 
 void expectStatusFields(const std::string& name, const std::vector<std::string>& args) {
@@ -129,6 +152,13 @@ void expectStatusFields(const std::string& name, const std::vector<std::string>&
   EXPECT_NE(status.find(" errors=0"), std::string::npos) << status << "\n" << r.err;
   if (auto least = kAtLeast.find(name); least != kAtLeast.end())
     for (const auto& [field, minimum] : least->second) EXPECT_GE(numberField(status, field), minimum) << field << " in: " << status;
+  if (auto apart = kMinutesApart.find(name); apart != kMinutesApart.end()) {
+    auto minutes = [&](const char* field) {
+      const int hhmm = numberField(status, field);
+      return hhmm < 0 ? -1 : hhmm / 100 * 60 + hhmm % 100;
+    };
+    EXPECT_EQ(minutes(apart->second.to) - minutes(apart->second.from), apart->second.minutes) << status;
+  }
   if (expected == kExpected.end()) return;
   for (const auto& field : expected->second) EXPECT_NE(status.find(" " + field), std::string::npos) << "no " << field << " in: " << status;
 }
@@ -172,6 +202,8 @@ TEST(SchoolDay, a_syringe_knock_out_leaves_a_sleeping_body_and_no_blood_at_the_e
 
 TEST(SchoolDay, a_body_pulled_to_a_locker_at_nine_is_out_of_sight_yet_still_evidence_at_ten_past) {
   expectStatusFields("locker-hide", {"--seed", "7", "--until", "0910"});
+TEST(SchoolDay, a_body_a_teacher_comes_upon_brings_the_police_at_the_end_of_their_countdown) {
+  expectStatusFields("body-found-police-call", kWholeDay.at("body-found-police-call"));
 }
 
 TEST(Scenarios, a_scenario_cut_short_before_its_end_condition_fails_the_run) {
