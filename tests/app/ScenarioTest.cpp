@@ -202,6 +202,8 @@ TEST(SchoolDay, a_syringe_knock_out_leaves_a_sleeping_body_and_no_blood_at_the_e
 
 TEST(SchoolDay, a_body_pulled_to_a_locker_at_nine_is_out_of_sight_yet_still_evidence_at_ten_past) {
   expectStatusFields("locker-hide", {"--seed", "7", "--until", "0910"});
+}
+
 TEST(SchoolDay, a_body_a_teacher_comes_upon_brings_the_police_at_the_end_of_their_countdown) {
   expectStatusFields("body-found-police-call", kWholeDay.at("body-found-police-call"));
 }
