@@ -483,6 +483,11 @@ class GameScript : public hv::Component {
   // control the room form; both write the slot's record and thumbnail.
   hv::Routine SaveProcess(std::string savename, bool isInGirlRoom);
   void SaveInARoom(const std::string& savename);
+  // The bodies the registry knows of, those of them lying in view, and the lockers holding one.
+  struct BodyTally {
+    int bodies = 0, lying = 0, inLockers = 0;
+  };
+  BodyTally CountBodies();
   // True while a save runs, so a second save or closing the menu waits for it.
   bool isSaving = false;
   // The record of the last save (each save makes a new one) and what the last one did.

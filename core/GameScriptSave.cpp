@@ -608,3 +608,16 @@ void GameScript::SpawnRagdollFromSavedGame(const std::shared_ptr<const NPCScript
     }
   }
 }
+
+GameScript::BodyTally GameScript::CountBodies() {
+  BodyTally t;
+  if (PoliceInvestigationScript* registry = PoliceInvestigationScript::Singleton(engine()))
+    for (auto& r : registry->corpsesOnTerritory)
+      if (CorpsePropertiesScript* body = r.live()) {
+        t.bodies++;
+        if (body->gameObject().activeInHierarchy()) t.lying++;
+      }
+  for (auto& r : lockersInScene)
+    if (LockerHidingSpot* spot = r.live(); spot && spot->HoldsABody()) t.inLockers++;
+  return t;
+}

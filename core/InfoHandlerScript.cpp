@@ -150,6 +150,7 @@ bool InfoHandlerScript::LoadGame(const std::string& savename, hv::Ref<hv::GameOb
   }
   // The load itself starts after the routine's first wait; the change counts as under way now.
   loadInFlight_ = true;
+  savedGameLoading = true;
   startRoutine(LoadGameIE(savename, sceneobjects));
   return true;
 }
@@ -159,7 +160,10 @@ hv::Routine InfoHandlerScript::LoadGameIE(std::string savename, hv::Ref<hv::Game
   if (auto* objs = sceneobjects.live()) objs->setActive(false);
   loadInFlight_ = false;
   auto op = BeginLoad(kSchoolScene);
-  if (!op) co_return;
+  if (!op) {
+    savedGameLoading = false;
+    co_return;
+  }
   startRoutine(LoadInfo(op, savename));
 }
 
@@ -169,6 +173,7 @@ hv::Routine InfoHandlerScript::LoadInfo(std::shared_ptr<hv::AsyncOperation> op, 
   co_await hv::WaitSeconds(0.1);
   engine().resources().unloadUnusedAssets();
   loadInFlight_ = false;
+  savedGameLoading = false;
   if (auto* hub = HubUnderProcessors())
     hub->LoadGame(savename);
   else

@@ -101,6 +101,9 @@ class InfoHandlerScript : public hv::Component {
   // scene cannot be loaded.
   bool StartNewGame(const std::string& characterName, hv::Ref<hv::GameObject> sceneobjects = {});
   bool LoadGame(const std::string& savename, hv::Ref<hv::GameObject> sceneobjects = {});
+  // From a saved game's load being asked for until the school is there to judge it: the menu
+  // still showing then is the way in, not a refusal.
+  bool savedGameLoading = false;
   bool LoadGirlRoomScene(const std::string& characterName, bool IsWithFirstPrey);
   bool LoadTownScene(const std::string& characterName);
   bool LoadLibraryScene();

@@ -64,21 +64,11 @@ LockerHidingSpot* lockerSpot(hv::Engine& e, int id) {
 }
 
 void reportBodies(hv::Scenario* s) {
-  hv::Engine& e = s->engine();
-  PoliceInvestigationScript* registry = PoliceInvestigationScript::Singleton(e);
-  int bodies = 0, lying = 0, inLockers = 0;
-  if (registry)
-    for (auto& r : registry->corpsesOnTerritory)
-      if (CorpsePropertiesScript* body = r.live()) {
-        bodies++;
-        if (body->gameObject().activeInHierarchy()) lying++;
-      }
-  if (GameScript* hub = GameScript::Singleton(e))
-    for (auto& r : hub->lockersInScene)
-      if (LockerHidingSpot* spot = r.live(); spot && spot->HoldsABody()) inLockers++;
-  s->setField("bodies", std::to_string(bodies));
-  s->setField("bodies_lying", std::to_string(lying));
-  s->setField("bodies_in_lockers", std::to_string(inLockers));
+  GameScript* hub = GameScript::Singleton(s->engine());
+  const GameScript::BodyTally t = hub ? hub->CountBodies() : GameScript::BodyTally{};
+  s->setField("bodies", std::to_string(t.bodies));
+  s->setField("bodies_lying", std::to_string(t.lying));
+  s->setField("bodies_in_lockers", std::to_string(t.inLockers));
 }
 
 hv::Routine play(hv::Scenario* s, Until until) {

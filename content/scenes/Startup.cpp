@@ -247,7 +247,9 @@ std::string loadField(hv::Engine& e) {
   GameScript* hub = GameScript::Singleton(e);
   if (state.loadAsked) {
     std::string outcome = "pending";
-    if (e.activeScene().name() == InfoHandlerScript::kMenuScene) outcome = "refused";
+    InfoHandlerScript* handler = InfoHandlerScript::Singleton(e);
+    if (e.activeScene().name() == InfoHandlerScript::kMenuScene)
+      outcome = handler && handler->savedGameLoading ? "pending" : "refused";
     else if (hub && hub->enteredBy == "LoadGame" && !hub->loadOutcome.empty()) outcome = hub->loadOutcome;
     else if (hub && hub->enteredBy == "LoadGirlRoomScene") outcome = "ok";
     out += "load=" + outcome;
@@ -265,6 +267,11 @@ std::string saveFields(hv::Engine& e) {
     out += fmt::format(" day={} place={}", handler->dayCount, placeName(hub->currentGamePlace));
     std::string rival = hub->rivalInfo ? hub->rivalInfo->npcName : handler->currentRival;
     out += fmt::format(" rival=\"{}\"", rival);
+    // What a loaded day put back: the bodies where they lay and in the lockers.
+    if (state.loadAsked && hub->isSchoolScene) {
+      const GameScript::BodyTally t = hub->CountBodies();
+      out += fmt::format(" bodies={} bodies_lying={} bodies_in_lockers={}", t.bodies, t.lying, t.inLockers);
+    }
   }
   if (!state.saveSlot.empty() && hub)
     out += fmt::format(" saved={}", hub->lastSaveOutcome == GameScript::SaveOutcome::Saved     ? state.saveSlot

@@ -24,6 +24,34 @@ std::string statusLine(const std::string& out) {
   return at == std::string::npos ? std::string{} : out.substr(at);
 }
 
+TEST(SaveCommandLine, a_body_hidden_in_a_locker_is_back_in_its_locker_after_the_load) {
+  fs::path dir = hvtest::freshDir("save-locker");
+  auto saved = hvtest::runGame({"--headless", "--seed", "7", "--data-dir", dir.string(), "--scenario", "locker-hide",
+                                "--save-at", "0908", "Bodies", "--until", "0910"},
+                               {.timeoutSeconds = 240});
+  ASSERT_TRUE(saved.ok()) << saved.out << saved.err;
+  const std::string before = statusLine(saved.out);
+  for (const char* f : {"clock=0910", "saved=Bodies", "npcs_dead=1", "bodies=1", "bodies_lying=0", "bodies_in_lockers=1"})
+    EXPECT_NE(before.find(f), std::string::npos) << f << "\n" << before;
+
+  auto loaded = hvtest::runGame({"--headless", "--seed", "7", "--data-dir", dir.string(), "--load", "Bodies", "--frames", "300"},
+                                {.timeoutSeconds = 120});
+  ASSERT_TRUE(loaded.ok()) << loaded.out << loaded.err;
+  const std::string after = statusLine(loaded.out);
+  for (const char* f : {"scene=\"Game 1\"", "load=ok", "npcs_dead=1", "bodies=1", "bodies_lying=0", "bodies_in_lockers=1", "errors=0"})
+    EXPECT_NE(after.find(f), std::string::npos) << f << "\n" << after;
+}
+
+TEST(SaveCommandLine, a_load_still_on_its_way_in_reads_pending_not_refused) {
+  fs::path dir = hvtest::freshDir("save-pending");
+  auto saved = hvtest::runGame({"--headless", "--seed", "7", "--data-dir", dir.string(), "--save-at", "0805", "Early", "--until", "0806"},
+                               {.timeoutSeconds = 120});
+  ASSERT_TRUE(saved.ok()) << saved.out << saved.err;
+  // The handler waits a second before the school starts to load, so the menu still shows.
+  auto early = hvtest::runGame({"--headless", "--seed", "7", "--data-dir", dir.string(), "--load", "Early", "--frames", "30"});
+  EXPECT_NE(statusLine(early.out).find("load=pending"), std::string::npos) << early.out;
+}
+
 TEST(SaveCommandLine, a_day_saved_at_ten_loads_and_plays_on_to_half_past) {
   fs::path dir = hvtest::freshDir("save-cli");
   auto saved = hvtest::runGame({"--headless", "--seed", "7", "--data-dir", dir.string(), "--save-at", "1000", "Slot1", "--until", "1001"},
