@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/RunRecords.h"
+#include "core/SaveInfo.h"
 #include "crime/InvestigationSteps.h"
 #include "platform/core/Math.h"
 #include "ui/HeardSound.h"
@@ -370,6 +371,17 @@ class InvestigationScreen {
   virtual void init(const InvestigationSteps& /*steps*/) {}
 };
 
+// What a saved school day asks of the hiding spots that keep their own bodies: the limited
+// spots' bodies to write, and on load those bodies and the lockers' bodies back in place.
+class SavedHidingSpots {
+ public:
+  virtual ~SavedHidingSpots() = default;
+  virtual std::vector<LimitedSpotBody> limitedSpotBodies() { return {}; }
+  virtual void restoreLimitedSpotBodies(const std::vector<LimitedSpotBody>& /*bodies*/) {}
+  // The first locker of that id with room takes the body (and hides it); false when none can.
+  virtual bool putBodyInLocker(int /*lockerID*/, CorpsePropertiesScript& /*body*/) { return false; }
+};
+
 // The developer console's panel, which the pause menu hides as it opens.
 class DeveloperConsole {
  public:
@@ -406,6 +418,7 @@ class GameServices {
   std::shared_ptr<Tasks> tasks = std::make_shared<Tasks>();
   std::shared_ptr<HidingSpots> hidingSpots = std::make_shared<HidingSpots>();
   std::shared_ptr<AfterClassesWindow> afterClasses;
+  std::shared_ptr<SavedHidingSpots> savedHidingSpots = std::make_shared<SavedHidingSpots>();
   std::shared_ptr<DeveloperConsole> console = std::make_shared<DeveloperConsole>();
 
   void hint(HintText h) { hints->show(h); }
