@@ -32,6 +32,7 @@ class CorpsePropertiesScript;
 class NPCColliderScript;
 class LooseFence;
 class BentoScript;
+class Bag;
 namespace hv {
 class AudioClip;
 class AudioSource;
@@ -178,6 +179,8 @@ class Interactable : public InteractableEntity {
   hv::Ref<BentoScript> bentoScript;
   // The bag standing by the desk while the worn one is off.
   hv::Ref<hv::GameObject> classroomBagGameObject;
+  // The in-class bag's plantable side, when its template carries one.
+  hv::Ref<Bag> bagComponent;
   bool usingPhone = false;
   bool usingBento = false;
   bool usingNotebook = false;

@@ -14,12 +14,18 @@
 #include "platform/data/Resources.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/MeshRenderer.h"
+#include "player/Bag.h"
 #include "player/BentoScript.h"
 
 namespace {
 
 // The in-class bag's trigger and looks go on and off together.
 void setClassroomBagShown(hv::GameObject& bag, bool shown) {
+  // A plantable bag switches its own trigger and renderer; a plain one has them all switched.
+  if (Bag* plantable = bag.getComponent<Bag>()) {
+    plantable->SetBagVisibility(shown);
+    return;
+  }
   for (hv::Collider* c : bag.getComponentsInChildren<hv::Collider>(true)) c->setEnabled(shown);
   for (hv::MeshRenderer* r : bag.getComponentsInChildren<hv::MeshRenderer>(true)) r->setEnabled(shown);
 }
@@ -155,7 +161,13 @@ void Interactable::DrawSchoolBag(bool state) {
   if (hv::GameObject* inClass = classroomBagGameObject.live()) setClassroomBagShown(*inClass, false);
 }
 
-bool Interactable::OnClassroomBagMade(hv::GameObject&) { return false; }
+bool Interactable::OnClassroomBagMade(hv::GameObject& bag) {
+  Bag* plantable = bag.getComponent<Bag>();
+  if (!plantable) return false;
+  bagComponent = plantable->self<Bag>();
+  plantable->SetOwner(npc);
+  return true;
+}
 
 void Interactable::RefreshBagVisibilityState(bool wearsBag) {
   if (wearsBag && wearsBag != wearingBag) DrawSchoolBag(true);

@@ -1,13 +1,15 @@
 // The player frames a student: puts on the gloves lying at the back of the classroom, takes
 // the bloody knife in hand (no prints with the gloves on) and slips it into a student's bag by
-// the desk, where nobody is near.
+// the desk, where nobody is near. The bag is the one its owner set down there.
 #include <fmt/format.h>
 
 #include <limits>
+#include <string>
 
 #include "content/scenarios/ScenarioKit.h"
 #include "core/InGameTime.h"
 #include "crime/PoliceInvestigationScript.h"
+#include "npc/Interactable.h"
 #include "npc/NPCScript.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -24,20 +26,6 @@ using namespace scenariokit;
 constexpr float kStartDistance = 2.5f;
 constexpr float kReach = 0.8f;
 
-template <class T>
-T* nearestTo(hv::Engine& e, const hv::Vec3& from) {
-  T* best = nullptr;
-  float bestSqr = std::numeric_limits<float>::max();
-  for (T* t : e.findObjectsOfType<T>()) {
-    const float d = (t->transform().position() - from).sqrLength();
-    if (d < bestSqr) {
-      best = t;
-      bestSqr = d;
-    }
-  }
-  return best;
-}
-
 hv::Routine play(hv::Scenario* s) {
   hv::Engine& e = s->engine();
   hv::InputDevices& dev = devices(e);
@@ -45,17 +33,35 @@ hv::Routine play(hv::Scenario* s) {
   co_await day;
   clock(e)->SetTimeManually(8, 5);  // past the morning's note
 
-  // The lost pair at the back of a classroom, and the bag by the nearest desk.
+  // The lost pair at the back of a classroom, and the student whose desk is nearest to it.
   Gloves* gloves = nullptr;
   for (Gloves* g : e.findObjectsOfType<Gloves>())
     if (!gloves || g->transform().position().z < gloves->transform().position().z) gloves = g;
-  Bag* bag = gloves ? nearestTo<Bag>(e, gloves->transform().position()) : nullptr;
+  Interactable* owner = nullptr;
+  float ownerSqr = std::numeric_limits<float>::max();
+  for (Interactable* npc : e.findObjectsOfType<Interactable>()) {
+    hv::GameObject* desk = npc->schoolDesk.live();
+    if (!gloves || !desk || !npc->bagHeld || !npc->bagComponent.alive()) continue;
+    const float d = (desk->transform().position() - gloves->transform().position()).sqrLength();
+    if (d < ownerSqr) {
+      owner = npc;
+      ownerSqr = d;
+    }
+  }
   auto tools = ListOfTools::load(e);
   ToolRef knife = tools ? tools->byName("Knife") : nullptr;
-  if (!gloves || !bag || !bag->bagOwner || !knife) {
-    s->fail("no gloves, no student's bag with an owner or no knife in the school");
+  if (!gloves || !owner || !knife) {
+    s->fail("no gloves, no student wearing its bag with a desk or no knife in the school");
     co_return;
   }
+  // Fixture: the student has already been to its desk and set its bag down beside it.
+  owner->DrawSchoolBag(false);
+  Bag* bag = owner->bagComponent.live();
+  if (!bag || !bag->bagOwner || bag->bagOwner != owner->npc) {
+    s->fail("the bag set down by the desk is not its owner's");
+    co_return;
+  }
+  const std::string ownerName = bag->bagOwner->npcName;
   // Fixture: the knife of an earlier kill, bloody and wiped of prints, in the second slot.
   hands(e)->AssignSlotFromSave(1, knife, true, false);
   const hv::Vec3 at = gloves->transform().position();
@@ -96,7 +102,7 @@ hv::Routine play(hv::Scenario* s) {
   co_await hv::WaitUntil(framed);
   dev.setKey(hv::Key::Q, false);
   PoliceInvestigationScript* registry = PoliceInvestigationScript::Singleton(e);
-  s->setField("framed", registry && registry->framedCharacterOwnerName == bag->bagOwner->npcName ? "owner" : "none");
+  s->setField("framed", registry && registry->framedCharacterOwnerName == ownerName ? "owner" : "none");
   s->setField("slots", slotsField(*hands(e)));
   s->pass();
 }

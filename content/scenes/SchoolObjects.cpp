@@ -6,7 +6,6 @@
 #include <string>
 
 #include "content/level/LevelKit.h"
-#include "core/DeskScript.h"
 #include "core/GameScript.h"
 #include "crime/RestrictedAreaScript.h"
 #include "npc/NPCLeanOnFenceScript.h"
@@ -22,7 +21,6 @@
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
-#include "player/Bag.h"
 #include "player/Cat.h"
 #include "player/Gloves.h"
 #include "player/ItemInteractable.h"
@@ -32,16 +30,11 @@
 namespace {
 
 constexpr const char* kObjectTag = "InteractableTriggerable";
-// The classroom whose students leave their bags by their desks (classroom B's floor; the desks
-// go by their owners' names once the hub has given them out).
-constexpr float kBagRoomX0 = -12.0f, kBagRoomX1 = 6.0f, kBagRoomZ0 = 2.0f, kBagRoomZ1 = 14.0f, kBagRoomTop = 1.0f;
-constexpr hv::Vec3 kBagBesideDesk{0.45f, -0.3f, 0.0f};
 constexpr hv::Vec3 kPlayerBagSpot{20.0f, 0.02f, -19.0f};
 // Gloves lie in the janitor's room by the mop, and a lost pair at the back of classroom B.
 constexpr hv::Vec3 kGlovesSpots[] = {{-3.5f, 0.02f, 20.5f}, {2.0f, 0.02f, 12.5f}};
 // The cleaning shelf in the toilets.
 constexpr hv::Vec3 kRatPoisonSpots[] = {{-4.0f, 0.9f, 28.8f}, {-5.0f, 0.9f, 28.8f}};
-constexpr hv::Color kBagColour{0.22f, 0.16f, 0.35f, 1};
 constexpr hv::Color kPlayerBagColour{0.35f, 0.22f, 0.12f, 1};
 constexpr hv::Color kGlovesColour{0.12f, 0.12f, 0.14f, 1};
 constexpr hv::Color kPoisonColour{0.2f, 0.55f, 0.25f, 1};
@@ -68,25 +61,6 @@ hv::BoxCollider* usable(hv::GameObject& g, const char* tag, hv::Vec3 size, hv::V
   box->size = size;
   box->center = centre;
   return box;
-}
-
-void placeStudentBags(hv::Engine& e) {
-  hv::GameObject* desks = e.find("School/Desks");
-  if (!desks) return;
-  for (int i = 0; i < desks->transform().childCount(); ++i) {
-    hv::GameObject& desk = desks->transform().child(i)->gameObject();
-    auto* script = desk.getComponent<DeskScript>();
-    const hv::Vec3 p = desk.transform().position();
-    const bool inRoom = p.x > kBagRoomX0 && p.x < kBagRoomX1 && p.z > kBagRoomZ0 && p.z < kBagRoomZ1 && p.y < kBagRoomTop;
-    if (!script || !script->npc || !inRoom) continue;
-    hv::GameObject* g = e.createObject("Bag_" + script->npc->npcName);
-    g->transform().setPositionAndRotation(desk.transform().position() + desk.transform().rotation() * kBagBesideDesk,
-                                          desk.transform().rotation());
-    auto* bag = g->addComponent<Bag>();
-    bag->triggerComponent = usable(*g, kObjectTag, {0.5f, 0.6f, 0.5f}, {0, 0.2f, 0})->self<hv::Collider>();
-    bag->meshRend = shape(e, *g, "Body", {0, 0.2f, 0}, {0.3f, 0.36f, 0.14f}, kBagColour)->self<hv::MeshRenderer>();
-    bag->SetOwner(script->npc);
-  }
 }
 
 void placePlayerBag(hv::Engine& e) {
@@ -176,7 +150,6 @@ void placeSchoolObjects(hv::Engine& e, hv::Scene&) {
   GameScript* hub = e.findObjectOfType<GameScript>();
   if (!hub) return;
   hv::Engine::AwakeBatch batch(e);
-  placeStudentBags(e);
   placePlayerBag(e);
   for (const hv::Vec3& at : kGlovesSpots) placeGloves(e, at);
   placeRatPoison(e, *hub);

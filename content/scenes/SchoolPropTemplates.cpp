@@ -21,6 +21,7 @@
 #include "crime/SurveillanceCameraScript.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/Layers.h"
+#include "player/Bag.h"
 #include "player/BentoScript.h"
 #include "player/ItemInteractable.h"
 
@@ -144,8 +145,11 @@ void buildClassroomBag(hv::Engine& e, hv::GameObject& root) {
   trigger->isTrigger = true;
   trigger->size = {0.34f, 0.4f, 0.2f};
   trigger->center = {0, 0.2f, 0};
-  piece(e, root, "Bag", hv::PrimitiveType::Box, {0, 0.18f, 0}, {0.3f, 0.36f, 0.14f}, {0.35f, 0.22f, 0.12f, 1});
-  piece(e, root, "Flap", hv::PrimitiveType::Box, {0, 0.3f, 0.075f}, {0.28f, 0.14f, 0.02f}, {0.3f, 0.18f, 0.1f, 1});
+  // The player can slip a weapon into it; its owner is whoever sets it down.
+  auto* bag = root.addComponent<Bag>();
+  bag->triggerComponent = trigger->self<hv::Collider>();
+  hv::GameObject* body = piece(e, root, "Bag", hv::PrimitiveType::Box, {0, 0.18f, 0}, {0.3f, 0.36f, 0.14f}, {0.35f, 0.22f, 0.12f, 1});
+  bag->meshRend = body->getComponent<hv::MeshRenderer>()->self<hv::MeshRenderer>();
 }
 HV_REGISTER_TEMPLATE("Props/VelisseBagInClass", buildClassroomBag);
 

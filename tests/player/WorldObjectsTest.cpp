@@ -2,15 +2,20 @@
 // bag, the loose fence, and the mop and the gas can that run while the key is held.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "core/DeskScript.h"
 #include "crime/PoliceInvestigationScript.h"
 #include "npc/Interactable.h"
 #include "npc/NPCLeanOnFenceScript.h"
+#include "platform/anim/HumanoidBones.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Layers.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "player/Bag.h"
 #include "player/Cat.h"
@@ -95,6 +100,50 @@ TEST_F(WorldObjects, the_bag_takes_only_a_bloody_weapon_without_prints_and_only_
     if (bystander) w.engine.destroy(bystander);
     w.step();
   }
+}
+
+TEST_F(WorldObjects, the_bag_a_student_sets_down_by_its_desk_is_its_own_and_framing_through_it_names_the_student) {
+  auto def = std::make_shared<NPCScript>();
+  def->npcName = "Desk Owner";
+  hv::GameObject* student = w.make(def->npcName);
+  hv::GameObject* model = w.make("Model", &student->transform());
+  // The chest bone the worn bag hangs from.
+  hv::Transform* at = &model->transform();
+  std::string path = hv::humanoid::kUpperChestPath;
+  for (std::size_t from = 0; from <= path.size();) {
+    const std::size_t slash = std::min(path.find('/', from), path.size());
+    at = &w.make(path.substr(from, slash - from), at)->transform();
+    from = slash + 1;
+  }
+  auto* npc = student->addComponent<Interactable>();
+  npc->npc = def;
+  npc->disablePathfinding = true;
+  npc->animatedModel = model->ref();
+  hv::GameObject* desk = w.make("Desk");
+  desk->transform().setPosition({0, 0.5f, 30});
+  npc->GetDesk(desk->addComponent<DeskScript>(), desk);
+  w.step();
+
+  npc->DrawSchoolBag(true);
+  ASSERT_TRUE(npc->classroomBagComponentFound);
+  Bag* bag = npc->bagComponent.live();
+  ASSERT_TRUE(bag);
+  EXPECT_EQ(bag->bagOwner, def);
+  EXPECT_FALSE(bag->triggerComponent->enabled()) << "nothing to plant in while it is worn";
+  EXPECT_FALSE(bag->meshRend->enabled());
+  npc->DrawSchoolBag(false);
+  EXPECT_TRUE(bag->triggerComponent->enabled());
+  EXPECT_TRUE(bag->meshRend->enabled());
+  // The student walks off, out of the way.
+  student->transform().setPosition({0, 0, 60});
+
+  give(0, "Knife", true, false);
+  hands->HighlightSlot(0);
+  hands->slots[0].doesHaveFingerprintsOn = false;
+  w.step();
+  bag->OnInteraction();
+  EXPECT_TRUE(bag->framed);
+  EXPECT_EQ(registry->framedCharacterOwnerName, "Desk Owner");
 }
 
 TEST_F(WorldObjects, gloves_that_cannot_be_worn_keep_their_pick_up) {
