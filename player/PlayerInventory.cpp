@@ -15,7 +15,9 @@ void PlayerInventory::AddItem(ItemRef item) {
   refresh();
 }
 
-void PlayerInventory::RemoveItem(const ItemRef& item) {
+void PlayerInventory::RemoveItem(const ItemRef& given) {
+  // Held apart from the list: the caller may pass a reference to the very entry erased here.
+  const ItemRef item = given;
   if (!item) return;
   auto it = std::find(items.begin(), items.end(), item);
   if (it != items.end()) items.erase(it);
