@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <random>
@@ -38,6 +39,9 @@ struct Options {
   std::optional<std::uint64_t> seed;
   std::string dataDir, contentDir, screenshot, scene, scenario;
   std::optional<int> until;  // hour x 100 + minute
+  std::string loadSlot;
+  std::optional<int> saveAtTime;
+  std::string saveAtSlot;
   std::optional<int> quality;
 };
 
@@ -168,6 +172,15 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
                              "One of: {}.",
                              joined(hv::SceneRegistry::names())))
       ->type_name("NAME");
+  app.add_option("--load", o.loadSlot,
+                 "Start from this save slot of the data folder, as the menu's load does (a refused save shows the "
+                 "menu with the error hint).")
+      ->type_name("SLOT");
+  std::vector<std::string> saveAt;
+  app.add_option("--save-at", saveAt, "Save into SLOT once the school clock reads HHMM (0000 to 2359).")
+      ->type_name("HHMM SLOT")
+      ->expected(2)
+      ->check([](const std::string&) { return std::string{}; });
   app.add_option("--scenario", o.scenario,
                  "Play a scripted scenario and exit when it ends (its status fields join the status line); "
                  "'list' prints their names.")
@@ -186,6 +199,14 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
   if (!dt.empty()) o.dt = *readFrameTime(dt);
   if (!seed.empty()) o.seed = readSeed(seed);
   if (!until.empty()) o.until = readTimeOfDay(until);
+  if (!saveAt.empty()) {
+    o.saveAtTime = readTimeOfDay(saveAt[0]);
+    if (!o.saveAtTime || saveAt.size() != 2) {
+      std::fprintf(stderr, "halvoreth: --save-at: '%s' is not a time of day as HHMM from 0000 to 2359\n", saveAt[0].c_str());
+      return kUsageError;
+    }
+    o.saveAtSlot = saveAt[1];
+  }
   if (!quality.empty()) o.quality = readQuality(quality);
 
   if (o.scenario == "list") {
@@ -264,7 +285,14 @@ class ProgressPrinter {
 void runFrames(hv::Engine& engine, hv::Backend& backend, const Options& opt, Report& report, hv::Scenario*& scenario) {
   // Nothing runs without a data folder; the engine has said why, and the status line follows.
   if (engine.startupFailed()) return;
-  if (!opt.scene.empty()) {
+  if (!opt.loadSlot.empty()) {
+    auto& load = hv::SaveGameRegistry::load();
+    if (!load) {
+      hv::Log::error("--load: this build has no saved games");
+      return;
+    }
+    load(engine, opt.loadSlot);
+  } else if (!opt.scene.empty()) {
     auto& enter = hv::StartupRegistry::sceneEntry();
     bool entered = enter ? enter(engine, opt.scene) : engine.loadScene(opt.scene);
     if (!entered) {
@@ -284,6 +312,11 @@ void runFrames(hv::Engine& engine, hv::Backend& backend, const Options& opt, Rep
     else hv::Log::error("--until: this build has no school clock to stop at");
     if (!until) return;
   }
+  std::function<bool(hv::Engine&)> saveAt;
+  if (opt.saveAtTime) {
+    if (auto& make = hv::SaveGameRegistry::saveAt()) saveAt = make(*opt.saveAtTime, opt.saveAtSlot);
+    else hv::Log::error("--save-at: this build has no saved games");
+  }
   bool openEnded = engine.headless() && !opt.frames && !opt.until && !scenario;
   std::optional<ProgressPrinter> progress;
   if (openEnded) {
@@ -302,9 +335,10 @@ void runFrames(hv::Engine& engine, hv::Backend& backend, const Options& opt, Rep
     engine.step(backend.frameTime());
     backend.endFrame();
     report.frames++;
+    bool saving = saveAt && saveAt(engine);
     if (progress) progress->poll(engine, report.frames);
     if (scenario && scenario->outcome() != hv::Scenario::Outcome::Running) break;
-    if (until) {
+    if (until && !saving) {
       auto c = until->check(engine);
       if (c.state == hv::StopCondition::State::Reached) break;
       if (c.state == hv::StopCondition::State::Unreachable) {

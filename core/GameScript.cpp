@@ -154,15 +154,6 @@ void GameScript::StartNewGame(std::string charName, std::vector<std::string> dea
   hs.ads->startSchoolAds();
 }
 
-void GameScript::LoadGame(std::string savename) {
-  enteredBy = "LoadGame";
-  sceneEntries++;
-  infoHandler = hv::Ref<InfoHandlerScript>(InfoHandlerScript::Singleton(engine()));
-  if (InfoHandlerScript* h = infoHandler.live()) prisonerAtDayStart = h->kidnappedCharacter;
-  currentGamePlace = CurrentPlace::School;
-  hv::Log::info("school save '{}' asked for", savename);
-}
-
 void GameScript::LoadGirlRoomScene(std::string characterName, bool isFirstDay, int day, std::optional<std::string> curseQuoteKey) {
   enteredBy = "LoadGirlRoomScene";
   sceneEntries++;
@@ -192,6 +183,7 @@ bool GameScript::IsListed(const std::vector<std::string>& list, const std::strin
 
 bool GameScript::IsTakenAway(const std::string& name) const {
   if (!mindControlledCharacterName.empty() && name == mindControlledCharacterName) return true;
+  if (IsListed(notSpawnedAliveFromSave, name)) return true;
   auto* h = infoHandler.live();
   if (!h) return false;
   if (!h->kidnappedCharacter.empty() && name == h->kidnappedCharacter) return true;
@@ -604,7 +596,8 @@ void GameScript::AssignRivalObjective() {
 }
 
 hv::Routine GameScript::WaitUntilRivalIsNotNull() {
-  co_await hv::WaitUntil([this] { return rival.live() != nullptr; });
+  auto rivalThere = [this] { return rival.live() != nullptr; };
+  co_await hv::WaitUntil(rivalThere);
   std::string text = engine().localization().format(locObjectivesTable, "GetRidOf", {rival->npc->npcName});
   GameServices::of(engine()).hud->setObjectiveTitle(text);
 }
@@ -898,7 +891,6 @@ bool GameScript::PreparePlayer(const std::string& chname, bool isReviving, bool 
         auto* desk = d.getComponent<DeskScript>();
         if (!desk || !desk->npc || !charModel.info || desk->npc->npcName != charModel.info->npcName) continue;
         d.setTag("PlayerDesk");
-        // Only the player's desk needs a box for the hands: the NPCs walk to theirs.
         desk->MakeReachable();
         playerDesk = &d;
         if (auto* clock = gameTimeScript.live()) clock->playerDesk = d.ref();

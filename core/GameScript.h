@@ -10,6 +10,7 @@
 #include "core/AccessoryInfo.h"
 #include "core/CharacterShaders.h"
 #include "core/RunRecords.h"
+#include "core/SaveInfo.h"
 #include "npc/Interactable.h"
 #include "player/ItemScript.h"
 #include "player/ToolScript.h"
@@ -484,6 +485,26 @@ class GameScript : public hv::Component {
   void SaveInARoom(const std::string& savename);
   // True while a save runs, so a second save or closing the menu waits for it.
   bool isSaving = false;
+  // The record of the last save (each save makes a new one) and what the last one did.
+  std::shared_ptr<SaveInfo> saveInfo;
+  enum class SaveOutcome { None, Saved, Refused };
+  SaveOutcome lastSaveOutcome = SaveOutcome::None;
+  // The record of a school save, or of a room save at home; filled from copies of the lists.
+  SaveInfo AssignSaveData(bool isInGirlRoom);
+  // Writes the slot's picture (24-bit RGB, the screen's size); false when it could not be.
+  hv::Routine ScreenshotProcess(std::string savename, std::shared_ptr<bool> written);
+  std::string SaveFilePath(const std::string& savename, const std::string& extension);
+  // The names a record may hold, as this scene knows them.
+  SaveInfo::Names SaveNames();
+  // The load of a saved school day; how it ended ("ok", "refused", or empty while it runs).
+  hv::Routine LoadData(std::shared_ptr<LoadInfo> loadInfo, std::optional<std::string> savedLivingRival);
+  std::string loadOutcome;
+  // Names whose saved body, store record or box place stands for them: never spawned alive.
+  std::vector<std::string> notSpawnedAliveFromSave;
+  void SpawnRagdollFromSavedGame(const std::shared_ptr<const NPCScript>& def, const SerializableBodyInfo& corpseInfo);
+  void SpawnToolFromSave(const ToolRef& toolScr, const SerializableToolInfo& toolInfo);
+  std::vector<std::string> GetInventoryConvertToStringList() const;
+  std::optional<ToolInSlotInfo> GetToolInSlotInfo(int neededSlot) const;
   // The summary's results text; sets `gameover` (true: the player got away).
   std::string GetAnalyticalInformation();
   bool IsRivalDead();

@@ -1,5 +1,6 @@
 #include "core/GameServices.h"
 
+#include "core/SceneConversation.h"
 #include "core/SceneDayEvents.h"
 #include "crime/AfterClassesScreen.h"
 #include "crime/PoliceArrivalTimerScript.h"
@@ -28,6 +29,7 @@ GameServices::GameServices(hv::Engine& engine)
       witnesses(std::make_shared<SceneWitnesses>()),
       police(std::make_shared<ScenePolice>(engine)),
       investigationScreen(std::make_shared<SceneInvestigationScreen>(engine)),
+      conversation(std::make_shared<SceneConversation>(engine)),
       hidingSpots(std::make_shared<SceneHidingSpots>(engine)),
       afterClasses(std::make_shared<SceneAfterClasses>(engine)) {}
 

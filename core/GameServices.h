@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/RunRecords.h"
+#include "core/SaveInfo.h"
 #include "crime/InvestigationSteps.h"
 #include "platform/core/Math.h"
 #include "ui/HeardSound.h"
@@ -75,6 +76,8 @@ class Achievements {
   virtual void onGettingArrested() {}
   // Unlocks one achievement by its id; an id already unlocked or pending changes nothing.
   virtual void addAchievement(int /*achievementID*/) {}
+  // The cat at home was petted (the petting streak counts days).
+  virtual void onPettingCat() {}
 };
 
 // The main menu and the opening.
@@ -240,8 +243,6 @@ class PlayerActions {
   virtual void nurseCheck() {}
   // The pulled body let go of (the phone raised, the police arriving, a tip on screen).
   virtual void dropPulledBody() {}
-  // Mopping or pouring: the continuous action's timer starts again.
-  virtual void restartContinuousAction() {}
   virtual void giggle() {}
   // A glove pick-up left at the feet when the gloves come off.
   virtual void dropGlovesPickUp(const hv::Vec3& /*at*/) {}
@@ -318,6 +319,9 @@ class Conversation {
   virtual ~Conversation() = default;
   // The circle under an NPC that follows the player.
   virtual void addCircleOnNpcFollow(Interactable&) {}
+  virtual void removeCircleOnNpcFollow(Interactable&) {}
+  // The NPC of the player's current conversation, if any.
+  virtual Interactable* currentNpc() { return nullptr; }
   // The escort ran out: the NPC has to go.
   virtual void npcHasToGo(bool) {}
   virtual void reportedACrimeSuccessfully() {}
@@ -367,6 +371,17 @@ class InvestigationScreen {
   virtual void init(const InvestigationSteps& /*steps*/) {}
 };
 
+// What a saved school day asks of the hiding spots that keep their own bodies: the limited
+// spots' bodies to write, and on load those bodies and the lockers' bodies back in place.
+class SavedHidingSpots {
+ public:
+  virtual ~SavedHidingSpots() = default;
+  virtual std::vector<LimitedSpotBody> limitedSpotBodies() { return {}; }
+  virtual void restoreLimitedSpotBodies(const std::vector<LimitedSpotBody>& /*bodies*/) {}
+  // The first locker of that id with room takes the body (and hides it); false when none can.
+  virtual bool putBodyInLocker(int /*lockerID*/, CorpsePropertiesScript& /*body*/) { return false; }
+};
+
 // The developer console's panel, which the pause menu hides as it opens.
 class DeveloperConsole {
  public:
@@ -403,6 +418,7 @@ class GameServices {
   std::shared_ptr<Tasks> tasks = std::make_shared<Tasks>();
   std::shared_ptr<HidingSpots> hidingSpots = std::make_shared<HidingSpots>();
   std::shared_ptr<AfterClassesWindow> afterClasses;
+  std::shared_ptr<SavedHidingSpots> savedHidingSpots = std::make_shared<SavedHidingSpots>();
   std::shared_ptr<DeveloperConsole> console = std::make_shared<DeveloperConsole>();
 
   void hint(HintText h) { hints->show(h); }

@@ -1,10 +1,12 @@
 #include "core/InfoHandlerScript.h"
 
+#include <algorithm>
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
 
 #include "core/GameServices.h"
+#include "core/SaveInfo.h"
 #include "core/SceneSingleton.h"
+#include "npc/ListOfNPCs.h"
 #include "npc/NPCScript.h"
 #include "platform/ui/Image.h"
 #include "core/StaticFunctions.h"
@@ -13,94 +15,6 @@
 #include "platform/data/Files.h"
 #include "platform/data/Resources.h"
 
-namespace {
-
-
-// The fields a save made at home carries into the handler, read into a record of their own so
-// that a file that fails half way leaves the handler untouched.
-struct RoomSave {
-  int dayCount = 0;
-  GameScript::CurrentPlace currentPlace = GameScript::CurrentPlace::HouseMorning;
-  std::string charName, headAccessory, faceAccessory;
-  GameScript::GameMode gameMode = GameScript::GameMode::Yandere;
-  int ingameMoney = 0;
-  std::vector<std::string> deadNPCS;
-  bool isRivalDead = false;
-  std::string rivalInfo, kidnappedNPC;
-  bool mindControlledExists = false;
-  std::string mindControlledName;
-  int notKillingRivalStreak = 0, KillingRivalStreak = 0;
-  bool senpaiEndingBroken = false, isNoticedBySenpai = false;
-  int countOfStudentsWhoDiedToday = 0, senpaiAttractionLevel = 1;
-  std::vector<std::string> completedTasks;
-  std::vector<RelationshipData> relationships;
-  std::shared_ptr<ReputationData> reputationData;
-};
-
-std::optional<RoomSave> parseRoomSave(const std::string& text, std::string& why) {
-  using nlohmann::json;
-  json j = json::parse(text, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) {
-    why = "the file is not a save record";
-    return std::nullopt;
-  }
-  try {
-    RoomSave r;
-    int version = j.value("gameVersion", 0);
-    if (version < InfoHandlerScript::kMinimumSaveVersion) {
-      why = fmt::format("the save is of version {} (at least {} is needed)", version, InfoHandlerScript::kMinimumSaveVersion);
-      return std::nullopt;
-    }
-    auto str = [&](const char* k) { return j.contains(k) && j[k].is_string() ? j[k].get<std::string>() : std::string{}; };
-    auto names = [&](const char* k) {
-      std::vector<std::string> v;
-      if (j.contains(k) && j[k].is_array())
-        for (auto& e : j[k]) v.push_back(e.get<std::string>());
-      return v;
-    };
-    r.dayCount = j.value("dayCount", 0);
-    int place = j.value("currentPlace", 0), mode = j.value("gameMode", 0);
-    if (place < 0 || place > 2 || mode < 0 || mode > 1 || r.dayCount < 0) {
-      why = "a place, mode or day number is out of range";
-      return std::nullopt;
-    }
-    r.currentPlace = static_cast<GameScript::CurrentPlace>(place);
-    r.gameMode = static_cast<GameScript::GameMode>(mode);
-    r.charName = str("charName");
-    r.headAccessory = str("headAccessory");
-    r.faceAccessory = str("faceAccessory");
-    r.ingameMoney = j.value("ingameMoney", 0);
-    r.deadNPCS = names("deadNPCS");
-    r.isRivalDead = j.value("isRivalDead", false);
-    r.rivalInfo = str("rivalInfo");
-    r.kidnappedNPC = str("kidnappedNPC");
-    if (j.contains("mindControlledCharInfo") && j["mindControlledCharInfo"].is_object()) {
-      auto& m = j["mindControlledCharInfo"];
-      r.mindControlledExists = m.value("doesExist", false);
-      r.mindControlledName = m.contains("characterName") && m["characterName"].is_string() ? m["characterName"].get<std::string>() : "";
-    }
-    r.notKillingRivalStreak = j.value("notKillingRivalStreak", 0);
-    r.KillingRivalStreak = j.value("KillingRivalStreak", 0);
-    r.senpaiEndingBroken = j.value("senpaiEndingBroken", false);
-    r.isNoticedBySenpai = j.value("isNoticedBySenpai", false);
-    r.countOfStudentsWhoDiedToday = j.value("countOfStudentsWhoDiedToday", 0);
-    r.senpaiAttractionLevel = j.value("senpaiAttractionLevel", 1);
-    r.completedTasks = names("completedTasks");
-    if (j.contains("relationships") && j["relationships"].is_array())
-      for (auto& e : j["relationships"]) r.relationships.push_back({e.value("npcName", std::string{}), e.value("relationship", 0)});
-    if (j.contains("reputationData") && j["reputationData"].is_object()) {
-      r.reputationData = std::make_shared<ReputationData>();
-      r.reputationData->currentReputation = j["reputationData"].value("currentReputation", 0);
-      r.reputationData->dynamicReputation = j["reputationData"].value("dynamicReputation", 0);
-    }
-    return r;
-  } catch (const json::exception& e) {
-    why = std::string("a field has the wrong type: ") + e.what();
-    return std::nullopt;
-  }
-}
-
-}  // namespace
 
 InfoHandlerScript* InfoHandlerScript::Singleton(hv::Engine& e) { return SceneSingletons::of<InfoHandlerScript>(e, true); }
 
@@ -368,9 +282,7 @@ hv::Routine InfoHandlerScript::StartTownCutsceneSecondRivalProcess(std::shared_p
 // ---- resuming a save made at home -------------------------------------------------------------
 
 std::string InfoHandlerScript::SavePath(const std::string& savename) {
-  if (savename.empty() || savename == "." || savename == ".." || savename.find('/') != std::string::npos ||
-      savename.find('\\') != std::string::npos || savename.find('\0') != std::string::npos)
-    return {};
+  if (!SaveInfo::IsValidSlotName(savename)) return {};
   return engine().files().persistentDataPath() + "/" + savename + ".vurk";
 }
 
@@ -391,45 +303,54 @@ hv::Routine InfoHandlerScript::LoadDataFromJSONGirlRoom(std::string savename) {
     fail(fmt::format("'{}' is not a save slot name", savename));
     co_return;
   }
-  if (!hv::Files::exists(path)) {
-    fail(fmt::format("Save was not found: {}", path));
-    co_return;
-  }
-  auto text = hv::Files::readText(path);
-  if (!text) {
-    fail(fmt::format("the save {} could not be read", path));
-    co_return;
-  }
   std::string why;
-  auto save = parseRoomSave(*text, why);
+  auto text = hv::Files::readRegularFile(path, SaveInfo::kMaxFileBytes, &why);
+  if (!text) {
+    fail(why == hv::Files::kNotFound ? fmt::format("Save was not found: {}", path) : fmt::format("the save {} could not be read: {}", path, why));
+    co_return;
+  }
+  std::shared_ptr<ListOfNPCs> roster = ListOfNPCs::Load(engine());
+  SaveInfo::Names names;
+  names.isRosterName = [roster](const std::string& n) { return roster && roster->Find(n) != nullptr; };
+  hv::Engine* e = &engine();
+  names.isAccessory = [e](const std::string& n) { return e->resources().hasTemplate("Accessories/" + n); };
+  std::vector<std::string> skipped;
+  auto save = SaveInfo::FromJson(*text, SaveInfo::Reader::Room, names, why, &skipped);
   if (!save) {
     fail(fmt::format("the save {} was not loaded: {}", path, why));
     co_return;
   }
-  RoomSave& r = *save;
+  for (const std::string& s : skipped) hv::Log::warning("save {}: {}", path, s);
+  SaveInfo& r = *save;
+  auto appendOnce = [](std::vector<std::string>& to, const std::vector<std::string>& from) {
+    for (const std::string& n : from)
+      if (std::find(to.begin(), to.end(), n) == to.end()) to.push_back(n);
+  };
   dayCount = r.dayCount;
-  currentPlace = r.currentPlace;
+  currentPlace = static_cast<GameScript::CurrentPlace>(r.currentPlace);
   currentCharactersName = r.charName;
   headAccessory = r.headAccessory;
   faceAccessory = r.faceAccessory;
-  gameMode = r.gameMode;
+  gameMode = static_cast<GameScript::GameMode>(r.gameMode);
   ingameMoney = r.ingameMoney;
-  deadstudentsList.insert(deadstudentsList.end(), r.deadNPCS.begin(), r.deadNPCS.end());
+  appendOnce(deadstudentsList, r.deadNPCS);
   if (r.isRivalDead)
     wasRivalKilled = true;
   else
     currentRival = r.rivalInfo;
   kidnappedCharacter = r.kidnappedNPC;
-  mindControlledCharacterInfo = MindControlledCharacterInfo(r.mindControlledExists, r.mindControlledName, nullptr);
+  mindControlledCharacterInfo = MindControlledCharacterInfo(r.mindControlledCharInfo.doesExist, r.mindControlledCharInfo.characterName, nullptr);
   notKillingRivalStreak = r.notKillingRivalStreak;
   KillingRivalStreak = r.KillingRivalStreak;
   senpaiEndingBroken = r.senpaiEndingBroken;
   noticedBySenpai = r.isNoticedBySenpai;
   thisDaydeadStudentsCount = r.countOfStudentsWhoDiedToday;
   senpaiAttractionLevel = r.senpaiAttractionLevel;
-  completedTasks.insert(completedTasks.end(), r.completedTasks.begin(), r.completedTasks.end());
-  relationshipDatas.insert(relationshipDatas.end(), r.relationships.begin(), r.relationships.end());
-  reputationData = r.reputationData;
+  appendOnce(completedTasks, r.completedTasks);
+  for (const RelationshipData& d : r.relationships)
+    if (std::none_of(relationshipDatas.begin(), relationshipDatas.end(), [&](auto& o) { return o.npcName == d.npcName; }))
+      relationshipDatas.push_back(d);
+  reputationData = r.reputationData ? std::make_shared<ReputationData>(*r.reputationData) : nullptr;
   bool firstDay = dayCount == 0;
   // From here the change counts as under way, as a school save's does during its wait.
   loadInFlight_ = true;

@@ -16,6 +16,7 @@ struct RelationshipData {
 struct InfoFromAGoneStudent {
   std::string npcName;
   bool hasSeenPlayerKill = false;
+  bool operator==(const InfoFromAGoneStudent&) const = default;
 };
 
 struct ReputationData {

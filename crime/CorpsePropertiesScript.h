@@ -9,6 +9,7 @@
 struct HiddenInLocker {
   bool isHidden = false;
   int lockerID = 0;
+  bool operator==(const HiddenInLocker&) const = default;
 };
 
 class CorpsePropertiesScript : public hv::Component {

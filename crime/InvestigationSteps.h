@@ -1,6 +1,7 @@
 #pragma once
 // What the police's investigation settles and the steps the investigation screen plays from it,
 // shared by the investigation and the screen.
+#include <iterator>
 #include <vector>
 
 // The investigation's findings, in the order the investigation fills them.
@@ -49,3 +50,25 @@ enum class InvestigationStepType {
 };
 
 using InvestigationSteps = std::vector<InvestigationStepType>;
+
+// The step's name as the enumeration spells it.
+inline const char* InvestigationStepName(InvestigationStepType s) {
+  static const char* const names[] = {"Arrival",
+                                      "CorpseDiscovery",
+                                      "KidnappedStudentDiscovery",
+                                      "TranquilizedStudentDiscovery",
+                                      "FramedCharacterWeaponDiscovery",
+                                      "WeaponDiscovery",
+                                      "FingerprintDiscovery",
+                                      "PlayerClothingBloody",
+                                      "PlayerInsane",
+                                      "PlayerDetectedByCamera",
+                                      "PlayerDetectedByMetalDetector",
+                                      "WitnessAccusation",
+                                      "UnableToLinkToCrimes",
+                                      "PoliceConclusion",
+                                      "Arrest",
+                                      "Outgo"};
+  const int i = static_cast<int>(s);
+  return i >= 0 && i < static_cast<int>(std::size(names)) ? names[i] : "?";
+}

@@ -32,12 +32,14 @@ hv::Routine PoliceArrivalTimerScript::WaitTimer(int seconds) {
   // frames' overshoot never adds up and the police come the given scaled seconds after the call.
   const double start = engine().time().time;
   for (int n = seconds, tick = 1; n > 0; --n, ++tick) {
+    secondsLeft_ = n;
     if (hv::Text* label = timerText.get()) label->setText(FormatTime(n));
     const double due = start + tick * waitSecond;
     auto secondPassed = [this, due] { return engine().time().time >= due; };
     co_await hv::WaitUntil(secondPassed);
   }
   if (hv::GameObject* shown = timerObject.get()) shown->setActive(false);
+  secondsLeft_ = 0;
   timer_ = {};
   if (GameScript* hub = GameScript::Singleton(engine())) hub->StartPoliceInvestigation();
   else hv::Log::error("the police arrived but the school has no hub to let them in");

@@ -30,12 +30,15 @@ class PoliceArrivalTimerScript : public hv::Component {
   // The HUD object keeps its last state.
   void StopTimer();
   bool IsRunning() const { return timer_.running(); }
+  // Whole seconds still shown on the countdown; -1 when none runs.
+  int SecondsLeft() const { return timer_.running() ? secondsLeft_ : -1; }
   // "03:00" for 180.
   static std::string FormatTime(int seconds);
 
  private:
   hv::Routine WaitTimer(int seconds);
   hv::RoutineHandle timer_;
+  int secondsLeft_ = -1;
 };
 
 // The game's police port, served by the loaded scene's countdown and investigation; where the

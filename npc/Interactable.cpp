@@ -183,29 +183,6 @@ void Interactable::StopMoving() {
   thisAI->setVelocity(hv::Vec3::zero());
 }
 
-void Interactable::SitState(bool state) {
-  ForgetDestroyedParts();
-  if (thisAI) {
-    if (!thisAI->agentEnabled()) thisAI->setAgentEnabled(true);
-    isStopped = state;
-    thisAI->setStopped(state);
-  }
-  isSitting = state;
-  if (!anim) return;
-  if (state && CheckIfActivePathEquals(Schedule::TypeOfEvent::ClassTime) && !isATeacher) {
-    if (auto pick = GetRandomString(classAnimations)) anim->crossFade(*pick, kCrossFadeTime);
-    return;
-  }
-  if (state && usingBento) {
-    anim->crossFade("EatingBento", kCrossFadeTime);
-    return;
-  }
-  if (usingPhone)
-    anim->crossFade(state ? "SitCrossLegPhone" : idleAnimState, kCrossFadeTime);
-  else
-    anim->setBool("Sit", state);
-}
-
 void Interactable::ResetNPC() {
   ForgetDestroyedParts();
   npcFollowedByThisNpc.reset();

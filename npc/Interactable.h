@@ -30,6 +30,8 @@ class NpcAnimator;
 class PlaceToSit;
 class CorpsePropertiesScript;
 class NPCColliderScript;
+class LooseFence;
+class BentoScript;
 namespace hv {
 class AudioClip;
 class AudioSource;
@@ -126,6 +128,7 @@ class Interactable : public InteractableEntity {
   bool isContributingInCutscene = false;
   bool isOnWayToEliminateTarget = false;
   hv::Vec3 looseFenceLocation{27.128f, 9.966f, 77.655f};
+  hv::Ref<LooseFence> looseFenceRef;
 
   // ---- perception and reactions ------------------------------------------------------------
   bool disableVision = false;
@@ -154,12 +157,42 @@ class Interactable : public InteractableEntity {
   bool isDead = false;
   bool isDisabled = false;
 
-  // ---- props ---------------------------------------------------------------------------------
+  // ---- props (InteractableProps.cpp) --------------------------------------------------------
+  static inline const std::string kPhoneTemplate = "Props/PhonePrefab";
+  static inline const std::string kNotebookTemplate = "Props/NotebookHeldTwoHandsPrefab";
+  static inline const std::string kCigarTemplate = "Props/Cigarette";
+  static inline const std::string kBentoTemplate = "Props/Bento";
+  static inline const std::string kBentoSticksTemplate = "Props/BentoSticks";
+  static inline const std::string kWornBagTemplate = "Props/BagWorn";
+  static inline const std::string kClassroomBagTemplate = "Props/VelisseBagInClass";
+  // A lunch box is put down on the NPC's seat only when the seat is this close.
+  static constexpr float kBentoSeatReach = 2.5f;
+  // The in-class bag stands on the floor beside the desk's seat, on its right.
+  static inline const hv::Vec3 kClassroomBagBesideDesk{0.42f, -0.45f, 0.05f};
+  hv::Ref<hv::GameObject> phoneGameObject;
+  hv::Ref<hv::GameObject> notebookGameObject;
+  hv::Ref<hv::GameObject> cigarGameObject;
+  hv::Ref<hv::GameObject> bentoGameObject;
+  hv::Ref<hv::GameObject> bentoSticksGameObject;
+  hv::Ref<hv::GameObject> schoolBagGameObject;
+  hv::Ref<BentoScript> bentoScript;
+  // The bag standing by the desk while the worn one is off.
+  hv::Ref<hv::GameObject> classroomBagGameObject;
   bool usingPhone = false;
   bool usingBento = false;
   bool usingNotebook = false;
   bool wearingBag = false;
   bool usingCigar = false;
+  bool bentoHeld = false;
+  bool bagHeld = false;
+  bool bentoInstantiated = false;
+  bool notebookInstantiated = false;
+  bool cigarInstantiated = false;
+  bool schoolbagInstantiated = false;
+  bool classroomBagComponentFound = false;
+  static constexpr int kClassAnimationChoices = 5;
+  static inline const std::string kEatingBentoState = "EatingBento";
+  static inline const std::string kSitPhoneState = "SitCrossLegPhone";
 
   int reputationToSubtract = 0;
   hv::Ref<hv::GameObject> questionMarkEffect;
@@ -221,6 +254,20 @@ class Interactable : public InteractableEntity {
   // One of the strings, uniformly; none for an empty list.
   std::optional<std::string> GetRandomString(const std::vector<std::string>& vs);
   void SitState(bool state);
+  // Props shown (true) or hidden (false); each is made the first time it is shown, on its bone.
+  void DrawPhone(bool state);
+  void DrawNotebookInHands(bool state);
+  void DrawCigarInHands(bool state);
+  void DrawBento(bool state, bool inHands);
+  void DrawSchoolBag(bool state);
+  void RefreshBagVisibilityState(bool wearsBag);
+  // The lunch box in the right hand (a spoiled one poisons the NPC), or down on its seat.
+  void SetBentoParenting(bool inHands);
+  void PlayRandomAnimationOnClassAttendance();
+  // The class animation of a pick of 0 to 4 (ClassSitAnimationType); none for a window look
+  // without a desk.
+  std::optional<std::string> ClassAnimationFor(int pick) const;
+  void PlayAnimationImmediately(const std::string& animName);
   // The developer view of the sight volume, on or off (NPCColliderScript.cpp).
   void ToggleVisionMeshRenderer();
   // The senpai's arrow turns red once its sight has made it (NPCColliderScript.cpp).
@@ -382,6 +429,40 @@ class Interactable : public InteractableEntity {
   static constexpr double kTrespassBlindSeconds = 10.0;
   static constexpr double kTrespassSpeechSeconds = 2.0;
 
+  // ---- the loose-fence errand (InteractableFence.cpp) ---------------------------------------
+  static constexpr double kFenceSetOffWait = 2.0;
+  static constexpr double kFenceGivesWayWait = 0.6;
+  static constexpr double kFenceFallWait = 0.65;
+  static constexpr float kFenceArrivalSqr = 1.5f;
+  // How far the fall carries the NPC out past the panel, beyond the roof's edge.
+  static constexpr float kFenceFallOut = 1.2f;
+  static inline const std::string kLeanOnFenceState = "LeanOnFence";
+  static inline const std::string kFallFromFenceState = "Death_FallFromFence";
+  // Leaves following the player to lean on the fence, and falls with it.
+  void GoLeanOnFence(LooseFence& looseFence);
+  void StopGoingToLeanOnFence();
+  hv::Routine GoLeanOnFenceIE();
+  // ---- stalking (InteractableStalking.cpp) -------------------------------------------------
+  static constexpr float kStalkPlayerDistance = 5.0f;
+  static constexpr float kStalkStudentDistance = 8.0f;
+  static constexpr double kStalkLookSeconds = 3.0;
+  static inline const std::string kStalkingCharacterState = "StalkingCharacter";
+  // Keep the player, or the entry's other student, in view from close by; each ends at its next
+  // look once `isStalking` is cleared.
+  hv::Routine StalkProcess();
+  hv::Routine StalkStudentProcess();
+
+  // ---- errands (InteractableErrands.cpp) ----------------------------------------------------
+  static constexpr float kSecondaryPlaceReach = 1.0f;
+  static constexpr double kSecondaryWalkSeconds = 5.0;
+  static inline const std::string kUsingPhoneStandingState = "UsingPhoneStanding";
+  static inline const std::string kSmokeState = "Smoke";
+  // Busy with a secondary action from now on, at the place (the tennis-table appointment).
+  void GoToTennisTables(hv::Vec3 place);
+  hv::Routine GoToPlaceSecondaryActionIE(hv::Vec3 place);
+  void StandStillUsePhone();
+  hv::Routine StandStillUsePhoneIE();
+
   // ---- schedule runner (InteractableSchedule.cpp) -------------------------------------------
   // Arrival distances of the activities.
   static constexpr float kPlaceArrival = 1.0f;
@@ -444,11 +525,18 @@ class Interactable : public InteractableEntity {
   hv::Routine RunSitAtPublicSeat();
   hv::Routine RunGoHome();
   hv::Routine RunStalking();
+  // Whether the target's position is in a clear line within `distance` of the stalker.
+  bool StalkTargetInView(const hv::Vec3& target, float distance) const;
   hv::Routine WaitOutWindow();
   ScheduleProgress runner_;
   ScheduleProgress tracker_;
   // Drops `anim` and `thisAI` once the components behind them are gone (a model swapped out).
   void ForgetDestroyedParts();
+  hv::Transform* ModelBone(const std::string& path) const;
+  // A right-hand prop on or off; true when its flag changed.
+  bool ShowHandProp(hv::Ref<hv::GameObject>& prop, const std::string& templatePath, bool state, bool& flag);
+  // The in-class bag just made takes this NPC as its owner; false when it carries no bag.
+  bool OnClassroomBagMade(hv::GameObject& bag);
   hv::Ref<hv::Component> animOwner_;
   hv::Ref<hv::Component> agentOwner_;
   bool scheduleRunnerStarted_ = false;

@@ -119,13 +119,17 @@ hv::Routine Interactable::RunToTeacherInformTeacherOfFindings(hv::Vec3 posOfFind
   };
   co_await hv::WaitUntil(toTeacherOver);
 
-  if (cutShort()) {
+  // Each wait of the run and the lead ends the same way when it was cut short or the NPC saw a
+  // murder on the way: the teacher is let go, and a murder seen is reported instead.
+  enum class Interrupted { No, CutShort, SawMurder };
+  auto interrupted = [this, cutShort, &releaseBoth] {
+    if (!cutShort() && !hasSeenPlayerCommittingAMurder) return Interrupted::No;
+    const Interrupted why = cutShort() ? Interrupted::CutShort : Interrupted::SawMurder;
     releaseBoth();
-    co_return;
-  }
-  if (hasSeenPlayerCommittingAMurder) {
-    releaseBoth();
-    co_await startRoutine(RunToTeacher(RunToTeacherMotive::InformPlayerCommittedCrime));
+    return why;
+  };
+  if (const Interrupted why = interrupted(); why != Interrupted::No) {
+    if (why == Interrupted::SawMurder) co_await startRoutine(RunToTeacher(RunToTeacherMotive::InformPlayerCommittedCrime));
     co_return;
   }
 
@@ -163,13 +167,8 @@ hv::Routine Interactable::RunToTeacherInformTeacherOfFindings(hv::Vec3 posOfFind
     auto leadOver = [this, gone, cutShort, atFinding] { return gone() || atFinding() || hasSeenPlayerCommittingAMurder || cutShort(); };
     co_await hv::WaitUntil(leadOver);
 
-    if (cutShort()) {
-      releaseBoth();
-      co_return;
-    }
-    if (hasSeenPlayerCommittingAMurder) {
-      releaseBoth();
-      co_await startRoutine(RunToTeacher(RunToTeacherMotive::InformPlayerCommittedCrime));
+    if (const Interrupted why = interrupted(); why != Interrupted::No) {
+      if (why == Interrupted::SawMurder) co_await startRoutine(RunToTeacher(RunToTeacherMotive::InformPlayerCommittedCrime));
       co_return;
     }
     // At the finding both are free again, so the teacher's own eyes take it from here.

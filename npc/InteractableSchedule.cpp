@@ -56,25 +56,11 @@ bool Interactable::arrivedAt(const hv::Vec3& place, float distance) const {
 }
 
 void Interactable::RefreshSpecificPropertiesOnScheduleChanged(const Schedule& s) {
-  // Only the flags: the prop models follow them once they are built for the NPC.
-  usingPhone = s.equipPhone;
-  usingNotebook = false;
-  usingCigar = false;
+  DrawPhone(s.equipPhone);
+  DrawNotebookInHands(false);
+  DrawCigarInHands(false);
   usingBento = s.eatBento;
-  wearingBag = s.wearBag;
-}
-
-void Interactable::NPCSit(hv::GameObject* seat) {
-  SitState(true);
-  if (thisAI) thisAI->setAgentEnabled(false);
-  if (!seat) return;
-  hv::Transform& st = seat->transform();
-  const PlaceToSit* place = seat->getComponent<PlaceToSit>();
-  const hv::Vec3 at = place ? place->SitPosition() : st.position();
-  const float yaw = place ? place->SitYaw() : st.eulerAngles().y;
-  transform().setPosition(at - hv::Vec3{0, kDeskSeatDrop, 0});
-  // The seat's heading only, as for desks.
-  transform().setLocalRotation(hv::Quat::euler(0, yaw, 0));
+  RefreshBagVisibilityState(s.wearBag);
 }
 
 PlaceToSit* Interactable::FreePlaceOn(hv::GameObject& seat) const {
@@ -272,7 +258,7 @@ hv::Routine Interactable::RunStayAtOneLocation(bool heartBroken) {
       if (anim) anim->crossFade("SitBroken", kCrossFadeTime);
     } else if (smokes) {
       isSmoking = true;
-      usingCigar = true;
+      DrawCigarInHands(true);
       if (anim) anim->crossFade("Smoke", kCrossFadeTime);
     }
     auto stay = [this, s, e, place, reach] { return !inWindowMinus(s, e) || !arrivedAt(place, reach) || isBusyNow(); };
@@ -284,7 +270,7 @@ hv::Routine Interactable::RunClassTime() {
   const int s = runner_.start, e = runner_.end;
   for (;;) {
     if (!inWindowMinus(s, e)) co_return;
-    usingNotebook = false;
+    DrawNotebookInHands(false);
     hv::GameObject* desk = schoolDesk.live();
     if (!desk) {
       // Desks are handed out shortly after spawning; until then the NPC waits where it is.
@@ -553,17 +539,12 @@ hv::Routine Interactable::RunGoHome() {
 }
 
 hv::Routine Interactable::RunStalking() {
-  // Until stalking proper exists, a stalker walks after its target for the whole window.
   const int s = runner_.start, e = runner_.end;
-  hv::Ref<hv::GameObject> target = player;
-  if (runner_.kind == Kind::StalkFollowStudent && currentPath) {
-    hv::GameObject* student = engine().find(currentPath->npcName);
-    target = student ? student->ref() : hv::Ref<hv::GameObject>();
-  }
-  isStalking = true;
-  followTarget = target;
+  hv::RoutineHandle stalking = startRoutine(runner_.kind == Kind::StalkFollowStudent ? StalkStudentProcess() : StalkProcess());
   auto closes = [this, s, e] { return !inWindowMinus(s, e); };
   co_await hv::WaitUntil(closes);
   isStalking = false;
-  followTarget.reset();
+  doesSeeTarget = false;
+  // Stopped now rather than at its next look, so it never steers the NPC in the next entry.
+  stopRoutine(stalking);
 }

@@ -12,6 +12,9 @@ void AnimatorEventScript::awake() {
   bindMessage(kKatanaSwooshEvent, [this](const hv::MessageArg&) {
     if (auto* hands = interactionScript.live()) hands->PlaySound(hands->katanaSwooshSound);
   });
+  bindMessage(kPourFromGasCanEvent, [this](const hv::MessageArg&) {
+    if (auto* hands = interactionScript.live()) hands->InstantiateGasolineParticles();
+  });
   bindMessage(kThrowEndEvent, [this](const hv::MessageArg&) {
     if (auto* hands = interactionScript.live()) hands->ThrowItemProcessEnd();
   });

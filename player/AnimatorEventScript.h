@@ -13,6 +13,7 @@ class AnimatorEventScript : public hv::Component {
   static inline const char* kThrowEndEvent = "ThrowItemActionEnd";
   static inline const char* kAttackStrikeEvent = "TakeActionOnAttackAnimation";
   static inline const char* kKatanaSwooshEvent = "KatanaSwooshSound";
+  static inline const char* kPourFromGasCanEvent = "PourFromGasCan";
 
   hv::Ref<InteractionScript> interactionScript;
 

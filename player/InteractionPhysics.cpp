@@ -1,7 +1,7 @@
 #include "player/InteractionPhysics.h"
 
 #include <algorithm>
-#include <array>
+#include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/physics/BoxCollider.h"
@@ -12,24 +12,23 @@
 int WorldInteractionPhysics::overlapSphere(const hv::Vec3& c, float r, std::uint32_t mask, hv::Ref<hv::Component>* out, int capacity) {
   hv::PhysicsWorld* world = hv::PhysicsWorld::of(engine_);
   if (!world || capacity <= 0) return 0;
-  std::array<hv::Collider*, 64> found{};
-  int n = world->overlapSphereNonAlloc(c, r, found.data(), static_cast<int>(found.size()), hv::LayerMask(mask));
-  // More colliders than the buffer holds (a classroom's furniture, a row of lockers): the ones
-  // kept are the nearest, in the order found, so the target in reach is never crowded out by
-  // pieces further off.
+  const std::vector<hv::Collider*> found = world->overlapSphere(c, r, hv::LayerMask(mask));
+  int n = static_cast<int>(found.size());
+  // More colliders than the caller's buffer holds (a classroom's furniture, a row of lockers):
+  // the ones kept are the nearest, in the order found, so the target in reach is never crowded
+  // out by pieces further off.
   if (n > capacity) {
-    std::array<float, 64> sqr{};
-    for (int i = 0; i < n; ++i) sqr[static_cast<std::size_t>(i)] = (found[static_cast<std::size_t>(i)]->transform().position() - c).sqrLength();
-    std::array<float, 64> sorted = sqr;
-    std::nth_element(sorted.begin(), sorted.begin() + (capacity - 1), sorted.begin() + n);
+    std::vector<float> sqr(found.size());
+    for (std::size_t i = 0; i < found.size(); ++i) sqr[i] = (found[i]->transform().position() - c).sqrLength();
+    std::vector<float> sorted = sqr;
+    std::nth_element(sorted.begin(), sorted.begin() + (capacity - 1), sorted.end());
     const float limit = sorted[static_cast<std::size_t>(capacity - 1)];
-    const std::array<hv::Collider*, 64> all = found;
     int kept = 0;
-    for (int i = 0; i < n && kept < capacity; ++i)
-      if (sqr[static_cast<std::size_t>(i)] < limit) found[static_cast<std::size_t>(kept++)] = all[static_cast<std::size_t>(i)];
-    for (int i = 0; i < n && kept < capacity; ++i)
-      if (sqr[static_cast<std::size_t>(i)] == limit) found[static_cast<std::size_t>(kept++)] = all[static_cast<std::size_t>(i)];
-    n = kept;
+    for (std::size_t i = 0; i < found.size() && kept < capacity; ++i)
+      if (sqr[i] < limit) out[kept++] = hv::Ref<hv::Component>(found[i]);
+    for (std::size_t i = 0; i < found.size() && kept < capacity; ++i)
+      if (sqr[i] == limit) out[kept++] = hv::Ref<hv::Component>(found[i]);
+    return kept;
   }
   for (int i = 0; i < n; ++i) out[i] = hv::Ref<hv::Component>(found[static_cast<std::size_t>(i)]);
   return n;

@@ -173,7 +173,10 @@ void InteractionScript::InteractionCheck() {
     return;
   }
   // The mop and the gas can run their own prompt and timer; nothing else is offered meanwhile.
-  if (isHoldingAMop || isHoldingAGasCan) return;
+  if (isHoldingAMop || isHoldingAGasCan) {
+    ContinuousActionCheck();
+    return;
+  }
   NearestInteractableSearch();
 }
 
@@ -181,10 +184,14 @@ void InteractionScript::NearestInteractableSearch() {
   const hv::Vec3 here = transform().position();
   const int frequency = std::max(1, interactionCheckFrequency);
   if (engine().time().frameCount % static_cast<std::uint64_t>(frequency) == 0) {
-    for (auto& r : nearbyCollidersBuffer_) r.reset();
-    bufferCount_ = 0;
-    bufferCount_ = std::clamp(physics->overlapSphere(here, detectRadius, layerMaskDetectFilter, nearbyCollidersBuffer_.data(), kBufferSize), 0,
-                              kBufferSize);
+    for (;;) {
+      for (auto& r : nearbyCollidersBuffer_) r.reset();
+      const int capacity = static_cast<int>(nearbyCollidersBuffer_.size());
+      bufferCount_ = std::clamp(physics->overlapSphere(here, detectRadius, layerMaskDetectFilter, nearbyCollidersBuffer_.data(), capacity), 0,
+                                capacity);
+      if (bufferCount_ < capacity) break;
+      nearbyCollidersBuffer_.resize(nearbyCollidersBuffer_.size() * 2);
+    }
     searchesRun_++;
   }
 
@@ -504,7 +511,7 @@ void InteractionScript::UseObjectInReach() {
   if (auto* o = interactableObject.live()) o->OnInteraction();
 }
 
-void InteractionScript::RestartContinuousAction() { game().actions->restartContinuousAction(); }
+void InteractionScript::RestartContinuousAction() { MopInteractProgress(); }
 
 void InteractionScript::UseConditionalObjectInReach() {
   ThirdPersonCam* c = player.live();
@@ -689,8 +696,8 @@ void InteractionScript::ShowHeldItems(int slot) {
     secondaryContiniousActivity = false;
     pouringFromCanister = false;
     if (ThirdPersonCam* c = player.live(); c && c->GetAnim()) {
-      c->GetAnim()->setBool("CleanBool", false);
-      c->GetAnim()->setBool("PouringCan", false);
+      c->GetAnim()->setBool(kCleanBool, false);
+      c->GetAnim()->setBool(kPouringCanBool, false);
     }
   };
   WeaponEquipScript* hands = weaponEquipScript.live();
@@ -927,7 +934,7 @@ bool InteractionScript::ApplyGloves(bool wear) {
   return true;
 }
 
-void InteractionScript::OnGlovesWorn() { ApplyGloves(true); }
+bool InteractionScript::OnGlovesWorn() { return ApplyGloves(true); }
 
 void InteractionScript::OnGlovesTakenOff() {
   if (ApplyGloves(false)) game().actions->dropGlovesPickUp(ToolPositionOnPlacedNearPlayer());

@@ -39,6 +39,10 @@ class GameServices;
 class Interactable;
 class GoreManager;
 class CorpsePropertiesScript;
+namespace hv {
+class ParticleSystem;
+class Transform;
+}  // namespace hv
 
 class InteractionScript : public hv::Component {
  public:
@@ -52,6 +56,8 @@ class InteractionScript : public hv::Component {
 
   // ---- search ---------------------------------------------------------------------------------
   static constexpr float detectRadius = 4.0f;
+  // The buffer's first size; a classroom of desks, chairs and students overflows it, and a full
+  // buffer is grown and the overlap repeated, so the nearest interactable is never left out.
   static constexpr int kBufferSize = 25;
   // Squared reach: closer than 2 m.
   static constexpr float kReachSqr = 4.0f;
@@ -123,7 +129,8 @@ class InteractionScript : public hv::Component {
   float UIClosingTime = kSlotTabTime;
   float holdTimer = 0;
   float dropHoldTimer = 0;
-  float mopProcessTimer = 0;
+  // At the disable time nothing is being cleaned or poured.
+  float mopProcessTimer = timeToMopDisable;
   bool illgAction = false;
   float illgActionTimer = 0;
 
@@ -260,7 +267,8 @@ class InteractionScript : public hv::Component {
   void AssignSlotFromSave(int slotNum, ToolRef toolScriptToAssign, bool isBloody, bool containsFingerprints);
   void SetWeaponBloody();
   void SetWeaponBloodLevel(bool isBloody);
-  void OnGlovesWorn();
+  // False, with the gloves left where they were, when the player's model cannot wear them.
+  bool OnGlovesWorn();
   void OnGlovesTakenOff();
   // The breakable tool in hand breaks on the attack and leaves its slot.
   void DestroyDestroyableTool();
@@ -268,6 +276,12 @@ class InteractionScript : public hv::Component {
   ToolInteractable* InstantiateTool(ToolRef tool, bool isBloody, bool fingerprints, bool thrown);
   hv::Vec3 ToolPositionOnPlacedNearPlayer() const;
   hv::Vec3 ToolPositionOnThrown() const;
+
+  // ---- poisoning a lunch (InteractionScriptPoisoning.cpp) -----------------------------------------
+  static constexpr double kPoisoningSeconds = 3.0;
+  static inline const std::string kPoisoningState = "Poisoning";
+  void AnimatePlayerPoisoning();
+  hv::Routine PoisoningProcessIE();
 
   // ---- attacks (InteractionScriptAttacks.cpp) ----------------------------------------------------
   // Beside the victim counts as in front: only from 105 degrees off its forward on is it behind.
@@ -369,6 +383,41 @@ class InteractionScript : public hv::Component {
   // While pulling, in place of the nearest-interactable search: the hiding spot within reach
   // (closer than 2 m) offers the hide, else the body can be dropped.
   void HidingSpotSearch();
+  // ---- the world's objects and the continuous tools (InteractionScriptObjects.cpp) ----------------
+  // Petting: the player stands this far behind the cat along its forward, turned to a fixed
+  // yaw, a little short of the cat's z.
+  static constexpr float kPetCatBehind = 0.733f;
+  static constexpr float kPetCatYaw = 90.0f;
+  static constexpr float kPetCatZShift = 0.06f;
+  static constexpr double kPetCatSeconds = 5.0;
+  static inline const std::string kPettingCatState = "PettingCat";
+  void PetCat(hv::Transform& catTransform);
+  hv::Routine PetCatIE(hv::Vec3 catPosition, hv::Vec3 catForward);
+
+  static inline const std::string kCleanBool = "CleanBool";
+  static inline const std::string kPouringCanBool = "PouringCan";
+  // The dousing box ahead of the spout.
+  static constexpr float gasOverlaywidth = 0.71f;
+  static constexpr float gasOverlayheight = 1.31f;
+  static constexpr float gasOverlaylength = 1.3f;
+  static inline const hv::Vec3 kCanPouringPosition{0.151f, -0.087f, -0.099f};
+  static inline const hv::Quat kCanPouringRotation{0.7042f, 0.5969f, -0.261f, -0.2822f};
+  static inline const hv::Vec3 kCanCarriedPosition{0.449f, -0.066f, -0.073f};
+  static inline const hv::Quat kCanCarriedRotation{0.7585f, 0.6513f, -0.0101f, 0.0117f};
+  static inline const hv::Vec3 kGasSpoutPosition{0.25f, 1.05f, 0.45f};
+  static constexpr float kGasSpoutPitch = 20.0f;
+  // The particle system at the can's spout; made ahead of the hand when the scene sets none.
+  hv::Ref<hv::ParticleSystem> gasolineParticles;
+  bool PourCanister() const { return pouringFromCanister; }
+  // Turns the can to the pouring or the carried pose when the value changes.
+  void SetPourCanister(bool pouring);
+  // Stand up and clean (or pour) for a while from now.
+  void MopInteractProgress();
+  // Cleaning or pouring stops at once.
+  void ResetMop();
+  // The pouring animation's event: the gasoline flows and every NPC in the box ahead is doused.
+  void InstantiateGasolineParticles();
+  std::vector<Interactable*> NpcsInDousingBox(const hv::Transform& spout) const;
 
   // How many times the collider buffer was filled (every n-th frame).
   int searchesRun() const { return searchesRun_; }
@@ -376,6 +425,9 @@ class InteractionScript : public hv::Component {
 
  private:
   void InteractionCheck();
+  // The mop's or the gas can's prompt and timer, each frame either is held.
+  void ContinuousActionCheck();
+  hv::ParticleSystem* GasolineParticles();
   void NearestInteractableSearch();
   void ChooseAction();
   // Offers the action of a kind: the prompt on desktop, the button on phones.
@@ -437,7 +489,7 @@ class InteractionScript : public hv::Component {
 
   std::unique_ptr<hv::InputActionAsset> playerInput_;
   hv::InputAction* interactionAction_ = nullptr;
-  std::array<hv::Ref<hv::Component>, kBufferSize> nearbyCollidersBuffer_;
+  std::vector<hv::Ref<hv::Component>> nearbyCollidersBuffer_ = std::vector<hv::Ref<hv::Component>>(kBufferSize);
   std::array<hv::Ref<hv::Component>, kHidingSpotBufferSize> hidingSpotBuffer_;
   int hidingSpotCount_ = 0;
   int bufferCount_ = 0;

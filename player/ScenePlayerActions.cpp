@@ -2,6 +2,9 @@
 
 #include "core/DeskScript.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Engine.h"
+#include "platform/data/Resources.h"
+#include "player/Gloves.h"
 #include "player/InteractionScript.h"
 
 std::optional<hv::Vec3> ScenePlayerActions::preyPosition() {
@@ -19,4 +22,8 @@ bool ScenePlayerActions::isDesk(InteractableEntity& e) { return dynamic_cast<Des
 
 void ScenePlayerActions::dropPulledBody() {
   if (InteractionScript* hands = InteractionScript::Singleton(engine_)) hands->DropCorpse();
+}
+
+void ScenePlayerActions::dropGlovesPickUp(const hv::Vec3& at) {
+  if (hv::GameObject* g = engine_.resources().instantiate(Gloves::kPickUpTemplate)) g->transform().setPosition(at);
 }

@@ -15,6 +15,8 @@ class ScenePlayerActions : public PlayerActions {
   // A classroom desk; only the player's carries the tag the hands look for.
   bool isDesk(InteractableEntity& e) override;
   void dropPulledBody() override;
+  // The gloves taken off lie at the player's feet, to be put on again.
+  void dropGlovesPickUp(const hv::Vec3& at) override;
 
  private:
   hv::Engine& engine_;

@@ -5,7 +5,7 @@ set -euo pipefail
 PKGS=(
   cmake ninja-build g++ pkg-config
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev
-  libimgui-dev libstb-dev
+  libimgui-dev libstb-dev zlib1g-dev
   libbullet-dev librecast-dev
   nlohmann-json3-dev libfmt-dev libcli11-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev

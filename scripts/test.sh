@@ -10,8 +10,6 @@ if [ "${HV_SKIP_ASAN:-0}" != "1" ]; then
   ./scripts/build.sh asan
   # The whole school day (eight game hours of frames) is played by the release stage; unoptimised
   # under the sanitizers it would take many minutes for no extra coverage of its code paths.
-  # The class and leaving-school scenarios are left to the release stage until the summary
-  # panel's handle is no longer released twice when the game shuts down after a day's end.
   (cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-     ctest --output-on-failure -j "$(nproc)" --timeout 600 -L unit -E '^SchoolDay\.|EachScenario\..*/(attend_class|leave_school)')
+     ctest --output-on-failure -j "$(nproc)" --timeout 600 -L unit -E '^SchoolDay\.')
 fi

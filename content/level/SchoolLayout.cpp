@@ -9,6 +9,8 @@
 //   MainBuilding/Classroom{A..H}/TeacherDesk,
 //   MainBuilding/Lockers/Locker{n} (ids in that order), MainBuilding/Rooftop/PushPoint,
 //   Annex/Roof/LooseFence (with LeanPlayer, UnscrewPlayer, LeanNpc, NpcTarget),
+//   RestrictedAreas/{PrincipalsOffice, SecurityRoom, Faculty} (trigger volumes; the faculty
+//   is the staff room past its desks),
 //   PublicSeats/PublicSeat{n} (seat points, indexed in that order, each with its places
 //   Place0..Place2, one sitter each), TennisTables,
 //   Incinerator (with Front, Hatch and Switch), Sewer (with Cover and DropPoint), KidnappingBoxPlace,
@@ -237,7 +239,17 @@ void buildMainBuilding(const LevelKit& school) {
   }
   m.anchor("ClubRoom", {-3.0f, kL1, 10.0f});
   m.anchor("ArtRoom", {-3.0f, kL1, 26.0f});
-  m.anchor("MusicRoom", {18.0f, kL1, 24.0f});
+  // The upper floor's north-east corner: the security room by the corridor, the principal's
+  // office behind it.
+  wallAlongZ(u, "OfficePartition", 18.0f, 18.0f, kMain.z1, kL1, h1, {24.0f});
+  {
+    LevelKit restricted = school.group("RestrictedAreas");
+    const float h = 3.0f;
+    restricted.trigger("SecurityRoom", {14.0f, kL1 + h * 0.5f, 24.0f}, {7.6f, h, 11.6f});
+    restricted.trigger("PrincipalsOffice", {22.0f, kL1 + h * 0.5f, 24.0f}, {7.6f, h, 11.6f});
+    // The staff room past its desks, where the teachers gather.
+    restricted.trigger("Faculty", {21.4f, kL0 + h * 0.5f, 24.0f}, {8.6f, h, 11.4f});
+  }
 
   // ---- rooftop ----
   {

@@ -17,7 +17,6 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scenario.h"
 #include "player/InteractionScript.h"
-#include "player/ListOfTools.h"
 #include "player/ThirdPersonCam.h"
 #include "ui/ReputationBarScript.h"
 
@@ -25,8 +24,6 @@ namespace {
 
 using namespace scenariokit;
 
-// Where the player stands: right behind the victim, as close as the stab from behind puts it.
-constexpr float kBehind = 0.55f;
 constexpr int kDayEnd = 1600;
 constexpr double kWalkAwaySeconds = 2.0;
 // A school day from the morning to its end takes some eight minutes of play.
@@ -45,15 +42,6 @@ const char* bodyStateName(CorpsePropertiesScript::BodyState s) {
     case B::Poisoned: return "Poisoned";
   }
   return "None";
-}
-
-// The fixture puts the player behind the rival, looking at its back.
-void standBehind(hv::Engine& e, const Interactable& rival) {
-  const hv::Transform& t = rival.transform();
-  hv::Vec3 fwd{t.forward().x, 0, t.forward().z};
-  fwd = fwd.length() > 1e-4f ? fwd.normalized() : hv::Vec3{0, 0, 1};
-  const hv::Vec3 at = t.position() - fwd * kBehind;
-  placePlayer(e, {at.x, player(e)->transform().position().y, at.z}, fwd);
 }
 
 // What the day left behind, as the status line reports it.
@@ -88,39 +76,13 @@ hv::Routine play(hv::Scenario* s, std::string toolName) {
   hv::RoutineHandle day = s->startRoutine(waitForSchoolDay(s));
   co_await day;
 
-  s->expect(fmt::format("the note about the rival at {:04d}", GameScript::kVictimWindowTime));
-  auto noteUp = [&e] {
-    GameScript* hub = GameScript::Singleton(e);
-    return hub && hub->victimWindowShowing;
-  };
-  co_await hv::WaitUntil(noteUp);
-  hv::RoutineHandle closeNote =
-      s->startRoutine(pressButtonWithKeys(s, hv::Ref<hv::GameObject>(e.find("VictimCloseButton")), hv::Key::Tab, "note's button"));
-  co_await closeNote;
+  hv::RoutineHandle note = s->startRoutine(closeRivalNote(s));
+  co_await note;
   if (s->outcome() == hv::Scenario::Outcome::Failed) co_return;
-  s->expect("the note to close after Enter on its button");
-  auto noteGone = [&e] {
-    GameScript* hub = GameScript::Singleton(e);
-    return hub && !hub->victimWindowShowing;
-  };
-  co_await hv::WaitUntil(noteGone);
 
-  // Fixture: the tool in the first slot, as if picked up earlier.
-  auto tools = ListOfTools::load(e);
-  ToolRef tool = tools ? tools->byName(toolName) : ToolRef{};
-  if (!tool) {
-    s->fail(fmt::format("no {} among the tools", toolName));
-    co_return;
-  }
-  hands(e)->AssignSlotFromSave(0, tool, false, false);
-  s->expect(fmt::format("the {} in hand after the first slot's key", toolName));
-  hv::RoutineHandle choose = s->startRoutine(tapKey(s, hv::Key::Digit1));
-  co_await choose;
-  auto inHand = [&e, tool] {
-    InteractionScript* h = hands(e);
-    return h && h->ActiveSlotPublic() == 0 && h->toolInform == tool;
-  };
-  co_await hv::WaitUntil(inHand);
+  hv::RoutineHandle take = s->startRoutine(takeToolInHand(s, toolName));
+  co_await take;
+  if (s->outcome() == hv::Scenario::Outcome::Failed) co_return;
 
   GameScript* hub = GameScript::Singleton(e);
   Interactable* rival = hub ? hub->GetRivalInteractable() : nullptr;
@@ -134,33 +96,9 @@ hv::Routine play(hv::Scenario* s, std::string toolName) {
   for (auto& r : hub->listofnpcs)
     if (Interactable* n = r.live(); n && n != rival) n->disableVision = true;
 
-  // The player keeps to the rival's back as it walks on, and holds the key once the prompt is on
-  // the rival; a hold that another NPC's prompt interrupted is let go and begun again.
-  s->expect(fmt::format("the attack to start while the interaction key is held behind the rival"));
-  auto sceneStarted = [&e, &dev, victim] {
-    InteractionScript* h = hands(e);
-    if (!h) return false;
-    if (h->isKillingAPerson) return true;
-    Interactable* v = victim.live();
-    if (!v || v->isBeingKilled) return false;
-    standBehind(e, *v);
-    const bool onRival = h->pickUpPopUpShown && h->popUpText == h->attackLStr && h->currentInteractable.live() == v;
-    dev.setKey(hv::Key::Q, onRival);
-    return false;
-  };
-  co_await hv::WaitUntil(sceneStarted);
-  dev.setKey(hv::Key::Q, false);
-  if (hands(e)->GetAttackingPosition(victim->transform()) != InteractionScript::AttackingDirection::FromBehind) {
-    s->fail("the attack came from the rival's front");
-    co_return;
-  }
-
-  s->expect("the scene to end and let the player go");
-  auto sceneOver = [&e] {
-    InteractionScript* h = hands(e);
-    return h && !h->isKillingAPerson && h->CanInteract;
-  };
-  co_await hv::WaitUntil(sceneOver);
+  hv::RoutineHandle attack = s->startRoutine(attackFromBehind(s, victim, "rival"));
+  co_await attack;
+  if (s->outcome() == hv::Scenario::Outcome::Failed) co_return;
 
   s->expect("the player to walk away");
   dev.setKey(hv::Key::W, true);

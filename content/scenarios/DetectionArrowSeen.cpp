@@ -4,6 +4,8 @@
 // the arrow shows, for a look at it in the window.
 #include <fmt/format.h>
 
+#include <cstdint>
+
 #include <algorithm>
 #include <cmath>
 
@@ -36,6 +38,15 @@ constexpr float kInFront = 6.0f;
 // The short variant ends once the displayed fill reaches this: 2.5 of its 5.5 lengths, at an
 // opacity of 0.8.
 constexpr float kShownFill = 3.2f;
+// Seeds 2, 3 and 5 stop the short variant at these fills instead, for a picture of each.
+float shownFill(std::uint64_t seed) {
+  switch (seed) {
+    case 2: return 2.5f;
+    case 3: return 3.5f;
+    case 5: return 3.0f;
+    default: return kShownFill;
+  }
+}
 
 ToolInteractable* lyingTool(hv::Engine& e, const std::string& name) {
   for (ToolInteractable* t : e.findObjectsOfType<ToolInteractable>())
@@ -124,7 +135,8 @@ hv::Routine play(hv::Scenario* s, bool untilReaction) {
   hv::Ref<Interactable> who = student->self<Interactable>();
 
   s->expect(fmt::format("{}'s arrow to show and grow", student->npc->npcName));
-  auto grown = [arrow] { return !arrow.alive() || arrow->reactionsStarted > 0 || (arrow->isActive && arrow->dynamicValue >= kShownFill); };
+  const float fill = untilReaction ? kShownFill : shownFill(s->seed());
+  auto grown = [arrow, fill] { return !arrow.alive() || arrow->reactionsStarted > 0 || (arrow->isActive && arrow->dynamicValue >= fill); };
   co_await hv::WaitUntil(grown);
   if (!arrow.alive() || !arrow->isActive) {
     s->fail("the arrow never grew before the reaction");
@@ -132,6 +144,7 @@ hv::Routine play(hv::Scenario* s, bool untilReaction) {
   }
   s->setField("arrow", "shown");
   s->setField("points", arrow->PointingAngle() < 0 ? "right" : "left");
+  s->setField("fill", fmt::format("{:.1f}", arrow->dynamicValue));
   s->setField("alpha", arrow->arrowProperties.alive() ? fmt::format("{:.1f}", arrow->arrowProperties->color.a) : "-");
   if (!untilReaction) {
     s->pass();

@@ -33,13 +33,7 @@ const std::vector<Step> kSteps = {Step::Arrival,          Step::CorpseDiscovery,
                                   Step::PlayerDetectedByMetalDetector, Step::WitnessAccusation, Step::PoliceConclusion,
                                   Step::Arrest};
 
-const char* stepName(Step s) {
-  static const char* names[] = {"Arrival",       "CorpseDiscovery",      "KidnappedStudentDiscovery", "TranquilizedStudentDiscovery",
-                                "FramedCharacterWeaponDiscovery", "WeaponDiscovery", "FingerprintDiscovery", "PlayerClothingBloody",
-                                "PlayerInsane",  "PlayerDetectedByCamera", "PlayerDetectedByMetalDetector", "WitnessAccusation",
-                                "UnableToLinkToCrimes", "PoliceConclusion", "Arrest", "Outgo"};
-  return names[static_cast<int>(s)];
-}
+const char* stepName(Step s) { return InvestigationStepName(s); }
 
 // The police string table's texts belong to the investigation; these stand in for them.
 std::string textOf(Step s, const std::string& player) {

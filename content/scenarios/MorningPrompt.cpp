@@ -23,7 +23,6 @@ namespace {
 using namespace scenariokit;
 
 constexpr const char* kToolName = "Screwdriver";
-constexpr int kNoteTime = GameScript::kVictimWindowTime;
 constexpr int kHoldTime = 805;
 // The fixture puts the player this far west of the table, so the walk, not the placing, brings
 // the tool into the prompt.
@@ -64,26 +63,9 @@ hv::Routine play(hv::Scenario* s) {
   hv::Vec3 at = tool->transform().position();
   placePlayer(e, {at.x - kStartDistance, 0.0f, at.z}, {1, 0, 0});
 
-  s->expect(fmt::format("the note about the rival at {:04d}", kNoteTime));
-  auto noteUp = [&e] {
-    GameScript* hub = GameScript::Singleton(e);
-    return hub && hub->victimWindowShowing;
-  };
-  co_await hv::WaitUntil(noteUp);
-  s->setField("victim_window", "open");
-
-  // Tab walks to the note's button (outlined once chosen); Enter presses it.
-  s->expect("the note's button pressed");
-  hv::RoutineHandle closeNote =
-      s->startRoutine(pressButtonWithKeys(s, hv::Ref<hv::GameObject>(e.find("VictimCloseButton")), hv::Key::Tab, "note's button"));
-  co_await closeNote;
+  hv::RoutineHandle note = s->startRoutine(closeRivalNote(s));
+  co_await note;
   if (s->outcome() == hv::Scenario::Outcome::Failed) co_return;
-  s->expect("the note to close after Enter on its button");
-  auto noteGone = [&e] {
-    GameScript* hub = GameScript::Singleton(e);
-    return hub && !hub->victimWindowShowing;
-  };
-  co_await hv::WaitUntil(noteGone);
   s->setField("victim_window", "closed");
 
   s->expect(fmt::format("the prompt to offer the {} on the walk to the table", kToolName));

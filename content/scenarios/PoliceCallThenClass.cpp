@@ -22,15 +22,6 @@ using namespace scenariokit;
 constexpr double kWatchCountdown = 3.0;
 constexpr int kMostPresses = 8;
 
-hv::Routine tapA(hv::Scenario* s) {
-  hv::InputDevices& d = devices(s->engine());
-  d.setGamepadConnected(0, true);
-  d.setGamepadButton(0, hv::GamepadButton::South, true);
-  co_await hv::NextFrame();
-  d.setGamepadButton(0, hv::GamepadButton::South, false);
-  co_await hv::NextFrame();
-}
-
 // `letPoliceIn` false stops with the four texts on the screen, for a look at it.
 hv::Routine play(hv::Scenario* s, bool letPoliceIn) {
   hv::Engine& e = s->engine();
@@ -59,21 +50,8 @@ hv::Routine play(hv::Scenario* s, bool letPoliceIn) {
                      hub->LocString("DangerFoundOnClassAttended3"), hub->LocString("DangerFoundOnClassAttended4"));
   hv::Ref<AfterClassesScreen> ref(screen);
   int presses = 0;
-  while (ref.live() && ref->gameObject().activeSelf() && presses < kMostPresses) {
-    s->expect(fmt::format("the after-classes screen ready for press {}", presses + 1));
-    auto ready = [ref] { return !ref.live() || ref->nextStepAllowed || !ref->gameObject().activeSelf(); };
-    co_await hv::WaitUntil(ready);
-    if (!ref.live() || !ref->gameObject().activeSelf()) break;
-    if (!letPoliceIn && ref->animationState == 4) break;
-    hv::RoutineHandle tap = s->startRoutine(tapA(s));
-    co_await tap;
-    presses++;
-    if (ref->animationState == 4 && !ref->nextStepAllowed) {
-      s->expect("the screen to close and the police to come in");
-      auto closed = [ref] { return !ref.live() || !ref->gameObject().activeSelf(); };
-      co_await hv::WaitUntil(closed);
-    }
-  }
+  hv::RoutineHandle through = s->startRoutine(pressThroughAfterClasses(s, ref, !letPoliceIn, &presses, kMostPresses));
+  co_await through;
   s->setField("presses", std::to_string(presses));
   s->setField("countdown_running", timer->IsRunning() ? "1" : "0");
   s->setField("investigated", registry->HasInvestigated() ? "1" : "0");

@@ -6,14 +6,24 @@
 
 #include "core/GameScript.h"
 #include "core/InGameTime.h"
+#include "crime/AfterClassesScreen.h"
+#include "npc/Interactable.h"
+#include "npc/NpcNavigation.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scenario.h"
 #include "platform/input/InputSystem.h"
+#include "platform/nav/NavMeshAgent.h"
 #include "platform/ui/UiEventSystem.h"
 #include "player/InteractionScript.h"
+#include "player/ListOfTools.h"
 
 namespace scenariokit {
+
+namespace {
+// The clock of a school day begun afresh.
+constexpr int kSchoolDayStart = 800;
+}  // namespace
 
 hv::InputDevices& devices(hv::Engine& e) {
   auto* input = e.system<hv::InputSystem>();
@@ -61,6 +71,15 @@ hv::Routine tapKey(hv::Scenario* s, hv::Key key) {
   co_await hv::NextFrame();
 }
 
+hv::Routine tapGamepadSouth(hv::Scenario* s) {
+  hv::InputDevices& d = devices(s->engine());
+  d.setGamepadConnected(0, true);
+  d.setGamepadButton(0, hv::GamepadButton::South, true);
+  co_await hv::NextFrame();
+  d.setGamepadButton(0, hv::GamepadButton::South, false);
+  co_await hv::NextFrame();
+}
+
 hv::Routine pressButtonWithKeys(hv::Scenario* s, hv::Ref<hv::GameObject> button, hv::Key step, std::string what,
                                 int mostPresses) {
   auto* events = s->engine().system<hv::UiEventSystem>();
@@ -79,6 +98,40 @@ hv::Routine pressButtonWithKeys(hv::Scenario* s, hv::Ref<hv::GameObject> button,
   }
   hv::RoutineHandle enter = s->startRoutine(tapKey(s, hv::Key::Enter));
   co_await enter;
+}
+
+hv::Routine closeRivalNote(hv::Scenario* s) {
+  hv::Engine& e = s->engine();
+  s->expect(fmt::format("the note about the rival at {:04d}", GameScript::kVictimWindowTime));
+  auto noteUp = [&e] {
+    GameScript* hub = GameScript::Singleton(e);
+    return hub && hub->victimWindowShowing;
+  };
+  co_await hv::WaitUntil(noteUp);
+  s->expect("the note's button pressed");
+  hv::RoutineHandle press =
+      s->startRoutine(pressButtonWithKeys(s, hv::Ref<hv::GameObject>(e.find("VictimCloseButton")), hv::Key::Tab, "note's button"));
+  co_await press;
+  if (s->outcome() == hv::Scenario::Outcome::Failed) co_return;
+  s->expect("the note to close after Enter on its button");
+  auto noteGone = [&e] {
+    GameScript* hub = GameScript::Singleton(e);
+    return hub && !hub->victimWindowShowing;
+  };
+  co_await hv::WaitUntil(noteGone);
+}
+
+hv::Routine restartFromTip(hv::Scenario* s, hv::Ref<hv::GameObject> tipButton, hv::Ref<GameScript> firstDay) {
+  hv::Engine& e = s->engine();
+  hv::RoutineHandle press = s->startRoutine(pressButtonWithKeys(s, tipButton, hv::Key::DownArrow, "tip's button"));
+  co_await press;
+  if (s->outcome() == hv::Scenario::Outcome::Failed) co_return;
+  s->expect("the day to begin again after Enter on the tip's button");
+  auto restarted = [&e, firstDay] {
+    GameScript* now = GameScript::Singleton(e);
+    return !firstDay.alive() && now && schoolDayRunning(e) && clock(e)->worldTime == kSchoolDayStart;
+  };
+  co_await hv::WaitUntil(restarted);
 }
 
 hv::Routine walkTo(hv::Scenario* s, hv::Ref<hv::GameObject> target, float within, std::function<bool()> arrived) {
@@ -113,6 +166,99 @@ hv::Routine walkTo(hv::Scenario* s, hv::Ref<hv::GameObject> target, float within
   }
   release();
   co_await hv::NextFrame();
+}
+
+bool standNpc(Interactable& n, const hv::Vec3& at, const hv::Vec3& facing) {
+  hv::NavMeshAgent* agent = n.gameObject().getComponent<hv::NavMeshAgent>();
+  if (agent && !agent->warp(at)) return false;
+  if (!agent) n.transform().setPosition(at);
+  n.transform().setRotation(hv::Quat::lookRotation({facing.x, 0, facing.z}));
+  if (n.thisAI) {
+    n.thisAI->resetPath();
+    n.thisAI->setStopped(true);
+  }
+  return true;
+}
+
+hv::Routine takeToolInHand(hv::Scenario* s, std::string toolName) {
+  hv::Engine& e = s->engine();
+  auto tools = ListOfTools::load(e);
+  ToolRef tool = tools ? tools->byName(toolName) : ToolRef{};
+  if (!tool || !hands(e)) {
+    s->fail(fmt::format("no {} among the tools, or no hands", toolName));
+    co_return;
+  }
+  hands(e)->AssignSlotFromSave(0, tool, false, false);
+  s->expect(fmt::format("the {} in hand after the first slot's key", toolName));
+  hv::RoutineHandle choose = s->startRoutine(tapKey(s, hv::Key::Digit1));
+  co_await choose;
+  auto inHand = [&e, tool] {
+    InteractionScript* h = hands(e);
+    return h && h->ActiveSlotPublic() == 0 && h->toolInform == tool;
+  };
+  co_await hv::WaitUntil(inHand);
+}
+
+namespace {
+// Right behind the victim, as close as the attack from behind puts the player.
+constexpr float kBehindVictim = 0.55f;
+
+void standBehind(hv::Engine& e, const Interactable& victim) {
+  const hv::Transform& t = victim.transform();
+  hv::Vec3 fwd{t.forward().x, 0, t.forward().z};
+  fwd = fwd.length() > 1e-4f ? fwd.normalized() : hv::Vec3{0, 0, 1};
+  const hv::Vec3 at = t.position() - fwd * kBehindVictim;
+  placePlayer(e, {at.x, player(e)->transform().position().y, at.z}, fwd);
+}
+}  // namespace
+
+hv::Routine attackFromBehind(hv::Scenario* s, hv::Ref<Interactable> victim, std::string who) {
+  hv::Engine& e = s->engine();
+  hv::InputDevices& dev = devices(e);
+  s->expect(fmt::format("the attack to start while the interaction key is held behind the {}", who));
+  auto sceneStarted = [&e, &dev, victim] {
+    InteractionScript* h = hands(e);
+    if (!h) return false;
+    if (h->isKillingAPerson) return true;
+    Interactable* v = victim.live();
+    if (!v || v->isBeingKilled || v->isDead) return false;
+    standBehind(e, *v);
+    dev.setKey(hv::Key::Q, h->pickUpPopUpShown && h->popUpText == h->attackLStr && h->currentInteractable.live() == v);
+    return false;
+  };
+  co_await hv::WaitUntil(sceneStarted);
+  dev.setKey(hv::Key::Q, false);
+  if (!victim.get() || hands(e)->GetAttackingPosition(victim->transform()) != InteractionScript::AttackingDirection::FromBehind) {
+    s->fail(fmt::format("the attack came from the {}'s front", who));
+    co_return;
+  }
+  s->expect("the scene to end and let the player go");
+  auto sceneOver = [&e] {
+    InteractionScript* h = hands(e);
+    return h && !h->isKillingAPerson && h->CanInteract;
+  };
+  co_await hv::WaitUntil(sceneOver);
+}
+
+hv::Routine pressThroughAfterClasses(hv::Scenario* s, hv::Ref<AfterClassesScreen> screen, bool stopAtLastText, int* presses,
+                                     int mostPresses) {
+  // The fourth text is up once the screen's fourth state is reached.
+  constexpr int kLastText = 4;
+  while (screen.live() && screen->gameObject().activeSelf() && *presses < mostPresses) {
+    s->expect(fmt::format("the after-classes screen ready for press {}", *presses + 1));
+    auto ready = [screen] { return !screen.live() || screen->nextStepAllowed || !screen->gameObject().activeSelf(); };
+    co_await hv::WaitUntil(ready);
+    if (!screen.live() || !screen->gameObject().activeSelf()) break;
+    if (stopAtLastText && screen->animationState == kLastText) break;
+    hv::RoutineHandle tap = s->startRoutine(tapGamepadSouth(s));
+    co_await tap;
+    ++*presses;
+    if (screen->animationState == kLastText && !screen->nextStepAllowed) {
+      s->expect("the screen to close and the police to come in");
+      auto closed = [screen] { return !screen.live() || !screen->gameObject().activeSelf(); };
+      co_await hv::WaitUntil(closed);
+    }
+  }
 }
 
 std::string slotsField(const InteractionScript& h) {

@@ -51,7 +51,8 @@ hv::Routine attendClass(hv::Scenario* s) {
   s->expect("holding the interaction key sitting the player down");
   devices(e).setKey(hv::Key::Q, true);
   const double until = e.time().unscaledTime + kMostHoldSeconds;
-  co_await hv::WaitUntil([h, &e, until] { return (h && h->attendingClasses) || e.time().unscaledTime > until; });
+  auto seatedOrGivenUp = [h, &e, until] { return (h && h->attendingClasses) || e.time().unscaledTime > until; };
+  co_await hv::WaitUntil(seatedOrGivenUp);
   devices(e).setKey(hv::Key::Q, false);
   if (!h->attendingClasses) {
     s->fail("the class did not start");
@@ -59,7 +60,8 @@ hv::Routine attendClass(hv::Scenario* s) {
   }
   s->expect("the class screen's results");
   hv::Ref<ConclusionPanel> panel(hub->conclusion.live());
-  co_await hv::WaitUntil([panel] { return panel.live() && panel->resultsText.live() && !panel->resultsText->text().empty(); });
+  auto resultsShown = [panel] { return panel.live() && panel->resultsText.live() && !panel->resultsText->text().empty(); };
+  co_await hv::WaitUntil(resultsShown);
   s->setField("class_clock", hhmm(clock(e)->worldTime));
   co_await hv::WaitRealSeconds(ConclusionPanel::kFadeSeconds + 0.2);
   s->setField("class", "1");
@@ -84,10 +86,12 @@ hv::Routine leaveSchool(hv::Scenario* s) {
   s->expect("the player walking out of the exit");
   hv::RoutineHandle walk = s->startRoutine(walkTo(s, exit, 0.5f, [hub] { return hub->LeftSchool(); }));
   co_await walk;
-  co_await hv::WaitUntil([hub] { return hub->LeftSchool(); });
+  auto left = [hub] { return hub->LeftSchool(); };
+  co_await hv::WaitUntil(left);
   s->expect("the summary's button");
   hv::Ref<ConclusionPanel> panel(hub->conclusion.live());
-  co_await hv::WaitUntil([panel] { return panel.live() && panel->finalButton3.live() && panel->finalButton3->activeSelf(); });
+  auto buttonShown = [panel] { return panel.live() && panel->finalButton3.live() && panel->finalButton3->activeSelf(); };
+  co_await hv::WaitUntil(buttonShown);
   co_await hv::WaitRealSeconds(ConclusionPanel::kFadeSeconds + 0.2);
   InfoHandlerScript* handler = InfoHandlerScript::Singleton(e);
   s->setField("summary", "1");

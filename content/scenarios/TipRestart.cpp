@@ -18,7 +18,6 @@ using namespace scenariokit;
 
 // Well into the morning, so that a day started afresh at 8:00 is told apart from one that went on.
 constexpr int kArrestHour = 9, kArrestMinute = 30;
-constexpr int kDayStart = 800;
 
 bool tipShowing(const TipScript* tip) { return tip && tip->isOnScreen && tip->gameObject().activeInHierarchy(); }
 
@@ -49,17 +48,9 @@ hv::Routine play(hv::Scenario* s) {
 
   // The arrow keys walk to the window's button (outlined once chosen); Enter presses it.
   hv::Button* button = tip->tipButton.get();
-  hv::RoutineHandle press = s->startRoutine(
-      pressButtonWithKeys(s, hv::Ref<hv::GameObject>(button ? &button->gameObject() : nullptr), hv::Key::DownArrow, "tip's button"));
-  co_await press;
+  hv::RoutineHandle again = s->startRoutine(restartFromTip(s, hv::Ref<hv::GameObject>(button ? &button->gameObject() : nullptr), firstDay));
+  co_await again;
   if (s->outcome() == hv::Scenario::Outcome::Failed) co_return;
-  s->expect("the day to restart after Enter on the tip's button");
-
-  auto restarted = [&e, firstDay] {
-    GameScript* now = GameScript::Singleton(e);
-    return !firstDay.alive() && now && schoolDayRunning(e) && clock(e)->worldTime == kDayStart;
-  };
-  co_await hv::WaitUntil(restarted);
   InfoHandlerScript* handler = InfoHandlerScript::Singleton(e);
   s->setField("day", std::to_string(handler ? handler->dayCount : -1));
   // A tip still up in the new day would be a second one the player has to answer.

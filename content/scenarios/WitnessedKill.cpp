@@ -39,7 +39,6 @@ enum class Until { Ending, Restart, Shock };
 
 constexpr int kKnifeId = 0;
 constexpr int kSceneHour = 8, kSceneMinute = 3;
-constexpr int kDayStart = 800;
 // Where the stab from the front puts the player.
 constexpr float kInFront = 0.85f;
 constexpr float kWitnessOff = 4.0f;
@@ -52,21 +51,6 @@ const hv::Vec3 kStaffRoom{19.5f, 0, 23.0f};
 constexpr double kTimeLimit = 240;
 
 bool tipShowing(const TipScript* tip) { return tip && tip->isOnScreen && tip->gameObject().activeInHierarchy(); }
-
-hv::NavMeshAgent* agentOf(Interactable& n) { return n.gameObject().getComponent<hv::NavMeshAgent>(); }
-
-// Fixture: the NPC stands at `at` looking along `facing`, held there until something moves it.
-bool stand(Interactable& n, const hv::Vec3& at, const hv::Vec3& facing) {
-  hv::NavMeshAgent* agent = agentOf(n);
-  if (agent && !agent->warp(at)) return false;
-  if (!agent) n.transform().setPosition(at);
-  n.transform().setRotation(hv::Quat::lookRotation({facing.x, 0, facing.z}));
-  if (n.thisAI) {
-    n.thisAI->resetPath();
-    n.thisAI->setStopped(true);
-  }
-  return true;
-}
 
 bool isKind(const Interactable& n, Witness kind) {
   if (!n.npc || n.isDead) return false;
@@ -136,15 +120,8 @@ hv::Routine play(hv::Scenario* s, Witness kind, Until until) {
   GameScript* hub = GameScript::Singleton(e);
   hv::Ref<GameScript> firstDay(hub);
 
-  s->expect(fmt::format("the note about the rival at {:04d}", GameScript::kVictimWindowTime));
-  auto noteUp = [&e] {
-    GameScript* h = GameScript::Singleton(e);
-    return h && h->victimWindowShowing;
-  };
-  co_await hv::WaitUntil(noteUp);
-  hv::RoutineHandle closeNote =
-      s->startRoutine(pressButtonWithKeys(s, hv::Ref<hv::GameObject>(e.find("VictimCloseButton")), hv::Key::Tab, "note's button"));
-  co_await closeNote;
+  hv::RoutineHandle note = s->startRoutine(closeRivalNote(s));
+  co_await note;
   if (s->outcome() == hv::Scenario::Outcome::Failed) co_return;
   s->expect(fmt::format("the clock at {}:{:02d}", kSceneHour, kSceneMinute));
   auto atTheTime = [&e] { return clock(e) && clock(e)->worldTime >= kSceneHour * 100 + kSceneMinute; };
@@ -183,7 +160,7 @@ hv::Routine play(hv::Scenario* s, Witness kind, Until until) {
     if (Interactable* t = r.live(); t && t != cast->witness.live() && !t->isDead) {
       const hv::Vec3 at = kStaffRoom + hv::Vec3{static_cast<float>(slot % 3) - 1.0f, 0, static_cast<float>(slot / 3) - 1.0f};
       ++slot;
-      if (!stand(*t, at, {0, 0, 1})) {
+      if (!standNpc(*t, at, {0, 0, 1})) {
         s->fail("a teacher could not be put in the staff room");
         co_return;
       }
@@ -192,7 +169,7 @@ hv::Routine play(hv::Scenario* s, Witness kind, Until until) {
   Interactable* witness = cast->witness.live();
   const hv::Vec3 way{0, 0, 1};
   const hv::Vec3 side{1, 0, 0};
-  if (!stand(*victim, cast->spot, way) || !stand(*witness, cast->spot + side * kWitnessOff, side * -1.0f)) {
+  if (!standNpc(*victim, cast->spot, way) || !standNpc(*witness, cast->spot + side * kWitnessOff, side * -1.0f)) {
     s->fail("the scene's spot is off the walkable ground");
     co_return;
   }
@@ -251,16 +228,9 @@ hv::Routine play(hv::Scenario* s, Witness kind, Until until) {
   }
 
   hv::Button* button = tip->tipButton.get();
-  hv::RoutineHandle press = s->startRoutine(
-      pressButtonWithKeys(s, hv::Ref<hv::GameObject>(button ? &button->gameObject() : nullptr), hv::Key::DownArrow, "tip's button"));
-  co_await press;
+  hv::RoutineHandle again = s->startRoutine(restartFromTip(s, hv::Ref<hv::GameObject>(button ? &button->gameObject() : nullptr), firstDay));
+  co_await again;
   if (s->outcome() == hv::Scenario::Outcome::Failed) co_return;
-  s->expect("the day to begin again after Enter on the tip's button");
-  auto restarted = [&e, firstDay] {
-    GameScript* now = GameScript::Singleton(e);
-    return !firstDay.alive() && now && schoolDayRunning(e) && clock(e)->worldTime == kDayStart;
-  };
-  co_await hv::WaitUntil(restarted);
   InfoHandlerScript* handler = InfoHandlerScript::Singleton(e);
   s->setField("day", std::to_string(handler ? handler->dayCount : -1));
   s->setField("reputation", std::to_string(reputationOf(e)));

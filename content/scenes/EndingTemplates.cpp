@@ -20,73 +20,52 @@ namespace {
 
 // ---- particles -----------------------------------------------------------------------------
 
-hv::ParticleSystem* particles(hv::Engine& e, hv::GameObject& parent, const char* name) {
-  hv::GameObject* g = e.createObject(name, &parent.transform());
-  return g->addComponent<hv::ParticleSystem>();
+// What sets one emitter of these effects apart: each one rises from a small sphere, its colour
+// fading out over its life.
+struct Emitter {
+  const char* name;
+  float shapeRadius, startSpeed, gravityModifier, startLifetime, startSize, endSizeScale, rateOverTime;
+  hv::Color startColor, fadeFrom, fadeTo;
+  bool additive;
+  hv::Vec3 localPosition;
+};
+
+hv::ParticleSystem* emitter(hv::Engine& e, hv::GameObject& parent, const Emitter& d) {
+  hv::GameObject* g = e.createObject(d.name, &parent.transform());
+  auto* p = g->addComponent<hv::ParticleSystem>();
+  p->shape = hv::ParticleShape::Sphere;
+  p->shapeRadius = d.shapeRadius;
+  p->startSpeed = d.startSpeed;
+  p->gravityModifier = d.gravityModifier;
+  p->startLifetime = d.startLifetime;
+  p->startSize = d.startSize;
+  p->endSizeScale = d.endSizeScale;
+  p->rateOverTime = d.rateOverTime;
+  p->startColor = d.startColor;
+  p->colorOverLifetimeEnabled = true;
+  p->colorOverLifetime = hv::Gradient(d.fadeFrom, d.fadeTo);
+  if (d.additive) p->material->setOverrideTag("Blend", "Additive");
+  p->transform().setLocalPosition(d.localPosition);
+  return p;
 }
 
 // Flames licking up from the chest, with sparks rising out of them. Particles live in world
-// space, so a body that sways leaves its flames trailing behind.
+// space, so a body that sways leaves its flames trailing behind. A negative gravity rises
+// whichever way the bone points.
 void buildFire(hv::Engine& e, hv::GameObject& root) {
-  hv::ParticleSystem* flames = particles(e, root, "Flames");
-  flames->shape = hv::ParticleShape::Sphere;
-  flames->shapeRadius = 0.28f;
-  flames->startSpeed = 0.3f;
-  flames->gravityModifier = -0.22f;  // rises whichever way the bone points
-  flames->startLifetime = 0.8f;
-  flames->startSize = 0.42f;
-  flames->endSizeScale = 0.3f;
-  flames->rateOverTime = 110;
-  flames->startColor = {1.0f, 0.6f, 0.2f, 0.9f};
-  flames->colorOverLifetimeEnabled = true;
-  flames->colorOverLifetime = hv::Gradient({1, 0.95f, 0.55f, 1}, {0.85f, 0.12f, 0.03f, 0});
-  flames->material->setOverrideTag("Blend", "Additive");
-
-  hv::ParticleSystem* sparks = particles(e, root, "Sparks");
-  sparks->shape = hv::ParticleShape::Sphere;
-  sparks->shapeRadius = 0.2f;
-  sparks->startSpeed = 0.6f;
-  sparks->gravityModifier = -0.25f;
-  sparks->startLifetime = 1.2f;
-  sparks->startSize = 0.05f;
-  sparks->rateOverTime = 14;
-  sparks->startColor = {1.0f, 0.8f, 0.35f, 1};
-  sparks->colorOverLifetimeEnabled = true;
-  sparks->colorOverLifetime = hv::Gradient({1, 1, 0.7f, 1}, {1, 0.3f, 0.05f, 0});
-  sparks->material->setOverrideTag("Blend", "Additive");
-
-  hv::ParticleSystem* smoke = particles(e, root, "Smoke");
-  smoke->shape = hv::ParticleShape::Sphere;
-  smoke->shapeRadius = 0.15f;
-  smoke->startSpeed = 0.15f;
-  smoke->gravityModifier = -0.12f;
-  smoke->startLifetime = 2.0f;
-  smoke->startSize = 0.3f;
-  smoke->endSizeScale = 2.2f;
-  smoke->rateOverTime = 10;
-  smoke->startColor = {0.12f, 0.11f, 0.1f, 0.55f};
-  smoke->colorOverLifetimeEnabled = true;
-  smoke->colorOverLifetime = hv::Gradient({1, 1, 1, 0.8f}, {1, 1, 1, 0});
-  smoke->transform().setLocalPosition({0, 0.25f, 0});
+  emitter(e, root, {"Flames", 0.28f, 0.3f, -0.22f, 0.8f, 0.42f, 0.3f, 110, {1.0f, 0.6f, 0.2f, 0.9f}, {1, 0.95f, 0.55f, 1},
+                    {0.85f, 0.12f, 0.03f, 0}, true, {0, 0, 0}});
+  emitter(e, root, {"Sparks", 0.2f, 0.6f, -0.25f, 1.2f, 0.05f, 1.0f, 14, {1.0f, 0.8f, 0.35f, 1}, {1, 1, 0.7f, 1}, {1, 0.3f, 0.05f, 0},
+                    true, {0, 0, 0}});
+  emitter(e, root, {"Smoke", 0.15f, 0.15f, -0.12f, 2.0f, 0.3f, 2.2f, 10, {0.12f, 0.11f, 0.1f, 0.55f}, {1, 1, 1, 0.8f}, {1, 1, 1, 0},
+                    false, {0, 0.25f, 0}});
 }
 HV_REGISTER_TEMPLATE("Props/Fire", buildFire);
 
 // Pale bubbles drifting slowly up from above the head of someone out cold.
 void buildSleepEffect(hv::Engine& e, hv::GameObject& root) {
-  hv::ParticleSystem* bubbles = particles(e, root, "Bubbles");
-  bubbles->shape = hv::ParticleShape::Sphere;
-  bubbles->shapeRadius = 0.05f;
-  bubbles->startSpeed = 0.05f;
-  bubbles->gravityModifier = -0.03f;
-  bubbles->startLifetime = 2.4f;
-  bubbles->startSize = 0.1f;
-  bubbles->endSizeScale = 1.8f;
-  bubbles->rateOverTime = 4;
-  bubbles->startColor = {0.85f, 0.93f, 1.0f, 1.0f};
-  bubbles->colorOverLifetimeEnabled = true;
-  bubbles->colorOverLifetime = hv::Gradient({1, 1, 1, 1}, {1, 1, 1, 0});
-  bubbles->material->setOverrideTag("Blend", "Additive");
-  bubbles->transform().setLocalPosition({0, 0.3f, 0});
+  emitter(e, root, {"Bubbles", 0.05f, 0.05f, -0.03f, 2.4f, 0.1f, 1.8f, 4, {0.85f, 0.93f, 1.0f, 1.0f}, {1, 1, 1, 1}, {1, 1, 1, 0}, true,
+                    {0, 0.3f, 0}});
 }
 HV_REGISTER_TEMPLATE("Props/SleepEffect", buildSleepEffect);
 

@@ -87,6 +87,8 @@ void addDesks(hv::Engine& e, GameScript& hub) {
     }
     auto* script = desk->addComponent<DeskScript>();
     script->SetNPC(def);
+    // Whoever is played sits at their own desk: every desk is within the hands' reach.
+    script->MakeReachable();
     // The classrooms' windows run along their outer walls, on the right of the first column.
     script->windowSideToRight = desk->name().size() > 2 && desk->name().compare(desk->name().size() - 2, 2, "_0") == 0;
     ++used;

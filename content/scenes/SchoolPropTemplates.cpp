@@ -17,6 +17,11 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/SpriteRenderer.h"
+#include "crime/MetalDetectorScript.h"
+#include "crime/SurveillanceCameraScript.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/physics/Layers.h"
+#include "player/BentoScript.h"
 #include "player/ItemInteractable.h"
 
 namespace {
@@ -39,6 +44,8 @@ constexpr hv::Color kDark{0.12f, 0.12f, 0.14f, 1};
 constexpr hv::Color kCloth{0.16f, 0.18f, 0.3f, 1};
 constexpr hv::Color kRed{0.75f, 0.1f, 0.12f, 1};
 constexpr hv::Color kWhite{0.95f, 0.95f, 0.95f, 1};
+// What the player's hands look for on an object that has its own action.
+constexpr const char* kUsableObjectTag = "InteractableTriggerable";
 
 void buildKeyOnLeg(hv::Engine& e, hv::GameObject& root) {
   root.addComponent<hv::BoxCollider>()->isTrigger = true;
@@ -104,6 +111,44 @@ void buildWornBag(hv::Engine& e, hv::GameObject& root) {
 }
 HV_REGISTER_TEMPLATE("Props/BagWorn", buildWornBag);
 
+void buildCigarette(hv::Engine& e, hv::GameObject& root) {
+  piece(e, root, "Paper", hv::PrimitiveType::Cylinder, {0, 0, 0.04f}, {0.008f, 0.035f, 0.008f}, kWhite);
+  piece(e, root, "Ember", hv::PrimitiveType::Sphere, {0, 0, 0.076f}, {0.009f, 0.009f, 0.009f}, {0.95f, 0.35f, 0.1f, 1});
+}
+HV_REGISTER_TEMPLATE("Props/Cigarette", buildCigarette);
+
+// The lunch box the player can poison: its trigger is off until its owner puts it down.
+void buildBento(hv::Engine& e, hv::GameObject& root) {
+  root.setTag(kUsableObjectTag);
+  auto* trigger = root.addComponent<hv::BoxCollider>();
+  trigger->isTrigger = true;
+  trigger->size = {0.2f, 0.08f, 0.14f};
+  trigger->setEnabled(false);
+  auto* bento = root.addComponent<BentoScript>();
+  bento->bentoTrigger = trigger->self<hv::Collider>();
+  piece(e, root, "Box", hv::PrimitiveType::Box, {}, {0.18f, 0.06f, 0.12f}, {0.8f, 0.2f, 0.25f, 1});
+  piece(e, root, "Lid", hv::PrimitiveType::Box, {0, 0.035f, 0}, {0.185f, 0.012f, 0.125f}, {0.2f, 0.2f, 0.22f, 1});
+}
+HV_REGISTER_TEMPLATE("Props/Bento", buildBento);
+
+void buildBentoSticks(hv::Engine& e, hv::GameObject& root) {
+  piece(e, root, "StickA", hv::PrimitiveType::Box, {-0.006f, 0, 0.06f}, {0.006f, 0.006f, 0.2f}, {0.6f, 0.4f, 0.2f, 1});
+  piece(e, root, "StickB", hv::PrimitiveType::Box, {0.006f, 0, 0.06f}, {0.006f, 0.006f, 0.2f}, {0.6f, 0.4f, 0.2f, 1});
+}
+HV_REGISTER_TEMPLATE("Props/BentoSticks", buildBentoSticks);
+
+// A student's bag standing on the floor by its desk; the student puts it there and takes it up.
+void buildClassroomBag(hv::Engine& e, hv::GameObject& root) {
+  root.setTag(kUsableObjectTag);
+  auto* trigger = root.addComponent<hv::BoxCollider>();
+  trigger->isTrigger = true;
+  trigger->size = {0.34f, 0.4f, 0.2f};
+  trigger->center = {0, 0.2f, 0};
+  piece(e, root, "Bag", hv::PrimitiveType::Box, {0, 0.18f, 0}, {0.3f, 0.36f, 0.14f}, {0.35f, 0.22f, 0.12f, 1});
+  piece(e, root, "Flap", hv::PrimitiveType::Box, {0, 0.3f, 0.075f}, {0.28f, 0.14f, 0.02f}, {0.3f, 0.18f, 0.1f, 1});
+}
+HV_REGISTER_TEMPLATE("Props/VelisseBagInClass", buildClassroomBag);
+
 void buildShadowProjector(hv::Engine&, hv::GameObject& root) {
   // Projects straight down onto the floor under the NPC.
   root.transform().setLocalRotation(hv::Quat::euler(90, 0, 0));
@@ -137,15 +182,25 @@ void buildAnimatorSwitcherSphere(hv::Engine&, hv::GameObject& root) {
 HV_REGISTER_TEMPLATE("Props/AnimatorSwitcherSphere", buildAnimatorSwitcherSphere);
 
 // Where the devices stand: the main entrance, the corridors and the stairs.
+constexpr float kCameraViewWidth = 6.0f, kCameraViewDepth = 8.0f;
 void buildSecurityCameras(hv::Engine& e, hv::GameObject& root) {
-  const hv::Vec3 spots[] = {{0, 3, -12}, {16, 3, -12}, {8, 3, 10}, {20, 3, 20}};
+  // The two over the hall look back at the entrance, the corridor's down the corridor.
+  const std::pair<hv::Vec3, float> spots[] = {{{0, 3, -12}, 180.0f}, {{16, 3, -12}, 180.0f}, {{8, 3, 10}, 180.0f}, {{20, 3, 20}, 0.0f}};
   int n = 0;
-  for (const hv::Vec3& p : spots) {
+  for (const auto& [p, yaw] : spots) {
     hv::GameObject* cam = e.createObject("SecurityCamera" + std::to_string(n++), &root.transform());
-    cam->transform().setPosition(p);
+    cam->transform().setPositionAndRotation(p, hv::Quat::euler(0, yaw, 0));
     piece(e, *cam, "Mount", hv::PrimitiveType::Box, {0, 0.1f, 0}, {0.1f, 0.2f, 0.1f}, kMetal);
     piece(e, *cam, "Housing", hv::PrimitiveType::Box, {0, -0.05f, 0.12f}, {0.14f, 0.12f, 0.3f}, kWhite);
     piece(e, *cam, "Lens", hv::PrimitiveType::Cylinder, {0, -0.05f, 0.28f}, {0.06f, 0.02f, 0.06f}, kDark);
+    // What the lens covers: a wedge of floor ahead of it, as a box that nothing bumps into.
+    hv::GameObject* view = e.createObject("View", &cam->transform());
+    view->setLayer(hv::Layers::kIgnoreRaycast);
+    auto* volume = view->addComponent<hv::BoxCollider>();
+    volume->isTrigger = true;
+    volume->size = {kCameraViewWidth, 3.0f, kCameraViewDepth};
+    volume->center = {0, -1.5f, kCameraViewDepth * 0.5f};
+    view->addComponent<SurveillanceCameraScript>();
   }
 }
 HV_REGISTER_TEMPLATE("Props/SecurityCameras", buildSecurityCameras);
@@ -163,6 +218,9 @@ void buildMetalDetectors(hv::Engine& e, hv::GameObject& root) {
     piece(e, *gate, "PostL", hv::PrimitiveType::Box, {-0.55f, 1.1f, 0}, {0.1f, 2.2f, 0.5f}, kMetal);
     piece(e, *gate, "PostR", hv::PrimitiveType::Box, {0.55f, 1.1f, 0}, {0.1f, 2.2f, 0.5f}, kMetal);
     piece(e, *gate, "Top", hv::PrimitiveType::Box, {0, 2.25f, 0}, {1.2f, 0.1f, 0.5f}, kMetal);
+    auto* alarm = gate->addComponent<hv::AudioSource>();
+    alarm->playOnAwake = false;
+    gate->addComponent<MetalDetectorScript>()->metalDetectorSource = alarm->self<hv::AudioSource>();
   }
 }
 HV_REGISTER_TEMPLATE("Props/MetalDetectors", buildMetalDetectors);

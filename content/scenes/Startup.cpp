@@ -8,13 +8,17 @@
 #include <filesystem>
 #include <memory>
 
+#include <nlohmann/json.hpp>
+
 #include "core/GameScript.h"
+#include "core/GameServices.h"
 #include "core/InGameTime.h"
 #include "core/InfoHandlerScript.h"
 #include "npc/Interactable.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/RunRegistry.h"
+#include "platform/data/Files.h"
 #include "platform/data/Resources.h"
 
 namespace {
@@ -137,10 +141,148 @@ std::optional<std::string> clockHour(hv::Engine& e) {
   return fmt::format("school clock {:02d}:00", clock->worldTime / 100);
 }
 
+// ---- saved games from the command line ----------------------------------------------------
+
+const char* hintName(HintText h) {
+  switch (h) {
+    case HintText::SaveLoaded: return "SaveLoaded";
+    case HintText::Error: return "Error";
+    case HintText::PoliceCalled: return "PoliceCalled";
+    case HintText::ClassTime: return "ClassTime";
+    default: return "Other";
+  }
+}
+
+// Remembers the last hint raised, for the status line, and passes every hint on.
+class RememberedHints : public Hints {
+ public:
+  explicit RememberedHints(std::shared_ptr<Hints> inner) : inner_(std::move(inner)) {}
+  void show(HintText hint) override {
+    last = hint;
+    if (inner_) inner_->show(hint);
+  }
+  std::optional<HintText> last;
+
+ private:
+  std::shared_ptr<Hints> inner_;
+};
+
+struct CommandLineSaves {
+  bool loadAsked = false;
+  std::string saveSlot;
+  std::shared_ptr<RememberedHints> hints;
+};
+CommandLineSaves& commandLineSaves() {
+  static CommandLineSaves s;
+  return s;
+}
+
+void rememberHints(hv::Engine& e) {
+  auto& state = commandLineSaves();
+  if (state.hints) return;
+  auto& port = GameServices::of(e).hints;
+  state.hints = std::make_shared<RememberedHints>(port);
+  port = state.hints;
+}
+
+// As the menu's load of a slot: a save made at home resumes the home through the handler, any
+// other goes to the school and the hub's loader judges it.
+void loadSlot(hv::Engine& e, const std::string& slot) {
+  commandLineSaves().loadAsked = true;
+  rememberHints(e);
+  InfoHandlerScript* handler = enterMenu(e);
+  if (!handler) return;
+  std::string path = handler->SavePath(slot);
+  bool atHome = false;
+  if (!path.empty())
+    if (auto text = hv::Files::readRegularFile(path, SaveInfo::kMaxFileBytes)) {
+      auto j = nlohmann::json::parse(*text, nullptr, false);
+      if (j.is_object() && j.contains("currentPlace") && j["currentPlace"].is_number_integer()) {
+        int place = j["currentPlace"].get<int>();
+        atHome = place == static_cast<int>(GameScript::CurrentPlace::HouseMorning) ||
+                 place == static_cast<int>(GameScript::CurrentPlace::HouseEvening);
+      }
+    }
+  if (atHome) handler->startRoutine(handler->LoadDataFromJSONGirlRoom(slot));
+  else handler->LoadGame(slot);
+}
+
+std::function<bool(hv::Engine&)> saveAtClock(int hhmm, const std::string& slot) {
+  commandLineSaves().saveSlot = slot;
+  struct Progress {
+    bool started = false, resumed = false;
+  };
+  auto progress = std::make_shared<Progress>();
+  return [hhmm, slot, progress](hv::Engine& e) {
+    InGameTime* clock = runningClock(e);
+    GameScript* hub = GameScript::Singleton(e);
+    if (!hub || !hub->isSchoolScene) return false;
+    if (!progress->started) {
+      if (!clock || clock->worldTime < hhmm || hub->isSaving) return false;
+      progress->started = true;
+      hub->startRoutine(hub->SaveProcess(slot, false));
+      return true;
+    }
+    // No pause menu stands open to resume the day, so the day goes on once the save is done.
+    if (!progress->resumed && !hub->isSaving) {
+      progress->resumed = true;
+      e.setTimeScale(1);
+    }
+    return !progress->resumed;
+  };
+}
+
+const char* placeName(GameScript::CurrentPlace p) {
+  switch (p) {
+    case GameScript::CurrentPlace::HouseMorning: return "HouseMorning";
+    case GameScript::CurrentPlace::School: return "School";
+    case GameScript::CurrentPlace::HouseEvening: return "HouseEvening";
+  }
+  return "?";
+}
+
+std::string loadField(hv::Engine& e) {
+  auto& state = commandLineSaves();
+  std::string out;
+  GameScript* hub = GameScript::Singleton(e);
+  if (state.loadAsked) {
+    std::string outcome = "pending";
+    if (e.activeScene().name() == InfoHandlerScript::kMenuScene) outcome = "refused";
+    else if (hub && hub->enteredBy == "LoadGame" && !hub->loadOutcome.empty()) outcome = hub->loadOutcome;
+    else if (hub && hub->enteredBy == "LoadGirlRoomScene") outcome = "ok";
+    out += "load=" + outcome;
+  }
+  return out;
+}
+
+std::string saveFields(hv::Engine& e) {
+  auto& state = commandLineSaves();
+  if (!state.loadAsked && state.saveSlot.empty()) return {};
+  std::string out;
+  GameScript* hub = GameScript::Singleton(e);
+  InfoHandlerScript* handler = InfoHandlerScript::Singleton(e);
+  if (hub && handler && e.activeScene().name() != InfoHandlerScript::kMenuScene) {
+    out += fmt::format(" day={} place={}", handler->dayCount, placeName(hub->currentGamePlace));
+    std::string rival = hub->rivalInfo ? hub->rivalInfo->npcName : handler->currentRival;
+    out += fmt::format(" rival=\"{}\"", rival);
+  }
+  if (!state.saveSlot.empty() && hub)
+    out += fmt::format(" saved={}", hub->lastSaveOutcome == GameScript::SaveOutcome::Saved     ? state.saveSlot
+                                    : hub->lastSaveOutcome == GameScript::SaveOutcome::Refused ? std::string("refused")
+                                                                                               : std::string("no"));
+  if (state.hints && state.hints->last) out += fmt::format(" hint={}", hintName(*state.hints->last));
+  if (!out.empty() && out[0] == ' ') out.erase(0, 1);
+  return out;
+}
+
 const bool registered = [] {
+  hv::SaveGameRegistry::load() = loadSlot;
+  hv::SaveGameRegistry::saveAt() = saveAtClock;
+  hv::StatusRegistry::add(loadField);
   hv::StartupRegistry::hook() = startSchoolDay;
   hv::StartupRegistry::sceneEntry() = enterScene;
   hv::StatusRegistry::add(clockField);
+  hv::StatusRegistry::add(saveFields);
   hv::StatusRegistry::add(npcField);
   hv::StopConditionRegistry::timeOfDay() = clockReached;
   hv::ProgressRegistry::add(clockHour);

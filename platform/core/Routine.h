@@ -6,12 +6,14 @@
 // build a lambda in its own statement before the co_await that uses it; routines start
 // suspended and startRoutine() resumes them once by hand (so starting one still runs it up to
 // its first wait).
+#include <concepts>
 #include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 
 namespace hv {
@@ -142,10 +144,22 @@ struct WaitRealSeconds : WaitBase {
   }
 };
 
+// A condition a wait may take: a named lambda (or any lvalue callable) or a ready
+// std::function. GCC 12 destroys a capturing lambda built inside a co_await expression twice
+// (a captured handle is released twice, a captured string freed twice), so a lambda written in
+// place is refused here: name it in a statement before the co_await.
+template <class F>
+concept WaitCondition = std::is_lvalue_reference_v<F> || std::same_as<std::remove_cvref_t<F>, std::function<bool()>>;
+
 // Resumes in the first later frame in which the condition holds.
 struct WaitUntil : WaitBase {
   std::function<bool()> condition;
-  explicit WaitUntil(std::function<bool()> c) : condition(std::move(c)) {}
+  template <class F>
+    requires WaitCondition<F>
+  explicit WaitUntil(F&& c) : condition(std::forward<F>(c)) {}
+  template <class F>
+    requires(!WaitCondition<F>)
+  explicit WaitUntil(F&&) = delete;  // name the lambda before the co_await
   void await_suspend(Routine::Handle h) noexcept {
     h.promise().wait = WaitSpec{};
     h.promise().wait.kind = WaitKind::Until;
@@ -157,7 +171,12 @@ struct WaitUntil : WaitBase {
 // Resumes in the first later frame in which the condition no longer holds.
 struct WaitWhile : WaitBase {
   std::function<bool()> condition;
-  explicit WaitWhile(std::function<bool()> c) : condition(std::move(c)) {}
+  template <class F>
+    requires WaitCondition<F>
+  explicit WaitWhile(F&& c) : condition(std::forward<F>(c)) {}
+  template <class F>
+    requires(!WaitCondition<F>)
+  explicit WaitWhile(F&&) = delete;  // name the lambda before the co_await
   void await_suspend(Routine::Handle h) noexcept {
     h.promise().wait = WaitSpec{};
     h.promise().wait.kind = WaitKind::While;

@@ -23,6 +23,16 @@ StopConditionRegistry::TimeOfDay& StopConditionRegistry::timeOfDay() {
   return f;
 }
 
+SaveGameRegistry::Load& SaveGameRegistry::load() {
+  static Load f;
+  return f;
+}
+
+SaveGameRegistry::SaveAt& SaveGameRegistry::saveAt() {
+  static SaveAt f;
+  return f;
+}
+
 void ProgressRegistry::add(Report r) { reports().push_back(std::move(r)); }
 std::vector<ProgressRegistry::Report>& ProgressRegistry::reports() {
   static std::vector<Report> v;

@@ -48,6 +48,18 @@ struct StopConditionRegistry {
   static TimeOfDay& timeOfDay();
 };
 
+// Saved games from the command line: `--load SLOT` starts the run from a slot of the data
+// folder as the menu's load would, and `--save-at HHMM SLOT` saves into a slot once the school
+// clock reads that time. Both are set by the game; empty without it.
+struct SaveGameRegistry {
+  using Load = std::function<void(Engine&, const std::string& slot)>;
+  static Load& load();
+  // Makes the per-frame check that saves once the clock has reached `hhmm`; it answers true
+  // while its save has started and not yet ended, and the run does not stop meanwhile.
+  using SaveAt = std::function<std::function<bool(Engine&)>(int hhmm, const std::string& slot)>;
+  static SaveAt& saveAt();
+};
+
 // Where an open-ended headless run is, in a few words ("school clock 09:00"), so that a run with
 // nothing on screen still shows that it lives. The executable prints a report when it changes.
 struct ProgressRegistry {

@@ -23,6 +23,9 @@ hvtest::GameRunOptions withTimeout(double seconds) {
 // Fields each scenario's status line must carry (besides errors=0 and a zero exit).
 const std::map<std::string, std::vector<std::string>> kExpected = {
     {"attend-class", {"class=1", "class_clock=0925", "results=everyone"}},
+    {"body-found-police-call",
+     {"scene=\"GirlRoom\"", "police_called=", "police_arrived=", "investigation=Arrival,CorpseDiscovery,", "arrested=0",
+      "ending=evening", "day_committed=1", "committed_dead=1"}},
     {"bleeding-pool", {"blood_pools=1", "pools_laid=1", "can_report=1", "police_called=1"}},
     {"detection-arrow", {"in_hand=Knife", "arrow=hidden", "reactions=1"}},
     {"detection-arrow-shown", {"in_hand=Knife", "arrow=shown"}},
@@ -31,11 +34,18 @@ const std::map<std::string, std::vector<std::string>> kExpected = {
     {"ending-told", {"ending=tip:OnTold", "task=1", "revive=1", "gameover_screen=0"}},
     {"ending-trespassing-told", {"ending=tip:OnTrespassingTold", "task=1", "revive=1", "gameover_screen=0"}},
     {"ending-were-arrested", {"ending=tip:WereArrested", "task=1", "revive=1", "gameover_screen=0"}},
+    {"fence-trap",
+     {"prompt=\"Interact\"", "loose=1", "unscrew_seconds=5.2", "leaning=1", "led=1", "fence_fell=1", "player_leaning=0", "npcs_dead=1"}},
+    {"frame-bag", {"gloves=worn", "prints=0", "prompt=\"Interact\"", "framed=owner", "slots=-,-,-,-"}},
     {"investigation-screen",
      {"investigation=Arrival,CorpseDiscovery,FramedCharacterWeaponDiscovery,WeaponDiscovery,FingerprintDiscovery,"
       "PlayerDetectedByCamera,PlayerDetectedByMetalDetector,WitnessAccusation,PoliceConclusion,Arrest",
       "presses=10", "ending=gameover:Arrested"}},
     {"investigation-screen-hold", {"held=Arrival", "investigation=Arrival"}},
+    {"knife-kill-then-class",
+     {"scene=\"Game 1\"",
+      "investigation=Arrival,CorpseDiscovery,WeaponDiscovery,FingerprintDiscovery,PlayerClothingBloody,PoliceConclusion,Arrest",
+      "arrested=1", "ending=gameover:Arrested", "day_committed=0"}},
     {"knife-kill-from-behind",
      {"scene=\"Game 1\"", "clock=1600", "npcs_in_school=0", "npcs_gone=23", "npcs_dead=1", "died_today=1", "bodies=1",
       "body_states=Dead", "hidden_bodies=0", "bloody_tools_carried=1", "player_blood=1", "sanity=75", "reputation=0"}},
@@ -43,6 +53,9 @@ const std::map<std::string, std::vector<std::string>> kExpected = {
      {"scene=\"Game 1\"", "clock=0910", "npcs_dead=1", "pulled=1", "bodies=1", "bodies_lying=0", "bodies_in_lockers=1"}},
     {"locker-hide-pulling", {"scene=\"Game 1\"", "npcs_dead=1", "pulled=1", "prompt=\"Hide\"", "bodies=1", "bodies_lying=1"}},
     {"leave-school", {"summary=1", "buttons=001", "day_committed=1", "committed_dead=0"}},
+    {"metal-detector",
+     {"alarm_sounding=1", "alarm=1", "spotted_by_detector=1", "camera_in_sight=1", "camera_before_knife=0", "spotted_by_camera=1"}},
+    {"lunch-on-the-benches", {"sitting=1", "lunch_in_hand=1", "sticks=1", "pose=EatingBento"}},
     {"mop-in-hand", {"slots=-,-,-,-,Mop", "mop_on_floor=1", "mop_bound=1", "question_mark=1", "faces_camera=1"}},
     {"morning-prompt", {"clock=0805", "victim_window=closed", "prompt=\"Screwdriver\"", "key=Q", "hold=0.5", "slots=-,-,-,-", "tab=closed"}},
     {"npc-endings", {"bodies=3", "body_states=2,1,6", "caught_fire=1", "npcs_dead=2"}},
@@ -57,9 +70,14 @@ const std::map<std::string, std::vector<std::string>> kExpected = {
     {"pause-save", {"scene=\"Game 1\"", "clock=10", "day=1", "place=School", "saved=Slot1", "menu=closed", "timescale=1",
                     "npcs_in_school=24", "npcs_gone=0", "npcs_dead=0"}},
     {"pick-up-and-throw", {"picked=Knife@1", "slots=-,-,-,-", "thrown=1", "noise=1"}},
+    {"stalker", {"stalker=\"Ilvar Nemby\"", "watched=1", "watch_distance_within_5=1", "faces_player=1", "followed=1"}},
+    {"smash-kill-then-class",
+     {"scene=\"GirlRoom\"", "investigation=Arrival,CorpseDiscovery,WeaponDiscovery,UnableToLinkToCrimes,PoliceConclusion",
+      "arrested=0", "ending=evening", "day_committed=1", "committed_dead=1"}},
     {"syringe-knockout",
      {"scene=\"Game 1\"", "clock=1600", "npcs_in_school=0", "npcs_gone=23", "npcs_dead=0", "died_today=0", "bodies=1",
       "body_states=Tranquilized", "hidden_bodies=0", "blood_pools=0", "bloody_tools_carried=0", "player_blood=0", "sanity=75", "reputation=0"}},
+    {"trespassing", {"trespassing_before=0", "trespassing_in_doorway=0", "trespassing=1", "trespassing_after=0"}},
     {"thrown-item-heard", {"puzzled=1", "question_mark=1", "faced=1", "walked=1", "back=1", "listener_cost=0"}},
     {"thrown-item-out-of-sight", {"listener_distracted=0", "reactions=0", "reputation=0"}},
     {"thrown-tool-evidence", {"evidence_after_throw=1", "evidence_after_pick_up=0", "slots=Knife,-,-,-"}},
@@ -75,6 +93,18 @@ const std::map<std::string, std::vector<std::string>> kExpected = {
 // Numeric fields that must reach at least a value.
 const std::map<std::string, std::map<std::string, int>> kAtLeast = {
     {"knife-kill-from-behind", {{"blood_pools", 1}}},
+    {"trespassing", {{"witnesses", 1}}},
+};
+
+// Two clock fields (HHMM) of a scenario that must lie a number of game minutes apart.
+struct MinutesApart {
+  const char* from;
+  const char* to;
+  int minutes;
+};
+const std::map<std::string, MinutesApart> kMinutesApart = {
+    // The police's 180 scaled seconds, at the day's minute of game time per second.
+    {"body-found-police-call", {"police_called", "police_arrived", 180}},
 };
 
 int numberField(const std::string& status, const std::string& name) {
@@ -104,6 +134,8 @@ std::string lastLine(std::string s) {
 const std::map<std::string, std::vector<std::string>> kWholeDay = {
     {"knife-kill-from-behind", {"--seed", "3", "--until", "1600"}},
     {"syringe-knockout", {"--seed", "3", "--until", "1600"}},
+    // Three game hours of the police's countdown.
+    {"body-found-police-call", {"--seed", "1"}},
 };
 
 void expectStatusFields(const std::string& name, const std::vector<std::string>& args) {
@@ -120,6 +152,13 @@ void expectStatusFields(const std::string& name, const std::vector<std::string>&
   EXPECT_NE(status.find(" errors=0"), std::string::npos) << status << "\n" << r.err;
   if (auto least = kAtLeast.find(name); least != kAtLeast.end())
     for (const auto& [field, minimum] : least->second) EXPECT_GE(numberField(status, field), minimum) << field << " in: " << status;
+  if (auto apart = kMinutesApart.find(name); apart != kMinutesApart.end()) {
+    auto minutes = [&](const char* field) {
+      const int hhmm = numberField(status, field);
+      return hhmm < 0 ? -1 : hhmm / 100 * 60 + hhmm % 100;
+    };
+    EXPECT_EQ(minutes(apart->second.to) - minutes(apart->second.from), apart->second.minutes) << status;
+  }
   if (expected == kExpected.end()) return;
   for (const auto& field : expected->second) EXPECT_NE(status.find(" " + field), std::string::npos) << "no " << field << " in: " << status;
 }
@@ -163,6 +202,10 @@ TEST(SchoolDay, a_syringe_knock_out_leaves_a_sleeping_body_and_no_blood_at_the_e
 
 TEST(SchoolDay, a_body_pulled_to_a_locker_at_nine_is_out_of_sight_yet_still_evidence_at_ten_past) {
   expectStatusFields("locker-hide", {"--seed", "7", "--until", "0910"});
+}
+
+TEST(SchoolDay, a_body_a_teacher_comes_upon_brings_the_police_at_the_end_of_their_countdown) {
+  expectStatusFields("body-found-police-call", kWholeDay.at("body-found-police-call"));
 }
 
 TEST(Scenarios, a_scenario_cut_short_before_its_end_condition_fails_the_run) {

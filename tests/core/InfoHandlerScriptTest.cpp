@@ -155,7 +155,9 @@ TEST_F(HandlerWorld, a_second_load_while_one_is_in_flight_is_ignored) {
 TEST_F(HandlerWorld, only_the_school_day_menu_and_town_cutscene_loaders_reset_the_time_scale) {
   struct Case { const char* loader; bool resets; };
   const Case cases[] = {{"StartNewGame", true}, {"LoadMenuScene", true}, {"StartTownCutsceneSecondRival", true},
-                        {"LoadTownScene", false}, {"LoadLibraryScene", false}, {"LoadGame", false}};
+                        {"LoadTownScene", false}, {"LoadLibraryScene", false},
+                        // The slot holds no save: the load goes back to the menu, which resets it.
+                        {"LoadGame", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.loader);
     w.engine.setTimeScale(0.5f);
@@ -348,7 +350,8 @@ TEST_F(HandlerWorld, a_home_save_resumed_while_a_resume_is_under_way_is_ignored)
   EXPECT_EQ(errorHints, 0);
   // Once home, a resume is taken again.
   handler->startRoutine(handler->LoadDataFromJSONGirlRoom("evening"));
-  EXPECT_EQ(handler->deadstudentsList.size(), 5u);
+  // A name already on the run's dead list stays there once.
+  EXPECT_EQ(handler->deadstudentsList.size(), 3u);
 }
 
 TEST_F(HandlerWorld, home_save_of_day_0_resumes_the_prologue_in_the_morning) {

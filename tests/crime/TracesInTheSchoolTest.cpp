@@ -87,8 +87,12 @@ TEST_F(SchoolTraces, the_mop_held_reaches_the_floor_and_cleans_the_pool_its_head
   EXPECT_FALSE(touched->IsBeingCleaned()) << "carrying the mop is not mopping";
   EXPECT_EQ(registry->bloodPondsOnTerritory.size(), 2u);
 
-  hands->isCleaningTheFloor = true;
+  // The interaction key held: the player mops.
+  hv::InputDevices& keys = w.engine.system<hv::InputSystem>()->devices();
+  keys.setKey(hv::Key::Q, true);
   seconds(0.3f);
+  EXPECT_TRUE(hands->isCleaningTheFloor);
+  keys.setKey(hv::Key::Q, false);
   EXPECT_TRUE(touched->IsBeingCleaned());
   EXPECT_FALSE(aside->IsBeingCleaned());
   ASSERT_EQ(registry->bloodPondsOnTerritory.size(), 1u);

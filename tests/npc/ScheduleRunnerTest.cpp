@@ -386,10 +386,24 @@ TEST_F(RunnerWorld, optional_stalking_is_replaced_unless_suspicious_or_under_pol
     w.step(5);
     EXPECT_EQ(n.npc->runnerProgress().alternative, c.alternative);
     EXPECT_EQ(n.npc->isStalking, !c.alternative);
-    EXPECT_EQ(n.npc->followTarget.get(), c.alternative ? nullptr : player);
+    EXPECT_EQ(n.agent->everHeadedFor(player->transform().position()), !c.alternative) << "a stalker far off heads for the player";
     w.engine.destroy(&n.npc->gameObject());
     w.step();
   }
+}
+
+TEST_F(RunnerWorld, a_stalk_ends_with_its_window_and_the_stalker_no_longer_steers_in_the_next_entry) {
+  auto n = make("Watcher", {entry(800, 830, Kind::StalkPlayer), entry(830, 900, Kind::StayAtOneLocation, {kPlaceB})});
+  ASSERT_TRUE(stepUntil([&] { return n.npc->isStalking; }, 10));
+  EXPECT_TRUE(n.agent->everHeadedFor(player->transform().position()));
+  at(830);
+  ASSERT_TRUE(stepUntil([&] { return n.agent->everHeadedFor(kPlaceB); }, 10));
+  EXPECT_FALSE(n.npc->isStalking);
+  EXPECT_FALSE(n.npc->doesSeeTarget);
+  const std::size_t orders = n.agent->orders.size();
+  w.step(60 * 7);
+  for (std::size_t i = orders; i < n.agent->orders.size(); ++i)
+    EXPECT_GT(hv::Vec3::distance(n.agent->orders[i].to, player->transform().position()), 1e-3f) << "no look of the old stalk";
 }
 
 TEST_F(RunnerWorld, going_home_marks_the_npc_and_heads_for_the_exit) {

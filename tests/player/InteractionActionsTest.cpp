@@ -64,7 +64,7 @@ TEST_F(InteractionWorld, the_kind_of_the_nearest_interactable_decides_the_phone_
       {"NPC 50 armed: nothing", [&](InteractionWorld& t) { arm(t, "Knife"); npc(t, 50); }, BT::None},
       {"NPC 36 armed: nothing", [&](InteractionWorld& t) { arm(t, "Knife"); npc(t, 36); }, BT::None},
       {"NPC 50 unarmed: talk", [&](InteractionWorld& t) { npc(t, 50); }, BT::Interact},
-      {"holding the mop offers no talk", [&](InteractionWorld& t) { arm(t, "Mop"); npc(t, 3); }, BT::None},
+      {"holding the mop offers no talk", [&](InteractionWorld& t) { arm(t, "Mop"); npc(t, 3); }, BT::Mop},
       {"an item", [](InteractionWorld& t) { t.put<ItemInteractable>("Key", 1.0f, "Item"); }, BT::PickUpItem},
       {"a tool", [](InteractionWorld& t) { t.lyingTool("Knife", 1.0f); }, BT::PickUpTool},
       {"a body", [](InteractionWorld& t) { t.put<Corpse>("Body", 1.0f, "Corpse"); }, BT::CorpseInteract},
@@ -521,7 +521,7 @@ struct ButtonTable : AfterHold, ::testing::WithParamInterface<ButtonRow> {
     if (auto* spot = w.engine.findObjectOfType<LimitedHidingSpot>(); spot && spot->corpseCount > 0) r.insert("hide the body");
     if (sleeps > 0) r.insert("sleep");
     if (lever && lever->used > 0) r.insert("use the object");
-    if (restarts > 0) r.insert("restart the continuous action");
+    if (hands->mopProcessTimer == 0) r.insert("restart the continuous action");
     if (hatch && hatch->used > 0) r.insert("use the conditional object");
     return r;
   }

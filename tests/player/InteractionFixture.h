@@ -85,7 +85,7 @@ struct InteractionWorld : ::testing::Test {
   std::vector<ToolInteractable*> evidenceAdded;
   int evidenceRemoved = 0;
   int sleeps = 0, classesAttended = 0;
-  int nurseChecks = 0, restarts = 0;
+  int nurseChecks = 0;
   std::vector<hv::Vec3> glovesDropped;
 
   struct Actions : PlayerActions {
@@ -96,7 +96,6 @@ struct InteractionWorld : ::testing::Test {
     bool isDesk(InteractableEntity& e) override { return dynamic_cast<TestDesk*>(&e) != nullptr; }
     bool isDoor(InteractableEntity& e) override { return dynamic_cast<TestDoor*>(&e) != nullptr; }
     void doorAction(InteractableEntity& e) override { t.doorsUsed.push_back(&e.gameObject()); }
-    void restartContinuousAction() override { t.restarts++; }
     void nurseCheck() override { t.nurseChecks++; }
     void dropGlovesPickUp(const hv::Vec3& at) override { t.glovesDropped.push_back(at); }
   };

@@ -134,7 +134,8 @@ TEST_F(OnPhysics, furniture_beyond_the_buffer_never_crowds_out_the_target_in_rea
   npc->addComponent<hv::SphereCollider>()->radius = 0.3f;
   npc->addComponent<Npc>();
   w.step(3);
-  EXPECT_EQ(hands->bufferCount(), InteractionScript::kBufferSize);
+  // The hands' buffer grows past its first size, so every piece is seen.
+  EXPECT_EQ(hands->bufferCount(), 31);
   EXPECT_EQ(hands->ClosestInteractableTransform(), npc);
 }
 

@@ -190,3 +190,12 @@ TEST_F(InteractionWorld, a_hold_begun_with_nothing_in_reach_counts_from_the_firs
 }
 
 }  // namespace
+
+TEST_F(InteractionWorld, a_classroom_of_colliders_past_the_first_buffer_still_offers_the_own_desk) {
+  // Forty chairs and neighbours' desks come before the player's desk in the overlap's order.
+  for (int i = 0; i < 40; ++i) put("Chair" + std::to_string(i), 1.5f, "Untagged", 0.01f * static_cast<float>(i));
+  auto* own = put<TestDesk>("OwnDesk", 1.8f, "PlayerDesk");
+  w.step(2);
+  EXPECT_EQ(hands->ClosestInteractableTransform(), &own->gameObject());
+  EXPECT_EQ(hands->bufferCount(), 41);
+}

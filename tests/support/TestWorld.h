@@ -1,8 +1,13 @@
 #pragma once
 // The smallest world a test needs: an engine with a fixed frame time, a seeded random source,
 // a private data folder and an empty scene.
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <system_error>
+#include <vector>
 #include <unistd.h>
 
 #include "platform/core/Engine.h"
@@ -10,10 +15,41 @@
 
 namespace hvtest {
 
+// The folders the tests of this process made. Each test's folders go when the test ends (the
+// listener main() installs); whatever is left when the process ends goes with this object.
+class TestFolders {
+ public:
+  static TestFolders& instance() {
+    static TestFolders folders;
+    return folders;
+  }
+  void add(const std::filesystem::path& dir) {
+    if (std::find(made_.begin(), made_.end(), dir) == made_.end()) made_.push_back(dir);
+  }
+  void removeAll() {
+    for (const auto& dir : made_) {
+      std::error_code ec;
+      std::filesystem::remove_all(dir, ec);
+    }
+    made_.clear();
+  }
+  ~TestFolders() { removeAll(); }
+
+ private:
+  TestFolders() = default;
+  std::vector<std::filesystem::path> made_;
+};
+
+// Removes the folders of a test once it has ended and its objects (engines included) are gone.
+class RemoveTestFolders : public ::testing::EmptyTestEventListener {
+  void OnTestEnd(const ::testing::TestInfo&) override { TestFolders::instance().removeAll(); }
+};
+
 inline std::string freshDir(const std::string& name) {
   auto dir = std::filesystem::temp_directory_path() / ("halvoreth-test-" + name + "-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
+  TestFolders::instance().add(dir);
   return dir.string();
 }
 

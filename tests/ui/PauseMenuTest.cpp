@@ -203,7 +203,9 @@ TEST(PauseMenu, a_save_button_saves_nothing_while_something_holds_the_screen_and
     r.hold(w);
     w.step();
     EXPECT_TRUE(w.click("Saves/Slot1/SaveButton"));
-    w.step(3);
+    // A save takes its thumbnail over a second of game time.
+    for (int i = 0; i < 200 && w.menu->IsSaving(); ++i) w.step();
+    w.step();
     if (r.refusal == R::None) {
       EXPECT_EQ(w.menu->lastSavedSlot, "Slot1");
       EXPECT_EQ(w.status(), "");
@@ -257,7 +259,7 @@ TEST(PauseMenu, a_second_save_click_before_the_first_save_ended_starts_nothing) 
   w.menu->SaveDataToJSON("Slot1");
   w.menu->SaveDataToJSON("Slot2");
   EXPECT_TRUE(w.menu->IsSaving());
-  w.step(3);
+  for (int i = 0; i < 200 && w.menu->IsSaving(); ++i) w.step();
   EXPECT_FALSE(w.menu->IsSaving());
   EXPECT_EQ(w.menu->lastSavedSlot, "Slot1");
 }
@@ -371,7 +373,8 @@ TEST(PauseMenu, the_home_and_the_town_each_have_one_and_only_the_homes_saves_pan
     w.step();
     ASSERT_TRUE(menu->IsShown());
     menu->SaveSlot("Slot3");
-    w.step(3);
+    for (int i = 0; i < 200 && menu->IsSaving(); ++i) w.step();
+    w.step();
     EXPECT_EQ(menu->lastSavedSlot, "Slot3");
   }
 }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "support/TestWorld.h"
@@ -260,4 +263,59 @@ TEST(Routine, starting_on_an_inactive_object_is_refused) {
   auto h = r->startRoutine(waitScaled(0, &done));
   EXPECT_FALSE(h.valid());
   EXPECT_EQ(warnings.count, 1);
+}
+
+namespace {
+
+// Counts the copies of a captured value alive, so a capture destroyed twice shows as a negative.
+struct CaptureCount {
+  int* alive;
+  explicit CaptureCount(int* a) : alive(a) { ++*alive; }
+  CaptureCount(const CaptureCount& o) : alive(o.alive) { ++*alive; }
+  ~CaptureCount() { --*alive; }
+};
+
+struct Panel : Component {};
+
+// The shape of a scenario waiting on a screen: a handle to a component captured by the
+// condition, the owner torn down with the engine afterwards.
+Routine waitOnPanel(Ref<Panel> panel, int* alive) {
+  CaptureCount count(alive);
+  auto shown = [panel, count] { return panel.alive(); };
+  co_await WaitUntil(shown);
+  auto gone = [panel, count] { return panel.alive(); };
+  co_await WaitWhile(gone);
+}
+
+}  // namespace
+
+TEST(Routine, a_lambda_built_inside_the_co_await_is_refused_and_a_named_one_is_taken) {
+  auto inPlace = [] { return true; };
+  using Closure = decltype(inPlace);
+  // Built in place, the compiler would destroy the lambda's captures twice.
+  EXPECT_FALSE((std::is_constructible_v<WaitUntil, Closure>));
+  EXPECT_FALSE((std::is_constructible_v<WaitWhile, Closure&&>));
+  EXPECT_TRUE((std::is_constructible_v<WaitUntil, Closure&>));
+  EXPECT_TRUE((std::is_constructible_v<WaitWhile, const Closure&>));
+  EXPECT_TRUE((std::is_constructible_v<WaitUntil, std::function<bool()>>));
+}
+
+TEST(Routine, a_condition_releases_its_captured_handle_once_when_the_engine_shuts_down) {
+  int alive = 0;
+  std::weak_ptr<Object> watch;
+  {
+    TestWorld w;
+    auto* owner = w.make("Scenario")->addComponent<Recorder>();
+    auto* panel = w.make("Panel")->addComponent<Panel>();
+    watch = panel->shared_from_this();
+    Ref<Panel> held(panel);
+    owner->startRoutine(waitOnPanel(held, &alive));
+    w.step(2);
+    w.engine.destroy(&panel->gameObject());
+    w.step(2);
+    EXPECT_EQ(alive, 0) << "the routine ended and let its captures go";
+    EXPECT_TRUE(held.get() != nullptr) << "a destroyed panel stays readable while its scene is loaded";
+  }
+  EXPECT_EQ(alive, 0);
+  EXPECT_TRUE(watch.expired());
 }
