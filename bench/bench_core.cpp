@@ -40,7 +40,7 @@ void BM_UpdatesAndRoutines(benchmark::State& state) {
                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   benchmark::DoNotOptimize(counter);
 }
-BENCHMARK(BM_UpdatesAndRoutines)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_UpdatesAndRoutines)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_FindByName(benchmark::State& state) {
   hv::Log::setEcho(false);

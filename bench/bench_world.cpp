@@ -1,4 +1,4 @@
-// Physics and navigation together, as a school day loads them: 60 NPC agents with kinematic
+// Physics and navigation together, as a school day loads them: 60 (and 240) NPC agents with kinematic
 // capsules walking between random points of a two-floor 100 m x 100 m school, each casting 4
 // sight rays every 0.25 s, and the player's 4 m interaction overlap every 5 frames.
 #include <benchmark/benchmark.h>
@@ -21,12 +21,12 @@ using namespace hv;
 
 namespace {
 
-constexpr int kNpcs = 60;
 constexpr float kStorey = 4.0f;
 
 EngineConfig benchConfig() { return bench::benchConfig("world", false, 11); }
 
 struct World {
+  const int npcs;
   Engine engine{benchConfig()};
   PhysicsWorld* physics = nullptr;
   NavigationSystem* nav = nullptr;
@@ -51,7 +51,7 @@ struct World {
     return snapped ? *snapped : Vec3{0, 0, 0};
   }
 
-  World() {
+  explicit World(int count) : npcs(count) {
     physics = engine.addSystem<PhysicsWorld>(100);
     nav = engine.addSystem<NavigationSystem>(300);
     {
@@ -75,7 +75,7 @@ struct World {
     nav->rebuild();
     {
       Engine::AwakeBatch batch(engine);
-      for (int i = 0; i < kNpcs; ++i) {
+      for (int i = 0; i < npcs; ++i) {
         GameObject* g = engine.createObject("NPC" + std::to_string(i));
         g->setLayer(Layers::kNPC);
         g->setTag("NPC");
@@ -99,7 +99,7 @@ struct World {
       if (!a->pathPending() && a->remainingDistance() < 0.5f) a->setDestination(randomPoint());
     if (frame % 15 == 0) {
       const LayerMask sight = LayerMask::ofLayer(Layers::kStructure);
-      for (int i = 0; i < kNpcs; ++i) {
+      for (int i = 0; i < npcs; ++i) {
         Vec3 eyes = agents[i]->transform().position() + Vec3{0, 2.6f, 0};
         for (int k = 0; k < 4; ++k) {
           Vec3 dir = Quat::angleAxis(90.0f * k + i, Vec3::up()) * Vec3{0, -0.1f, 1};
@@ -117,11 +117,11 @@ struct World {
 
 void BM_PhysicsAndNavigationFrame(benchmark::State& state) {
   Log::setEcho(false);
-  World w;
+  World w(static_cast<int>(state.range(0)));
   for (auto _ : state) w.frameStep();
   benchmark::DoNotOptimize(w.hits);
 }
-BENCHMARK(BM_PhysicsAndNavigationFrame)->Unit(benchmark::kMicrosecond)->Iterations(10000);
+BENCHMARK(BM_PhysicsAndNavigationFrame)->Arg(60)->Arg(240)->Unit(benchmark::kMicrosecond)->Iterations(10000);
 
 }  // namespace
 

@@ -78,6 +78,8 @@ class Component : public Object {
   bool enableCalled_ = false;  // onEnable has run without a matching onDisable
   bool startQueued_ = false;
   bool awakePending_ = false;
+  bool runsUpdate_ = true;      // the concrete class overrides update()
+  bool runsLateUpdate_ = true;  // ... and lateUpdate()
   std::size_t slot_ = 0;  // index in the engine's component list
   std::unordered_map<std::string, MessageFn, std::hash<std::string>> messages_;
 };

@@ -450,7 +450,7 @@ void Engine::step(double realDt) {
   runStarts();
   for (std::size_t i = 0, n = components_.size(); i < n; ++i) {
     Component* c = components_[i];
-    if (c && c->started_ && c->enableCalled_ && !c->destroyPending_) c->update();
+    if (c && c->runsUpdate_ && c->started_ && c->enableCalled_ && !c->destroyPending_) c->update();
   }
 
   routines_.runFrame(time_.frameCount, time_.time, time_.unscaledTime);
@@ -460,7 +460,7 @@ void Engine::step(double realDt) {
   for (auto& s : systems_) s.system->preLateUpdate();
   for (std::size_t i = 0, n = components_.size(); i < n; ++i) {
     Component* c = components_[i];
-    if (c && c->started_ && c->enableCalled_ && !c->destroyPending_) c->lateUpdate();
+    if (c && c->runsLateUpdate_ && c->started_ && c->enableCalled_ && !c->destroyPending_) c->lateUpdate();
   }
   for (auto& s : systems_) s.system->postLateUpdate();
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -130,6 +131,11 @@ class GameObject final : public Object {
   T* addComponent(A&&... args) {
     auto c = std::make_shared<T>(std::forward<A>(args)...);
     T* raw = c.get();
+    // A class that never overrides update or lateUpdate has nothing to run there: the frame
+    // loop skips it instead of calling the empty base every frame. &T::update names the class
+    // that last declared it, so an override anywhere between Component and T counts.
+    raw->runsUpdate_ = !std::is_same_v<decltype(&T::update), void (Component::*)()>;
+    raw->runsLateUpdate_ = !std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>;
     attach(std::move(c));
     return raw;
   }

@@ -48,7 +48,7 @@ RoutineHandle RoutineScheduler::start(Component* owner, Routine r) {
   s->ownerName = owner ? owner->name() : std::string("(none)");
   s->id = nextId_++;
   routines_.push_back(s);
-  liveByOwner_[owner]++;
+  liveByOwner_[owner].push_back(s);
   // Starting a routine runs it up to its first wait in the caller's frame.
   resume(s);
   return RoutineHandle(s);
@@ -58,7 +58,10 @@ void RoutineScheduler::finish(RoutineState& s) {
   if (s.finished && !s.handle) return;
   if (!s.finished) {
     auto it = liveByOwner_.find(s.owner);
-    if (it != liveByOwner_.end() && --it->second == 0) liveByOwner_.erase(it);
+    if (it != liveByOwner_.end()) {
+      std::erase_if(it->second, [&](const std::shared_ptr<RoutineState>& p) { return p.get() == &s; });
+      if (it->second.empty()) liveByOwner_.erase(it);
+    }
   }
   s.finished = true;
   if (s.handle) {
@@ -83,12 +86,21 @@ void RoutineScheduler::stop(const RoutineHandle& h) {
 }
 
 void RoutineScheduler::stopAll(Component* owner) {
-  if (!liveByOwner_.count(owner)) return;
-  for (std::size_t i = 0; i < routines_.size(); ++i) {
-    auto s = routines_[i];
-    if (s->owner != owner || s->finished) continue;
-    if (s->running) s->stopRequested = true;
-    else finish(*s);
+  // Finishing a routine runs its locals' destructors, which may start or stop others: each pass
+  // works on a copy and keeps the states alive, and passes repeat while a routine of the owner
+  // is left that has not been asked to stop.
+  for (;;) {
+    auto it = liveByOwner_.find(owner);
+    if (it == liveByOwner_.end()) return;
+    std::vector<std::shared_ptr<RoutineState>> pass;
+    for (const auto& s : it->second)
+      if (!(s->running && s->stopRequested)) pass.push_back(s);
+    if (pass.empty()) return;
+    for (auto& s : pass) {
+      if (s->finished) continue;
+      if (s->running) s->stopRequested = true;
+      else finish(*s);
+    }
   }
 }
 

@@ -239,8 +239,9 @@ class RoutineScheduler {
   double scaledTime_ = 0, realTime_ = 0;
   bool inEndOfFrame_ = false;
   std::size_t finishedSinceCompact_ = 0;
-  // Unfinished routines per owner, so stopping an owner without any costs nothing.
-  std::unordered_map<const Component*, std::size_t> liveByOwner_;
+  // Unfinished routines per owner, in the order they started, so stopping an owner costs its
+  // own routines and not a walk over every routine alive.
+  std::unordered_map<const Component*, std::vector<std::shared_ptr<RoutineState>>> liveByOwner_;
 };
 
 }  // namespace hv
