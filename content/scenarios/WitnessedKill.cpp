@@ -123,6 +123,7 @@ hv::Routine play(hv::Scenario* s, Witness kind, Until until) {
   hv::RoutineHandle note = s->startRoutine(closeRivalNote(s));
   co_await note;
   if (s->outcome() == hv::Scenario::Outcome::Failed) co_return;
+  InteractionScript* h = hands(e);
   s->expect(fmt::format("the clock at {}:{:02d}", kSceneHour, kSceneMinute));
   auto atTheTime = [&e] { return clock(e) && clock(e)->worldTime >= kSceneHour * 100 + kSceneMinute; };
   co_await hv::WaitUntil(atTheTime);
@@ -137,21 +138,13 @@ hv::Routine play(hv::Scenario* s, Witness kind, Until until) {
   for (auto& r : hub->listofnpcs)
     if (Interactable* n = r.live()) n->disableVision = true;
 
-  auto tools = ListOfTools::load(e);
-  InteractionScript* h = hands(e);
-  if (!tools || !tools->byId(kKnifeId) || !h) {
-    s->fail("no knife or no hands");
-    co_return;
+  {
+    auto tools = ListOfTools::load(e);
+    const ToolRef knife = tools ? tools->byId(kKnifeId) : ToolRef{};
+    hv::RoutineHandle take = s->startRoutine(takeToolInHand(s, knife ? knife->toolName : std::string("knife")));
+    co_await take;
   }
-  h->AssignSlotFromSave(0, tools->byId(kKnifeId), false, false);
-  s->expect("the knife in hand after the first slot's key");
-  hv::RoutineHandle choose = s->startRoutine(tapKey(s, hv::Key::Digit1));
-  co_await choose;
-  auto inHand = [&e] {
-    InteractionScript* hh = hands(e);
-    return hh && hh->ActiveSlotPublic() == 0 && hh->toolInform && hh->toolInform->toolID == kKnifeId;
-  };
-  co_await hv::WaitUntil(inHand);
+  if (s->outcome() == hv::Scenario::Outcome::Failed) co_return;
 
   // Fixture: the teachers in the staff room, the victim facing the player, the witness 4 m to
   // the victim's side looking at the two.
