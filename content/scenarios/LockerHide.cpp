@@ -43,18 +43,6 @@ constexpr float kAtLocker = 0.25f;
 // From the day's start: the morning, the class hour and the scene itself.
 constexpr double kTimeLimit = 300;
 
-bool stand(Interactable& n, const hv::Vec3& at, const hv::Vec3& facing) {
-  hv::NavMeshAgent* agent = n.gameObject().getComponent<hv::NavMeshAgent>();
-  if (agent && !agent->warp(at)) return false;
-  if (!agent) n.transform().setPosition(at);
-  n.transform().setRotation(hv::Quat::lookRotation({facing.x, 0, facing.z}));
-  if (n.thisAI) {
-    n.thisAI->resetPath();
-    n.thisAI->setStopped(true);
-  }
-  return true;
-}
-
 LockerHidingSpot* lockerSpot(hv::Engine& e, int id) {
   GameScript* hub = GameScript::Singleton(e);
   if (!hub) return nullptr;
@@ -104,7 +92,7 @@ hv::Routine play(hv::Scenario* s, Until until) {
   // from what the player left rather than from a glance through a doorway.
   for (auto& r : hub->listofnpcs)
     if (Interactable* n = r.live()) n->disableVision = true;
-  if (!stand(*victim, kKillSpot, kVictimFacing)) {
+  if (!standNpc(*victim, kKillSpot, kVictimFacing)) {
     s->fail("the hall's spot is off the walkable ground");
     co_return;
   }
