@@ -56,6 +56,12 @@ struct StudentInformation {
   std::shared_ptr<const NPCScript> NPC;
 };
 
+// An ending of the run: its banner's caption and text, both localized.
+struct Ending {
+  std::string caption;
+  std::string text;
+};
+
 struct CharacterInformation {
   std::shared_ptr<const NPCScript> info;
   std::string name;
@@ -331,6 +337,8 @@ class GameScript : public hv::Component {
   // The student the player character is in love with, found among the spawned NPCs by name.
   static inline const std::string kSenpaiName = "Adelrik Prane";
   void SetSenpai();
+  // The ending the run has reached, shown on its banner; none lets the day banner show.
+  std::optional<Ending> GetEnding();
   // The senpai, looked for first when none was found yet; none (and an error) in a scene
   // without him.
   Interactable* GetSenpai();

@@ -327,6 +327,9 @@ class Conversation {
   virtual void reportedACrimeSuccessfully() {}
   // Whether a report of a crime was believed in this scene, as the dialogue records it.
   virtual bool hasReportedACrimeSuccessfully() { return false; }
+  // A conversation is open; a kill scene that starts meanwhile ends it at once.
+  virtual bool isTalking() { return false; }
+  virtual void forceStopTalk() {}
 };
 
 // The police: their arrival countdown and their investigation of the school.

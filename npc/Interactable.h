@@ -415,6 +415,12 @@ class Interactable : public InteractableEntity {
   hv::Routine FollowNPCToKnockOut(hv::Ref<Interactable> npcToKnockOut);
   // The escort after the player reported a crime in conversation.
   hv::Routine FollowPlayerToInvestigate(float timeToFollow);
+
+  // ---- kill scenes ----------------------------------------------------------------------------
+  // The puppet goes after the target with its held tool; the katana rampage hunts female
+  // students. Both end in the killer's death from the curse.
+  void EliminateTarget(Interactable& target);
+  void DrawKatanaAndAttack();
   void StopFollowingPlayer();
   hv::Routine OnTrespassingWitness();
   hv::Routine StalkTrespassingTargetProcess();

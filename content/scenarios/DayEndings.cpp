@@ -26,7 +26,7 @@ namespace {
 using namespace scenariokit;
 using Motive = Interactable::RunToTeacherMotive;
 
-enum class Ending { TeacherArrest, StudentArrest, Told, TrespassTold, GameOver };
+enum class DayEnd { TeacherArrest, StudentArrest, Told, TrespassTold, GameOver };
 
 // Late enough in the morning for the day's banner and the rival's note to be gone.
 constexpr int kEndingHour = 9, kEndingMinute = 30;
@@ -39,13 +39,13 @@ std::string witnessName(GameScript& hub) {
   return "Somebody";
 }
 
-void arrive(GameScript& hub, Ending ending, const std::string& witness) {
+void arrive(GameScript& hub, DayEnd ending, const std::string& witness) {
   switch (ending) {
-    case Ending::TeacherArrest: hub.OnArrest(true); break;
-    case Ending::StudentArrest: hub.OnArrest(false); break;
-    case Ending::Told: hub.OnBeingToldTeacher(witness, Motive::InformPlayerCommittedCrime); break;
-    case Ending::TrespassTold: hub.OnBeingToldTeacher(witness, Motive::InformPlayerTrespass); break;
-    case Ending::GameOver: hub.GameOver(GameScript::GameOverType::Arrested); break;
+    case DayEnd::TeacherArrest: hub.OnArrest(true); break;
+    case DayEnd::StudentArrest: hub.OnArrest(false); break;
+    case DayEnd::Told: hub.OnBeingToldTeacher(witness, Motive::InformPlayerCommittedCrime); break;
+    case DayEnd::TrespassTold: hub.OnBeingToldTeacher(witness, Motive::InformPlayerTrespass); break;
+    case DayEnd::GameOver: hub.GameOver(GameScript::GameOverType::Arrested); break;
   }
 }
 
@@ -60,7 +60,7 @@ std::string tipKey(GameScript& hub, const std::string& shown, const std::string&
 
 bool tipShowing(const TipScript* tip) { return tip && tip->isOnScreen && tip->gameObject().activeInHierarchy(); }
 
-hv::Routine play(hv::Scenario* s, Ending ending) {
+hv::Routine play(hv::Scenario* s, DayEnd ending) {
   hv::Engine& e = s->engine();
   hv::RoutineHandle day = s->startRoutine(waitForSchoolDay(s));
   co_await day;
@@ -71,10 +71,10 @@ hv::Routine play(hv::Scenario* s, Ending ending) {
 
   arrive(*hub, ending, witness);
   // Another NPC catching up a moment later: the day has already ended.
-  arrive(*hub, ending == Ending::StudentArrest ? Ending::TeacherArrest : Ending::StudentArrest, witness);
-  arrive(*hub, Ending::Told, witness);
+  arrive(*hub, ending == DayEnd::StudentArrest ? DayEnd::TeacherArrest : DayEnd::StudentArrest, witness);
+  arrive(*hub, DayEnd::Told, witness);
 
-  if (ending == Ending::GameOver) {
+  if (ending == DayEnd::GameOver) {
     hv::Ref<GameoverScreenScript> screen(hub->GameoverScreen());
     hv::Ref<hv::ClipPlayer> show(screen.live() ? screen->gameOverScreen.live() : nullptr);
     s->expect("the game-over text fading in");
@@ -108,16 +108,16 @@ hv::Routine play(hv::Scenario* s, Ending ending) {
 
 HV_REGISTER_SCENARIO(endingArrested, "ending-arrested",
                      "a teacher arrests the player at 9:30, a student's arrest and a telling follow; the first tip stays", 120,
-                     [](hv::Scenario& s) { return play(&s, Ending::TeacherArrest); });
+                     [](hv::Scenario& s) { return play(&s, DayEnd::TeacherArrest); });
 HV_REGISTER_SCENARIO(endingWereArrested, "ending-were-arrested",
                      "a student arrests the player at 9:30, a teacher's arrest and a telling follow; the first tip stays", 120,
-                     [](hv::Scenario& s) { return play(&s, Ending::StudentArrest); });
+                     [](hv::Scenario& s) { return play(&s, DayEnd::StudentArrest); });
 HV_REGISTER_SCENARIO(endingTold, "ending-told",
                      "a witness tells a teacher what the player did at 9:30; later endings change nothing", 120,
-                     [](hv::Scenario& s) { return play(&s, Ending::Told); });
+                     [](hv::Scenario& s) { return play(&s, DayEnd::Told); });
 HV_REGISTER_SCENARIO(endingTrespassingTold, "ending-trespassing-told",
                      "a witness tells a teacher the player trespassed at 9:30; later endings change nothing", 120,
-                     [](hv::Scenario& s) { return play(&s, Ending::TrespassTold); });
+                     [](hv::Scenario& s) { return play(&s, DayEnd::TrespassTold); });
 HV_REGISTER_SCENARIO(endingGameOver, "ending-game-over",
                      "the police arrest the player at 9:30: the player freezes and the game-over screen fades in; no tip follows",
-                     120, [](hv::Scenario& s) { return play(&s, Ending::GameOver); });
+                     120, [](hv::Scenario& s) { return play(&s, DayEnd::GameOver); });

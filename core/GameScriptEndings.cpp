@@ -1,0 +1,3 @@
+#include "core/GameScript.h"
+
+std::optional<Ending> GameScript::GetEnding() { return std::nullopt; }

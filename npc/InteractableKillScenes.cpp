@@ -1,0 +1,4 @@
+#include "npc/Interactable.h"
+
+void Interactable::EliminateTarget(Interactable&) {}
+void Interactable::DrawKatanaAndAttack() {}
