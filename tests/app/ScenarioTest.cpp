@@ -11,6 +11,7 @@
 
 #include "support/RunGame.h"
 #include "support/TestWorld.h"
+#include "platform/data/Files.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ const std::map<std::string, std::vector<std::string>> kExpected = {
      {"scene=\"GirlRoom\"", "police_called=", "police_arrived=", "investigation=Arrival,CorpseDiscovery,", "arrested=0",
       "ending=evening", "day_committed=1", "committed_dead=1"}},
     {"bleeding-pool", {"blood_pools=1", "pools_laid=1", "can_report=1", "police_called=1"}},
+    {"day-to-bed", {"scene=\"GirlRoom\"", "place=HouseMorning", "day=2", "ending=none"}},
     {"detection-arrow", {"in_hand=Knife", "arrow=hidden", "reactions=1"}},
     {"detection-arrow-shown", {"in_hand=Knife", "arrow=shown"}},
     {"ending-arrested", {"ending=tip:Arrested", "task=1", "revive=1", "gameover_screen=0"}},
@@ -71,6 +73,7 @@ const std::map<std::string, std::vector<std::string>> kExpected = {
                     "npcs_in_school=24", "npcs_gone=0", "npcs_dead=0"}},
     {"pick-up-and-throw", {"picked=Knife@1", "slots=-,-,-,-", "thrown=1", "noise=1"}},
     {"stalker", {"stalker=\"Ilvar Nemby\"", "watched=1", "watch_distance_within_5=1", "faces_player=1", "followed=1"}},
+    {"sleep-in-bed", {"scene=\"GirlRoom\"", "place=HouseMorning", "day=3", "banner=Wednesday/14", "ending=none"}},
     {"smash-kill-then-class",
      {"scene=\"GirlRoom\"", "investigation=Arrival,CorpseDiscovery,WeaponDiscovery,UnableToLinkToCrimes,PoliceConclusion",
       "arrested=0", "ending=evening", "day_committed=1", "committed_dead=1"}},
@@ -138,11 +141,32 @@ const std::map<std::string, std::vector<std::string>> kWholeDay = {
     {"body-found-police-call", {"--seed", "1"}},
 };
 
-void expectStatusFields(const std::string& name, const std::vector<std::string>& args) {
+// Scenarios that start from a save made at home: the slot the test writes into the run's data
+// folder before the run loads it.
+struct RoomSave {
+  const char* slot;
+  const char* json;
+};
+const std::map<std::string, RoomSave> kFromRoomSave = {
+    {"sleep-in-bed",
+     {"Evening2",
+      R"({"gameVersion":60,"charName":"Lirette Quenby","headAccessory":"","faceAccessory":"",
+ "mindControlledCharInfo":{"doesExist":false,"characterName":""},"reputationData":{"currentReputation":0,"dynamicReputation":0},
+ "ingameMoney":5,"dayCount":2,"notKillingRivalStreak":1,"KillingRivalStreak":0,"countOfStudentsWhoDiedToday":0,
+ "isRivalDead":false,"deadNPCS":[],"relationships":[],"senpaiEndingBroken":false,"senpaiAttractionLevel":1,
+ "isNoticedBySenpai":false,"rivalInfo":"Velisse Korunda","kidnappedNPC":"","gameMode":0,"currentPlace":2,"completedTasks":[]})"}},
+};
+
+void expectStatusFields(const std::string& name, const std::vector<std::string>& givenArgs) {
   SCOPED_TRACE(name);
   auto expected = kExpected.find(name);
   EXPECT_NE(expected, kExpected.end()) << "scenario '" << name << "' has no expected status fields in this test's table";
   auto data = hvtest::freshDir("scenario-" + name);
+  std::vector<std::string> args = givenArgs;
+  if (auto save = kFromRoomSave.find(name); save != kFromRoomSave.end()) {
+    ASSERT_TRUE(hv::Files::writeText(data + "/" + save->second.slot + ".vurk", save->second.json));
+    args.insert(args.end(), {"--load", save->second.slot});
+  }
   std::vector<std::string> run{"--headless", "--scenario", name, "--data-dir", data};
   run.insert(run.end(), args.begin(), args.end());
   auto r = hvtest::runGame(run, withTimeout(240));
