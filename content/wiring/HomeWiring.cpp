@@ -8,7 +8,9 @@
 #include "content/scenes/SceneKit.h"
 #include "content/wiring/SchoolWiring.h"
 #include "core/GameScript.h"
+#include "core/FirstDayKitchenTrigger.h"
 #include "core/HomeExitPrompt.h"
+#include "platform/data/Resources.h"
 #include "core/PlayerSceneTrigger.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -107,6 +109,11 @@ void addFirstDayPieces(hv::Engine& e, GameScript& hub) {
   }
 }
 
+void buildKitchenTrigger(hv::Engine&, hv::GameObject& root) {
+  trigger(root, {1.6f, 2.0f, 1.4f}, {0, 1.0f, 0});
+  root.addComponent<FirstDayKitchenTrigger>();
+}
+
 void wireHome(hv::Engine& e, hv::Scene&) {
   GameScript* hub = e.findObjectOfType<GameScript>();
   if (!hub) return;
@@ -155,5 +162,6 @@ void wireTown(hv::Engine& e, hv::Scene&) {
 
 }  // namespace
 
+HV_REGISTER_TEMPLATE(FirstDayKitchenTrigger::kTemplatePath, buildKitchenTrigger);
 HV_DECORATE_SCENE("GirlRoom", wireHome);
 HV_DECORATE_SCENE("TownScene", wireTown);

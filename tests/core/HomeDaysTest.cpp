@@ -17,6 +17,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/data/Localization.h"
+#include "platform/input/InputSystem.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
@@ -167,16 +168,18 @@ TEST_F(HomeWorld, killing_the_guest_with_a_weapon_in_hand_starts_the_first_schoo
   EXPECT_EQ(std::count(handler->deadstudentsList.begin(), handler->deadstudentsList.end(), guestName), 1);
 }
 
-TEST_F(HomeWorld, the_first_day_cutscene_tells_its_lines_and_starts_the_first_school_day_in_yandere) {
+TEST_F(HomeWorld, walking_into_the_kitchen_unarmed_plays_the_cutscene_which_tells_its_lines_and_starts_the_first_school_day_in_yandere) {
   GameScript* h = enterHome(0, GameScript::CurrentPlace::HouseMorning, true);
   ASSERT_NE(h, nullptr);
   handler->gameMode = GameScript::GameMode::Yangire;
   // The player reaches the kitchen after the guest's line.
   seconds(4.5);
   ASSERT_EQ(h->tipText->text(), h->LocString("GuestStart"));
-  h->startRoutine(h->SabethLunwickFirstDayCutscene());
-  w.step();
-  EXPECT_EQ(h->tipText->text(), "");
+  hv::GameObject* kitchen = w.engine.find("Home/House/Kitchen/FirstDayTriggerPlace");
+  ASSERT_NE(kitchen, nullptr);
+  h->player->transform().setPosition(kitchen->transform().position());
+  w.step(3);
+  EXPECT_EQ(h->tipText->text(), "") << "walking into the kitchen unarmed starts the cutscene";
   seconds(4);
   EXPECT_EQ(h->tipText->text(), h->LocString("Cutscene1-1"));
   seconds(6);
@@ -314,6 +317,32 @@ TEST_F(HomeWorld, a_double_press_changes_the_day_or_the_scene_once) {
   EXPECT_EQ(school->sceneEntries, 1);
   EXPECT_EQ(school->playerName, prisoner->npcName);
   EXPECT_EQ(handler->dayCount, 5);
+}
+
+// The cat waits on its place in the bedroom; the home's player pets it with the interaction key.
+TEST_F(HomeWorld, the_homes_player_pets_the_cat_by_holding_the_interaction_key) {
+  struct Petting : Achievements {
+    int& count;
+    explicit Petting(int& c) : count(c) {}
+    void onPettingCat() override { count++; }
+  };
+  int petted = 0;
+  GameServices::of(w.engine).achievements = std::make_shared<Petting>(petted);
+  GameScript* h = enterHome(2, GameScript::CurrentPlace::HouseEvening);
+  ASSERT_NE(h, nullptr);
+  hv::GameObject* cat = w.engine.find("Cat");
+  ASSERT_NE(cat, nullptr);
+  const hv::Vec3 at = cat->transform().position();
+  h->player->transform().setPosition({at.x - 1.0f, at.y, at.z});
+  h->player->transform().setRotation(hv::Quat::lookRotation({1, 0, 0}));
+  w.step(5);
+  ASSERT_EQ(h->interactionScript->ClosestInteractableTransform(), cat);
+  hv::InputDevices& keys = w.engine.system<hv::InputSystem>()->devices();
+  keys.setKey(hv::Key::Q, true);
+  seconds(1.5);
+  keys.setKey(hv::Key::Q, false);
+  w.step(2);
+  EXPECT_EQ(petted, 1);
 }
 
 // ---- the save made at home ----------------------------------------------------------------------
