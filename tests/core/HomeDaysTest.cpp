@@ -109,6 +109,9 @@ TEST_F(HomeWorld, each_entry_sets_the_place_objective_banner_and_visuals_of_its_
     EXPECT_EQ(h->currentGamePlace, r.place);
     EXPECT_EQ(h->mainObjectiveKey, r.objective);
     EXPECT_EQ(h->bannerDayName + "/" + h->bannerDayNumber, r.banner);
+    ASSERT_TRUE(h->startScreenAnimator.live());
+    EXPECT_TRUE(h->startScreenAnimator->activeInHierarchy()) << "the day banner shows";
+    EXPECT_EQ(h->startscreentext2->text(), h->LocString(h->bannerDayName));
     EXPECT_FLOAT_EQ(controller->Sanity(), r.sanityAfter);
     if (r.scene == InfoHandlerScript::kTownScene) {
       EXPECT_EQ(h->currentBalanceInPhone->text(), "5 $");
