@@ -342,6 +342,38 @@ class GameScript : public hv::Component {
   void SetSenpai();
   // The ending the run has reached, shown on its banner; none lets the day banner show.
   std::optional<Ending> GetEnding();
+  // The ending banner: the day banner's object with the caption and the text, the pause menu
+  // frozen. The plain one offers the way back to the menu, the other the way on.
+  void ShowEndingBackground(const std::string& text1, const std::string& text2);
+  void ShowEndingBackgroundWithContinuation(const std::string& text1, const std::string& text2);
+  // The continue control of the senpai's ending: the town cutscene of the second rival.
+  void ContinueAfterEnding();
+  // The last text of the class screen, on today's deaths and the rival.
+  std::string CurseQuote();
+  static inline const std::string kEndingState = "Game_StartScreenEnding";
+  static inline const std::string kEndingContinueState = "Game_StartScreenEndingContinue";
+  static inline const std::string kEndingScreenTemplate = "UI/EndingScreen";
+  // Achievements the endings grant.
+  static constexpr int kReputation70Achievement = 1;
+  static constexpr int kSenpaiEndingAchievement = 4;
+  static constexpr int kRivalSparedYandereAchievement = 12;
+  static constexpr int kRivalSparedYangireAchievement = 13;
+  static constexpr int kGenocideAchievement = 10;
+  static constexpr int kOverkillAchievement = 7;
+  static constexpr int kHatedAchievement = 9;
+  static constexpr int kEndingReputationBonus = 70;
+  static constexpr int kHatedReputation = -250;
+  static constexpr int kGenocideDeaths = 30;
+  static constexpr int kOverkillStreak = 5;
+  static constexpr int kGoodEndingTasks = 5;
+  static constexpr int kSparedRivalStreak = 3;
+  static constexpr int kSenpaiEndingAttraction = 4;
+  // The senpai ending moves the run to the second part of the story.
+  static constexpr int kSecondPartAttraction = 5;
+  static constexpr int kSecondPartDay = 6;
+  // The ending banner's caption and text.
+  hv::Ref<hv::Text> startscreentext3;
+  hv::Ref<hv::Text> startscreentext4;
   // The senpai, looked for first when none was found yet; none (and an error) in a scene
   // without him.
   Interactable* GetSenpai();
