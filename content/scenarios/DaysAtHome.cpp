@@ -48,6 +48,7 @@ bool homeEntered(hv::Engine& e) {
   return e.activeScene().name() == InfoHandlerScript::kHomeScene && hub && hub->enteredBy == "LoadGirlRoomScene" && hands(e);
 }
 
+// The place, the day and the ending are the status line's own after a load.
 hv::Routine sleep(hv::Scenario* s, bool withDayFields) {
   hv::Engine& e = s->engine();
   s->expect("the evening at home");
@@ -96,9 +97,9 @@ hv::Routine sleep(hv::Scenario* s, bool withDayFields) {
   if (withDayFields) {
     s->setField("place", placeName(home->currentGamePlace));
     s->setField("day", handler ? std::to_string(handler->dayCount) : "-");
+    s->setField("ending", home->homeEnding ? "reached" : "none");
   }
   s->setField("banner", home->bannerDayName + "/" + home->bannerDayNumber);
-  s->setField("ending", home->homeEnding ? home->homeEnding->caption : "none");
   s->pass();
 }
 

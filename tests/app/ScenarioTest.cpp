@@ -141,21 +141,24 @@ const std::map<std::string, std::vector<std::string>> kWholeDay = {
     {"body-found-police-call", {"--seed", "1"}},
 };
 
+// A save made at home in the evening of `day`, the rival spared `streak` days in a row.
+std::string eveningSave(int day, int streak) {
+  return R"({"gameVersion":60,"charName":"Lirette Quenby","headAccessory":"","faceAccessory":"",
+ "mindControlledCharInfo":{"doesExist":false,"characterName":""},"reputationData":{"currentReputation":0,"dynamicReputation":0},
+ "ingameMoney":5,"dayCount":)" + std::to_string(day) + R"(,"notKillingRivalStreak":)" + std::to_string(streak) +
+         R"(,"KillingRivalStreak":0,"countOfStudentsWhoDiedToday":0,
+ "isRivalDead":false,"deadNPCS":[],"relationships":[],"senpaiEndingBroken":false,"senpaiAttractionLevel":1,
+ "isNoticedBySenpai":false,"rivalInfo":"Velisse Korunda","kidnappedNPC":"","gameMode":0,"currentPlace":2,"completedTasks":[]})";
+}
+
 // Scenarios that start from a save made at home: the slot the test writes into the run's data
 // folder before the run loads it.
 struct RoomSave {
   const char* slot;
-  const char* json;
+  int day;
+  int streak;
 };
-const std::map<std::string, RoomSave> kFromRoomSave = {
-    {"sleep-in-bed",
-     {"Evening2",
-      R"({"gameVersion":60,"charName":"Lirette Quenby","headAccessory":"","faceAccessory":"",
- "mindControlledCharInfo":{"doesExist":false,"characterName":""},"reputationData":{"currentReputation":0,"dynamicReputation":0},
- "ingameMoney":5,"dayCount":2,"notKillingRivalStreak":1,"KillingRivalStreak":0,"countOfStudentsWhoDiedToday":0,
- "isRivalDead":false,"deadNPCS":[],"relationships":[],"senpaiEndingBroken":false,"senpaiAttractionLevel":1,
- "isNoticedBySenpai":false,"rivalInfo":"Velisse Korunda","kidnappedNPC":"","gameMode":0,"currentPlace":2,"completedTasks":[]})"}},
-};
+const std::map<std::string, RoomSave> kFromRoomSave = {{"sleep-in-bed", {"Evening2", 2, 1}}};
 
 void expectStatusFields(const std::string& name, const std::vector<std::string>& givenArgs) {
   SCOPED_TRACE(name);
@@ -164,7 +167,7 @@ void expectStatusFields(const std::string& name, const std::vector<std::string>&
   auto data = hvtest::freshDir("scenario-" + name);
   std::vector<std::string> args = givenArgs;
   if (auto save = kFromRoomSave.find(name); save != kFromRoomSave.end()) {
-    ASSERT_TRUE(hv::Files::writeText(data + "/" + save->second.slot + ".vurk", save->second.json));
+    ASSERT_TRUE(hv::Files::writeText(data + "/" + save->second.slot + ".vurk", eveningSave(save->second.day, save->second.streak)));
     args.insert(args.end(), {"--load", save->second.slot});
   }
   std::vector<std::string> run{"--headless", "--scenario", name, "--data-dir", data};
@@ -238,4 +241,17 @@ TEST(Scenarios, a_scenario_cut_short_before_its_end_condition_fails_the_run) {
   EXPECT_EQ(r.exitCode, 1) << r.err;
   EXPECT_NE(r.err.find("scenario 'tip-restart' failed: the run ended before the scenario did"), std::string::npos) << r.err;
   EXPECT_NE(lastLine(r.out).find("errors=1"), std::string::npos) << r.out;
+}
+
+// The third evening after sparing the rival three days: the home judges the bad ending, draws it
+// in place of the day banner and freezes the pause menu.
+TEST(HomeEnding, a_save_of_the_third_spared_evening_reopens_the_home_on_the_bad_ending) {
+  auto data = hvtest::freshDir("home-ending");
+  ASSERT_TRUE(hv::Files::writeText(data + "/Evening3.vurk", eveningSave(3, 3)));
+  auto r = hvtest::runGame({"--headless", "--seed", "7", "--data-dir", data, "--load", "Evening3", "--frames", "120"},
+                           withTimeout(240));
+  EXPECT_TRUE(r.ok()) << r.err;
+  const std::string status = lastLine(r.out);
+  for (const char* field : {" scene=\"GirlRoom\"", " place=HouseEvening", " day=3", " ending=BadEnding", " menu=frozen", " errors=0"})
+    EXPECT_NE(status.find(field), std::string::npos) << "no" << field << " in: " << status;
 }

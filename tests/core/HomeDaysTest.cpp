@@ -29,7 +29,7 @@ namespace {
 
 constexpr const char* kPlayer = "Lirette Quenby";
 
-struct HomeWorld : ::testing::Test {
+struct HomeDays : ::testing::Test {
   hvtest::TestWorld w{"home-days"};
   InfoHandlerScript* handler = nullptr;
 
@@ -68,7 +68,7 @@ struct HomeWorld : ::testing::Test {
 
 // ---- the entries ------------------------------------------------------------------------------
 
-TEST_F(HomeWorld, each_entry_sets_the_place_objective_banner_and_visuals_of_its_half_of_the_day) {
+TEST_F(HomeDays, each_entry_sets_the_place_objective_banner_and_visuals_of_its_half_of_the_day) {
   using Place = GameScript::CurrentPlace;
   struct Row {
     const char* name;
@@ -134,7 +134,7 @@ TEST_F(HomeWorld, each_entry_sets_the_place_objective_banner_and_visuals_of_its_
   }
 }
 
-TEST_F(HomeWorld, the_curse_quote_stays_on_the_tip_line_for_ten_seconds) {
+TEST_F(HomeDays, the_curse_quote_stays_on_the_tip_line_for_ten_seconds) {
   handler->dayCount = 2;
   handler->currentPlace = GameScript::CurrentPlace::HouseEvening;
   ASSERT_TRUE(w.engine.loadScene(InfoHandlerScript::kHomeScene));
@@ -150,7 +150,7 @@ TEST_F(HomeWorld, the_curse_quote_stays_on_the_tip_line_for_ten_seconds) {
 
 // ---- the prologue -----------------------------------------------------------------------------
 
-TEST_F(HomeWorld, killing_the_guest_with_a_weapon_in_hand_starts_the_first_school_day_in_yangire) {
+TEST_F(HomeDays, killing_the_guest_with_a_weapon_in_hand_starts_the_first_school_day_in_yangire) {
   GameScript* h = enterHome(0, GameScript::CurrentPlace::HouseMorning, true);
   ASSERT_NE(h, nullptr);
   hv::Ref<Interactable> guest = h->trackedNPC;
@@ -171,7 +171,7 @@ TEST_F(HomeWorld, killing_the_guest_with_a_weapon_in_hand_starts_the_first_schoo
   EXPECT_EQ(std::count(handler->deadstudentsList.begin(), handler->deadstudentsList.end(), guestName), 1);
 }
 
-TEST_F(HomeWorld, walking_into_the_kitchen_unarmed_plays_the_cutscene_which_tells_its_lines_and_starts_the_first_school_day_in_yandere) {
+TEST_F(HomeDays, walking_into_the_kitchen_unarmed_plays_the_cutscene_which_tells_its_lines_and_starts_the_first_school_day_in_yandere) {
   GameScript* h = enterHome(0, GameScript::CurrentPlace::HouseMorning, true);
   ASSERT_NE(h, nullptr);
   handler->gameMode = GameScript::GameMode::Yangire;
@@ -196,7 +196,7 @@ TEST_F(HomeWorld, walking_into_the_kitchen_unarmed_plays_the_cutscene_which_tell
 
 // ---- days at home -------------------------------------------------------------------------------
 
-TEST_F(HomeWorld, sleeping_in_the_evening_gives_the_next_morning_its_banner_after_two_seconds_and_control_after_seven) {
+TEST_F(HomeDays, sleeping_in_the_evening_gives_the_next_morning_its_banner_after_two_seconds_and_control_after_seven) {
   GameScript* h = enterHome(2, GameScript::CurrentPlace::HouseEvening);
   ASSERT_NE(h, nullptr);
   InteractionScript* hands = h->interactionScript.live();
@@ -222,7 +222,7 @@ TEST_F(HomeWorld, sleeping_in_the_evening_gives_the_next_morning_its_banner_afte
   EXPECT_TRUE(hands->CanInteract);
 }
 
-TEST_F(HomeWorld, the_book_twice_from_an_evening_gives_the_next_morning_then_that_evening) {
+TEST_F(HomeDays, the_book_twice_from_an_evening_gives_the_next_morning_then_that_evening) {
   GameScript* h = enterHome(2, GameScript::CurrentPlace::HouseEvening);
   ASSERT_NE(h, nullptr);
   h->EnterBasement();
@@ -245,7 +245,7 @@ TEST_F(HomeWorld, the_book_twice_from_an_evening_gives_the_next_morning_then_tha
   EXPECT_EQ(h->mainObjectiveKey, "GoSleep");
 }
 
-TEST_F(HomeWorld, taking_over_a_male_prisoner_turns_the_run_yangire_and_a_female_keeps_the_mode) {
+TEST_F(HomeDays, taking_over_a_male_prisoner_turns_the_run_yangire_and_a_female_keeps_the_mode) {
   for (NPCScript::Gender gender : {NPCScript::Gender::Male, NPCScript::Gender::Female}) {
     SCOPED_TRACE(gender == NPCScript::Gender::Male ? "male" : "female");
     handler->gameMode = GameScript::GameMode::Yandere;
@@ -268,7 +268,7 @@ TEST_F(HomeWorld, taking_over_a_male_prisoner_turns_the_run_yangire_and_a_female
   }
 }
 
-TEST_F(HomeWorld, a_second_prisoner_taken_over_records_the_first_prisoner_as_dead) {
+TEST_F(HomeDays, a_second_prisoner_taken_over_records_the_first_prisoner_as_dead) {
   ASSERT_TRUE(w.engine.loadScene(InfoHandlerScript::kHomeScene));
   auto first = student(NPCScript::Gender::Female);
   std::shared_ptr<const NPCScript> second;
@@ -292,7 +292,7 @@ TEST_F(HomeWorld, a_second_prisoner_taken_over_records_the_first_prisoner_as_dea
 
 // A second press of the bed, the book, an exit or the prisoner panel while the first runs is
 // the same request; once the day change has given the player back, the bed works again.
-TEST_F(HomeWorld, a_double_press_changes_the_day_or_the_scene_once) {
+TEST_F(HomeDays, a_double_press_changes_the_day_or_the_scene_once) {
   GameScript* h = enterHome(2, GameScript::CurrentPlace::HouseEvening);
   ASSERT_NE(h, nullptr);
   h->OnSleepTrigger();
@@ -323,7 +323,7 @@ TEST_F(HomeWorld, a_double_press_changes_the_day_or_the_scene_once) {
 }
 
 // The cat waits on its place in the bedroom; the home's player pets it with the interaction key.
-TEST_F(HomeWorld, the_homes_player_pets_the_cat_by_holding_the_interaction_key) {
+TEST_F(HomeDays, the_homes_player_pets_the_cat_by_holding_the_interaction_key) {
   struct Petting : Achievements {
     int& count;
     explicit Petting(int& c) : count(c) {}
@@ -350,7 +350,7 @@ TEST_F(HomeWorld, the_homes_player_pets_the_cat_by_holding_the_interaction_key) 
 
 // ---- the save made at home ----------------------------------------------------------------------
 
-TEST_F(HomeWorld, a_save_made_at_home_in_the_evening_reopens_the_home_in_the_evening_of_that_day) {
+TEST_F(HomeDays, a_save_made_at_home_in_the_evening_reopens_the_home_in_the_evening_of_that_day) {
   GameScript* h = enterHome(2, GameScript::CurrentPlace::HouseEvening);
   ASSERT_NE(h, nullptr);
   handler->ingameMoney = 35;
