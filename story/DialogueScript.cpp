@@ -98,12 +98,17 @@ void DialogueScript::Talk(hv::Transform& npcTransform) {
   if (hv::FreeLookCamera* orbit = cam.live()) orbit->setEnabled(false);
   if (hv::CameraBrain* brain = cBrain.live()) brain->setEnabled(false);
   if (hv::GameObject* c = mCam.live()) {
-    // The camera sits in the frame of the player's camera target (head height), over the
-    // shoulder; it goes back to its own parent when the conversation closes.
+    // The camera sits in the frame of a mount at chest height on the player, over the
+    // shoulder at the eye line of the NPC; it goes back to its own parent when the
+    // conversation closes.
     hv::Transform* mount = nullptr;
     if (hv::GameObject* p = playertransform.live()) {
-      mount = p->transform().find("CameraTarget");
-      if (!mount) mount = &p->transform();
+      mount = p->transform().find(kTalkCameraMount);
+      if (!mount) {
+        hv::GameObject* m = engine().createObject(kTalkCameraMount, &p->transform());
+        m->transform().setLocalPosition({0, kTalkCameraMountHeight, 0});
+        mount = &m->transform();
+      }
     }
     hv::Transform* parent = c->transform().parent();
     cameraParent_ = parent ? parent->gameObject().ref() : hv::Ref<hv::GameObject>();

@@ -60,6 +60,9 @@ class DialogueScript : public hv::Component {
   // The camera over the player's shoulder, in the frame of its parent on the player.
   static inline const hv::Vec3 kTalkCameraLocalPosition{0.4f, 0.433f, -0.2879f};
   static inline const hv::Quat kTalkCameraLocalRotation{0.0f, -0.1333038f, 0.0f, 0.9910752f};
+  // What the talk camera hangs from on the player, and how high above the feet.
+  static constexpr const char* kTalkCameraMount = "TalkCameraMount";
+  static constexpr float kTalkCameraMountHeight = 1.0f;
   // The follow ring floats this far above the NPC's head bone.
   static constexpr float kCircleAboveHead = 0.45f;
   static inline const std::string kHeadHierarchyName = hv::humanoid::kHeadPath;

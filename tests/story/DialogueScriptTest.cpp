@@ -138,7 +138,7 @@ TEST(Conversation, opening_halts_the_player_behind_the_shoulder_and_closing_give
   EXPECT_FALSE(t.rig.brain->enabled());
   hv::Transform& camera = t.rig.mainCamera->transform();
   ASSERT_NE(camera.parent(), nullptr);
-  EXPECT_EQ(camera.parent()->gameObject().name(), "CameraTarget");
+  EXPECT_EQ(camera.parent()->gameObject().name(), DialogueScript::kTalkCameraMount);
   EXPECT_LT(hv::Vec3::distance(camera.localPosition(), DialogueScript::kTalkCameraLocalPosition), 1e-4f);
   // The player faces the NPC (which stands along +x), and the NPC stands for the talk.
   EXPECT_GT(hv::Vec3::dot(t.rig.player->transform().forward(), {1, 0, 0}), 0.99f);
