@@ -94,8 +94,9 @@ void Interactable::EliminateTarget(Interactable& target) {
           }
         }
       }
-  // The hunt alone drives the puppet from now on.
+  // The hunt alone drives the puppet from now on, not a follow the conversation had begun.
   stopAllRoutines();
+  StopFollowingPlayer();
   startRoutine(EliminateTargetProcess(target.self<Interactable>()));
 }
 
@@ -103,6 +104,7 @@ void Interactable::DrawKatanaAndAttack() {
   if (hasEnded_ || isDead) return;
   ForgetDestroyedParts();
   stopAllRoutines();
+  StopFollowingPlayer();
   isSpooked = true;
   GameScript* hub = hubOf(*this);
   hv::GameObject* model = animatedModel.live();
