@@ -70,6 +70,8 @@ const std::map<std::string, std::vector<std::string>> kExpected = {
     {"pause-save", {"scene=\"Game 1\"", "clock=10", "day=1", "place=School", "saved=Slot1", "menu=closed", "timescale=1",
                     "npcs_in_school=24", "npcs_gone=0", "npcs_dead=0"}},
     {"pick-up-and-throw", {"picked=Knife@1", "slots=-,-,-,-", "thrown=1", "noise=1"}},
+    {"poisoned-lunch",
+     {"poison=carried", "lunch_on_seat=1", "spoiled=1", "poison_left=0", "poisoned=1", "body_state=7", "npcs_dead=1"}},
     {"stalker", {"stalker=\"Ilvar Nemby\"", "watched=1", "watch_distance_within_5=1", "faces_player=1", "followed=1"}},
     {"smash-kill-then-class",
      {"scene=\"GirlRoom\"", "investigation=Arrival,CorpseDiscovery,WeaponDiscovery,UnableToLinkToCrimes,PoliceConclusion",
