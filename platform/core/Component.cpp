@@ -6,7 +6,6 @@
 namespace hv {
 
 Transform& Component::transform() const { return owner_->transform(); }
-Engine& Component::engine() const { return owner_->engine(); }
 const std::string& Component::name() const { return owner_->name(); }
 
 bool Component::isActiveAndEnabled() const { return enabled_ && owner_ && owner_->activeInHierarchy() && !destroyPending(); }

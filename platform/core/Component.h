@@ -32,7 +32,9 @@ class Component : public Object {
 
   GameObject& gameObject() const { return *owner_; }
   Transform& transform() const;
-  Engine& engine() const;
+  // Kept beside the owner so a per-frame update reaches its engine without a trip through
+  // the owner's memory.
+  Engine& engine() const { return *engine_; }
   const std::string& name() const;
 
   bool enabled() const { return enabled_; }
@@ -72,6 +74,7 @@ class Component : public Object {
   friend class GameObject;
   friend class Engine;
   GameObject* owner_ = nullptr;
+  Engine* engine_ = nullptr;
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
@@ -81,6 +84,8 @@ class Component : public Object {
   bool runsUpdate_ = true;      // the concrete class overrides update()
   bool runsLateUpdate_ = true;  // ... and lateUpdate()
   std::size_t slot_ = 0;  // index in the engine's component list
+  std::size_t updateSlot_ = 0;  // ... in its list of those that update
+  std::size_t lateSlot_ = 0;    // ... and of those that late-update
   std::unordered_map<std::string, MessageFn, std::hash<std::string>> messages_;
 };
 

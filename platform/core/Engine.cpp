@@ -191,6 +191,14 @@ const std::vector<Component*>& Engine::typedComponents(std::type_index type, boo
 void Engine::registerComponent(Component* c) {
   c->slot_ = components_.size();
   components_.push_back(c);
+  if (c->runsUpdate_) {
+    c->updateSlot_ = updaters_.size();
+    updaters_.push_back(c);
+  }
+  if (c->runsLateUpdate_) {
+    c->lateSlot_ = lateUpdaters_.size();
+    lateUpdaters_.push_back(c);
+  }
   componentsGeneration_++;
   if (awakeSuspend_ > 0) {
     c->awakePending_ = true;
@@ -288,6 +296,9 @@ void Engine::destroyComponentNow(Component& c, bool unloading) {
     components_[c.slot_] = nullptr;
     componentsRemoved_++;
     componentsGeneration_++;
+    if (c.runsUpdate_ && c.updateSlot_ < updaters_.size() && updaters_[c.updateSlot_] == &c) updaters_[c.updateSlot_] = nullptr;
+    if (c.runsLateUpdate_ && c.lateSlot_ < lateUpdaters_.size() && lateUpdaters_[c.lateSlot_] == &c)
+      lateUpdaters_[c.lateSlot_] = nullptr;
   }
   if (!unloading) {
     GameObject& g = *c.owner_;
@@ -335,11 +346,17 @@ void Engine::processDestroys() {
       else if (auto* c = dynamic_cast<Component*>(o.get())) destroyComponentNow(*c, false);
     }
   }
-  if (componentsRemoved_ > 64 || componentsRemoved_ * 4 > components_.size()) {
-    std::erase(components_, nullptr);
-    for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->slot_ = i;
-    componentsRemoved_ = 0;
-  }
+  if (componentsRemoved_ > 64 || componentsRemoved_ * 4 > components_.size()) compactComponents();
+}
+
+void Engine::compactComponents() {
+  std::erase(components_, nullptr);
+  for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->slot_ = i;
+  std::erase(updaters_, nullptr);
+  for (std::size_t i = 0; i < updaters_.size(); ++i) updaters_[i]->updateSlot_ = i;
+  std::erase(lateUpdaters_, nullptr);
+  for (std::size_t i = 0; i < lateUpdaters_.size(); ++i) lateUpdaters_[i]->lateSlot_ = i;
+  componentsRemoved_ = 0;
 }
 
 // ---- scenes --------------------------------------------------------------------------------
@@ -388,9 +405,7 @@ void Engine::unloadScene(Scene& s) {
   }
   s.roots_.clear();
   s.graveyard_.clear();
-  std::erase(components_, nullptr);
-  for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->slot_ = i;
-  componentsRemoved_ = 0;
+  compactComponents();
   std::erase_if(pendingStart_, [](Component* c) { return c->destroyed_; });
   std::erase_if(pendingAwake_, [](Component* c) { return c->destroyed_; });
 }
@@ -424,6 +439,14 @@ void Engine::stepSceneLoad() {
 
 // ---- the frame loop ------------------------------------------------------------------------
 
+namespace {
+void prefetchComponent(const Component* c) {
+  if (!c) return;
+  __builtin_prefetch(c);
+  __builtin_prefetch(reinterpret_cast<const char*>(c) + 64);
+}
+}  // namespace
+
 void Engine::step(double realDt) {
   RoutineScheduler::current() = &routines_;
   inFrame_ = true;
@@ -448,9 +471,14 @@ void Engine::step(double realDt) {
   for (auto& s : systems_) s.system->preUpdate();
 
   runStarts();
-  for (std::size_t i = 0, n = components_.size(); i < n; ++i) {
-    Component* c = components_[i];
-    if (c && c->runsUpdate_ && c->started_ && c->enableCalled_ && !c->destroyPending_) c->update();
+  // Components added by an update wait for the next frame.
+  // The components lie scattered over the heap: the ones a few places ahead are asked for
+  // early, so their loads overlap instead of stalling one by one.
+  constexpr std::size_t kAhead = 8;
+  for (std::size_t i = 0, n = updaters_.size(); i < n; ++i) {
+    if (i + kAhead < n) prefetchComponent(updaters_[i + kAhead]);
+    Component* c = updaters_[i];
+    if (c && c->started_ && c->enableCalled_ && !c->destroyPending_) c->update();
   }
 
   routines_.runFrame(time_.frameCount, time_.time, time_.unscaledTime);
@@ -458,9 +486,10 @@ void Engine::step(double realDt) {
 
   runStarts();
   for (auto& s : systems_) s.system->preLateUpdate();
-  for (std::size_t i = 0, n = components_.size(); i < n; ++i) {
-    Component* c = components_[i];
-    if (c && c->runsLateUpdate_ && c->started_ && c->enableCalled_ && !c->destroyPending_) c->lateUpdate();
+  for (std::size_t i = 0, n = lateUpdaters_.size(); i < n; ++i) {
+    if (i + kAhead < n) prefetchComponent(lateUpdaters_[i + kAhead]);
+    Component* c = lateUpdaters_[i];
+    if (c && c->started_ && c->enableCalled_ && !c->destroyPending_) c->lateUpdate();
   }
   for (auto& s : systems_) s.system->postLateUpdate();
 

@@ -194,6 +194,7 @@ class Engine {
   void indexTag(GameObject& g, bool add);
   void runStarts();
   void processDestroys();
+  void compactComponents();
   void destroyNow(GameObject& g, bool unloading);
   void destroyComponentNow(Component& c, bool unloading);
   void stepSceneLoad();
@@ -214,6 +215,10 @@ class Engine {
   std::unique_ptr<Scene> active_;
   std::unique_ptr<Scene> persistent_;
   std::vector<Component*> components_;  // live components, in creation order
+  // The ones whose class has an update / lateUpdate, in the same order: the frame loop walks
+  // these, so components with nothing to run there cost it nothing.
+  std::vector<Component*> updaters_;
+  std::vector<Component*> lateUpdaters_;
   std::size_t componentsRemoved_ = 0;
   // Bumped whenever a component joins or leaves components_; a type's list older than it is
   // made again.

@@ -9,7 +9,6 @@ namespace hv {
 
 // ---- Transform ------------------------------------------------------------------------------
 
-Transform* Transform::parent() const { return owner_.parent_ ? &owner_.parent_->transform_ : nullptr; }
 
 Transform* Transform::root() {
   Transform* t = this;
@@ -244,6 +243,7 @@ void GameObject::refreshActiveInHierarchy(bool parentActive) {
 
 void GameObject::attach(std::shared_ptr<Component> c) {
   c->owner_ = this;
+  c->engine_ = &engine_;
   Component* raw = c.get();
   components_.push_back(std::move(c));
   engine_.registerComponent(raw);

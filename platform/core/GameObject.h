@@ -213,4 +213,7 @@ class GameObject final : public Object {
 template <class T>
 T* Component::getComponent() const { return owner_->getComponent<T>(); }
 
+// Walked up on every world-pose and scale read: kept where the compiler can see through it.
+inline Transform* Transform::parent() const { return owner_.parent_ ? &owner_.parent_->transform_ : nullptr; }
+
 }  // namespace hv

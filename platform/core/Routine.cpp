@@ -28,15 +28,47 @@ void RoutineHandle::stamp(WaitSpec& w) { detail::stampWait(w); }
 RoutineScheduler::~RoutineScheduler() { clear(); }
 
 void RoutineScheduler::clear() {
-  for (auto& s : routines_) {
+  // Their frames go in the order the routines started, as their locals were made.
+  std::vector<StatePtr> all;
+  for (auto& s : polled_)
+    if (s) all.push_back(std::move(s));
+  for (auto* heap : {&scaledTimers_, &realTimers_})
+    for (auto& t : *heap) all.push_back(std::move(t.state));
+  for (auto& t : due_)
+    if (t.state) all.push_back(std::move(t.state));
+  for (auto& s : rejoined_)
+    if (s) all.push_back(std::move(s));
+  polled_.clear();
+  scaledTimers_.clear();
+  realTimers_.clear();
+  due_.clear();
+  rejoined_.clear();
+  stalePolled_ = staleTimers_ = 0;
+  liveByOwner_.clear();
+  std::sort(all.begin(), all.end(), [](const StatePtr& a, const StatePtr& b) { return a->id < b->id; });
+  for (auto& s : all) {
+    s->timed = false;
     if (s->handle) {
       s->handle.destroy();
       s->handle = {};
     }
     s->finished = true;
   }
-  routines_.clear();
-  liveByOwner_.clear();
+}
+
+bool RoutineScheduler::isTimed(const RoutineState& s) {
+  const WaitKind k = s.handle.promise().wait.kind;
+  return k == WaitKind::ScaledSeconds || k == WaitKind::RealSeconds;
+}
+
+void RoutineScheduler::pushTimer(StatePtr s) {
+  const WaitSpec& w = s->handle.promise().wait;
+  auto& heap = w.kind == WaitKind::RealSeconds ? realTimers_ : scaledTimers_;
+  s->timed = true;
+  const double target = w.target;
+  const std::uint64_t id = s->id;
+  heap.push_back(Timer{target, id, std::move(s)});
+  std::push_heap(heap.begin(), heap.end(), LaterFirst{});
 }
 
 RoutineHandle RoutineScheduler::start(Component* owner, Routine r) {
@@ -47,10 +79,16 @@ RoutineHandle RoutineScheduler::start(Component* owner, Routine r) {
   s->owner = owner;
   s->ownerName = owner ? owner->name() : std::string("(none)");
   s->id = nextId_++;
-  routines_.push_back(s);
+  // Its place among the polled is taken before it runs, so routines it starts come after it.
+  polled_.push_back(s);
+  const std::size_t at = polled_.size() - 1;
   liveByOwner_[owner].push_back(s);
   // Starting a routine runs it up to its first wait in the caller's frame.
-  resume(s);
+  resume(*s);
+  if (!s->finished && isTimed(*s) && polled_[at] == s) {
+    pushTimer(std::move(polled_[at]));
+    stalePolled_++;
+  }
   return RoutineHandle(s);
 }
 
@@ -62,6 +100,7 @@ void RoutineScheduler::finish(RoutineState& s) {
       std::erase_if(it->second, [&](const std::shared_ptr<RoutineState>& p) { return p.get() == &s; });
       if (it->second.empty()) liveByOwner_.erase(it);
     }
+    if (s.timed) staleTimers_++;
   }
   s.finished = true;
   if (s.handle) {
@@ -104,8 +143,7 @@ void RoutineScheduler::stopAll(Component* owner) {
   }
 }
 
-void RoutineScheduler::resume(const std::shared_ptr<RoutineState>& keep) {
-  RoutineState& s = *keep;
+void RoutineScheduler::resume(RoutineState& s) {
   if (s.finished || !s.handle) return;
   s.running = true;
   s.handle.resume();
@@ -146,40 +184,132 @@ bool RoutineScheduler::ready(const WaitSpec& w, bool endPhase) const {
   return true;
 }
 
+void RoutineScheduler::takeDueTimers() {
+  std::vector<Timer> notYet;
+  auto take = [&](std::vector<Timer>& heap, double now) {
+    while (!heap.empty() && now + 1e-9 >= heap.front().target) {
+      std::pop_heap(heap.begin(), heap.end(), LaterFirst{});
+      Timer t = std::move(heap.back());
+      heap.pop_back();
+      RoutineState& s = *t.state;
+      s.timed = false;
+      if (s.finished || !s.handle) {
+        if (staleTimers_ > 0) staleTimers_--;
+        continue;
+      }
+      // Every wait lasts at least one frame, a wait of no seconds too.
+      if (s.handle.promise().wait.suspendFrame >= frame_) {
+        notYet.push_back(std::move(t));
+        continue;
+      }
+      due_.push_back(std::move(t));
+    }
+  };
+  take(scaledTimers_, scaledTime_);
+  take(realTimers_, realTime_);
+  for (auto& t : notYet) pushTimer(std::move(t.state));
+  // Timers that ran out together pop in start order already; only a mix needs sorting.
+  auto byStart = [](const Timer& a, const Timer& b) { return a.id < b.id; };
+  if (!std::is_sorted(due_.begin(), due_.end(), byStart)) std::sort(due_.begin(), due_.end(), byStart);
+}
+
 void RoutineScheduler::runFrame(std::uint64_t frame, double scaledTime, double realTime) {
   setClock(frame, scaledTime, realTime);
   inEndOfFrame_ = false;
-  // Routines started during this pass have already run to their first wait.
-  const std::size_t n = routines_.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    auto s = routines_[i];
-    if (s->finished || !s->handle) continue;
-    if (ready(s->handle.promise().wait, false)) resume(s);
+  passDepth_++;
+  // A pass inside a pass (a routine stepping the engine) keeps its own list of due timers.
+  std::vector<Timer> nested;
+  if (passDepth_ > 1) nested.swap(due_);
+  takeDueTimers();
+  // The polled routines and the due timers, merged in start order. Routines started during
+  // this pass have already run to their first wait.
+  const std::size_t n = polled_.size();
+  std::size_t i = 0, d = 0;
+  while (i < n || d < due_.size()) {
+    if (i < n && !polled_[i]) {
+      ++i;
+      continue;
+    }
+    if (d < due_.size() && (i >= n || due_[d].id < polled_[i]->id)) {
+      RoutineState& s = *due_[d].state;
+      const std::size_t at = d++;
+      if (s.finished || !s.handle) continue;
+      resume(s);
+      if (s.finished) continue;
+      if (isTimed(s)) pushTimer(std::move(due_[at].state));
+      else rejoined_.push_back(std::move(due_[at].state));
+      continue;
+    }
+    RoutineState& s = *polled_[i];
+    const std::size_t at = i++;
+    if (s.finished || !s.handle) continue;
+    if (!ready(s.handle.promise().wait, false)) continue;
+    resume(s);
+    if (!s.finished && isTimed(s)) {
+      pushTimer(std::move(polled_[at]));
+      stalePolled_++;
+    }
   }
+  due_.clear();
+  if (passDepth_ > 1) nested.swap(due_);
+  passDepth_--;
   compact();
 }
 
 void RoutineScheduler::runEndOfFrame(std::uint64_t frame, double scaledTime, double realTime) {
   setClock(frame, scaledTime, realTime);
   inEndOfFrame_ = true;
-  const std::size_t n = routines_.size();
+  passDepth_++;
+  // Waits in seconds never end in this phase: only the polled routines are looked at.
+  const std::size_t n = polled_.size();
   for (std::size_t i = 0; i < n; ++i) {
-    auto s = routines_[i];
-    if (s->finished || !s->handle) continue;
-    if (ready(s->handle.promise().wait, true)) resume(s);
+    RoutineState* s = polled_[i].get();
+    if (!s || s->finished || !s->handle) continue;
+    if (!ready(s->handle.promise().wait, true)) continue;
+    resume(*s);
+    if (!s->finished && isTimed(*s)) {
+      pushTimer(std::move(polled_[i]));
+      stalePolled_++;
+    }
   }
+  passDepth_--;
   inEndOfFrame_ = false;
   compact();
 }
 
 void RoutineScheduler::compact() {
-  if (finishedSinceCompact_ == 0) return;
-  std::erase_if(routines_, [](const std::shared_ptr<RoutineState>& s) { return s->finished; });
+  // Inside a pass the lists are walked by index: they only grow until it ends.
+  if (passDepth_ > 0) return;
+  if (finishedSinceCompact_ > 0 || stalePolled_ > 0) {
+    std::erase_if(polled_, [](const StatePtr& s) { return !s || s->finished; });
+    stalePolled_ = 0;
+  }
+  if (!rejoined_.empty()) {
+    // Both in start order; the rejoined started before the routines started during the pass.
+    std::erase_if(rejoined_, [](const StatePtr& s) { return s->finished; });
+    const auto mid = static_cast<std::ptrdiff_t>(polled_.size());
+    polled_.insert(polled_.end(), std::make_move_iterator(rejoined_.begin()), std::make_move_iterator(rejoined_.end()));
+    rejoined_.clear();
+    std::inplace_merge(polled_.begin(), polled_.begin() + mid, polled_.end(),
+                       [](const StatePtr& a, const StatePtr& b) { return a->id < b->id; });
+  }
+  if (finishedSinceCompact_ > 0 && staleTimers_ > 32 && staleTimers_ * 2 > scaledTimers_.size() + realTimers_.size()) {
+    for (auto* heap : {&scaledTimers_, &realTimers_}) {
+      std::erase_if(*heap, [](const Timer& t) { return t.state->finished; });
+      std::make_heap(heap->begin(), heap->end(), LaterFirst{});
+    }
+    staleTimers_ = 0;
+  }
   finishedSinceCompact_ = 0;
 }
 
 std::size_t RoutineScheduler::liveCount() const {
-  return static_cast<std::size_t>(std::count_if(routines_.begin(), routines_.end(), [](auto& s) { return !s->finished; }));
+  auto live = [](const StatePtr& s) { return s && !s->finished; };
+  std::size_t n = 0;
+  for (auto* list : {&polled_, &rejoined_}) n += static_cast<std::size_t>(std::count_if(list->begin(), list->end(), live));
+  for (auto* heap : {&scaledTimers_, &realTimers_, &due_})
+    n += static_cast<std::size_t>(std::count_if(heap->begin(), heap->end(), [&](const Timer& t) { return live(t.state); }));
+  return n;
 }
 
 }  // namespace hv

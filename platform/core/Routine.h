@@ -15,6 +15,7 @@
 #include <string>
 #include <type_traits>
 #include <unordered_map>
+#include <vector>
 
 namespace hv {
 
@@ -75,6 +76,7 @@ struct RoutineState {
   bool running = false;    // inside resume() right now
   bool finished = false;   // ran to its end, threw, or was stopped
   bool stopRequested = false;
+  bool timed = false;      // kept in the scheduler's timers rather than looked at every frame
 };
 
 // A started routine. Waitable: co_await handle resumes once that routine has finished.
@@ -228,12 +230,36 @@ class RoutineScheduler {
   }
 
  private:
+  using StatePtr = std::shared_ptr<RoutineState>;
+  // A routine waiting a number of seconds, by the time it ends; ties in start order.
+  struct Timer {
+    double target;
+    std::uint64_t id;
+    StatePtr state;
+  };
+  struct LaterFirst {
+    bool operator()(const Timer& a, const Timer& b) const { return a.target > b.target || (a.target == b.target && a.id > b.id); }
+  };
+
   bool ready(const WaitSpec& w, bool endPhase) const;
-  void resume(const std::shared_ptr<RoutineState>& s);
+  void resume(RoutineState& s);
   void finish(RoutineState& s);
+  // Where a routine that has just suspended waits next: its timers or the polled list.
+  static bool isTimed(const RoutineState& s);
+  void pushTimer(StatePtr s);
+  void takeDueTimers();
   void compact();
 
-  std::vector<std::shared_ptr<RoutineState>> routines_;
+  // Routines whose wait is looked at in every pass (the next frame, a condition, another
+  // routine, the end of the frame), in the order they started. A routine waiting seconds sits
+  // in a timer heap instead, so a long wait costs nothing until it ends.
+  std::vector<StatePtr> polled_;
+  std::vector<Timer> scaledTimers_, realTimers_;
+  std::vector<Timer> due_;          // this pass's timers that ran out, in start order
+  std::vector<StatePtr> rejoined_;  // due routines now waiting on something polled
+  std::size_t stalePolled_ = 0;     // entries of polled_ moved to the timers
+  std::size_t staleTimers_ = 0;     // timers whose routine finished before its time
+  int passDepth_ = 0;
   std::uint64_t nextId_ = 1;
   std::uint64_t frame_ = 0;
   double scaledTime_ = 0, realTime_ = 0;

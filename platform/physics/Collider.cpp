@@ -30,9 +30,10 @@ void Collider::onDisable() {
 }
 
 Rigidbody* Collider::attachedRigidbody() const {
+  // Asked for every trigger contact every frame: no list is made on the way up.
   for (Transform* t = &transform(); t; t = t->parent())
-    for (Rigidbody* rb : t->gameObject().getComponents<Rigidbody>())
-      if (rb->isActiveAndEnabled()) return rb;
+    for (const auto& c : t->gameObject().components())
+      if (auto* rb = dynamic_cast<Rigidbody*>(c.get()); rb && rb->isActiveAndEnabled()) return rb;
   return nullptr;
 }
 

@@ -61,6 +61,9 @@ struct BodyEntry {
   std::uint64_t scaleSeenAt = 0;
   int layer = 0;                 // the object's layer and the layer matrix when its pairs
   unsigned matrixVersion = 0;    // were last looked for
+  std::uint32_t frictionBits = 0;    // the collider's material as last handed to Bullet, bit
+  std::uint32_t bouncinessBits = 0;  // for bit, so that an unchanged one is not written again
+  bool materialApplied = false;
   int depth = 0;                 // of the object in its hierarchy, parents write back first
   std::size_t index = 0;         // in the world's entry list
 

@@ -1,5 +1,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
+#include <bit>
+
 #include <BulletCollision/CollisionDispatch/btCollisionWorld.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -254,8 +256,14 @@ struct PhysicsWorld::Impl {
 
   void applyMaterial(BodyEntry& e) {
     if (!e.collider) return;
+    const auto friction = std::bit_cast<std::uint32_t>(e.collider->material.friction);
+    const auto bounciness = std::bit_cast<std::uint32_t>(e.collider->material.bounciness);
+    if (e.materialApplied && friction == e.frictionBits && bounciness == e.bouncinessBits) return;
     e.object->setFriction(e.collider->material.friction);
     e.object->setRestitution(e.collider->material.bounciness);
+    e.frictionBits = friction;
+    e.bouncinessBits = bounciness;
+    e.materialApplied = true;
   }
 
   void applyTriggerFlag(BodyEntry& e) {
@@ -536,7 +544,22 @@ struct PhysicsWorld::Impl {
   void syncAll() {
     flushPending();
     // syncEntry may unbuild an entry (swapping another into its place), so walk by index.
+    // The walk touches every collider's entry, object and transform, scattered over the heap:
+    // the ones a few steps ahead are asked for early so their loads overlap.
     for (std::size_t i = 0; i < entries.size();) {
+      if (i + 8 < entries.size()) {
+        const char* ahead = reinterpret_cast<const char*>(entries[i + 8].get());
+        for (std::size_t line = 0; line < sizeof(BodyEntry); line += 64) __builtin_prefetch(ahead + line);
+      }
+      if (i + 4 < entries.size()) {
+        const BodyEntry* near = entries[i + 4].get();
+        __builtin_prefetch(near->go);
+        __builtin_prefetch(reinterpret_cast<const char*>(near->go) + 64);
+        __builtin_prefetch(reinterpret_cast<const char*>(near->go) + 128);
+        if (near->collider) __builtin_prefetch(near->collider);
+        if (near->collider) __builtin_prefetch(reinterpret_cast<const char*>(near->collider) + 64);
+        if (near->collider) __builtin_prefetch(reinterpret_cast<const char*>(near->collider) + 128);
+      }
       BodyEntry* e = entries[i].get();
       syncEntry(*e);
       if (i < entries.size() && entries[i].get() == e) ++i;

@@ -31,6 +31,13 @@ struct Flagged : Component {
 
 struct Hub : Component {};
 
+struct Numbered : Component {
+  std::vector<int>* out = nullptr;
+  int id = 0;
+  void update() override { out->push_back(id); }
+  void lateUpdate() override { out->push_back(-id); }
+};
+
 }  // namespace
 
 TEST(ObjectModel, callbacks_follow_awake_enable_start_update_disable_destroy) {
@@ -85,6 +92,35 @@ TEST(ObjectModel, a_disabled_component_gets_no_update) {
   c->setEnabled(false);
   w.step(3);
   EXPECT_EQ(out, (std::vector<std::string>{"a:disable"}));
+}
+
+TEST(ObjectModel, updates_and_late_updates_keep_creation_order_while_components_come_and_go) {
+  std::vector<int> out;
+  TestWorld w;
+  auto add = [&](int id) {
+    GameObject* g = w.make("O" + std::to_string(id));
+    g->addComponent<Hub>();  // nothing to update: never in the way
+    auto* c = g->addComponent<Numbered>();
+    c->out = &out;
+    c->id = id;
+    return c;
+  };
+  std::vector<Numbered*> first;
+  for (int id = 1; id <= 200; ++id) first.push_back(add(id));
+  w.step();
+  // Half of them go, enough for the lists to close their gaps, and three newcomers follow.
+  for (Numbered* c : first)
+    if (c->id % 2) w.engine.destroy(c);
+  w.step();
+  for (int id = 201; id <= 203; ++id) add(id);
+  out.clear();
+  w.step();
+  std::vector<int> expected;
+  for (int id = 2; id <= 200; id += 2) expected.push_back(id);
+  for (int id = 201; id <= 203; ++id) expected.push_back(id);
+  const std::size_t updates = expected.size();
+  for (std::size_t i = 0; i < updates; ++i) expected.push_back(-expected[i]);
+  EXPECT_EQ(out, expected);
 }
 
 TEST(ObjectModel, handles_report_destroyed_objects_while_their_data_stays_readable) {

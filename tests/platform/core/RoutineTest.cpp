@@ -179,6 +179,57 @@ TEST(Routine, routines_resume_in_start_order) {
   EXPECT_EQ(out, (std::vector<std::string>{"b", "a", "b", "a"}));
 }
 
+TEST(Routine, waits_in_seconds_and_waits_in_frames_ending_in_one_frame_resume_together_in_start_order) {
+  TestWorld w;
+  auto* r = w.make("A")->addComponent<Recorder>();
+  std::vector<std::string> out;
+  // Each routine takes turns between half a frame's seconds and the next frame, so that every
+  // frame some of them come back from waiting seconds and some from waiting a frame.
+  auto alternating = [](std::vector<std::string>* out, std::string tag, int secondsOn) -> Routine {
+    for (int i = 0; i < 4; ++i) {
+      if (i % 2 == secondsOn) co_await WaitSeconds(0.5 / 60.0);
+      else co_await NextFrame{};
+      out->push_back(tag + std::to_string(i));
+    }
+  };
+  r->startRoutine(alternating(&out, "a", 0));
+  r->startRoutine(alternating(&out, "b", 1));
+  r->startRoutine(alternating(&out, "c", 0));
+  r->startRoutine(alternating(&out, "d", 1));
+  for (int frame = 0; frame < 4; ++frame) {
+    out.clear();
+    w.step();
+    const std::string i = std::to_string(frame);
+    EXPECT_EQ(out, (std::vector<std::string>{"a" + i, "b" + i, "c" + i, "d" + i})) << "frame " << frame;
+  }
+}
+
+TEST(Routine, a_wait_of_no_seconds_lasts_a_frame_and_a_long_wait_stopped_early_ends_at_once) {
+  TestWorld w;
+  auto* r = w.make("A")->addComponent<Recorder>();
+  int zeroDone = 0;
+  r->startRoutine(waitScaled(0, &zeroDone));
+  EXPECT_EQ(zeroDone, 0);
+  w.step();
+  EXPECT_EQ(zeroDone, 1);
+
+  const std::size_t before = w.engine.routines().liveCount();
+  int destroyed = 0;
+  auto longWait = [](int* destroyed) -> Routine {
+    Guard g{destroyed};
+    co_await WaitSeconds(1000);
+  };
+  auto h = r->startRoutine(longWait(&destroyed));
+  EXPECT_EQ(w.engine.routines().liveCount(), before + 1);
+  w.step(3);
+  r->stopRoutine(h);
+  EXPECT_EQ(destroyed, 1);
+  EXPECT_TRUE(h.finished());
+  EXPECT_EQ(w.engine.routines().liveCount(), before);
+  w.step(3);
+  EXPECT_EQ(w.engine.routines().liveCount(), before);
+}
+
 TEST(Routine, stopping_destroys_the_frame_and_runs_destructors_of_locals) {
   TestWorld w;
   auto* r = w.make("A")->addComponent<Recorder>();

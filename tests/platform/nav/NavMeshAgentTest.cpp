@@ -282,6 +282,8 @@ TEST(NavMeshAgent, agents_destroyed_mid_walk_or_with_their_scene_leave_no_trace)
   auto* first = w.engine.find("Student")->getComponent<hv::NavMeshAgent>();
   ASSERT_TRUE(first->isOnNavMesh());
   ASSERT_TRUE(first->setDestination({5, 0, 5}));
+  // A handle, not the address: the new scene's student may well be made where the old one was.
+  hv::Ref<hv::NavMeshAgent> firstRef(first);
   auto* other = w.agent("Other", {3, 0, -3});
   other->setDestination({-5, 0, 5});
   w.step(10);
@@ -289,7 +291,8 @@ TEST(NavMeshAgent, agents_destroyed_mid_walk_or_with_their_scene_leave_no_trace)
   w.step(10);
   ASSERT_TRUE(w.engine.loadScene("NavTestCourtyard"));  // the old student goes with its scene
   auto* second = w.engine.find("Student")->getComponent<hv::NavMeshAgent>();
-  ASSERT_NE(second, first);
+  ASSERT_FALSE(firstRef.alive());
+  ASSERT_NE(second, nullptr);
   ASSERT_TRUE(second->setDestination({5, 0, 5}));
   w.walk(second, 60 * 10);
   EXPECT_LT(flatDistance(second->transform().position(), {5, 0, 5}), 0.1f);
