@@ -25,6 +25,9 @@ struct QualityLevel {
   int ambientOcclusionDivisor = 1;
   // Bloom, depth of field and motion blur, where the scene's profile and the pipeline ask for them.
   bool screenEffects = true;
+  // The 3D scene is drawn at this share of the window's width and height and stretched to it in
+  // the last pass (the interface stays sharp): a software rasteriser's cost is its pixels.
+  float renderScale = 1.0f;
 };
 
 class QualitySettings : public System {
@@ -62,11 +65,12 @@ class QualitySettings : public System {
   int maxQueued_ = 2;
   bool shadowsAllowed_ = true;
   // A software rasteriser pays for every pixel of every pass, so the low levels are lean: 8-bit
-  // colour, the occlusion at a quarter or a sixteenth of the pixels, no screen effects.
+  // colour, the occlusion at a quarter or a sixteenth of the pixels, no screen effects; the lowest
+  // draws the scene at half the window's width and height.
   QualityLevel levels_[kLevelCount] = {
-      {"Very Low", false, 512, 20, 1, 0.4f, 1, 1, false, 4, false},
+      {"Very Low", false, 512, 20, 1, 0.4f, 1, 1, false, 4, false, 0.5f},
       {"Low", false, 512, 25, 1, 0.6f, 1, 1, false, 2, false},
-      {"Medium", true, 1024, 30, 1, 0.8f, 2, 4, true, 2, true},
+      {"Medium", true, 1024, 30, 1, 0.8f, 2, 4, true, 4, true},
       {"High", true, 1024, 40, 2, 1.0f, 4, 9, true, 1, true},
       {"Very High", true, 2048, 60, 4, 1.5f, 8, 9, true, 1, true},
       {"Ultra", true, 2048, 80, 4, 2.0f, 16, 9, true, 1, true}};

@@ -508,6 +508,10 @@ void GlRenderer::render(int w, int h) {
     samples = std::clamp(samples, 1, std::max(1, static_cast<int>(maxS)));
   }
   const QualityLevel& level = q.current();
+  const int outW = w, outH = h;
+  const float scale = std::clamp(level.renderScale, 0.25f, 1.0f);
+  w = std::max(1, static_cast<int>(static_cast<float>(w) * scale + 0.5f));
+  h = std::max(1, static_cast<int>(static_cast<float>(h) * scale + 0.5f));
   ensureTargets(w, h, samples, level.highDynamicRange, std::max(1, level.ambientOcclusionDivisor));
 
   // Level of detail follows the main camera.
@@ -525,7 +529,7 @@ void GlRenderer::render(int w, int h) {
     renderCamera(*c, first, w, h);
     first = false;
   }
-  postChain(mainCam ? mainCam : (cams.empty() ? nullptr : cams.back()), w, h);
+  postChain(mainCam ? mainCam : (cams.empty() ? nullptr : cams.back()), w, h, outW, outH);
   if (mainCam) {
     prevViewProj_ = mainCam->projectionMatrix() * mainCam->viewMatrix();
     havePrev_ = true;
@@ -929,7 +933,7 @@ GLuint GlRenderer::hueSatTexture() {
   return hueSat_;
 }
 
-void GlRenderer::postChain(Camera* cam, int w, int h) {
+void GlRenderer::postChain(Camera* cam, int w, int h, int outW, int outH) {
   RenderPipeline& pipe = RenderPipeline::of(engine_);
   PostProcessVolume* vol = PostProcessVolume::active(engine_);
   bool post = vol && cam && cam->renderPostProcessing;
@@ -1070,7 +1074,8 @@ void GlRenderer::postChain(Camera* cam, int w, int h) {
   if (!compositeP) return;
   GlProgram& composite = *compositeP;
   glBindFramebuffer(GL_FRAMEBUFFER, fxaa ? ldr_.fbo : 0);
-  glViewport(0, 0, w, h);
+  if (fxaa) glViewport(0, 0, w, h);
+  else glViewport(0, 0, outW, outH);
   composite.use();
   composite.set("uSrc", 0);
   composite.set("uAo", 1);
@@ -1128,6 +1133,7 @@ void GlRenderer::postChain(Camera* cam, int w, int h) {
 
   if (fxaa) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, outW, outH);
     fxaa_.use();
     fxaa_.set("uSrc", 0);
     fxaa_.set("uTexel", texel);

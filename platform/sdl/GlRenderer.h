@@ -98,7 +98,8 @@ class GlRenderer {
   GlProgram* bindMaterial(const Material& m, const MaterialPropertyBlock* block, bool receiveShadows);
   void drawEffects(Camera& cam, const Mat4& viewProj, int w, int h);
   void drawDecals(Camera& cam, const Mat4& viewProj, int w, int h);
-  void postChain(Camera* cam, int w, int h);
+  // The scene's targets are w x h; the last pass fills the window's outW x outH.
+  void postChain(Camera* cam, int w, int h, int outW, int outH);
   void fullscreen(GlProgram& p);
   // Instances: model matrices are streamed once per pass, then drawn in runs of one mesh.
   void uploadInstances();
