@@ -163,6 +163,7 @@ const std::vector<WorldObjectWiring::DoorPlace>& WorldObjectWiring::SchoolDoors(
       {"ClassroomCDoorNorth", "School/MainBuilding/GroundStorey/CorridorEast/Doorway1", 1.4f, std::nullopt},
       {"ClassroomDDoorSouth", "School/MainBuilding/GroundStorey/CorridorEast/Doorway2", 1.4f, std::nullopt},
       {"ClassroomDDoorNorth", "School/MainBuilding/GroundStorey/CorridorEast/Doorway3", 1.4f, std::nullopt},
+      {"LibraryDoor", "School/MainBuilding/UpperStorey/CorridorEast/Doorway5", 1.4f, std::nullopt},
       // Upstairs, the rooms whose keepers carry the keys.
       {"ClubRoomDoor", "School/MainBuilding/UpperStorey/CorridorWestSouth/Doorway4", 1.4f, GameScript::kKeyOfStudent14},
       {"SecurityRoomDoorSouth", "School/MainBuilding/UpperStorey/CorridorEast/Doorway6", 1.4f, GameScript::kKeyOfStaff50},
