@@ -100,8 +100,7 @@ void placeIndoorZones(hv::Engine& e, hv::GameObject& level) {
   auto zone = [&](const char* name, hv::Vec3 centre, hv::Vec3 size) {
     hv::GameObject* z = e.createObject(name, &zones->transform());
     z->setTag(AmbientZoneTrackingScript::kIndoorZoneTag);
-    // Out of the way of every ray cast at the world.
-    z->setLayer(hv::Layers::kIgnoreRaycast);
+    z->setLayer(hv::Layers::kIndoorZone);
     z->transform().setPosition(centre);
     auto* box = z->addComponent<hv::BoxCollider>();
     box->isTrigger = true;
@@ -132,7 +131,7 @@ void placeLeaves(hv::Engine& e, hv::GameObject& level) {
   hv::GameObject* leaves = e.createObject("FallingLeaves", &level.transform());
   auto leafMaterial = hv::Material::create("Particle", {0.80f, 0.45f, 0.15f}, "Leaf");
   int n = 0;
-  for (hv::Vec3 at : {hv::Vec3{-20.0f, 6.0f, -34.0f}, hv::Vec3{30.0f, 6.0f, -30.0f}, hv::Vec3{-24.0f, 6.0f, 44.0f},
+  for (hv::Vec3 at : {hv::Vec3{-20.0f, 6.0f, -34.0f}, hv::Vec3{17.0f, 5.0f, -37.0f}, hv::Vec3{-24.0f, 6.0f, 44.0f},
                       hv::Vec3{46.0f, 6.0f, 40.0f}}) {
     hv::GameObject* g = e.createObject("Leaves" + std::to_string(n++), &leaves->transform());
     g->transform().setPosition(at);

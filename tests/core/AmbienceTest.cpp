@@ -19,7 +19,7 @@ struct Zones {
 
   Zones() {
     for (auto [name, x] : {std::pair{"Hall", 0.0f}, std::pair{"Wing", 4.0f}}) {
-      hv::BoxCollider* zone = hvtest::addBox(w, name, {x, 0, 0}, {6, 4, 4}, hv::Layers::kIgnoreRaycast, true);
+      hv::BoxCollider* zone = hvtest::addBox(w, name, {x, 0, 0}, {6, 4, 4}, hv::Layers::kIndoorZone, true);
       zone->gameObject().setTag(AmbientZoneTrackingScript::kIndoorZoneTag);
     }
     hv::GameObject* g = w.make("Ambience");
@@ -84,4 +84,9 @@ TEST(Ambience, the_fade_value_is_kept_between_0_and_1) {
     a->LerpVal(in);
     EXPECT_FLOAT_EQ(a->LerpVal(), out) << in;
   }
+}
+
+TEST(Ambience, the_indoor_zones_touch_the_player_and_nothing_else) {
+  for (int layer = 0; layer < 32; ++layer)
+    EXPECT_EQ(hv::Layers::collides(hv::Layers::kIndoorZone, layer), layer == hv::Layers::kPlayer) << layer;
 }
