@@ -32,7 +32,8 @@
 
 namespace {
 
-constexpr const char* kDoorController = "Animators/Door";
+// Apart from the characters' animators, which all pose the humanoid bones.
+constexpr const char* kDoorController = "Doors/Animator";
 constexpr const char* kDoorClips = "AnimationClips/Door";
 constexpr float kLeafHeight = 2.1f, kLeafThickness = 0.05f;
 // NPCs open a door this far before they reach it.
