@@ -2,6 +2,7 @@
 
 #include "story/SceneConversation.h"
 #include "core/SceneDayEvents.h"
+#include "core/SceneDoors.h"
 #include "crime/AfterClassesScreen.h"
 #include "crime/PoliceArrivalTimerScript.h"
 #include "crime/PoliceInvestigationScreenScript.h"
@@ -26,6 +27,7 @@ GameServices::GameServices(hv::Engine& engine)
       noise(std::make_shared<SceneNoise>(engine)),
       sight(std::make_shared<EyesSight>(engine)),
       actions(std::make_shared<ScenePlayerActions>(engine)),
+      doors(std::make_shared<SceneDoors>(engine)),
       day(std::make_shared<SceneDayEvents>(engine)),
       witnesses(std::make_shared<SceneWitnesses>(engine)),
       police(std::make_shared<ScenePolice>(engine)),

@@ -1,6 +1,7 @@
 #include "player/ScenePlayerActions.h"
 
 #include "core/DeskScript.h"
+#include "core/DoorScriptNew.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Engine.h"
 #include "platform/data/Resources.h"
@@ -35,6 +36,12 @@ void ScenePlayerActions::attack(InteractableEntity& npc) {
 }
 
 bool ScenePlayerActions::isDesk(InteractableEntity& e) { return dynamic_cast<DeskScript*>(&e) != nullptr; }
+
+bool ScenePlayerActions::isDoor(InteractableEntity& e) { return dynamic_cast<DoorScriptNew*>(&e) != nullptr; }
+
+void ScenePlayerActions::doorAction(InteractableEntity& door) {
+  if (auto* d = dynamic_cast<DoorScriptNew*>(&door)) d->DoorAction();
+}
 
 void ScenePlayerActions::dropPulledBody() {
   if (InteractionScript* hands = InteractionScript::Singleton(engine_)) hands->DropCorpse();

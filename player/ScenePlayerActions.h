@@ -17,6 +17,9 @@ class ScenePlayerActions : public PlayerActions {
   void attack(InteractableEntity& npc) override;
   // A classroom desk; only the player's carries the tag the hands look for.
   bool isDesk(InteractableEntity& e) override;
+  // A door of the school; using it opens, closes or tries its lock.
+  bool isDoor(InteractableEntity& e) override;
+  void doorAction(InteractableEntity& door) override;
   void dropPulledBody() override;
   // The gloves taken off lie at the player's feet, to be put on again.
   void dropGlovesPickUp(const hv::Vec3& at) override;

@@ -9,6 +9,7 @@
 #include "content/wiring/GreyboxDresser.h"
 #include "content/wiring/DialogueWiring.h"
 #include "content/wiring/PauseMenuWiring.h"
+#include "content/wiring/WorldObjectWiring.h"
 #include "core/GameScript.h"
 #include "core/GameServices.h"
 #include "crime/PoliceInvestigationScreenScript.h"
@@ -265,6 +266,7 @@ void SchoolWiring::wire(hv::Engine& e) {
     e.createObject(DistractingSoundScript::kObjectName)->addComponent<DistractingSoundScript>();
   PauseMenuWiring::place(e);
   DialogueWiring::place(e);
+  WorldObjectWiring::wire(e);
 }
 
 void SchoolWiring::wireRoomScene(hv::Engine& e, const char* startAnchor) {

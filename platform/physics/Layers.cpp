@@ -21,6 +21,7 @@ const std::array<std::string, 32>& layerNames() {
     n[Layers::kPlayer] = "Player";
     n[Layers::kNPC] = "NPC";
     n[Layers::kDoor] = "Door";
+    n[Layers::kIndoorZone] = "IndoorZone";
     n[Layers::kRagdoll] = "Ragdoll";
     n[Layers::kTool] = "Tool";
     n[Layers::kBlood] = "Blood";
@@ -32,13 +33,23 @@ const std::array<std::string, 32>& layerNames() {
   return names;
 }
 
+void ignorePair(std::array<std::uint32_t, 32>& r, int a, int b) {
+  r[static_cast<std::size_t>(a)] &= ~(1u << b);
+  r[static_cast<std::size_t>(b)] &= ~(1u << a);
+}
+
 // Every layer touches every layer, but for the NPCs' sight volumes, which touch nothing: they are
 // only searched around, and a 15 m trigger hung on an NPC must not reach a doorway or an exit
-// on the NPC's behalf.
+// on the NPC's behalf. The indoor zones, which cover whole buildings, touch only the player; a
+// door's moving leaves and its trigger have nothing to do with the level's structure, the
+// ground or each other.
 std::array<std::uint32_t, 32> gameMatrix() {
   std::array<std::uint32_t, 32> r;
   r.fill(~(1u << Layers::kNPCSight));
   r[static_cast<std::size_t>(Layers::kNPCSight)] = 0;
+  for (int l = 0; l < 32; ++l)
+    if (l != Layers::kPlayer) ignorePair(r, Layers::kIndoorZone, l);
+  for (int l : {Layers::kStructure, Layers::kGround, Layers::kDoor}) ignorePair(r, Layers::kDoor, l);
   return r;
 }
 

@@ -47,6 +47,7 @@ class Layers {
   static constexpr int kPlayer = 8;          // the player, and bodies while they burn or are poisoned
   static constexpr int kNPC = 9;
   static constexpr int kDoor = 11;
+  static constexpr int kIndoorZone = 12;    // the volumes that make the ambience an indoor one
   static constexpr int kRagdoll = 13;        // lying bodies, every bone of them
   static constexpr int kTool = 14;
   static constexpr int kBlood = 16;

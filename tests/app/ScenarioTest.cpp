@@ -73,6 +73,9 @@ const std::map<std::string, std::vector<std::string>> kExpected = {
     {"pause-settings", {"page=settings", "timescale=0"}},
     {"pause-save", {"scene=\"Game 1\"", "clock=10", "day=1", "place=School", "saved=Slot1", "menu=closed", "timescale=1",
                     "npcs_in_school=24", "npcs_gone=0", "npcs_dead=0"}},
+    {"open-door",
+     {"prompt=\"Door\"", "stopped_by_door=1", "opened=1", "walked_through=1", "hint=\"It's locked.\"", "locked=1",
+      "locked_door_open=0", "library_door_open=1"}},
     {"pick-up-and-throw", {"picked=Knife@1", "slots=-,-,-,-", "thrown=1", "noise=1"}},
     {"poisoned-lunch",
      {"poison=carried", "lunch_on_seat=1", "spoiled=1", "poison_left=0", "poisoned=1", "body_state=7", "npcs_dead=1"}},
@@ -107,6 +110,7 @@ const std::map<std::string, std::vector<std::string>> kExpected = {
 const std::map<std::string, std::map<std::string, int>> kAtLeast = {
     {"knife-kill-from-behind", {{"blood_pools", 1}}},
     {"trespassing", {{"witnesses", 1}}},
+    {"open-door", {{"classroom_doors_opened_by_students", 1}}},
 };
 
 // Two clock fields (HHMM) of a scenario that must lie a number of game minutes apart.
