@@ -144,6 +144,8 @@ void GameScript::StartNewGame(std::string charName, std::vector<std::string> dea
   if (h && allNPCDefinitions)
     for (const std::string& name : h->completedTasks)
       if (auto def = allNPCDefinitions->Find(name)) completedTasks.push_back(def);
+  // The conversations keep the day's task lists; a new day knows only the tasks completed before.
+  if (h) hs.tasks->restoreTasks({}, h->completedTasks);
   currentGamePlace = CurrentPlace::School;
   hs.hud->applySceneSettings();
   if (auto* clock = gameTimeScript.live())
