@@ -1,6 +1,6 @@
 #include "core/GameServices.h"
 
-#include "core/SceneConversation.h"
+#include "story/SceneConversation.h"
 #include "core/SceneDayEvents.h"
 #include "crime/AfterClassesScreen.h"
 #include "crime/PoliceArrivalTimerScript.h"

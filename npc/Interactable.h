@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "player/InteractableEntity.h"
+#include "player/ToolScript.h"
 #include "npc/NPCScript.h"
 #include "platform/anim/HumanoidBones.h"
 #include "platform/core/Component.h"
@@ -128,6 +129,8 @@ class Interactable : public InteractableEntity {
   bool isInvolvedInSecondaryAction = false;
   bool isContributingInCutscene = false;
   bool isOnWayToEliminateTarget = false;
+  // The ring over the NPC's head while it follows the player; destroyed when following stops.
+  hv::Ref<hv::GameObject> followCircle;
   hv::Vec3 looseFenceLocation{27.128f, 9.966f, 77.655f};
   hv::Ref<LooseFence> looseFenceRef;
 
@@ -471,6 +474,25 @@ class Interactable : public InteractableEntity {
   hv::Routine GoToPlaceSecondaryActionIE(hv::Vec3 place);
   void StandStillUsePhone();
   hv::Routine StandStillUsePhoneIE();
+
+  // ---- the conversation side (InteractableTalk.cpp) ------------------------------------------
+  static constexpr double kTurnToTargetSeconds = 3.0;
+  // The tool in the NPC's hand for a kill scene (a puppet's weapon, the katana).
+  ToolRef heldTool;
+  // With an animator, a cross-fade to the state.
+  void PlayAnimation(const std::string& animName);
+  // The head looks at the target; none releases it.
+  void EyeControl(hv::Transform* target);
+  // The NPC's side of a conversation: turned to the player and stopped (true), or let go.
+  void TalkToPlayer(bool state);
+  // A turn towards the point or the object for up to 3 s, ended at once by an alarm.
+  hv::Routine TurnToTarget(hv::Vec3 point);
+  hv::Routine TurnToTarget(hv::Ref<hv::GameObject> target);
+  // A line of speech on the scene's shared label, emptied after the scaled seconds.
+  void UpdatePassiveText(const std::string& textToShow, double timeToShow);
+  // Following the player after Come with me, for the conversation component to start as its own
+  // routine; the ring over the head goes with the follow, the time-out included.
+  hv::Routine ComeWithPlayer(float timeToFollow);
 
   // ---- schedule runner (InteractableSchedule.cpp) -------------------------------------------
   // Arrival distances of the activities.
