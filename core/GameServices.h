@@ -434,7 +434,7 @@ class GameServices {
   std::shared_ptr<Police> police;
   std::shared_ptr<InvestigationScreen> investigationScreen;
   std::shared_ptr<Conversation> conversation = std::make_shared<Conversation>();
-  std::shared_ptr<Tasks> tasks = std::make_shared<Tasks>();
+  std::shared_ptr<Tasks> tasks;
   std::shared_ptr<HidingSpots> hidingSpots = std::make_shared<HidingSpots>();
   std::shared_ptr<AfterClassesWindow> afterClasses;
   std::shared_ptr<SavedHidingSpots> savedHidingSpots = std::make_shared<SavedHidingSpots>();

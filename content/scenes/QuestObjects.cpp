@@ -4,6 +4,7 @@
 // spawned when his task is taken on.
 #include <string>
 
+#include "content/wiring/QuestWiring.h"
 #include "core/GameScript.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -123,6 +124,7 @@ void placeQuestObjects(hv::Engine& e, hv::Scene&) {
     }
   }
   placeTests(e, *hub);
+  QuestWiring::wire(e);
 }
 
 void buildSketchbook(hv::Engine& e, hv::GameObject& root) {

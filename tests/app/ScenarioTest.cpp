@@ -27,6 +27,8 @@ const std::map<std::string, std::vector<std::string>> kExpected = {
      {"scene=\"GirlRoom\"", "police_called=", "police_arrived=", "investigation=Arrival,CorpseDiscovery,", "arrested=0",
       "ending=evening", "day_committed=1", "committed_dead=1"}},
     {"bleeding-pool", {"blood_pools=1", "pools_laid=1", "can_report=1", "police_called=1"}},
+    {"corvin-cheese",
+     {"scene=\"Game 1\"", "tasks_known=[]", "tasks_done=[\"Corvin Pumble\"]", "reputation=10", "cheese_hat=1", "hint=QuestCompleted"}},
     {"detection-arrow", {"in_hand=Knife", "arrow=hidden", "reactions=1"}},
     {"detection-arrow-shown", {"in_hand=Knife", "arrow=shown"}},
     {"ending-arrested", {"ending=tip:Arrested", "task=1", "revive=1", "gameover_screen=0"}},
