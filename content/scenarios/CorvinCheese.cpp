@@ -164,6 +164,12 @@ hv::Routine play(hv::Scenario* s) {
   }
   s->setField("cheese", std::to_string(cheeseHeld(e)));
 
+  // The hunt took the morning on: back before the bell, Corvin waits in the yard again.
+  clock(e)->SetTimeManually(8, 20);
+  if (!corvinRef.live() || !standNpc(*corvinRef, kCorvinSpot, {0, 0, -1})) {
+    s->fail(fmt::format("{} cannot stand in the yard again", kCorvin));
+    co_return;
+  }
   hv::RoutineHandle again = s->startRoutine(talkTo(s, corvinRef));
   co_await again;
   hv::RoutineHandle done = s->startRoutine(press(s, "TalkButtons/TaskButton", "Task button"));

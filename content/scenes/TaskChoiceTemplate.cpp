@@ -1,5 +1,5 @@
-// The task choice as a template: the task's text over an Accept and a Deny button, low on the
-// right above the talk ring's place, closed (scaled to nothing) until a proposal opens it.
+// The task choice as a template: the task's text over an Accept and a Deny button, on the
+// right in the talk ring's place, closed (scaled to nothing) until a proposal opens it.
 #include <string>
 
 #include "content/wiring/QuestWiring.h"
@@ -50,7 +50,8 @@ hv::Button* choiceButton(hv::Engine& e, hv::GameObject& parent, const std::strin
 }
 
 void buildTaskChoice(hv::Engine& e, hv::GameObject& root) {
-  hv::RectTransform::of(root).anchorAt({0.5f, 0.34f}, {560, 190});
+  // Where the talk ring stands, which is closed while the choice is open.
+  hv::RectTransform::of(root).anchorAt({0.76f, 0.34f}, {560, 190});
   auto* clips = root.addComponent<hv::ClipPlayer>();
   clips->loadClips(nlohmann::json{{"clips",
                                    {scaleClip(DialogueScript::kTaskChoiceOpen, 0, 1, kOpenSeconds),
