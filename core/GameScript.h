@@ -236,6 +236,8 @@ class GameScript : public hv::Component {
   std::vector<hv::Ref<Interactable>> teacherslist;
   std::vector<hv::Ref<Interactable>> aliveFemaleStudents;
   std::vector<hv::Ref<Interactable>> aliveMaleStudents;
+  // The katana as an NPC holds it in its right hand (the rampage).
+  std::string katanaInHand = "Props/Tools/KatanaInHand";
   std::string playerName;
   std::string mindControlledCharacterName;
   // The player model template last used (kept for the revive) and its instance.

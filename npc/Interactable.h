@@ -424,6 +424,38 @@ class Interactable : public InteractableEntity {
   // students. Both end in the killer's death from the curse.
   void EliminateTarget(Interactable& target);
   void DrawKatanaAndAttack();
+  static constexpr float kKillSceneReach = 2.0f;
+  // A hunter steers to its target's current place only every this many frames, so a victim on
+  // the run is caught up with in steps.
+  static constexpr int kHuntRefreshFrames = 50;
+  static constexpr float kKillerInFrontOfVictim = 0.85f;
+  static constexpr double kStabOutcomeSeconds = 2.137;
+  static constexpr double kKatanaOutcomeSeconds = 1.68;
+  static constexpr double kAfterAttackSeconds = 0.5;
+  static constexpr double kCurseSeconds = 3.0;
+  static constexpr float kDroppedToolLift = 0.05f;
+  static constexpr int kRampageAttempts = 10;
+  static constexpr float kBloodyToolDirtiness = 0.5f;
+  static constexpr int kPuppetEliminatedAchievement = 20;
+  static inline const std::string kStabFromFrontState = "StabFromFront";
+  static inline const std::string kAttackKatanaState = "AttackKatana";
+  static inline const std::string kStabbedFromFrontState = "Death_StabbedFromTheFront";
+  static inline const std::string kKatanaFromFrontState = "Death_KatanaFromFront";
+  static inline const std::string kUntaggedTag = "Untagged";
+  // The weapon the killer carries and its model in the killer's right hand; the model's own
+  // material instances turn bloody, never the player's shared hand model of that kind.
+  ToolRef heldTool;
+  hv::Ref<hv::GameObject> heldToolModel;
+  // Students killed by this NPC's rampage so far.
+  int rampageVictims = 0;
+  hv::Routine EliminateTargetProcess(hv::Ref<Interactable> target);
+  hv::Routine KatanaRampage();
+  hv::Routine DefaultAttackScene(ToolScript::EquipSoundType equipSoundType, hv::Ref<Interactable> npcApi);
+  hv::Routine TargetEliminationScene(hv::Ref<Interactable> npcApi);
+  // The hunter's end: the curse's fall, then the bloody weapon on the floor and the death.
+  hv::Routine DeathFromCurse(bool puppet);
+  // Whatever ends a hunter leaves its weapon lying, bloody, as evidence; true when one was left.
+  bool DropHeldToolBloody();
   void StopFollowingPlayer();
   hv::Routine OnTrespassingWitness();
   hv::Routine StalkTrespassingTargetProcess();

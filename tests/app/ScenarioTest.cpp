@@ -62,6 +62,8 @@ const std::map<std::string, std::vector<std::string>> kExpected = {
     {"morning-prompt", {"clock=0805", "victim_window=closed", "prompt=\"Screwdriver\"", "key=Q", "hold=0.5", "slots=-,-,-,-", "tab=closed"}},
     {"npc-endings", {"bodies=3", "body_states=2,1,6", "caught_fire=1", "npcs_dead=2"}},
     {"responsible-chase", {"scene=\"Game 1\"", "witnesses=1", "reputation=-20", "tips=1", "ending=tip:WereArrested"}},
+    {"puppet-eliminates-rival",
+     {"victim_dead=1", "hunter_dead=1", "bloody_tools_lying=1", "puppet_eliminated=1", "achievement_20=1"}},
     {"police-call-then-class",
      {"countdown=03:00", "countdown_later=02:57", "presses=4", "countdown_running=0", "investigated=1"}},
     {"police-call-then-class-texts",
