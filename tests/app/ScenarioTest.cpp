@@ -61,6 +61,7 @@ const std::map<std::string, std::vector<std::string>> kExpected = {
     {"mop-in-hand", {"slots=-,-,-,-,Mop", "mop_on_floor=1", "mop_bound=1", "question_mark=1", "faces_camera=1"}},
     {"morning-prompt", {"clock=0805", "victim_window=closed", "prompt=\"Screwdriver\"", "key=Q", "hold=0.5", "slots=-,-,-,-", "tab=closed"}},
     {"npc-endings", {"bodies=3", "body_states=2,1,6", "caught_fire=1", "npcs_dead=2"}},
+    {"quellor-katana", {"katana_carried=0", "hunter_dead=1", "bloody_tools_lying=1"}},
     {"responsible-chase", {"scene=\"Game 1\"", "witnesses=1", "reputation=-20", "tips=1", "ending=tip:WereArrested"}},
     {"puppet-eliminates-rival",
      {"victim_dead=1", "hunter_dead=1", "bloody_tools_lying=1", "puppet_eliminated=1", "achievement_20=1"}},
