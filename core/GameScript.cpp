@@ -158,27 +158,6 @@ void GameScript::StartNewGame(std::string charName, std::vector<std::string> dea
   hs.ads->startSchoolAds();
 }
 
-void GameScript::LoadGirlRoomScene(std::string characterName, bool isFirstDay, int day, std::optional<std::string> curseQuoteKey) {
-  enteredBy = "LoadGirlRoomScene";
-  sceneEntries++;
-  engine().setTimeScale(1);
-  infoHandler = hv::Ref<InfoHandlerScript>(InfoHandlerScript::Singleton(engine()));
-  AddOutlinesToTools(0);
-  rampageDay = day;
-  if (!PreparePlayer(characterName, false, true)) return;
-  if (auto* h = infoHandler.live()) currentGamePlace = h->currentPlace;
-  RememberOutlineSetting(1);
-}
-
-void GameScript::LoadTownScene(std::string characterName, int day) {
-  enteredBy = "LoadTownScene";
-  sceneEntries++;
-  infoHandler = hv::Ref<InfoHandlerScript>(InfoHandlerScript::Singleton(engine()));
-  rampageDay = day;
-  if (!PreparePlayer(characterName, false, true)) return;
-  RememberOutlineSetting(1);
-}
-
 // ---- spawning -----------------------------------------------------------------------------
 
 bool GameScript::IsListed(const std::vector<std::string>& list, const std::string& name) const {
@@ -663,6 +642,8 @@ void GameScript::CheckDevice() {
 }
 
 void GameScript::ShowStartBackground(const std::string& dayNameKey, const std::string& dayNumberKey) {
+  bannerDayName = dayNameKey;
+  bannerDayNumber = dayNumberKey;
   hv::GameObject* banner = startScreenAnimator.live();
   if (!banner) return;
   banner->setActive(true);

@@ -43,6 +43,9 @@ struct SchoolSurroundingInfo;
 namespace hv {
 class Engine;
 class Animator;
+class Collider;
+class Light;
+class Selectable;
 class SpringBoneHair;
 class Image;
 class AudioMixerGroup;
@@ -341,6 +344,38 @@ class GameScript : public hv::Component {
   void SetSenpai();
   // The ending the run has reached, shown on its banner; none lets the day banner show.
   std::optional<Ending> GetEnding();
+  // The ending banner: the day banner's object with the caption and the text, the pause menu
+  // frozen. The plain one offers the way back to the menu, the other the way on.
+  void ShowEndingBackground(const std::string& text1, const std::string& text2);
+  void ShowEndingBackgroundWithContinuation(const std::string& text1, const std::string& text2);
+  // The continue control of the senpai's ending: the town cutscene of the second rival.
+  void ContinueAfterEnding();
+  // The last text of the class screen, on today's deaths and the rival.
+  std::string CurseQuote();
+  static inline const std::string kEndingState = "Game_StartScreenEnding";
+  static inline const std::string kEndingContinueState = "Game_StartScreenEndingContinue";
+  static inline const std::string kEndingScreenTemplate = "UI/EndingScreen";
+  // Achievements the endings grant.
+  static constexpr int kReputation70Achievement = 1;
+  static constexpr int kSenpaiEndingAchievement = 4;
+  static constexpr int kRivalSparedYandereAchievement = 12;
+  static constexpr int kRivalSparedYangireAchievement = 13;
+  static constexpr int kGenocideAchievement = 10;
+  static constexpr int kOverkillAchievement = 7;
+  static constexpr int kHatedAchievement = 9;
+  static constexpr int kEndingReputationBonus = 70;
+  static constexpr int kHatedReputation = -250;
+  static constexpr int kGenocideDeaths = 30;
+  static constexpr int kOverkillStreak = 5;
+  static constexpr int kGoodEndingTasks = 5;
+  static constexpr int kSparedRivalStreak = 3;
+  static constexpr int kSenpaiEndingAttraction = 4;
+  // The senpai ending moves the run to the second part of the story.
+  static constexpr int kSecondPartAttraction = 5;
+  static constexpr int kSecondPartDay = 6;
+  // The ending banner's caption and text.
+  hv::Ref<hv::Text> startscreentext3;
+  hv::Ref<hv::Text> startscreentext4;
   // The senpai, looked for first when none was found yet; none (and an error) in a scene
   // without him.
   Interactable* GetSenpai();
@@ -541,4 +576,71 @@ class GameScript : public hv::Component {
   std::string listOfKilledStudents;
   bool dayCommitted = false;
   bool summaryStarted = false;
+
+  // ---- home and town ------------------------------------------------------------------------
+  // The guest of the first day waits in the kitchen; the kill path and the cutscene path both
+  // end the day with the first school day.
+  static inline const hv::Vec3 kGuestSpawn{6.15f, 26.5f, -71.54f};
+  static constexpr float kCurseQuoteSeconds = 10.0f;
+  static constexpr float kGuestTipDelay = 4.0f, kGuestTipSeconds = 10.0f, kGuestDeadDelay = 2.0f;
+  // The day change after the bed: the banner after 2 s, the player back 5 s later.
+  static constexpr float kDayChangeBanner = 2.0f, kDayChangeControl = 5.0f;
+  // The book's day change: the basement left after 2 s, the cutscene over after 3 more, the
+  // player back after 2 more.
+  static constexpr float kBookLeave = 2.0f, kBookCutsceneEnd = 3.0f, kBookControl = 2.0f;
+  static inline const std::string kDayChangeState = "DayChange";
+  static inline const std::string kBalanceFormat = "{0} $";
+  hv::Ref<hv::GameObject> firstDayCups;
+  // Template of the kitchen trigger of the first day.
+  std::string firstDayTrigger = "Props/FirstDayKitchenTrigger";
+  hv::Ref<hv::Collider> homeMaindokontororu;
+  hv::Ref<hv::Selectable> goToSchoolButton;
+  hv::Ref<hv::GameObject> cafeEntranceTrigger;
+  hv::Ref<hv::Text> currentBalanceInPhone;
+  hv::Ref<hv::Text> currentBalanceInStore;
+  // The home's player stands here after the basement, and here in the basement.
+  hv::Ref<hv::GameObject> housePlayerPlace;
+  hv::Ref<hv::GameObject> basementPlayerPlace;
+  hv::Ref<hv::GameObject> houseRoot;
+  hv::Ref<hv::GameObject> basementRoot;
+  // The scene's sun, coloured by the time of day.
+  hv::Ref<hv::Light> sceneLight;
+  // The last day banner shown: its day-name key and date number.
+  std::string bannerDayName;
+  std::string bannerDayNumber;
+  // The ending judged on entering the home; none lets the day banner show.
+  std::optional<Ending> homeEnding;
+  // The main objective's key set last in the home or town.
+  std::string mainObjectiveKey;
+  bool isDayTimeVisuals = true;
+  void UpdateBalanceText(int balance);
+  hv::Routine FirstDayEventCallback();
+  hv::Routine SabethLunwickFirstDayCutscene();
+  void SetDayTimeVisuals(bool isDay);
+  void SetHomeObjective(const std::string& key);
+  // Travel. Each fades the screen and asks the handler for the next scene; the first request
+  // of a scene is the one: a second press while the fade runs changes nothing.
+  void GoToSchool();
+  void GoBackToHouse();
+  void GoToTown();
+  void OnSleepTrigger();
+  hv::Routine DayChangeAnimation();
+  void OnBookUsed();
+  hv::Routine FastForwardDay();
+  CurrentPlace CurrentPlaceSwapped() const;
+  void PlayAsCursedPrisoner();
+  void PlayWithCursedPrisonerAsPuppet();
+  // The basement, reached by the exit prompt's button and left by its door or the book.
+  void EnterBasement();
+  void QuitBasement();
+  // True once this scene asked for its change of scene (or its change of day).
+  bool SceneChangeAsked() const { return sceneChangeAsked_; }
+
+ private:
+  // The first caller of a scene change gets true, every later one false.
+  bool AskSceneChange();
+  hv::Routine TravelIE(int where);
+  hv::Routine PlayAsCursedPrisonerIE();
+  hv::Routine PlayWithCursedPrisonerAsPuppetIE();
+  bool sceneChangeAsked_ = false;
 };

@@ -113,10 +113,7 @@ hv::Routine GameScript::UsualClassAttendance() {
   panel = panelOf(*this);
   if (panel) {
     if (hv::Text* t = panel->resultsText.live()) t->setText(GetInfoBeforeClassTime());
-    if (hv::Text* t = panel->finalText.live()) {
-      const std::optional<std::string> quote = s.frontEnd->curseQuote();
-      t->setText(quote && engine().localization().hasEntry(locStringTable, *quote) ? LocString(*quote) : std::string());
-    }
+    if (hv::Text* t = panel->finalText.live()) t->setText(CurseQuote());
     ConclusionPanel::Fade(*this, panel->resultsGroup.live(), 1);
   }
   co_await hv::WaitRealSeconds(kClassResults);

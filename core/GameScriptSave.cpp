@@ -12,6 +12,7 @@
 #include "core/StaticFunctions.h"
 #include "crime/CorpsePropertiesScript.h"
 #include "crime/Incinerator.h"
+#include "crime/KidnappingBox.h"
 #include "crime/KidnappingBoxScript.h"
 #include "crime/LockerHidingSpot.h"
 #include "crime/PoliceArrivalTimerScript.h"
@@ -35,6 +36,7 @@
 #include "player/InteractionPhysics.h"
 #include "player/InteractionScript.h"
 #include "player/ListOfTools.h"
+#include "player/PlayerBag.h"
 #include "player/PlayerInventory.h"
 #include "player/ThirdPersonCam.h"
 #include "player/ToolInteractable.h"
@@ -366,12 +368,16 @@ hv::Routine GameScript::LoadData(std::shared_ptr<LoadInfo> loadInfo, std::option
     services->hud->setObjectiveTitle(
         engine().localization().format(locObjectivesTable, "GetRidOf", {rivalInfo->npcName}));
   PoliceInvestigationScript* registry = PoliceInvestigationScript::Singleton(engine());
-  // The box holds its own victim; the handler's prisoner of an earlier day stays out of it.
-  if (!d.kidnapBoxVictim.empty() && registry)
-    if (auto* box = registry->kidnappingBox.live()) {
-      box->victimName = d.kidnapBoxVictim;
-      box->hasSomeoneInside = true;
-    }
+  // The student in the box is back inside it, so the box is full again and the day's end takes
+  // that student home. The box takes nobody while a prisoner waits at home, so this day began
+  // without one: a restart lets the student go.
+  if (!d.kidnapBoxVictim.empty()) {
+    KidnappingBox* box = engine().findObjectOfType<KidnappingBox>(true);
+    if (box && box->SetVictimFromSave(d.kidnapBoxVictim))
+      prisonerAtDayStart = std::string();
+    else
+      hv::Log::warning("the kidnapping box cannot take {} back from the save", d.kidnapBoxVictim);
+  }
   if (!PreparePlayer(d.charName, false, false)) {
     loadOutcome = "refused";
     co_return;
@@ -513,7 +519,13 @@ hv::Routine GameScript::LoadData(std::shared_ptr<LoadInfo> loadInfo, std::option
       }
   };
   if (InteractionScript* hands = interactionScript.live()) {
-    if (d.isWearingBag) hands->WearBag(true);
+    if (d.isWearingBag) {
+      // Worn as when it was picked up: on the model, and the one lying in the school gone, so
+      // it can't be picked up a second time.
+      hands->WearBag(true);
+      if (controller) controller->DrawBag(true);
+      for (PlayerBag* bag : engine().findObjectsOfType<PlayerBag>(true)) bag->SetBagVisibility(false);
+    }
     if (tools)
       for (int i = 0; i < InteractionScript::kSlotCount; ++i) {
         const ToolInSlotInfo& slot = d.slot(i);
@@ -591,16 +603,7 @@ void GameScript::SpawnRagdollFromSavedGame(const std::shared_ptr<const NPCScript
   if (auto* registry = PoliceInvestigationScript::Singleton(engine())) registry->AddCorpse(*body);
   if (corpseInfo.lockerData.isHidden) {
     // A locker with room takes it; without one the body lies where it was, in plain sight.
-    LockerHidingSpot* locker = nullptr;
-    for (LockerHidingSpot* l : engine().findObjectsOfType<LockerHidingSpot>(true))
-      if (l->lockerID == corpseInfo.lockerData.lockerID && l->CanHideABody() && !l->HoldsABody()) {
-        locker = l;
-        break;
-      }
-    if (locker) {
-      body->lockerStruct = corpseInfo.lockerData;
-      locker->SetBodyManually(*ragdoll);
-    } else if (GameServices::of(engine()).savedHidingSpots->putBodyInLocker(corpseInfo.lockerData.lockerID, *body)) {
+    if (GameServices::of(engine()).savedHidingSpots->putBodyInLocker(corpseInfo.lockerData.lockerID, *body)) {
       body->lockerStruct = corpseInfo.lockerData;
     } else {
       hv::Log::warning("no locker {} has room for the saved body of {}; it lies in the open",

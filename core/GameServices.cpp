@@ -8,6 +8,7 @@
 #include "crime/PoliceInvestigationScreenScript.h"
 #include "crime/PoliceInvestigationScript.h"
 #include "crime/SceneHidingSpots.h"
+#include "crime/SceneSavedHidingSpots.h"
 #include "npc/DistractingSoundScript.h"
 #include "npc/EyesSight.h"
 #include "npc/SceneWitnesses.h"
@@ -33,7 +34,8 @@ GameServices::GameServices(hv::Engine& engine)
       conversation(std::make_shared<SceneConversation>(engine)),
       tasks(std::make_shared<SceneTasks>(engine)),
       hidingSpots(std::make_shared<SceneHidingSpots>(engine)),
-      afterClasses(std::make_shared<SceneAfterClasses>(engine)) {}
+      afterClasses(std::make_shared<SceneAfterClasses>(engine)),
+      savedHidingSpots(std::make_shared<SceneSavedHidingSpots>(engine)) {}
 
 GameServices& GameServices::of(hv::Engine& engine) { return engine.local<GameServices>(); }
 

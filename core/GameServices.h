@@ -89,8 +89,6 @@ class FrontEnd {
   virtual void checkIfShouldPromptToSub() {}
   // The opening's graphics set-up, run after its scene loaded.
   virtual void setLibraryGraphicsSettings() {}
-  // The curse-quote key of the morning at home; none for no quote.
-  virtual std::optional<std::string> curseQuote() { return std::nullopt; }
 };
 
 // The phone: its messages, whether it holds the screen (camera mode, raised, or skipping

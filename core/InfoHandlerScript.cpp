@@ -53,7 +53,18 @@ std::string InfoHandlerScript::GetLoadingScreen() {
 }
 
 std::optional<std::string> InfoHandlerScript::GetCurseQuote() {
-  return GameServices::of(engine()).frontEnd->curseQuote();
+  if (dayCount == 0) return std::nullopt;
+  // A rival kidnapped into the box counts as removed.
+  if (!wasRivalKilled) {
+    if (thisDaydeadStudentsCount != 0) return "DidNotKillRivalButKillOthers";
+    return notKillingRivalStreak == 1 ? "DidNotKillRival" : "DidNotKillRival2";
+  }
+  if (thisDaydeadStudentsCount >= 1 && thisDaydeadStudentsCount <= 4) {
+    if (KillingRivalStreak == 1) return "DidKillRival";
+    if (KillingRivalStreak == 2) return "DidKillRival2";
+    if (KillingRivalStreak == 3) return "DidKillRival3";
+  }
+  return "DidKillRivalInsane";
 }
 
 void InfoHandlerScript::ClearValues() {

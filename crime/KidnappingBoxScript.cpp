@@ -20,3 +20,13 @@ bool KidnappingBoxScript::SetVictim(const std::string& name) {
   hasSomeoneInside = true;
   return true;
 }
+
+bool KidnappingBoxScript::SetVictimFromSave(const std::string& name) {
+  const InfoHandlerScript* handler = InfoHandlerScript::Singleton(engine());
+  if (!hasSomeoneInside && handler && handler->kidnappedCharacter == name) {
+    victimName = name;
+    hasSomeoneInside = true;
+    return true;
+  }
+  return SetVictim(name);
+}

@@ -21,7 +21,9 @@ class KidnappingBoxScript : public hv::Component {
   bool CanTakeVictim() const;
   // Takes the student in as the day's prisoner; false, changing nothing, when it cannot.
   bool SetVictim(const std::string& name);
-  bool SetVictimFromSave(const std::string& name) { return SetVictim(name); }
+  // The same, for a loaded day: the run read back before the scene already names the student in
+  // the box as its prisoner, which is then no second prisoner.
+  bool SetVictimFromSave(const std::string& name);
   std::string GetVictim() const { return hasSomeoneInside ? victimName : std::string(); }
   void ClearBox() {
     victimName.clear();

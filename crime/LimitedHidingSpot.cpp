@@ -1,6 +1,6 @@
 #include "crime/LimitedHidingSpot.h"
 
-#include "crime/CorpsePropertiesScript.h"
+#include "crime/PoliceInvestigationScript.h"
 #include "player/InteractionScript.h"
 
 bool LimitedHidingSpot::TryToHideBody() {
@@ -11,6 +11,15 @@ bool LimitedHidingSpot::TryToHideBody() {
   // move to the hidden list once it has left the hand.
   if (!hands->HideCorpse()) return false;
   corpseCount++;
+  bodiesInside.emplace_back(body->victimName, body->bodyState);
   body->OnGettingHidden();
+  return true;
+}
+
+bool LimitedHidingSpot::SetBodyFromSave(const HiddenCorpse& body) {
+  if (!CanHideABody()) return false;
+  corpseCount++;
+  bodiesInside.push_back(body);
+  if (auto* registry = PoliceInvestigationScript::Singleton(engine())) registry->hiddenCorpsesOnTerritory.push_back(body);
   return true;
 }

@@ -547,7 +547,15 @@ void ScenePauseMenu::showGUI(bool state) {
   if (PauseMenu* m = menu()) m->ShowGUI(state);
 }
 void ScenePauseMenu::showCursor(bool state) {
-  if (PauseMenu* m = menu()) m->showCursor = state;
+  PauseMenu* m = menu();
+  if (m) m->showCursor = state;
+  // The menu's update frees the cursor; while a window (the day's summary) holds the menu
+  // switched off, the cursor is freed here, or that window's buttons could not be chosen.
+  if (m && m->enabled() && m->gameObject().activeInHierarchy()) return;
+  if (auto* ui = engine_.system<hv::UiEventSystem>(); ui && state) {
+    ui->setCursorVisible(true);
+    ui->setCursorLocked(false);
+  }
 }
 void ScenePauseMenu::hideControls(bool state) {
   if (PauseMenu* m = menu()) m->DisableControlsVisibilityGameUI(state);

@@ -27,6 +27,8 @@ inline constexpr int kPublicSeats = 12;
 // boxes, the tools' start positions, the phone's contact rows, the day banner, the victim window
 // and the objects the game mode switches. Call it after the rosters are filled.
 void addSchoolDay(hv::Engine& e, GameScript& hub);
+// The day banner under "Canvas" ("Start", and the home's "DayChange").
+void addDayBanner(hv::Engine& e, GameScript& hub);
 // What the NPCs' endings look and sound like: their scream and gasp clips and the burned look.
 void addEndingLooks(GameScript& hub);
 // The cross-scene handler, made from its template when the run has none yet.

@@ -137,17 +137,7 @@ void addPhoneAndScreens(hv::Engine& e, GameScript& hub) {
   hub.myRivalPhoneText = hv::Ref<hv::Text>(uiText(e, *phone, "MyRivalTitle", {0.5f, 0.9f}, {300, 40}, 24));
   hub.myRivalPhoneContentText = hv::Ref<hv::Text>(uiText(e, *phone, "MyRivalPage", {0.5f, 0.8f}, {300, 40}, 20));
 
-  // The day banner: the date over the day's name, for a few seconds.
-  hv::GameObject* banner = e.createObject("StartScreen", &canvas->transform());
-  hv::RectTransform::of(*banner).stretchToParent();
-  clips(*banner, {{"Start", GameScript::kBannerSeconds}});
-  hub.startscreentext1 = hv::Ref<hv::Text>(uiText(e, *banner, "StartScreenText1", {0.5f, 0.55f}, {800, 60}, 44));
-  hub.startscreentext2 = hv::Ref<hv::Text>(uiText(e, *banner, "StartScreenText2", {0.5f, 0.45f}, {800, 50}, 32));
-  // The banner stands over the open sky of the morning: a rim keeps it readable there.
-  hub.startscreentext1->outlineWidth = 3;
-  hub.startscreentext2->outlineWidth = 2;
-  banner->setActive(false);
-  hub.startScreenAnimator = banner->ref();
+  addDayBanner(e, hub);
 
   // The victim window: the rival's picture and the morning's text on a panel, hidden until the
   // morning's note opens it; its button closes it and gives the player back.
@@ -206,6 +196,23 @@ void addPhoneAndScreens(hv::Engine& e, GameScript& hub) {
 }
 
 }  // namespace
+
+void addDayBanner(hv::Engine& e, GameScript& hub) {
+  hv::GameObject* canvas = e.find("Canvas");
+  if (!canvas) return;
+  // The day banner: the date over the day's name, for a few seconds; the day change of the
+  // home runs on the same object.
+  hv::GameObject* banner = e.createObject("StartScreen", &canvas->transform());
+  hv::RectTransform::of(*banner).stretchToParent();
+  clips(*banner, {{"Start", GameScript::kBannerSeconds}, {GameScript::kDayChangeState, GameScript::kDayChangeBanner}});
+  hub.startscreentext1 = hv::Ref<hv::Text>(uiText(e, *banner, "StartScreenText1", {0.5f, 0.55f}, {800, 60}, 44));
+  hub.startscreentext2 = hv::Ref<hv::Text>(uiText(e, *banner, "StartScreenText2", {0.5f, 0.45f}, {800, 50}, 32));
+  // The banner stands over the open sky of the morning: a rim keeps it readable there.
+  hub.startscreentext1->outlineWidth = 3;
+  hub.startscreentext2->outlineWidth = 2;
+  banner->setActive(false);
+  hub.startScreenAnimator = banner->ref();
+}
 
 void addSchoolDay(hv::Engine& e, GameScript& hub) {
   hv::GameObject* start = e.find("PlayerStart");

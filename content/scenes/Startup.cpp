@@ -19,7 +19,9 @@
 #include "platform/core/Log.h"
 #include "platform/core/RunRegistry.h"
 #include "platform/data/Files.h"
+#include "platform/data/Localization.h"
 #include "platform/data/Resources.h"
+#include "ui/PauseMenu.h"
 
 namespace {
 
@@ -241,6 +243,14 @@ const char* placeName(GameScript::CurrentPlace p) {
   return "?";
 }
 
+// The endings table's caption key of the ending the home judged; "none" without one.
+std::string endingKey(hv::Engine& e, GameScript& hub) {
+  if (!hub.homeEnding) return "none";
+  for (const char* key : {"GoodEnding", "BadEnding", "Genocide", "NeutralEnding"})
+    if (e.localization().get(hub.locEndingsTable, key) == hub.homeEnding->caption) return key;
+  return "other";
+}
+
 std::string loadField(hv::Engine& e) {
   auto& state = commandLineSaves();
   std::string out;
@@ -267,6 +277,13 @@ std::string saveFields(hv::Engine& e) {
     out += fmt::format(" day={} place={}", handler->dayCount, placeName(hub->currentGamePlace));
     std::string rival = hub->rivalInfo ? hub->rivalInfo->npcName : handler->currentRival;
     out += fmt::format(" rival=\"{}\"", rival);
+    // What a home reopened from a save judged: the ending reached, by its caption's key, and
+    // the pause menu an ending freezes.
+    if (state.loadAsked && hub->enteredBy == "LoadGirlRoomScene") {
+      out += fmt::format(" ending={}", endingKey(e, *hub));
+      PauseMenu* menu = PauseMenu::Singleton(e);
+      out += fmt::format(" menu={}", menu && !menu->canOpenMenu ? "frozen" : "free");
+    }
     // What a loaded day put back: the bodies where they lay and in the lockers.
     if (state.loadAsked && hub->isSchoolScene) {
       const GameScript::BodyTally t = hub->CountBodies();

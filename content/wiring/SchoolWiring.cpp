@@ -125,13 +125,13 @@ void aimOrbit(hv::Engine& e, hv::GameObject& player) {
   }
 }
 
-Player placePlayer(hv::Engine& e) {
+Player placePlayer(hv::Engine& e, const char* startAnchor, const hv::Vec3& fallback) {
   Player p;
   p.object = e.findWithTag("Player");
   if (!p.object) {
-    hv::Vec3 start = SchoolWiring::kPlayerStart;
+    hv::Vec3 start = fallback;
     hv::Vec3 facing = hv::Vec3::forward();
-    if (hv::GameObject* anchor = e.find(SchoolWiring::kPlayerStartAnchor)) {
+    if (hv::GameObject* anchor = e.find(startAnchor)) {
       start = anchor->transform().position();
       facing = anchor->transform().forward();
     }
@@ -241,7 +241,7 @@ void SchoolWiring::wire(hv::Engine& e) {
   hv::Engine::AwakeBatch batch(e);
   solidifyLevel(e);
   lightTheScene(e);
-  Player p = placePlayer(e);
+  Player p = placePlayer(e, kPlayerStartAnchor, kPlayerStart);
 
   hv::GameObject* canvas = e.find("Canvas");
   AlertWindowManager* hints = placeWindow<AlertWindowManager>(e, AlertWindowManager::kTemplatePath, canvas);
@@ -265,6 +265,26 @@ void SchoolWiring::wire(hv::Engine& e) {
     e.createObject(DistractingSoundScript::kObjectName)->addComponent<DistractingSoundScript>();
   PauseMenuWiring::place(e);
   DialogueWiring::place(e);
+}
+
+void SchoolWiring::wireRoomScene(hv::Engine& e, const char* startAnchor) {
+  hv::Engine::AwakeBatch batch(e);
+  solidifyLevel(e);
+  lightTheScene(e);
+  Player p = placePlayer(e, startAnchor, hv::Vec3::zero());
+  hv::GameObject* canvas = e.find("Canvas");
+  placeWindow<AlertWindowManager>(e, AlertWindowManager::kTemplatePath, canvas);
+  TipScript* tip = placeWindow<TipScript>(e, "UI/TipWindow", canvas);
+  GameoverScreenScript* screen = placeWindow<GameoverScreenScript>(e, "UI/GameOverScreen", canvas);
+  if (tip && screen) wireWindows(e, *tip, *screen, p.controller);
+  if (p.hands) placeHud(e, *p.hands);
+  if (GameScript* hub = e.findObjectOfType<GameScript>(); hub && tip && !hub->tipScript.alive()) hub->tipScript = hv::refOf(tip);
+  if (GameScript* hub = e.findObjectOfType<GameScript>(); hub && screen && !hub->gameoverScreenScript.alive())
+    hub->gameoverScreenScript = hv::refOf(screen);
+  if (GameScript* hub = e.findObjectOfType<GameScript>(); hub && !hub->sceneLight.alive())
+    for (hv::Light* light : e.findObjectsOfType<hv::Light>(true)) hub->sceneLight = hv::refOf(light);
+  if (!e.findObjectOfType<GreyboxDresser>(true)) e.createObject("GreyboxDresser")->addComponent<GreyboxDresser>();
+  PauseMenuWiring::place(e);
 }
 
 HV_DECORATE_SCENE("Game 1", doSchool);

@@ -25,6 +25,9 @@ class SchoolWiring {
   static inline const hv::Vec3 kPlayerStart{8.0f, 0.0f, -44.0f};
 
   static void wire(hv::Engine& engine);
+  // The home and the town: the same player with its hands and camera, its windows and the pause
+  // menu, standing at `startAnchor`.
+  static void wireRoomScene(hv::Engine& engine, const char* startAnchor);
 
   // The interaction prompt and the tool slot tab under the canvas, reading the player's hands.
   static void placeHud(hv::Engine& engine, InteractionScript& hands);

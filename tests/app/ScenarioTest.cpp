@@ -11,6 +11,7 @@
 
 #include "support/RunGame.h"
 #include "support/TestWorld.h"
+#include "platform/data/Files.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ const std::map<std::string, std::vector<std::string>> kExpected = {
     {"bleeding-pool", {"blood_pools=1", "pools_laid=1", "can_report=1", "police_called=1"}},
     {"corvin-cheese",
      {"scene=\"Game 1\"", "tasks_known=[]", "tasks_done=[\"Corvin Pumble\"]", "reputation=10", "cheese_hat=1", "hint=QuestCompleted"}},
+    {"day-to-bed", {"scene=\"GirlRoom\"", "place=HouseMorning", "day=2", "ending=none"}},
     {"detection-arrow", {"in_hand=Knife", "arrow=hidden", "reactions=1"}},
     {"detection-arrow-shown", {"in_hand=Knife", "arrow=shown"}},
     {"ending-arrested", {"ending=tip:Arrested", "task=1", "revive=1", "gameover_screen=0"}},
@@ -75,7 +77,10 @@ const std::map<std::string, std::vector<std::string>> kExpected = {
     {"pause-save", {"scene=\"Game 1\"", "clock=10", "day=1", "place=School", "saved=Slot1", "menu=closed", "timescale=1",
                     "npcs_in_school=24", "npcs_gone=0", "npcs_dead=0"}},
     {"pick-up-and-throw", {"picked=Knife@1", "slots=-,-,-,-", "thrown=1", "noise=1"}},
+    {"poisoned-lunch",
+     {"poison=carried", "lunch_on_seat=1", "spoiled=1", "poison_left=0", "poisoned=1", "body_state=7", "npcs_dead=1"}},
     {"stalker", {"stalker=\"Ilvar Nemby\"", "watched=1", "watch_distance_within_5=1", "faces_player=1", "followed=1"}},
+    {"sleep-in-bed", {"scene=\"GirlRoom\"", "place=HouseMorning", "day=3", "banner=Wednesday/14", "ending=none"}},
     {"smash-kill-then-class",
      {"scene=\"GirlRoom\"", "investigation=Arrival,CorpseDiscovery,WeaponDiscovery,UnableToLinkToCrimes,PoliceConclusion",
       "arrested=0", "ending=evening", "day_committed=1", "committed_dead=1"}},
@@ -143,11 +148,35 @@ const std::map<std::string, std::vector<std::string>> kWholeDay = {
     {"body-found-police-call", {"--seed", "1"}},
 };
 
-void expectStatusFields(const std::string& name, const std::vector<std::string>& args) {
+// A save made at home in the evening of `day`, the rival spared `streak` days in a row.
+std::string eveningSave(int day, int streak) {
+  return R"({"gameVersion":60,"charName":"Lirette Quenby","headAccessory":"","faceAccessory":"",
+ "mindControlledCharInfo":{"doesExist":false,"characterName":""},"reputationData":{"currentReputation":0,"dynamicReputation":0},
+ "ingameMoney":5,"dayCount":)" + std::to_string(day) + R"(,"notKillingRivalStreak":)" + std::to_string(streak) +
+         R"(,"KillingRivalStreak":0,"countOfStudentsWhoDiedToday":0,
+ "isRivalDead":false,"deadNPCS":[],"relationships":[],"senpaiEndingBroken":false,"senpaiAttractionLevel":1,
+ "isNoticedBySenpai":false,"rivalInfo":"Velisse Korunda","kidnappedNPC":"","gameMode":0,"currentPlace":2,"completedTasks":[]})";
+}
+
+// Scenarios that start from a save made at home: the slot the test writes into the run's data
+// folder before the run loads it.
+struct RoomSave {
+  const char* slot;
+  int day;
+  int streak;
+};
+const std::map<std::string, RoomSave> kFromRoomSave = {{"sleep-in-bed", {"Evening2", 2, 1}}};
+
+void expectStatusFields(const std::string& name, const std::vector<std::string>& givenArgs) {
   SCOPED_TRACE(name);
   auto expected = kExpected.find(name);
   EXPECT_NE(expected, kExpected.end()) << "scenario '" << name << "' has no expected status fields in this test's table";
   auto data = hvtest::freshDir("scenario-" + name);
+  std::vector<std::string> args = givenArgs;
+  if (auto save = kFromRoomSave.find(name); save != kFromRoomSave.end()) {
+    ASSERT_TRUE(hv::Files::writeText(data + "/" + save->second.slot + ".vurk", eveningSave(save->second.day, save->second.streak)));
+    args.insert(args.end(), {"--load", save->second.slot});
+  }
   std::vector<std::string> run{"--headless", "--scenario", name, "--data-dir", data};
   run.insert(run.end(), args.begin(), args.end());
   auto r = hvtest::runGame(run, withTimeout(240));
@@ -219,4 +248,17 @@ TEST(Scenarios, a_scenario_cut_short_before_its_end_condition_fails_the_run) {
   EXPECT_EQ(r.exitCode, 1) << r.err;
   EXPECT_NE(r.err.find("scenario 'tip-restart' failed: the run ended before the scenario did"), std::string::npos) << r.err;
   EXPECT_NE(lastLine(r.out).find("errors=1"), std::string::npos) << r.out;
+}
+
+// The third evening after sparing the rival three days: the home judges the bad ending, draws it
+// in place of the day banner and freezes the pause menu.
+TEST(HomeEnding, a_save_of_the_third_spared_evening_reopens_the_home_on_the_bad_ending) {
+  auto data = hvtest::freshDir("home-ending");
+  ASSERT_TRUE(hv::Files::writeText(data + "/Evening3.vurk", eveningSave(3, 3)));
+  auto r = hvtest::runGame({"--headless", "--seed", "7", "--data-dir", data, "--load", "Evening3", "--frames", "120"},
+                           withTimeout(240));
+  EXPECT_TRUE(r.ok()) << r.err;
+  const std::string status = lastLine(r.out);
+  for (const char* field : {" scene=\"GirlRoom\"", " place=HouseEvening", " day=3", " ending=BadEnding", " menu=frozen", " errors=0"})
+    EXPECT_NE(status.find(field), std::string::npos) << "no" << field << " in: " << status;
 }

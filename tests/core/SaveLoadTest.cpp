@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <signal.h>
 #include <sys/wait.h>
@@ -16,9 +17,15 @@
 #include "core/InfoHandlerScript.h"
 #include "core/SaveInfo.h"
 #include "crime/CorpsePropertiesScript.h"
+#include "crime/Incinerator.h"
+#include "crime/KidnappingBox.h"
+#include "crime/KidnappingBoxScript.h"
+#include "crime/LimitedHidingSpot.h"
 #include "crime/LockerHidingSpot.h"
 #include "crime/PoliceArrivalTimerScript.h"
 #include "crime/PoliceInvestigationScript.h"
+#include "crime/SceneSavedHidingSpots.h"
+#include "crime/Sewer.h"
 #include "npc/Interactable.h"
 #include "npc/NPCScript.h"
 #include "platform/core/Engine.h"
@@ -26,7 +33,9 @@
 #include "platform/data/Files.h"
 #include "platform/render/Bitmap.h"
 #include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
 #include "player/InteractionScript.h"
+#include "player/PlayerBag.h"
 #include "player/PlayerInventory.h"
 #include "player/ThirdPersonCam.h"
 #include "player/ToolInteractable.h"
@@ -39,14 +48,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Stand-in lockers: locker 4 has room, every other is full.
-struct StandInLockers : SavedHidingSpots {
+// The school's own lockers, watched for which ones the load asks to take a body back.
+struct WatchedLockers : SceneSavedHidingSpots {
+  using SceneSavedHidingSpots::SceneSavedHidingSpots;
   std::vector<int> asked;
   bool putBodyInLocker(int lockerID, CorpsePropertiesScript& body) override {
     asked.push_back(lockerID);
-    if (lockerID != 4) return false;
-    body.gameObject().setActive(false);
-    return true;
+    return SceneSavedHidingSpots::putBodyInLocker(lockerID, body);
   }
 };
 
@@ -55,13 +63,14 @@ struct SaveWorld : ::testing::Test {
   GameScript* hub = nullptr;
   InfoHandlerScript* handler = nullptr;
   std::shared_ptr<hvtest::RecordingHints> hints;
-  std::shared_ptr<StandInLockers> lockers;
+  std::shared_ptr<WatchedLockers> lockers;
   std::vector<std::string> objectiveTitles;
 
   void SetUp() override {
     GameServices& s = GameServices::of(w.engine);
     hints = hvtest::record<hvtest::RecordingHints>(s.hints);
-    lockers = hvtest::record<StandInLockers>(s.savedHidingSpots);
+    lockers = std::make_shared<WatchedLockers>(w.engine);
+    s.savedHidingSpots = lockers;
     auto hud = hvtest::record<hvtest::WatchedHud>(s.hud);
     hud->onObjectiveTitle = [this](const std::string& t) { objectiveTitles.push_back(t); };
   }
@@ -133,7 +142,7 @@ TEST_F(SaveWorld, a_day_saved_at_ten_comes_back_as_it_was_and_its_clock_runs_on)
   sleeper->Incapacitate();
   hidden->Die();
   w.step(3);
-  // The third body lies in locker 4 (which the stand-in has room in).
+  // The third body lies in locker 4.
   auto* registry = PoliceInvestigationScript::Singleton(w.engine);
   ASSERT_NE(registry, nullptr);
   for (auto& b : registry->corpsesOnTerritory)
@@ -251,12 +260,12 @@ TEST_F(SaveWorld, a_day_saved_at_ten_comes_back_as_it_was_and_its_clock_runs_on)
   std::vector<std::string> expected{dead, sleeping, inLocker};
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(bodies, expected);
-  // The school's own locker 4 took it back; no stand-in was needed.
+  // The school's own locker 4 took it back.
   bool heldByLocker = false;
   for (LockerHidingSpot* l : w.engine.findObjectsOfType<LockerHidingSpot>(true))
     if (l->lockerID == 4 && l->HoldsABody()) heldByLocker = l->hiddenCorpse->name() == inLocker || heldByLocker;
   EXPECT_TRUE(heldByLocker);
-  EXPECT_TRUE(lockers->asked.empty());
+  EXPECT_EQ(lockers->asked, std::vector<int>{4});
   for (auto& r : hub->listofnpcs)
     if (Interactable* n = r.live(); n && !n->isDead)
       EXPECT_EQ(std::count(expected.begin(), expected.end(), n->npc->npcName), 0) << n->npc->npcName << " is alive and a body";
@@ -267,6 +276,138 @@ TEST_F(SaveWorld, a_day_saved_at_ten_comes_back_as_it_was_and_its_clock_runs_on)
   EXPECT_TRUE(timer->IsRunning());
   EXPECT_LE(timer->SecondsLeft(), policeLeft);
   EXPECT_GE(timer->SecondsLeft(), policeLeft - 5);
+}
+
+// Every body put away through the player's hands, and the day's evidence flags, read the same
+// before the save and after the load; and the box's student is today's prisoner, let go by a
+// restart.
+TEST_F(SaveWorld, hidden_bodies_the_spotted_flags_the_worn_bag_and_the_framed_student_come_back_after_a_load) {
+  startDay();
+  auto* registry = PoliceInvestigationScript::Singleton(w.engine);
+  ASSERT_NE(registry, nullptr);
+  InteractionScript* hands = hub->interactionScript.live();
+  ASSERT_NE(hands, nullptr);
+  std::vector<std::string> taken;
+  // A student killed (or knocked out) where the player stands, pulled, and hidden in `spot`.
+  auto hide = [&](hv::GameObject& spot, bool knockedOut) -> std::string {
+    Interactable* s = nullptr;
+    for (auto& r : hub->listOfNpcsExcludingTeachers)
+      if (Interactable* n = r.live(); !s && n && !n->isDead && std::count(taken.begin(), taken.end(), n->npc->npcName) == 0 &&
+                                      !hub->IsThisNPCTheRival(n->npc->npcName) && n->npc->npcName != GameScript::kSenpaiName)
+        s = n;
+    EXPECT_NE(s, nullptr);
+    if (!s) return "";
+    const std::string name = s->npc->npcName;
+    taken.push_back(name);
+    if (knockedOut) s->Incapacitate(); else s->Die();
+    w.step(3);
+    for (auto& b : registry->corpsesOnTerritory)
+      if (CorpsePropertiesScript* c = b.live(); c && c->victimName == name) hands->PullCorpse(c->transform());
+    EXPECT_TRUE(hands->isPullingACorpse) << name;
+    hands->HideCorpseProcess(spot);
+    EXPECT_FALSE(hands->isPullingACorpse) << name << " stayed in the hand";
+    w.step(2);
+    return name;
+  };
+  std::vector<LimitedHidingSpot*> corners = w.engine.findObjectsOfType<LimitedHidingSpot>(true);
+  ASSERT_GE(corners.size(), 2u);
+  LimitedHidingSpot* roomy = corners[1];
+  ASSERT_GE(roomy->maxCorpseCount, 2);
+  LockerHidingSpot* locker3 = nullptr;
+  for (LockerHidingSpot* l : w.engine.findObjectsOfType<LockerHidingSpot>(true))
+    if (l->lockerID == 3) locker3 = l;
+  ASSERT_NE(locker3, nullptr);
+  auto* box = w.engine.findObjectOfType<KidnappingBox>(true);
+  ASSERT_NE(box, nullptr);
+  ASSERT_TRUE(registry->incineratorScript.alive() && registry->sewerScript.alive());
+
+  const std::string inCorner = hide(roomy->gameObject(), false);
+  const std::string sleepingInCorner = hide(roomy->gameObject(), true);
+  const std::string inLocker = hide(locker3->gameObject(), false);
+  const std::string inBox = hide(box->gameObject(), true);
+  const std::string burning = hide(registry->incineratorScript->gameObject(), true);
+  registry->sewerScript->OpenSewerCover(true);
+  const std::string downTheSewer = hide(registry->sewerScript->gameObject(), false);
+  w.step(300);  // the drop down the sewer plays out
+  const std::string framed = student(inCorner, inLocker)->npc->npcName;
+  registry->framedCharacterOwnerName = framed;
+  registry->playerSpottedByCamera = true;
+  registry->playerSpottedByMetalDetector = true;
+  ASSERT_NE(w.engine.findObjectOfType<PlayerBag>(), nullptr);
+  w.engine.findObjectOfType<PlayerBag>()->OnInteraction();
+
+  using State = CorpsePropertiesScript::BodyState;
+  auto names = [](const std::vector<HiddenCorpse>& list) {
+    std::string r;
+    for (const HiddenCorpse& c : list) r += c.victimName + "/" + std::to_string(static_cast<int>(c.bodyState)) + " ";
+    return r;
+  };
+  auto dead = [](const std::string& n) { return n + "/" + std::to_string(static_cast<int>(State::Dead)) + " "; };
+  auto asleep = [](const std::string& n) { return n + "/" + std::to_string(static_cast<int>(State::Tranquilized)) + " "; };
+  auto reg = [&] { return PoliceInvestigationScript::Singleton(w.engine); };
+  auto flag = [](bool b) { return std::string(b ? "yes" : "no"); };
+  struct Row {
+    const char* what;
+    std::function<std::string()> read;
+    std::string expected;
+  };
+  const std::vector<Row> rows{
+      {"spotted by a camera", [&] { return flag(reg()->playerSpottedByCamera); }, "yes"},
+      {"spotted by a metal detector", [&] { return flag(reg()->playerSpottedByMetalDetector); }, "yes"},
+      {"framed student", [&] { return reg()->framedCharacterOwnerName; }, framed},
+      {"bag worn, on the model, gone from the school",
+       [&] {
+         const PlayerBag* bag = w.engine.findObjectOfType<PlayerBag>(true);
+         return flag(GameScript::Singleton(w.engine)->interactionScript->wearingBag) +
+                flag(GameScript::Singleton(w.engine)->playerscript->bagObject.alive()) +
+                flag(bag && bag->meshRend.alive() && bag->meshRend->enabled());
+       },
+       "yesyesno"},
+      {"incinerator store", [&] { return names(reg()->incineratorScript->GetListOfBodiesInside()); }, asleep(burning)},
+      {"sewer store", [&] { return names(reg()->sewerScript->GetListOfBodiesInside()); }, dead(downTheSewer)},
+      {"second corner",
+       [&] {
+         LimitedHidingSpot* c = w.engine.findObjectsOfType<LimitedHidingSpot>(true)[1];
+         return std::to_string(c->corpseCount) + " " + names(c->bodiesInside);
+       },
+       "2 " + dead(inCorner) + asleep(sleepingInCorner)},
+      {"hidden list the police search", [&] { return names(reg()->hiddenCorpsesOnTerritory); },
+       dead(inCorner) + asleep(sleepingInCorner)},
+      {"kidnapping box",
+       [&] {
+         const KidnappingBox* b = w.engine.findObjectOfType<KidnappingBox>(true);
+         return std::to_string(b->corpseCount) + " " + reg()->kidnappingBox->GetVictim() + " " +
+                flag(b->gameObject().getComponent<KidnappingBoxScript>()->CanTakeVictim());
+       },
+       "1 " + inBox + " no"},
+      {"locker 3",
+       [&] {
+         for (LockerHidingSpot* l : w.engine.findObjectsOfType<LockerHidingSpot>(true))
+           if (l->lockerID == 3 && l->HoldsABody()) {
+             const auto* c = l->hiddenCorpse->getComponent<CorpsePropertiesScript>();
+             return c->victimName + " " + flag(l->hiddenCorpse->activeSelf()) + flag(c->lockerStruct.isHidden);
+           }
+         return std::string("empty");
+       },
+       inLocker + " noyes"},
+      {"registered bodies", [&] { return std::to_string(reg()->corpsesOnTerritory.size()); }, "1"},
+      {"prisoner", [&] { return handler->kidnappedCharacter; }, inBox},
+  };
+  for (const Row& r : rows) EXPECT_EQ(r.read(), r.expected) << "before the save: " << r.what;
+
+  save("Slot1");
+  ASSERT_EQ(hub->lastSaveOutcome, GameScript::SaveOutcome::Saved);
+  GameScript* loaded = load("Slot1");
+  ASSERT_NE(loaded, nullptr);
+  hub = loaded;
+  w.step(5);
+  for (const Row& r : rows) EXPECT_EQ(r.read(), r.expected) << "after the load: " << r.what;
+  for (auto& r : hub->listofnpcs)
+    if (Interactable* n = r.live(); n && !n->isDead)
+      EXPECT_EQ(std::count(taken.begin(), taken.end(), n->npc->npcName), 0) << n->npc->npcName << " walks about";
+
+  ASSERT_TRUE(hub->RestartGame());
+  EXPECT_EQ(handler->kidnappedCharacter, "") << "the box's student was taken today";
 }
 
 TEST_F(SaveWorld, a_second_save_while_one_runs_is_ignored_and_a_bad_slot_name_touches_no_disk) {

@@ -13,6 +13,7 @@
 #include "crime/Locker.h"
 #include "crime/LockerHidingSpot.h"
 #include "crime/PoliceInvestigationScript.h"
+#include "crime/SceneSavedHidingSpots.h"
 #include "crime/Sewer.h"
 #include "platform/core/GameObject.h"
 #include "tests/player/InteractionFixture.h"
@@ -248,6 +249,45 @@ TEST_F(HidingSpots, a_hide_that_cannot_complete_changes_no_count_store_or_regist
   EXPECT_EQ(handler->kidnappedCharacter, "");
   EXPECT_EQ(lying(), 1u);
   EXPECT_TRUE(registry->hiddenCorpsesOnTerritory.empty());
+}
+
+// A save from a school laid out otherwise: a body whose corner is full or gone goes to another
+// with room, and with none it is still a hidden body the police find; none is lost.
+TEST_F(HidingSpots, saved_bodies_that_their_corner_cannot_take_go_elsewhere_and_none_is_lost) {
+  auto* small = spot<LimitedHidingSpot>("Small");
+  small->maxCorpseCount = 1;
+  auto* large = spot<LimitedHidingSpot>("Large");
+  large->maxCorpseCount = 2;
+  SceneSavedHidingSpots saved(w.engine);
+  saved.restoreLimitedSpotBodies({{"Ines", 2, 0}, {"Oda", 1, 0}, {"Pia", 2, 9}, {"Ulla", 2, -1}});
+  EXPECT_EQ(small->bodiesInside, (std::vector<HiddenCorpse>{{"Ines", State::Dead}}));
+  EXPECT_EQ(large->bodiesInside, (std::vector<HiddenCorpse>{{"Oda", State::Tranquilized}, {"Pia", State::Dead}}));
+  EXPECT_EQ(small->corpseCount + large->corpseCount, 3);
+  EXPECT_EQ(registry->hiddenCorpsesOnTerritory.size(), 4u);
+  EXPECT_EQ(registry->BodiesThePoliceWouldFind(), 4);
+  EXPECT_EQ(saved.limitedSpotBodies(),
+            (std::vector<LimitedSpotBody>{{"Ines", 2, 0}, {"Oda", 1, 1}, {"Pia", 2, 1}}));
+}
+
+TEST_F(HidingSpots, the_box_takes_its_saved_student_back_only_as_the_runs_own_prisoner) {
+  struct Case {
+    const char* prisonerAtHome;
+    bool full;
+    bool taken;
+  };
+  for (const Case& c : {Case{"Oda", false, true}, Case{"", false, true}, Case{"Ulla", false, false}, Case{"Oda", true, false}}) {
+    SCOPED_TRACE(std::string(c.prisonerAtHome) + (c.full ? " full" : ""));
+    auto* lid = spot<KidnappingBox>("Box");
+    auto* box = lid->gameObject().addComponent<KidnappingBoxScript>();
+    lid->corpseCount = c.full ? 1 : 0;
+    handler->kidnappedCharacter = c.prisonerAtHome;
+    EXPECT_EQ(lid->SetVictimFromSave("Oda"), c.taken);
+    EXPECT_EQ(box->GetVictim(), c.taken ? "Oda" : "");
+    EXPECT_EQ(lid->corpseCount, c.taken || c.full ? 1 : 0);
+    EXPECT_EQ(handler->kidnappedCharacter, c.taken ? "Oda" : c.prisonerAtHome);
+    w.engine.destroy(&lid->gameObject());
+    w.step();
+  }
 }
 
 }  // namespace

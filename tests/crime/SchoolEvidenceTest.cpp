@@ -144,6 +144,8 @@ TEST(HomeEvidence, a_tool_thrown_at_home_is_no_evidence_and_no_error) {
   ASSERT_TRUE(w.engine.loadScene("GirlRoom"));
   w.step();
   hvtest::LogCounter errors(hv::LogLevel::Error);
+  // The kitchen knife lies in the home from the start.
+  const std::size_t lying = w.engine.findObjectsOfType<ToolInteractable>().size();
   hv::GameObject* player = w.make("Player");
   InteractionScript* hands = InstallPlayerHands(*player);
   hands->slots[0].tool = knife(w.engine);
@@ -156,6 +158,6 @@ TEST(HomeEvidence, a_tool_thrown_at_home_is_no_evidence_and_no_error) {
   EXPECT_FALSE(services.evidence->cautionPresent());
   w.step(30);
   EXPECT_EQ(PoliceInvestigationScript::Singleton(w.engine), nullptr);
-  EXPECT_EQ(w.engine.findObjectsOfType<ToolInteractable>().size(), 2u);
+  EXPECT_EQ(w.engine.findObjectsOfType<ToolInteractable>().size(), lying + 2);
   EXPECT_EQ(errors.count, 0) << errors.last;
 }
