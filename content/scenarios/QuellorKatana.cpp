@@ -107,12 +107,16 @@ hv::Routine play(hv::Scenario* s) {
   s->setField("katana_carried", hands(e)->DoesHaveSpecificWeapon(questitems::kKatanaToolId) ? "1" : "0");
 
   s->expect(fmt::format("{}'s rampage to end in the curse", kQuellor));
-  auto dead = [ref] { return !ref.live() || ref->isDead; };
+  // His count is read while he stands: his body may take the place of his object at the end.
+  int victims = 0;
+  auto dead = [ref, &victims] {
+    if (ref.live()) victims = ref->rampageVictims;
+    return !ref.live() || ref->isDead;
+  };
   co_await hv::WaitUntil(dead);
   co_await hv::WaitSeconds(1.0);
-  const int victims = ref.live() ? ref->rampageVictims : -1;
   s->setField("rampage_victims", std::to_string(victims));
-  if (victims < 0 || victims > 10) {
+  if (victims > 10) {
     s->fail(fmt::format("the rampage took {} victims; at most ten", victims));
     co_return;
   }
