@@ -20,6 +20,8 @@
 #include "npc/PlaceToSit.h"
 #include "player/InteractionScript.h"
 #include "player/ItemInteractable.h"
+#include "player/PlayerInventory.h"
+#include "story/QuestItems.h"
 #include "player/AnimatorEventScript.h"
 #include "player/InteractionPhysics.h"
 #include "player/ToolInteractable.h"
@@ -142,6 +144,8 @@ void GameScript::StartNewGame(std::string charName, std::vector<std::string> dea
   if (h && allNPCDefinitions)
     for (const std::string& name : h->completedTasks)
       if (auto def = allNPCDefinitions->Find(name)) completedTasks.push_back(def);
+  // The conversations keep the day's task lists; a new day knows only the tasks completed before.
+  if (h) hs.tasks->restoreTasks({}, h->completedTasks);
   currentGamePlace = CurrentPlace::School;
   hs.hud->applySceneSettings();
   if (auto* clock = gameTimeScript.live())
@@ -327,12 +331,15 @@ void GameScript::AddAnimatorSwitcher(hv::GameObject* characterObject, hv::Animat
 }
 
 void GameScript::LoadQuestObjects(const std::vector<std::string>& ids) {
-  if (std::find(ids.begin(), ids.end(), "Ilvar Nemby") != ids.end()) InstantiateQuestSpecificItem(0);
+  if (std::find(ids.begin(), ids.end(), "Ilvar Nemby") == ids.end()) return;
+  // A sketchbook the save already carries in the inventory must not lie on the grounds as well.
+  if (auto* inv = PlayerInventory::Singleton(engine()); inv && inv->HasItem(questitems::kSketchbookId)) return;
+  InstantiateQuestSpecificItem(0);
 }
 
 void GameScript::InstantiateQuestSpecificItem(int characterID) {
   if (characterID != 0) return;
-  if (engine().resources().hasTemplate("QuestPrefabs/Sketchbook")) engine().resources().instantiate("QuestPrefabs/Sketchbook");
+  if (engine().resources().hasTemplate(questitems::kSketchbookTemplate)) engine().resources().instantiate(questitems::kSketchbookTemplate);
 }
 
 bool GameScript::CheckIfIsARival(const NPCScript& npcInfo) const { return rival.live() && rival->npc && rival->npc->npcName == npcInfo.npcName; }

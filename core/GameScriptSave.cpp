@@ -439,6 +439,7 @@ hv::Routine GameScript::LoadData(std::shared_ptr<LoadInfo> loadInfo, std::option
     h->relationshipDatas = d.relationships;
     h->completedTasks = d.completedTasks;
   }
+  services->tasks->restoreTasks(d.knownTasks, d.completedTasks);
   if (registry) {
     SavedEvidence saved;
     saved.framedNPC = d.framedNPC;

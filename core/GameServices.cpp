@@ -1,6 +1,7 @@
 #include "core/GameServices.h"
 
 #include "story/SceneConversation.h"
+#include "story/SceneTasks.h"
 #include "core/SceneDayEvents.h"
 #include "core/SceneDoors.h"
 #include "crime/AfterClassesScreen.h"
@@ -33,6 +34,7 @@ GameServices::GameServices(hv::Engine& engine)
       police(std::make_shared<ScenePolice>(engine)),
       investigationScreen(std::make_shared<SceneInvestigationScreen>(engine)),
       conversation(std::make_shared<SceneConversation>(engine)),
+      tasks(std::make_shared<SceneTasks>(engine)),
       hidingSpots(std::make_shared<SceneHidingSpots>(engine)),
       afterClasses(std::make_shared<SceneAfterClasses>(engine)),
       savedHidingSpots(std::make_shared<SceneSavedHidingSpots>(engine)) {}

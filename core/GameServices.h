@@ -33,6 +33,7 @@ class Interactable;
 class InteractableEntity;
 class ItemInteractable;
 class ToolInteractable;
+struct NPCScript;
 
 // The pieces of a freshly prepared player model the controller and the tools take over.
 struct PreparedPlayer {
@@ -119,6 +120,8 @@ class Phone {
   virtual void hideSkipTimeButton() {}
   // Messages not read yet, as the badge on the phone's icon counts them.
   virtual int notifCounter() { return 0; }
+  // The quest app rebuilds its list from the accepted and completed tasks.
+  virtual void refreshQuestList() {}
 };
 
 // The pause menu and the on-screen controls around cutscenes, windows and special actions,
@@ -348,6 +351,9 @@ class Tasks {
   virtual ~Tasks() = default;
   virtual std::vector<std::string> acceptedTaskNpcNames() { return {}; }
   virtual std::vector<std::string> completedTaskNpcNames() { return {}; }
+  // Both lists put back by NPC name (a loaded save; the completed ones at a day's start); names
+  // the roster lacks are left out.
+  virtual void restoreTasks(const std::vector<std::string>& /*accepted*/, const std::vector<std::string>& /*completed*/) {}
 };
 
 // The hiding spots with a store of their own, as the day's end asks of them.
@@ -393,6 +399,14 @@ class DeveloperConsole {
   virtual void hide() {}
 };
 
+// The objectives panel's rows of accepted tasks, one per NPC definition.
+class ObjectivesPanel {
+ public:
+  virtual ~ObjectivesPanel() = default;
+  virtual void addObjectiveToTheList(const std::string& /*text*/, const NPCScript* /*key*/) {}
+  virtual void removeObjectiveFromTheList(const NPCScript* /*key*/) {}
+};
+
 class GameServices {
  public:
   explicit GameServices(hv::Engine& engine);
@@ -418,11 +432,12 @@ class GameServices {
   std::shared_ptr<Police> police;
   std::shared_ptr<InvestigationScreen> investigationScreen;
   std::shared_ptr<Conversation> conversation = std::make_shared<Conversation>();
-  std::shared_ptr<Tasks> tasks = std::make_shared<Tasks>();
+  std::shared_ptr<Tasks> tasks;
   std::shared_ptr<HidingSpots> hidingSpots = std::make_shared<HidingSpots>();
   std::shared_ptr<AfterClassesWindow> afterClasses;
   std::shared_ptr<SavedHidingSpots> savedHidingSpots = std::make_shared<SavedHidingSpots>();
   std::shared_ptr<DeveloperConsole> console = std::make_shared<DeveloperConsole>();
+  std::shared_ptr<ObjectivesPanel> objectives = std::make_shared<ObjectivesPanel>();
 
   void hint(HintText h) { hints->show(h); }
 };

@@ -841,7 +841,12 @@ void InteractionScript::DropTool(int slotNum, bool throwItem) {
   if (slotNum < 0 || slotNum >= kSlotCount) return;
   Slot& s = slots[static_cast<std::size_t>(slotNum)];
   InstantiateTool(s.tool, s.isBloody, s.doesHaveFingerprintsOn, throwItem);
-  s.Clear(emptySlotImage);
+  TakeToolFromSlot(slotNum);
+}
+
+void InteractionScript::TakeToolFromSlot(int slotNum) {
+  if (slotNum < 0 || slotNum >= kSlotCount) return;
+  slots[static_cast<std::size_t>(slotNum)].Clear(emptySlotImage);
   if (slotNum != kHandsSlot) {
     // The hands always show the active slot, whichever slot was emptied.
     ShowHeldItems(ActiveSlot);

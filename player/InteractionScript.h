@@ -258,6 +258,9 @@ class InteractionScript : public hv::Component {
   void PickupTool();
   void DropTool(int slotNum, bool throwItem);
   void ToolDropTrigger(int slotnum) { DropTool(slotnum, false); }
+  // The tool leaves its slot as a drop takes it, without landing anywhere: the big tool's slot
+  // hides and the hands go back to slot 0 if they held it; a small slot shows the hand again.
+  void TakeToolFromSlot(int slotNum);
   void ThrowItem();
   void ThrowItemTrigger();
   void ThrowItemProcessEnd();

@@ -117,6 +117,8 @@ class DialogueScript : public hv::Component {
   std::vector<std::shared_ptr<const NPCScript>> completedTasks;
   // False while the Accept/Deny choice waits for the player.
   bool taskDecision = false;
+  // The Accept/Deny pair is open: only then do its buttons take a press.
+  bool taskChoiceOpen = false;
 
   // ---- crime reports ----------------------------------------------------------------------------
   // A crime was reported in this scene (once per scene, whatever came of it).

@@ -37,7 +37,8 @@ const ToolSpot kToolSpots[] = {{"Knife", {24.5f, 1.0f, -6.0f}},       {"KitchenK
                                {"Bucket", {-2.5f, 0.3f, 18.5f}},      {"Scissors", {4.0f, 0.9f, 15.0f}},
                                {"Vase", {12.0f, 1.0f, -10.0f}},       {"PackOfFlour", {25.5f, 1.0f, -7.0f}},
                                {"Syringe", {-8.0f, 1.0f, -4.0f}},     {"GasCan", {31.0f, 0.3f, 31.0f}},
-                               {"Screwdriver", {9.4f, 0.74f, -43.1f}}};
+                               {"Screwdriver", {9.4f, 0.74f, -43.1f}},
+                               {"Katana", {33.0f, 4.9f, 76.0f}}};  // on the club hall's rack
 
 bool sitsInClass(const NPCScript& def) {
   for (const Schedule& s : def.schedules)
