@@ -260,15 +260,8 @@ Interactable* GameScript::BuildNPC(const std::shared_ptr<const NPCScript>& def, 
 void GameScript::ApplyRelationship(Interactable& npc) {
   auto* h = infoHandler.live();
   if (!h || !npc.npc) return;
-  int relationship = static_cast<int>(Interactable::Relationship::Neutral);
-  for (auto& r : h->relationshipDatas)
-    if (r.npcName == npc.npc->npcName) {
-      relationship = r.relationship;
-      break;
-    }
-  if (relationship < 0 || relationship > 2) return;
   // The NPC tells the phone's contact list itself.
-  npc.SetRelationship(relationship);
+  npc.SetRelationship(static_cast<int>(GetRelationship(npc)));
 }
 
 hv::GameObject* GameScript::AddKeyToNPC(int keyType, hv::GameObject* model) {

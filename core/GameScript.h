@@ -239,6 +239,8 @@ class GameScript : public hv::Component {
   std::vector<hv::Ref<Interactable>> teacherslist;
   std::vector<hv::Ref<Interactable>> aliveFemaleStudents;
   std::vector<hv::Ref<Interactable>> aliveMaleStudents;
+  // The katana as an NPC holds it in its right hand (the rampage).
+  std::string katanaInHand = "Props/Tools/KatanaInHand";
   std::string playerName;
   std::string mindControlledCharacterName;
   // The player model template last used (kept for the revive) and its instance.
@@ -377,6 +379,16 @@ class GameScript : public hv::Component {
   // The senpai, looked for first when none was found yet; none (and an error) in a scene
   // without him.
   Interactable* GetSenpai();
+  // The relationship the handler carries for the NPC's name (the first entry of it); Neutral
+  // when there is none or it holds no relationship's value.
+  Interactable::Relationship GetRelationship(const Interactable& activeNPC) const;
+  bool isPlayersRelationshipWithThisNPCGood(const Interactable& activeNPC) const;
+  // The senpai saw the player's crime: once per scene the camera turns to his head and, a
+  // moment later, the tip ends the day with a restart.
+  hv::Routine OnSenpaiDetection();
+  static constexpr int kSenpaiSawCrimeAchievement = 3;
+  static constexpr float kSenpaiCameraBlend = 2.0f;
+  static constexpr double kSenpaiTipDelay = 3.5;
   void CheckDevice();
   void ShowStartBackground(const std::string& dayNameKey, const std::string& dayNumberKey);
   hv::Routine PlayStartBackground();

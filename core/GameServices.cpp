@@ -1,6 +1,6 @@
 #include "core/GameServices.h"
 
-#include "core/SceneConversation.h"
+#include "story/SceneConversation.h"
 #include "core/SceneDayEvents.h"
 #include "crime/AfterClassesScreen.h"
 #include "crime/PoliceArrivalTimerScript.h"
@@ -27,7 +27,7 @@ GameServices::GameServices(hv::Engine& engine)
       sight(std::make_shared<EyesSight>(engine)),
       actions(std::make_shared<ScenePlayerActions>(engine)),
       day(std::make_shared<SceneDayEvents>(engine)),
-      witnesses(std::make_shared<SceneWitnesses>()),
+      witnesses(std::make_shared<SceneWitnesses>(engine)),
       police(std::make_shared<ScenePolice>(engine)),
       investigationScreen(std::make_shared<SceneInvestigationScreen>(engine)),
       conversation(std::make_shared<SceneConversation>(engine)),

@@ -311,12 +311,14 @@ class Witnesses {
   virtual void react(Interactable& npc, SightReaction r, hv::GameObject* finding);
 };
 
-// The conversations' part in an escort after the player reported a crime.
+// The conversations: the one open now, and their part in the follows they start (Come with me,
+// the escort after a crime report).
 class Conversation {
  public:
   virtual ~Conversation() = default;
-  // The circle under an NPC that follows the player.
-  virtual void addCircleOnNpcFollow(Interactable&) {}
+  // The ring over the head of an NPC that follows the player (the investigating one after a
+  // report), a child of the NPC; none when there is no conversation component.
+  virtual hv::GameObject* addCircleOnNpcFollow(Interactable&, bool /*isInvestigating*/) { return nullptr; }
   virtual void removeCircleOnNpcFollow(Interactable&) {}
   // The NPC of the player's current conversation, if any.
   virtual Interactable* currentNpc() { return nullptr; }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "player/InteractableEntity.h"
+#include "player/ToolScript.h"
 #include "npc/NPCScript.h"
 #include "platform/anim/HumanoidBones.h"
 #include "platform/core/Component.h"
@@ -128,6 +129,8 @@ class Interactable : public InteractableEntity {
   bool isInvolvedInSecondaryAction = false;
   bool isContributingInCutscene = false;
   bool isOnWayToEliminateTarget = false;
+  // The ring over the NPC's head while it follows the player; destroyed when following stops.
+  hv::Ref<hv::GameObject> followCircle;
   hv::Vec3 looseFenceLocation{27.128f, 9.966f, 77.655f};
   hv::Ref<LooseFence> looseFenceRef;
 
@@ -421,6 +424,38 @@ class Interactable : public InteractableEntity {
   // students. Both end in the killer's death from the curse.
   void EliminateTarget(Interactable& target);
   void DrawKatanaAndAttack();
+  static constexpr float kKillSceneReach = 2.0f;
+  // A hunter steers to its target's current place only every this many frames, so a victim on
+  // the run is caught up with in steps.
+  static constexpr int kHuntRefreshFrames = 50;
+  static constexpr float kKillerInFrontOfVictim = 0.85f;
+  static constexpr double kStabOutcomeSeconds = 2.137;
+  static constexpr double kKatanaOutcomeSeconds = 1.68;
+  static constexpr double kAfterAttackSeconds = 0.5;
+  static constexpr double kCurseSeconds = 3.0;
+  static constexpr float kDroppedToolLift = 0.05f;
+  static constexpr int kRampageAttempts = 10;
+  static constexpr float kBloodyToolDirtiness = 0.5f;
+  static constexpr int kPuppetEliminatedAchievement = 20;
+  static inline const std::string kStabFromFrontState = "StabFromFront";
+  static inline const std::string kAttackKatanaState = "AttackKatana";
+  static inline const std::string kStabbedFromFrontState = "Death_StabbedFromTheFront";
+  static inline const std::string kKatanaFromFrontState = "Death_KatanaFromFront";
+  static inline const std::string kUntaggedTag = "Untagged";
+  // The weapon the killer carries and its model in the killer's right hand; the model's own
+  // material instances turn bloody, never the player's shared hand model of that kind.
+  ToolRef heldTool;
+  hv::Ref<hv::GameObject> heldToolModel;
+  // Students killed by this NPC's rampage so far.
+  int rampageVictims = 0;
+  hv::Routine EliminateTargetProcess(hv::Ref<Interactable> target);
+  hv::Routine KatanaRampage();
+  hv::Routine DefaultAttackScene(ToolScript::EquipSoundType equipSoundType, hv::Ref<Interactable> npcApi);
+  hv::Routine TargetEliminationScene(hv::Ref<Interactable> npcApi);
+  // The hunter's end: the curse's fall, then the bloody weapon on the floor and the death.
+  hv::Routine DeathFromCurse(bool puppet);
+  // Whatever ends a hunter leaves its weapon lying, bloody, as evidence; true when one was left.
+  bool DropHeldToolBloody();
   void StopFollowingPlayer();
   hv::Routine OnTrespassingWitness();
   hv::Routine StalkTrespassingTargetProcess();
@@ -471,6 +506,25 @@ class Interactable : public InteractableEntity {
   hv::Routine GoToPlaceSecondaryActionIE(hv::Vec3 place);
   void StandStillUsePhone();
   hv::Routine StandStillUsePhoneIE();
+
+  // ---- the conversation side (InteractableTalk.cpp) ------------------------------------------
+  static constexpr double kTurnToTargetSeconds = 3.0;
+  // The tool in the NPC's hand for a kill scene (a puppet's weapon, the katana).
+  ToolRef heldTool;
+  // With an animator, a cross-fade to the state.
+  void PlayAnimation(const std::string& animName);
+  // The head looks at the target; none releases it.
+  void EyeControl(hv::Transform* target);
+  // The NPC's side of a conversation: turned to the player and stopped (true), or let go.
+  void TalkToPlayer(bool state);
+  // A turn towards the point or the object for up to 3 s, ended at once by an alarm.
+  hv::Routine TurnToTarget(hv::Vec3 point);
+  hv::Routine TurnToTarget(hv::Ref<hv::GameObject> target);
+  // A line of speech on the scene's shared label, emptied after the scaled seconds.
+  void UpdatePassiveText(const std::string& textToShow, double timeToShow);
+  // Following the player after Come with me, for the conversation component to start as its own
+  // routine; the ring over the head goes with the follow, the time-out included.
+  hv::Routine ComeWithPlayer(float timeToFollow);
 
   // ---- schedule runner (InteractableSchedule.cpp) -------------------------------------------
   // Arrival distances of the activities.

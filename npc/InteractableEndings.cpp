@@ -92,6 +92,8 @@ bool Interactable::BeginEnding() {
   if (hasEnded_) return false;
   hasEnded_ = true;
   ForgetDestroyedParts();
+  // A hunter's weapon stays in the game however the hunter ends.
+  DropHeldToolBloody();
   return true;
 }
 

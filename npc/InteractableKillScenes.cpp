@@ -1,4 +1,277 @@
-#include "npc/Interactable.h"
+// NPCs that kill NPCs: the puppet sent after the rival with the player's weapon, and the katana
+// rampage through the school's girls. Both hunts end with the hunter's death from the curse and
+// its weapon left bloody on the floor.
+#include <string>
 
-void Interactable::EliminateTarget(Interactable&) {}
-void Interactable::DrawKatanaAndAttack() {}
+#include "core/GameScript.h"
+#include "core/GameServices.h"
+#include "core/MathExtension.h"
+#include "crime/PoliceInvestigationScript.h"
+#include "frontend/GoreManager.h"
+#include "npc/Interactable.h"
+#include "npc/NpcAnimator.h"
+#include "npc/NpcNavigation.h"
+#include "platform/anim/HumanoidBones.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/data/Resources.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "player/ToolInteractable.h"
+
+namespace {
+
+GameScript* hubOf(Interactable& n) { return n.GameCore.live() ? n.GameCore.live() : GameScript::Singleton(n.engine()); }
+
+// Still among the living: its object there, not dead, not already ended.
+Interactable* living(const hv::Ref<Interactable>& npc) {
+  Interactable* n = npc.live();
+  return n && !n->isDead && !n->hasEnded() && !n->destroyPending() ? n : nullptr;
+}
+
+hv::Vec3 flat(const hv::Vec3& v) { return {v.x, 0, v.z}; }
+
+void faceOnTheGround(hv::Transform& who, const hv::Vec3& at) {
+  hv::Vec3 d = flat(at - who.position());
+  if (d.length() > 1e-5f) who.setRotation(hv::Quat::lookRotation(d.normalized()));
+}
+
+void stopAgent(Interactable& npc) {
+  if (npc.thisAI && npc.thisAI->agentEnabled()) {
+    npc.thisAI->setStopped(true);
+    npc.thisAI->setVelocity(hv::Vec3::zero());
+  }
+  npc.isStopped = true;
+}
+
+// The blood on the model's own material instances: the shared ones (the player's hand model of
+// the same tool among them) stay as they are.
+void bloodyOwnMaterials(hv::GameObject* model, float dirtiness) {
+  if (!model) return;
+  for (hv::MeshRenderer* r : model->getComponentsInChildren<hv::MeshRenderer>(true))
+    for (const std::shared_ptr<hv::Material>& m : r->materials())
+      if (m) m->setFloat(ToolScript::kDirtiness, dirtiness);
+}
+
+void bleedOn(hv::Engine& e, hv::GameObject* ragdoll) {
+  if (!ragdoll) return;
+  hv::Transform* chest = ragdoll->transform().find(hv::humanoid::kUpperChestPath);
+  GoreManager* gore = GoreManager::Singleton(e);
+  if (!chest || !gore) return;
+  if (auto generator = gore->GenerateBloodDependingOnGoreLevel()) e.resources().instantiate(*generator, chest);
+}
+
+// The player cannot stay in a conversation while a kill scene plays next to them.
+void endConversation(hv::Engine& e) {
+  Conversation* talk = GameServices::of(e).conversation.get();
+  if (talk && talk->isTalking()) talk->forceStopTalk();
+}
+
+std::string lastSegment(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+// ---- the starts ---------------------------------------------------------------------------------
+
+void Interactable::EliminateTarget(Interactable& target) {
+  if (hasEnded_ || isDead || &target == this) return;
+  ForgetDestroyedParts();
+  // The weapon was put into the right hand by whoever armed the puppet; it is found there by the
+  // template's name, as the hand or the lying model.
+  if (!heldToolModel.alive() && heldTool)
+    if (hv::GameObject* model = animatedModel.live())
+      if (hv::Transform* hand = model->transform().find(rightHandHierarchyName)) {
+        const std::string lying = lastSegment(heldTool->toolModel);
+        for (int i = hand->childCount() - 1; i >= 0; --i) {
+          hv::GameObject& g = hand->child(i)->gameObject();
+          if (g.name() == lying || g.name() == lying + ToolScript::kInHandSuffix) {
+            heldToolModel = g.ref();
+            break;
+          }
+        }
+      }
+  // The hunt alone drives the puppet from now on, not a follow the conversation had begun.
+  stopAllRoutines();
+  StopFollowingPlayer();
+  startRoutine(EliminateTargetProcess(target.self<Interactable>()));
+}
+
+void Interactable::DrawKatanaAndAttack() {
+  if (hasEnded_ || isDead) return;
+  ForgetDestroyedParts();
+  stopAllRoutines();
+  StopFollowingPlayer();
+  isSpooked = true;
+  GameScript* hub = hubOf(*this);
+  hv::GameObject* model = animatedModel.live();
+  hv::Transform* hand = model ? model->transform().find(rightHandHierarchyName) : nullptr;
+  auto& res = engine().resources();
+  if (hub && hand && !heldToolModel.alive() && res.hasTemplate(hub->katanaInHand))
+    if (hv::GameObject* katana = res.instantiate(hub->katanaInHand, hand)) {
+      katana->transform().setLocalPosition(hv::Vec3::zero());
+      katana->transform().setLocalRotation(hv::Quat::identity());
+      heldToolModel = katana->ref();
+    }
+  PlayAnimationImmediately(idleAnimState);
+  startRoutine(KatanaRampage());
+}
+
+// ---- the hunts ----------------------------------------------------------------------------------
+
+hv::Routine Interactable::EliminateTargetProcess(hv::Ref<Interactable> target) {
+  isOnWayToEliminateTarget = true;
+  gameObject().setTag(kUntaggedTag);
+  AIStop(false);
+  for (;;) {
+    Interactable* t = living(target);
+    if (!isOnWayToEliminateTarget || !t || t->isBeingKilled) break;
+    if (engine().time().frameCount % kHuntRefreshFrames == 0) {
+      const hv::Vec3 at = t->transform().position();
+      if (thisAI) thisAI->setDestination(at);
+      if (hv::Vec3::distance(transform().position(), at) < kKillSceneReach) {
+        hv::RoutineHandle scene = startRoutine(TargetEliminationScene(target));
+        co_await scene;
+        isOnWayToEliminateTarget = false;
+      }
+    }
+    co_await hv::NextFrame{};
+  }
+  isOnWayToEliminateTarget = false;
+  hv::RoutineHandle death = startRoutine(DeathFromCurse(true));
+  co_await death;
+}
+
+hv::Routine Interactable::KatanaRampage() {
+  for (int attempt = 1; attempt <= kRampageAttempts; ++attempt) {
+    GameScript* hub = hubOf(*this);
+    Interactable* pick = nullptr;
+    if (hub)
+      if (auto i = MathExtension::PickRandomValue(engine(), static_cast<int>(hub->aliveFemaleStudents.size())))
+        pick = living(hub->aliveFemaleStudents[static_cast<std::size_t>(*i)]);
+    // A student no longer there, the rampaging NPC itself and the rival each use up the attempt.
+    if (!pick || pick == this || pick == hub->GetRivalInteractable()) continue;
+
+    const hv::Ref<Interactable> target = pick->self<Interactable>();
+    isOnWayToEliminateTarget = true;
+    AIStop(false);
+    for (;;) {
+      Interactable* t = living(target);
+      if (!isOnWayToEliminateTarget || !t || t->isBeingKilled) break;
+      if (engine().time().frameCount % kHuntRefreshFrames == 0) {
+        const hv::Vec3 at = t->transform().position();
+        if (thisAI) thisAI->setDestination(at);
+        if (Noise* noise = GameServices::of(engine()).noise.get()) noise->scareAround(*this);
+        if (hv::Vec3::distance(transform().position(), at) < kKillSceneReach) {
+          const auto sound = heldTool ? heldTool->equipSoundType : ToolScript::EquipSoundType::Default;
+          hv::RoutineHandle scene = startRoutine(DefaultAttackScene(sound, target));
+          co_await scene;
+          break;
+        }
+      }
+      co_await hv::NextFrame{};
+    }
+    isOnWayToEliminateTarget = false;
+  }
+  hv::RoutineHandle death = startRoutine(DeathFromCurse(false));
+  co_await death;
+}
+
+hv::Routine Interactable::DeathFromCurse(bool puppet) {
+  ForgetDestroyedParts();
+  if (anim) anim->crossFade(kDeathFromCurseState, kCrossFadeTime);
+  stopAgent(*this);
+  co_await hv::WaitSeconds(kCurseSeconds);
+  DropHeldToolBloody();
+  if (puppet)
+    if (auto* registry = PoliceInvestigationScript::Singleton(engine())) registry->controlledPuppetCharacterEliminated = true;
+  // The ending stops this routine only at its next wait, so the award below still comes.
+  Die();
+  if (puppet) GameServices::of(engine()).achievements->addAchievement(kPuppetEliminatedAchievement);
+}
+
+// ---- the paired scenes ----------------------------------------------------------------------------
+
+hv::Routine Interactable::TargetEliminationScene(hv::Ref<Interactable> npcApi) {
+  endConversation(engine());
+  Interactable* victim = living(npcApi);
+  if (!victim) co_return;
+  hv::Ref<hv::GameObject> ragdoll = victim->ragdollModel;
+  victim->isBeingKilled = true;
+  victim->DisableNPC();
+  stopAgent(*victim);
+  ResetNPC();
+  stopAgent(*this);
+  if (thisAI) thisAI->setAgentEnabled(false);
+
+  hv::Transform& v = victim->transform();
+  faceOnTheGround(transform(), v.position());
+  faceOnTheGround(v, transform().position());
+  const hv::Vec3 ahead = flat(v.forward()).length() > 1e-5f ? flat(v.forward()).normalized() : hv::Vec3::forward();
+  transform().setPosition(v.position() + ahead * kKillerInFrontOfVictim);
+  PlayAnimationImmediately(kStabFromFrontState);
+  victim->PlayAnimationImmediately(kStabbedFromFrontState);
+
+  co_await hv::WaitSeconds(kStabOutcomeSeconds);
+  // A victim another ending took meanwhile is neither ended twice nor bled on.
+  if (Interactable* still = living(npcApi)) {
+    bloodyOwnMaterials(heldToolModel.live(), kBloodyToolDirtiness);
+    still->Die();
+    bleedOn(engine(), ragdoll.live());
+  }
+}
+
+hv::Routine Interactable::DefaultAttackScene(ToolScript::EquipSoundType equipSoundType, hv::Ref<Interactable> npcApi) {
+  endConversation(engine());
+  Interactable* victim = living(npcApi);
+  if (!victim) co_return;
+  hv::Ref<hv::GameObject> ragdoll = victim->ragdollModel;
+  victim->isBeingKilled = true;
+  victim->DisableNPC();
+  stopAgent(*victim);
+  ResetNPC();
+  stopAgent(*this);
+
+  hv::Transform& v = victim->transform();
+  faceOnTheGround(transform(), v.position());
+  faceOnTheGround(v, transform().position());
+  const hv::Vec3 ahead = flat(v.forward()).length() > 1e-5f ? flat(v.forward()).normalized() : hv::Vec3::forward();
+  transform().setPosition(v.position() + ahead * kKillerInFrontOfVictim);
+  const bool katana = equipSoundType == ToolScript::EquipSoundType::Katana;
+  PlayAnimationImmediately(katana ? kAttackKatanaState : kStabFromFrontState);
+  victim->PlayAnimationImmediately(katana ? kKatanaFromFrontState : kStabbedFromFrontState);
+
+  co_await hv::WaitSeconds(katana ? kKatanaOutcomeSeconds : kStabOutcomeSeconds);
+  if (Interactable* still = living(npcApi)) {
+    bloodyOwnMaterials(heldToolModel.live(), kBloodyToolDirtiness);
+    still->Die();
+    bleedOn(engine(), ragdoll.live());
+    rampageVictims++;
+  }
+  co_await hv::WaitSeconds(kAfterAttackSeconds);
+  PlayAnimationImmediately(idleAnimState);
+  AIStop(false);
+}
+
+// ---- the weapon left behind -------------------------------------------------------------------------
+
+bool Interactable::DropHeldToolBloody() {
+  if (!heldTool) return false;
+  const ToolRef tool = std::move(heldTool);
+  heldTool.reset();
+  if (hv::GameObject* model = heldToolModel.live()) engine().destroy(model);
+  heldToolModel.reset();
+  GameScript* hub = hubOf(*this);
+  ToolInteractable* lying = hub ? hub->InstantiateTool(tool, transform().position() + hv::Vec3{0, kDroppedToolLift, 0}) : nullptr;
+  if (!lying) {
+    hv::Log::warning("{} could not leave the {} behind", npc ? npc->npcName : gameObject().name(), tool->toolName);
+    return false;
+  }
+  lying->isBloody = true;
+  lying->dirtiness = kBloodyToolDirtiness;
+  bloodyOwnMaterials(&lying->gameObject(), kBloodyToolDirtiness);
+  return true;
+}

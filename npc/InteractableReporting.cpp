@@ -293,19 +293,22 @@ void Interactable::StopFollowingPlayer() {
   isFollowingPlayer = false;
   isRunningToATarget = false;
   AIStop(false);
+  if (hv::GameObject* ring = followCircle.live()) engine().destroy(ring);
+  followCircle.reset();
 }
 
 hv::Routine Interactable::FollowPlayerToInvestigate(float timeToFollow) {
   GameServices& g = GameServices::of(engine());
   isFollowingPlayer = true;
-  g.conversation->addCircleOnNpcFollow(*this);
+  followCircle = hv::refOf(g.conversation->addCircleOnNpcFollow(*this, true));
   double timer = timeToFollow;
   for (;;) {
     co_await hv::NextFrame{};
-    if (!isFollowingPlayer) co_return;
+    // The routine runs on the conversation component: an NPC gone from the scene ends it.
+    if (destroyPending() || !isFollowingPlayer) co_return;
     timer -= engine().time().deltaTime;
     if (timer <= 0 && !isDead && !isBeingKilled) {
-      isFollowingPlayer = false;
+      StopFollowingPlayer();
       g.conversation->npcHasToGo(true);
       if (ReputationBarScript* bar = ReputationBarScript::Singleton(engine())) bar->LowerReputation(kEscortTimedOutReputation);
       co_return;
@@ -317,7 +320,7 @@ hv::Routine Interactable::FollowPlayerToInvestigate(float timeToFollow) {
       co_return;
     }
     if (isDead || isBeingKilled) {
-      isFollowingPlayer = false;
+      StopFollowingPlayer();
       co_return;
     }
   }

@@ -1,5 +1,6 @@
 #include "npc/SceneWitnesses.h"
 
+#include "core/GameScript.h"
 #include "npc/Interactable.h"
 
 void SceneWitnesses::onCrimeWitness(Interactable& npc) { npc.startRoutine(npc.OnCrimeWitness()); }
@@ -17,3 +18,7 @@ void SceneWitnesses::followNPCToKnockOut(Interactable& npc, Interactable& target
   npc.startRoutine(npc.FollowNPCToKnockOut(target.self<Interactable>()));
 }
 void SceneWitnesses::reactByPersonality(Interactable& npc) { npc.React(std::nullopt); }
+
+void SceneWitnesses::onSenpaiDetection() {
+  if (GameScript* hub = GameScript::Singleton(engine_)) hub->startRoutine(hub->OnSenpaiDetection());
+}

@@ -2,8 +2,13 @@
 // The school's witnesses: each call starts the NPC's reaction as the NPC's own routine.
 #include "core/GameServices.h"
 
+namespace hv {
+class Engine;
+}
+
 class SceneWitnesses : public Witnesses {
  public:
+  explicit SceneWitnesses(hv::Engine& engine) : engine_(engine) {}
   using Witnesses::react;
   void onCrimeWitness(Interactable& npc) override;
   void onPlayerArmedNearACorpse(Interactable& npc) override;
@@ -18,4 +23,9 @@ class SceneWitnesses : public Witnesses {
   void apprehendPlayer(Interactable& npc) override;
   void followNPCToKnockOut(Interactable& npc, Interactable& target) override;
   void reactByPersonality(Interactable& npc) override;
+  // The scene's hub takes it (a scene without one has no senpai).
+  void onSenpaiDetection() override;
+
+ private:
+  hv::Engine& engine_;
 };

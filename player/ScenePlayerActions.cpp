@@ -6,12 +6,28 @@
 #include "platform/data/Resources.h"
 #include "player/Gloves.h"
 #include "player/InteractionScript.h"
+#include "story/DialogueScript.h"
+#include "npc/Interactable.h"
 
 std::optional<hv::Vec3> ScenePlayerActions::preyPosition() {
   InteractionScript* hands = InteractionScript::Singleton(engine_);
   hv::GameObject* prey = hands ? hands->prey.live() : nullptr;
   if (!prey) return std::nullopt;
   return prey->transform().position();
+}
+
+std::optional<hv::Vec3> ScenePlayerActions::talkingTo() {
+  // The hands' flag first: asked every frame, and most scenes hold no conversation at all.
+  InteractionScript* hands = InteractionScript::Singleton(engine_);
+  if (!hands || !hands->isTalking) return std::nullopt;
+  DialogueScript* d = DialogueScript::Singleton(engine_);
+  Interactable* npc = d ? d->CurrentNpc() : nullptr;
+  if (!npc) return std::nullopt;
+  return npc->transform().position();
+}
+
+void ScenePlayerActions::talk(InteractableEntity& npc) {
+  if (DialogueScript* d = DialogueScript::Singleton(engine_)) d->Talk(npc.transform());
 }
 
 void ScenePlayerActions::attack(InteractableEntity& npc) {

@@ -1,6 +1,6 @@
 #pragma once
 // The part of the hands' calls the player's own subsystem answers: the attack, and where its
-// victim stands. The rest stay with the base's do-nothing answers until their subsystems come.
+// victim stands; the conversation with an NPC, and where it stands. The rest stay with the base's do-nothing answers until their subsystems come.
 #include "core/GameServices.h"
 
 namespace hv {
@@ -11,6 +11,9 @@ class ScenePlayerActions : public PlayerActions {
  public:
   explicit ScenePlayerActions(hv::Engine& e) : engine_(e) {}
   std::optional<hv::Vec3> preyPosition() override;
+  // The school's conversations: the hold on an NPC opens one, and the player faces its NPC.
+  std::optional<hv::Vec3> talkingTo() override;
+  void talk(InteractableEntity& npc) override;
   void attack(InteractableEntity& npc) override;
   // A classroom desk; only the player's carries the tag the hands look for.
   bool isDesk(InteractableEntity& e) override;

@@ -14,6 +14,8 @@
 #include "platform/core/Scenario.h"
 #include "platform/input/InputSystem.h"
 #include "platform/nav/NavMeshAgent.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/UiEventSystem.h"
 #include "player/InteractionScript.h"
 #include "player/ListOfTools.h"
@@ -98,6 +100,26 @@ hv::Routine pressButtonWithKeys(hv::Scenario* s, hv::Ref<hv::GameObject> button,
   }
   hv::RoutineHandle enter = s->startRoutine(tapKey(s, hv::Key::Enter));
   co_await enter;
+}
+
+hv::Routine clickButton(hv::Scenario* s, hv::Ref<hv::GameObject> button, std::string what) {
+  auto* events = s->engine().system<hv::UiEventSystem>();
+  hv::GameObject* b = button.live();
+  const hv::UiRect r = b ? hv::RectTransform::of(*b).screenRect() : hv::UiRect{};
+  if (!events || !b || r.w <= 0 || r.h <= 0) {
+    s->fail(fmt::format("there is no {} on screen to click", what));
+    co_return;
+  }
+  s->expect(fmt::format("the {} clicked with the mouse", what));
+  // The pointer's frame is the window's, top left origin; screen rectangles count from the bottom.
+  hv::UiPointerInput& pointer = events->pointerInput();
+  pointer.mousePresent = true;
+  pointer.mousePosition = {r.x + r.w * 0.5f, static_cast<float>(hv::Camera::screenHeight()) - (r.y + r.h * 0.5f)};
+  co_await hv::NextFrame();
+  pointer.mouseLeft = true;
+  co_await hv::NextFrame();
+  pointer.mouseLeft = false;
+  co_await hv::NextFrame();
 }
 
 hv::Routine closeRivalNote(hv::Scenario* s) {

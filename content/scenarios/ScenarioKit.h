@@ -46,6 +46,9 @@ hv::Routine tapGamepadSouth(hv::Scenario* s);
 // reaches fails the scenario; `what` names the button in its messages.
 hv::Routine pressButtonWithKeys(hv::Scenario* s, hv::Ref<hv::GameObject> button, hv::Key step, std::string what,
                                 int mostPresses = 6);
+// As a mouse player presses a button on screen: the pointer moved over its middle, the left
+// button pressed for a frame and let go. A button that is not on screen fails the scenario.
+hv::Routine clickButton(hv::Scenario* s, hv::Ref<hv::GameObject> button, std::string what);
 // The morning's note about the rival, as a keyboard player meets it: waits for it to show, Tab to
 // its button and Enter, then waits for it to close. A button no press reaches fails the scenario.
 hv::Routine closeRivalNote(hv::Scenario* s);

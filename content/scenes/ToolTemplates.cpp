@@ -250,6 +250,8 @@ const bool toolModelsRegistered = [] {
     });
   }
   hv::TemplateRegistry::add(std::string("Props/Tools/Mop") + ToolScript::kInHandSuffix, mopInHand);
+  // The katana in a hand carries no box of its own: the blade must not push the holder about.
+  hv::TemplateRegistry::add(std::string("Props/Tools/Katana") + ToolScript::kInHandSuffix, katana);
   // Until recorded sounds are added, the three equip sounds are short tones a player can tell
   // apart: a plain click, a high blade ring, a longer sword ring.
   hv::AudioSystem::defineClip("Sounds/Equip", 0.12f, 520.0f);

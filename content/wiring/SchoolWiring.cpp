@@ -7,6 +7,7 @@
 
 #include "content/scenes/GreyboxBlock.h"
 #include "content/wiring/GreyboxDresser.h"
+#include "content/wiring/DialogueWiring.h"
 #include "content/wiring/PauseMenuWiring.h"
 #include "core/GameScript.h"
 #include "core/GameServices.h"
@@ -263,6 +264,7 @@ void SchoolWiring::wire(hv::Engine& e) {
   if (!e.findObjectOfType<DistractingSoundScript>(true))
     e.createObject(DistractingSoundScript::kObjectName)->addComponent<DistractingSoundScript>();
   PauseMenuWiring::place(e);
+  DialogueWiring::place(e);
 }
 
 void SchoolWiring::wireRoomScene(hv::Engine& e, const char* startAnchor) {

@@ -63,6 +63,8 @@ const std::map<std::string, std::vector<std::string>> kExpected = {
     {"morning-prompt", {"clock=0805", "victim_window=closed", "prompt=\"Screwdriver\"", "key=Q", "hold=0.5", "slots=-,-,-,-", "tab=closed"}},
     {"npc-endings", {"bodies=3", "body_states=2,1,6", "caught_fire=1", "npcs_dead=2"}},
     {"responsible-chase", {"scene=\"Game 1\"", "witnesses=1", "reputation=-20", "tips=1", "ending=tip:WereArrested"}},
+    {"puppet-eliminates-rival",
+     {"victim_dead=1", "hunter_dead=1", "bloody_tools_lying=1", "puppet_eliminated=1", "achievement_20=1"}},
     {"police-call-then-class",
      {"countdown=03:00", "countdown_later=02:57", "presses=4", "countdown_running=0", "investigated=1"}},
     {"police-call-then-class-texts",
@@ -87,9 +89,15 @@ const std::map<std::string, std::vector<std::string>> kExpected = {
     {"thrown-item-heard", {"puzzled=1", "question_mark=1", "faced=1", "walked=1", "back=1", "listener_cost=0"}},
     {"thrown-item-out-of-sight", {"listener_distracted=0", "reactions=0", "reputation=0"}},
     {"thrown-tool-evidence", {"evidence_after_throw=1", "evidence_after_pick_up=0", "slots=Knife,-,-,-"}},
+    {"talk-come-with-me",
+     {"scene=\"Game 1\"", "camera=shoulder", "halted=1", "greeting=first_line", "answer=alr", "following=1", "ring_over_head=1",
+      "followed=1", "following_after=0", "ring_after=0", "parting=iHavetogo", "talking=0"}},
     {"teacher-chase", {"scene=\"Game 1\"", "witnesses=1", "reputation=-20", "tips=1", "ending=tip:Arrested"}},
     {"tip-restart", {"clock=0800", "day=1", "tips=1"}},
     {"witness-shock", {"shocked=1", "speech=1", "reputation_cost=10"}},
+    {"senpai-sees-crime",
+     {"scene=\"Game 1\"", "senpai=\"Adelrik Prane\"", "camera=senpai-head", "tip_after=3.5", "tip=SenpaiSawPlayerCrime",
+      "button=RestartGame", "errors=0"}},
     {"witnessed-kill",
      {"scene=\"Game 1\"", "clock=08", "npcs_dead=1", "witnesses=1", "reputation=-20", "tips=1", "ending=tip:OnTold"}},
     {"witnessed-kill-shock", {"shocked=1", "speech=1"}},
@@ -142,6 +150,8 @@ const std::map<std::string, std::vector<std::string>> kWholeDay = {
     {"syringe-knockout", {"--seed", "3", "--until", "1600"}},
     // Three game hours of the police's countdown.
     {"body-found-police-call", {"--seed", "1"}},
+    // The afternoon's groups, where the student asked along stands apart from the crowd.
+    {"talk-come-with-me", {"--seed", "3"}},
 };
 
 // A save made at home in the evening of `day`, the rival spared `streak` days in a row.
@@ -234,6 +244,10 @@ TEST(SchoolDay, a_syringe_knock_out_leaves_a_sleeping_body_and_no_blood_at_the_e
 
 TEST(SchoolDay, a_body_pulled_to_a_locker_at_nine_is_out_of_sight_yet_still_evidence_at_ten_past) {
   expectStatusFields("locker-hide", {"--seed", "7", "--until", "0910"});
+}
+
+TEST(SchoolDay, a_student_asked_along_in_a_conversation_follows_until_its_time_runs_out) {
+  expectStatusFields("talk-come-with-me", kWholeDay.at("talk-come-with-me"));
 }
 
 TEST(SchoolDay, a_body_a_teacher_comes_upon_brings_the_police_at_the_end_of_their_countdown) {

@@ -98,6 +98,25 @@ TEST_F(HubWorld, the_senpai_is_looked_for_on_asking_and_missing_at_home) {
   EXPECT_FALSE(other->isSenpai);
 }
 
+// The first entry of a name decides; a stored value no relationship has is none at all.
+TEST_F(HubWorld, the_relationship_with_an_npc_is_its_first_entry_and_neutral_outside_the_known_values) {
+  handler->relationshipDatas = {{"Bodric Tamsk", 1}, {"Bodric Tamsk", 2}, {"Ilvar Nemby", 2}, {"Pell Sturrock", 3},
+                                {"Cassia Wendt", -1}, {"Cassia Wendt", 1}};
+  using R = Interactable::Relationship;
+  struct Case { const char* name; R relationship; bool good; };
+  const Case cases[] = {{"Bodric Tamsk", R::Positive, true}, {"Ilvar Nemby", R::Negative, false}, {"Pell Sturrock", R::Neutral, false},
+                        {"Cassia Wendt", R::Neutral, false}, {"Tamsin Leor", R::Neutral, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto def = std::make_shared<NPCScript>();
+    def->npcName = c.name;
+    auto* n = w.make(c.name)->addComponent<Interactable>();
+    n->npc = def;
+    EXPECT_EQ(hub->GetRelationship(*n), c.relationship);
+    EXPECT_EQ(hub->isPlayersRelationshipWithThisNPCGood(*n), c.good);
+  }
+}
+
 TEST_F(HubWorld, optional_resources_are_made_only_when_asked_for_and_present) {
   struct Case { std::string path; bool state; bool made; };
   const Case cases[] = {{"UI/FadeOutBackground", true, true}, {"UI/FadeOutBackground", false, false}, {"", true, false},

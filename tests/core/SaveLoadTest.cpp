@@ -278,6 +278,34 @@ TEST_F(SaveWorld, a_day_saved_at_ten_comes_back_as_it_was_and_its_clock_runs_on)
   EXPECT_GE(timer->SecondsLeft(), policeLeft - 5);
 }
 
+// The loaded day finds its senpai again: exactly one spawned NPC, and every part that needs him
+// points at him. Once he is dead there is none to answer with.
+TEST_F(SaveWorld, a_loaded_day_marks_exactly_one_senpai_and_none_after_his_death) {
+  startDay();
+  save("SenpaiSlot");
+  GameScript* loaded = load("SenpaiSlot");
+  ASSERT_NE(loaded, nullptr);
+  w.step(30);
+  std::vector<Interactable*> marked;
+  for (auto& r : loaded->listofnpcs)
+    if (r.live() && r->isSenpai) marked.push_back(r.live());
+  ASSERT_EQ(marked.size(), 1u);
+  Interactable* senpai = marked.front();
+  EXPECT_EQ(senpai->npc->npcName, GameScript::kSenpaiName);
+  EXPECT_EQ(loaded->senpai.live(), senpai);
+  ASSERT_TRUE(loaded->interactionScript.live() && loaded->playerscript.live());
+  EXPECT_EQ(loaded->interactionScript->currentSenpai.get(), senpai);
+  EXPECT_EQ(loaded->playerscript->senpaiTransform.get(), &senpai->gameObject());
+
+  senpai->Die();
+  w.step(5);
+  ASSERT_FALSE(loaded->senpai.live());
+  hvtest::LogCounter errors(hv::LogLevel::Error);
+  EXPECT_EQ(loaded->GetSenpai(), nullptr);
+  EXPECT_EQ(errors.count, 1);
+  EXPECT_EQ(errors.last, "How is there no senpai?");
+}
+
 // Every body put away through the player's hands, and the day's evidence flags, read the same
 // before the save and after the load; and the box's student is today's prisoner, let go by a
 // restart.

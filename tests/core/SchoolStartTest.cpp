@@ -12,6 +12,10 @@
 #include "core/StudentMapIconScript.h"
 #include "player/InteractionScript.h"
 #include "player/ThirdPersonCam.h"
+#include "player/FreeLookCameraLink.h"
+#include "platform/anim/HumanoidBones.h"
+#include "platform/camera/CameraBrain.h"
+#include "ui/TipScript.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Backend.h"
 #include "support/TestWorld.h"
@@ -125,6 +129,62 @@ TEST_F(SchoolWorld, on_a_yangire_day_nobody_is_the_senpai) {
   EXPECT_FALSE(hub->senpai.live());
   ASSERT_TRUE(hub->playerscript.live());
   EXPECT_FALSE(hub->playerscript->senpaiTransform.live());
+}
+
+struct SenpaiGrants : Achievements {
+  std::vector<int> ids;
+  void addAchievement(int id) override { ids.push_back(id); }
+};
+
+// The senpai seeing a crime ends the day once: the camera turns to his head, the tip with the
+// restart comes 3.5 s later, and a second crime changes nothing.
+TEST_F(SchoolWorld, the_senpai_seeing_a_crime_turns_the_camera_to_him_and_ends_the_day_once) {
+  handler->gameMode = GameScript::GameMode::Yandere;
+  handler->dayCount = 2;
+  start("Lirette Quenby");
+  w.step(30);
+  GameServices& s = GameServices::of(w.engine);
+  auto grants = hvtest::record<SenpaiGrants>(s.achievements);
+  int rewardedAds = 0;
+  auto ads = hvtest::record<hvtest::WatchedAds>(s.ads);
+  ads->onRewardedAd = [&] { rewardedAds++; };
+  std::vector<bool> cutscene;
+  auto menu = hvtest::record<hvtest::WatchedPauseMenu>(s.pauseMenu);
+  menu->onCutsceneMode = [&](bool v) { cutscene.push_back(v); };
+  Interactable* senpai = hub->GetSenpai();
+  ASSERT_NE(senpai, nullptr);
+  ThirdPersonCam* controller = hub->playerscript.live();
+  ASSERT_NE(controller, nullptr);
+  auto* orbit = dynamic_cast<FreeLookCameraLink*>(controller->cameraa.get());
+  ASSERT_TRUE(orbit && orbit->camera());
+  TipScript* tip = hub->tipScript.live();
+  ASSERT_NE(tip, nullptr);
+
+  s.witnesses->onSenpaiDetection();
+  EXPECT_TRUE(hub->heartbroken);
+  EXPECT_EQ(grants->ids, std::vector<int>{GameScript::kSenpaiSawCrimeAchievement});
+  EXPECT_EQ(cutscene, std::vector<bool>{true});
+  EXPECT_TRUE(controller->halted);
+  EXPECT_EQ(rewardedAds, 1);
+  hv::Transform* head = senpai->animatedModel->transform().find(hv::humanoid::kHeadPath);
+  ASSERT_NE(head, nullptr);
+  EXPECT_EQ(orbit->camera()->lookAt(), head);
+  auto* brain = hub->cam->getComponent<hv::CameraBrain>();
+  ASSERT_NE(brain, nullptr);
+  EXPECT_EQ(brain->defaultBlendTime, GameScript::kSenpaiCameraBlend);
+
+  w.step(198);  // 3.3 s
+  EXPECT_FALSE(tip->isOnScreen);
+  s.witnesses->onSenpaiDetection();
+  w.step(24);
+  ASSERT_TRUE(tip->isOnScreen);
+  EXPECT_EQ(tip->shownText(), hub->LocString("SenpaiSawPlayerCrime", {hub->playerName}));
+  EXPECT_EQ(tip->buttonTask, TipScript::ButtonTask::RestartGame);
+  // The second crime, seen while the first played, started nothing of its own.
+  w.step(240);
+  EXPECT_EQ(grants->ids.size(), 1u);
+  EXPECT_EQ(rewardedAds, 1);
+  EXPECT_EQ(cutscene.size(), 1u);
 }
 
 TEST(Startup, headless_start_enters_a_school_day_and_the_clock_runs) {

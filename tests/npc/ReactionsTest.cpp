@@ -472,7 +472,10 @@ TEST(Reporting, a_responsible_npc_catches_a_rampaging_npc_within_2_metres) {
 TEST(Reporting, an_escort_that_never_finds_a_body_runs_out_and_one_that_does_ends_at_once) {
   struct Talks : Conversation {
     int circles = 0, hasToGo = 0, reported = 0;
-    void addCircleOnNpcFollow(Interactable&) override { circles++; }
+    hv::GameObject* addCircleOnNpcFollow(Interactable&, bool) override {
+      circles++;
+      return nullptr;
+    }
     void npcHasToGo(bool) override { hasToGo++; }
     void reportedACrimeSuccessfully() override { reported++; }
   };

@@ -500,7 +500,7 @@ TEST(AnimatorController, the_game_controllers_load_and_carry_every_parameter_the
         "WaitingSomeone", "Smoke", "FrozenIdle", "DeathFromCurse", "Death_StabbedFromTheFront", "Cutscene1",
         "Talking1", "StalkingCharacter", "SitBroken", "EatingBento", "SitCrossLegPhone", "Class_Sleeping",
         "Class_Listening", "Class_LookingAtWindowToLeft", "Class_LookingAtWindowToRight", "Class_ReadingBook",
-        "Class_WritingText", "Confused", "Confused2", "Confused3", "Confused4"}},
+        "Class_WritingText", "Confused", "Confused2", "Confused3", "Confused4", "StabFromFront", "AttackKatana"}},
   };
   for (const auto& c : cases) {
     auto ctl = AnimatorController::load(w.engine.resources(), c.path);
