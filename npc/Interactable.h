@@ -509,8 +509,6 @@ class Interactable : public InteractableEntity {
 
   // ---- the conversation side (InteractableTalk.cpp) ------------------------------------------
   static constexpr double kTurnToTargetSeconds = 3.0;
-  // The tool in the NPC's hand for a kill scene (a puppet's weapon, the katana).
-  ToolRef heldTool;
   // With an animator, a cross-fade to the state.
   void PlayAnimation(const std::string& animName);
   // The head looks at the target; none releases it.
