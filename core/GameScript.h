@@ -643,6 +643,11 @@ class GameScript : public hv::Component {
   // The basement, reached by the exit prompt's button and left by its door or the book.
   void EnterBasement();
   void QuitBasement();
+  // Seats the handler's prisoner, looked up by name, at the basement's place (nobody when the
+  // name matches no definition).
+  void LoadVictimInBasementIfExists();
+  // The prisoner's definition by the handler's name, or none.
+  std::shared_ptr<const NPCScript> GetNPCIfExists();
   // True once this scene asked for its change of scene (or its change of day).
   bool SceneChangeAsked() const { return sceneChangeAsked_; }
 

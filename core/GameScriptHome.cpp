@@ -8,6 +8,7 @@
 #include "core/GameScript.h"
 #include "core/GameServices.h"
 #include "core/InfoHandlerScript.h"
+#include "core/KidnappedNPCsScript.h"
 #include "core/SceneDayEvents.h"
 #include "npc/Interactable.h"
 #include "npc/ListOfNPCs.h"
@@ -94,6 +95,7 @@ void GameScript::LoadGirlRoomScene(std::string characterName, bool isFirstDay, i
     return;
   }
 
+  LoadVictimInBasementIfExists();
   if (curseQuoteKey) startRoutine(TipTextVoid(LocString(*curseQuoteKey), kCurseQuoteSeconds));
   homeEnding = GetEnding();
   if (!homeEnding) showDayBanner(*this, day);
@@ -354,3 +356,16 @@ void GameScript::EnterBasement() {
 }
 
 void GameScript::QuitBasement() { movePlayerTo(*this, housePlayerPlace.live()); }
+
+std::shared_ptr<const NPCScript> GameScript::GetNPCIfExists() {
+  InfoHandlerScript* h = handlerOf(*this);
+  if (!h || h->kidnappedCharacter.empty()) return nullptr;
+  std::shared_ptr<const ListOfNPCs> list = allNPCDefinitions ? allNPCDefinitions : ListOfNPCs::Load(engine());
+  return list ? list->Find(h->kidnappedCharacter) : nullptr;
+}
+
+void GameScript::LoadVictimInBasementIfExists() {
+  auto* place = engine().findObjectOfType<KidnappedNPCsScript>(true);
+  if (!place || place->hasInstantiatedVictim) return;
+  if (auto info = GetNPCIfExists()) place->AddKidnappedNPC(std::move(info));
+}

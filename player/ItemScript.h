@@ -15,6 +15,8 @@ class Engine;
 struct ItemScript {
   static constexpr int kRatPoisonId = 14;
   static constexpr int kKeyItemId = 12;
+  // The curse book, used on the basement's prisoner.
+  static constexpr int kMaindokontororuId = 21;
   static inline const std::string kListResourcePath = "ItemsList";
 
   int itemID = 0;

@@ -10,6 +10,7 @@
 #include "core/GameScript.h"
 #include "core/FirstDayKitchenTrigger.h"
 #include "core/HomeExitPrompt.h"
+#include "core/KidnappedNPCsScript.h"
 #include "platform/data/Resources.h"
 #include "core/PlayerSceneTrigger.h"
 #include "platform/core/Engine.h"
@@ -25,6 +26,8 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "player/HomeBed.h"
+#include "player/ItemInteractable.h"
+#include "player/ItemScript.h"
 #include "player/ListOfTools.h"
 
 namespace {
@@ -32,6 +35,10 @@ namespace {
 namespace P = content::places::GirlRoom;
 constexpr hv::Vec3 kKitchenKnifeSpot{9.0f, P::kHouseFloorTop + 0.95f, -75.5f};
 constexpr hv::Color kCupColour{0.92f, 0.92f, 0.95f, 1};
+constexpr hv::Color kBookColour{0.35f, 0.05f, 0.08f, 1};
+constexpr hv::Color kCrateColour{0.42f, 0.3f, 0.2f, 1};
+// Beside the chair, on the player's way in from the stairs.
+constexpr hv::Vec3 kBookCrateSpot{9.0f, P::kBasementFloorTop + 0.3f, -67.4f};
 
 hv::GameObject* at(hv::Engine& e, const char* path) { return e.find(path); }
 
@@ -102,11 +109,78 @@ void addFirstDayPieces(hv::Engine& e, GameScript& hub) {
   }
   cups->setActive(false);
   hub.firstDayCups = cups->ref();
-  // The prisoner's chair answers the curse only once the first day is over.
-  if (hv::GameObject* place = at(e, "Home/Basement/PrisonerPlace")) {
-    hv::GameObject* mind = e.createObject("MindControl", &place->transform());
-    hub.homeMaindokontororu = hv::refOf<hv::Collider>(trigger(*mind, {1.2f, 2.0f, 1.2f}, {0, 1.0f, 0}));
-  }
+}
+
+// The curse book lies on a crate by the prisoner's chair; the first day's prologue takes its
+// collider away, so the book is only picked up from the second day on.
+void addCurseBook(hv::Engine& e, GameScript& hub, const ItemRef& book) {
+  hv::GameObject* basement = at(e, "Home/Basement");
+  if (!basement || !book) return;
+  hv::GameObject* crate = e.createObject("BookCrate", &basement->transform());
+  crate->transform().setPosition(kBookCrateSpot);
+  crate->transform().setLocalScale({0.5f, 0.6f, 0.5f});
+  auto* cr = crate->addComponent<hv::MeshRenderer>();
+  cr->mesh = hv::Mesh::primitive(hv::PrimitiveType::Box);
+  cr->setSharedMaterial(hv::Material::create("Lit", kCrateColour, "BookCrate"));
+  hv::GameObject* g = e.createObject("Maindokontororu", &basement->transform());
+  g->transform().setPosition(kBookCrateSpot + hv::Vec3{0, 0.32f, 0});
+  g->setTag("Item");
+  hub.homeMaindokontororu = hv::refOf<hv::Collider>(trigger(*g, {0.5f, 0.4f, 0.5f}, {0, 0.1f, 0}));
+  g->addComponent<ItemInteractable>()->item = book;
+  hv::GameObject* cover = e.createObject("Cover", &g->transform());
+  cover->transform().setLocalScale({0.22f, 0.05f, 0.3f});
+  auto* r = cover->addComponent<hv::MeshRenderer>();
+  r->mesh = hv::Mesh::primitive(hv::PrimitiveType::Box);
+  r->setSharedMaterial(hv::Material::create("Lit", kBookColour, "CurseBook"));
+}
+
+// The prisoner's place and its panel: the curse level, the book's button (or the sign of a
+// prisoner the curse does not take), the two choices at the full curse, and the way out.
+void addPrisonerPanel(hv::Engine& e, GameScript& hub, const ItemRef& book) {
+  hv::GameObject* place = at(e, "Home/Basement/PrisonerPlace");
+  hv::GameObject* canvas = e.find("Canvas");
+  if (!place || !canvas) return;
+  hv::GameObject* use = e.createObject("VictimPlace", &place->transform());
+  auto* col = trigger(*use, {1.4f, 2.0f, 1.4f}, {0, 1.0f, 0});
+  use->setTag("InteractableTriggerable");
+  col->setEnabled(false);
+  auto* k = use->addComponent<KidnappedNPCsScript>();
+  k->objectCol = hv::refOf<hv::Collider>(col);
+  k->maindokontororuItemScript = book;
+  k->gameCore = hub.self<GameScript>();
+
+  hv::GameObject* panel = e.createObject("ControlPrisonerPanel", &canvas->transform());
+  hv::RectTransform::of(*panel).anchorAt({0.5f, 0.5f}, {360, 360});
+  panel->addComponent<hv::Image>()->color = {0.1f, 0.05f, 0.08f, 0.9f};
+  k->controlPrisonerPanel = panel->ref();
+  k->curseLevelText = hv::refOf(label(e, *panel, "CurseLevelText", {0.5f, 0.88f}, {200, 40}, 30));
+  if (hv::Text* t = k->curseLevelText.live()) t->setText("0/3");
+  hv::GameObject* bookShown = e.createObject("Maindokontororu", &panel->transform());
+  hv::RectTransform::of(*bookShown).anchorAt({0.5f, 0.66f}, {70, 90});
+  bookShown->addComponent<hv::Image>()->color = kBookColour;
+  bookShown->setActive(false);
+  k->maindokontororuObject = bookShown->ref();
+  hv::Button* useBook = button(e, *panel, "UseBookButton", "UseBookButton", -10);
+  k->useBookButton = hv::Ref<hv::Selectable>(useBook);
+  k->useBookButtonObject = useBook->gameObject().ref();
+  hv::GameObject* sign = e.createObject("UncontrollableSign", &panel->transform());
+  hv::RectTransform::of(*sign).anchorAt({0.5f, 0.5f}, {320, 56}, {0, -10});
+  label(e, *sign, "Text", {0.5f, 0.5f}, {320, 56}, 22)->setLocalizedString({"GameStrings", "UncontrollableVictim", {}});
+  sign->setActive(false);
+  k->uncontrollableSignObject = sign->ref();
+  hv::Button* control = button(e, *panel, "ControlButton", "ControlVictimButton", -10);
+  control->gameObject().setActive(false);
+  k->controlButtonObject = control->gameObject().ref();
+  hv::Button* puppet = button(e, *panel, "PuppetButton", "PuppetVictimButton", -75);
+  puppet->gameObject().setActive(false);
+  k->puppetButtonObject = puppet->gameObject().ref();
+  hv::Button* close = button(e, *panel, "CloseButton", "ClosePrisonerPanel", -140);
+  hv::Ref<KidnappedNPCsScript> me = k->self<KidnappedNPCsScript>();
+  close->onClick.addListener([me] {
+    if (KidnappedNPCsScript* p = me.live()) p->ClosePrisonerPanel();
+  });
+  k->Connect();
+  panel->setActive(false);
 }
 
 void buildKitchenTrigger(hv::Engine&, hv::GameObject& root) {
@@ -140,6 +214,13 @@ void wireHome(hv::Engine& e, hv::Scene&) {
   if (hv::GameObject* house = at(e, "Home/House")) hub->houseRoot = house->ref();
   if (hv::GameObject* basement = at(e, "Home/Basement")) hub->basementRoot = basement->ref();
   addFirstDayPieces(e, *hub);
+  if (hub->gameItems.empty())
+    if (auto items = ItemScript::loadList(e)) hub->gameItems = *items;
+  ItemRef book;
+  for (const ItemRef& i : hub->gameItems)
+    if (i && i->itemID == ItemScript::kMaindokontororuId) book = i;
+  addCurseBook(e, *hub, book);
+  addPrisonerPanel(e, *hub, book);
   addBalanceLabels(e, *hub);
   if (auto tools = ListOfTools::load(e))
     if (ToolRef knife = tools->byName("KitchenKnife")) hub->InstantiateTool(knife, kKitchenKnifeSpot);

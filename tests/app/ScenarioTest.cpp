@@ -30,6 +30,7 @@ const std::map<std::string, std::vector<std::string>> kExpected = {
     {"bleeding-pool", {"blood_pools=1", "pools_laid=1", "can_report=1", "police_called=1"}},
     {"corvin-cheese",
      {"scene=\"Game 1\"", "tasks_known=[]", "tasks_done=[\"Corvin Pumble\"]", "reputation=10", "cheese_hat=1", "hint=QuestCompleted"}},
+    {"book-at-home", {"scene=\"GirlRoom\"", "place=HouseMorning", "day=3", "curse=1/3", "banner=Wednesday/14"}},
     {"day-to-bed", {"scene=\"GirlRoom\"", "place=HouseMorning", "day=2", "ending=none"}},
     {"detection-arrow", {"in_hand=Knife", "arrow=hidden", "reactions=1"}},
     {"detection-arrow-shown", {"in_hand=Knife", "arrow=shown"}},
@@ -161,13 +162,13 @@ const std::map<std::string, std::vector<std::string>> kWholeDay = {
 };
 
 // A save made at home in the evening of `day`, the rival spared `streak` days in a row.
-std::string eveningSave(int day, int streak) {
+std::string eveningSave(int day, int streak, const std::string& prisoner = "") {
   return R"({"gameVersion":60,"charName":"Lirette Quenby","headAccessory":"","faceAccessory":"",
  "mindControlledCharInfo":{"doesExist":false,"characterName":""},"reputationData":{"currentReputation":0,"dynamicReputation":0},
  "ingameMoney":5,"dayCount":)" + std::to_string(day) + R"(,"notKillingRivalStreak":)" + std::to_string(streak) +
          R"(,"KillingRivalStreak":0,"countOfStudentsWhoDiedToday":0,
  "isRivalDead":false,"deadNPCS":[],"relationships":[],"senpaiEndingBroken":false,"senpaiAttractionLevel":1,
- "isNoticedBySenpai":false,"rivalInfo":"Velisse Korunda","kidnappedNPC":"","gameMode":0,"currentPlace":2,"completedTasks":[]})";
+ "isNoticedBySenpai":false,"rivalInfo":"Velisse Korunda","kidnappedNPC":")" + prisoner + R"(","gameMode":0,"currentPlace":2,"completedTasks":[]})";
 }
 
 // Scenarios that start from a save made at home: the slot the test writes into the run's data
@@ -176,8 +177,10 @@ struct RoomSave {
   const char* slot;
   int day;
   int streak;
+  const char* prisoner = "";
 };
-const std::map<std::string, RoomSave> kFromRoomSave = {{"sleep-in-bed", {"Evening2", 2, 1}}};
+const std::map<std::string, RoomSave> kFromRoomSave = {{"sleep-in-bed", {"Evening2", 2, 1}},
+                                                       {"book-at-home", {"Evening2", 2, 1, "Nessaly Ferrow"}}};
 
 void expectStatusFields(const std::string& name, const std::vector<std::string>& givenArgs) {
   SCOPED_TRACE(name);
@@ -186,7 +189,7 @@ void expectStatusFields(const std::string& name, const std::vector<std::string>&
   auto data = hvtest::freshDir("scenario-" + name);
   std::vector<std::string> args = givenArgs;
   if (auto save = kFromRoomSave.find(name); save != kFromRoomSave.end()) {
-    ASSERT_TRUE(hv::Files::writeText(data + "/" + save->second.slot + ".vurk", eveningSave(save->second.day, save->second.streak)));
+    ASSERT_TRUE(hv::Files::writeText(data + "/" + save->second.slot + ".vurk", eveningSave(save->second.day, save->second.streak, save->second.prisoner)));
     args.insert(args.end(), {"--load", save->second.slot});
   }
   std::vector<std::string> run{"--headless", "--scenario", name, "--data-dir", data};
