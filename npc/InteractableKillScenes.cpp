@@ -195,62 +195,62 @@ hv::Routine Interactable::DeathFromCurse(bool puppet) {
 
 // ---- the paired scenes ----------------------------------------------------------------------------
 
-hv::Routine Interactable::TargetEliminationScene(hv::Ref<Interactable> npcApi) {
-  endConversation(engine());
+namespace {
+
+// Both scenes freeze the pair face to face, the killer a step in front of the victim; none when
+// the victim is already gone.
+Interactable* standPairFaceToFace(Interactable& killer, const hv::Ref<Interactable>& npcApi) {
+  endConversation(killer.engine());
   Interactable* victim = living(npcApi);
-  if (!victim) co_return;
-  hv::Ref<hv::GameObject> ragdoll = victim->ragdollModel;
+  if (!victim) return nullptr;
   victim->isBeingKilled = true;
   victim->DisableNPC();
   stopAgent(*victim);
-  ResetNPC();
-  stopAgent(*this);
-  if (thisAI) thisAI->setAgentEnabled(false);
+  killer.ResetNPC();
+  stopAgent(killer);
 
   hv::Transform& v = victim->transform();
-  faceOnTheGround(transform(), v.position());
-  faceOnTheGround(v, transform().position());
+  faceOnTheGround(killer.transform(), v.position());
+  faceOnTheGround(v, killer.transform().position());
   const hv::Vec3 ahead = flat(v.forward()).length() > 1e-5f ? flat(v.forward()).normalized() : hv::Vec3::forward();
-  transform().setPosition(v.position() + ahead * kKillerInFrontOfVictim);
+  killer.transform().setPosition(v.position() + ahead * Interactable::kKillerInFrontOfVictim);
+  return victim;
+}
+
+// A victim another ending took meanwhile is neither ended twice nor bled on.
+bool landTheBlow(Interactable& killer, const hv::Ref<Interactable>& npcApi, const hv::Ref<hv::GameObject>& ragdoll) {
+  Interactable* still = living(npcApi);
+  if (!still) return false;
+  bloodyOwnMaterials(killer.heldToolModel.live(), Interactable::kBloodyToolDirtiness);
+  still->Die();
+  bleedOn(killer.engine(), ragdoll.live());
+  return true;
+}
+
+}  // namespace
+
+hv::Routine Interactable::TargetEliminationScene(hv::Ref<Interactable> npcApi) {
+  hv::Ref<hv::GameObject> ragdoll = living(npcApi) ? living(npcApi)->ragdollModel : hv::Ref<hv::GameObject>{};
+  Interactable* victim = standPairFaceToFace(*this, npcApi);
+  if (!victim) co_return;
+  if (thisAI) thisAI->setAgentEnabled(false);
   PlayAnimationImmediately(kStabFromFrontState);
   victim->PlayAnimationImmediately(kStabbedFromFrontState);
 
   co_await hv::WaitSeconds(kStabOutcomeSeconds);
-  // A victim another ending took meanwhile is neither ended twice nor bled on.
-  if (Interactable* still = living(npcApi)) {
-    bloodyOwnMaterials(heldToolModel.live(), kBloodyToolDirtiness);
-    still->Die();
-    bleedOn(engine(), ragdoll.live());
-  }
+  landTheBlow(*this, npcApi, ragdoll);
 }
 
 hv::Routine Interactable::DefaultAttackScene(ToolScript::EquipSoundType equipSoundType, hv::Ref<Interactable> npcApi) {
-  endConversation(engine());
-  Interactable* victim = living(npcApi);
+  hv::Ref<hv::GameObject> ragdoll = living(npcApi) ? living(npcApi)->ragdollModel : hv::Ref<hv::GameObject>{};
+  Interactable* victim = standPairFaceToFace(*this, npcApi);
   if (!victim) co_return;
-  hv::Ref<hv::GameObject> ragdoll = victim->ragdollModel;
-  victim->isBeingKilled = true;
-  victim->DisableNPC();
-  stopAgent(*victim);
-  ResetNPC();
-  stopAgent(*this);
-
-  hv::Transform& v = victim->transform();
-  faceOnTheGround(transform(), v.position());
-  faceOnTheGround(v, transform().position());
-  const hv::Vec3 ahead = flat(v.forward()).length() > 1e-5f ? flat(v.forward()).normalized() : hv::Vec3::forward();
-  transform().setPosition(v.position() + ahead * kKillerInFrontOfVictim);
   const bool katana = equipSoundType == ToolScript::EquipSoundType::Katana;
   PlayAnimationImmediately(katana ? kAttackKatanaState : kStabFromFrontState);
   victim->PlayAnimationImmediately(katana ? kKatanaFromFrontState : kStabbedFromFrontState);
 
   co_await hv::WaitSeconds(katana ? kKatanaOutcomeSeconds : kStabOutcomeSeconds);
-  if (Interactable* still = living(npcApi)) {
-    bloodyOwnMaterials(heldToolModel.live(), kBloodyToolDirtiness);
-    still->Die();
-    bleedOn(engine(), ragdoll.live());
-    rampageVictims++;
-  }
+  if (landTheBlow(*this, npcApi, ragdoll)) rampageVictims++;
   co_await hv::WaitSeconds(kAfterAttackSeconds);
   PlayAnimationImmediately(idleAnimState);
   AIStop(false);

@@ -71,23 +71,6 @@ int cheeseHeld(hv::Engine& e) {
   return inv && hub ? CountItemsIn(*inv, questitems::byId(*hub, questitems::kCheeseId).get()) : 0;
 }
 
-// Walks up to the NPC and holds the interaction key until the conversation opens.
-hv::Routine talkTo(hv::Scenario* s, hv::Ref<Interactable> npc) {
-  hv::Engine& e = s->engine();
-  if (!npc.live()) co_return;
-  hv::RoutineHandle walk = s->startRoutine(walkTo(s, npc->gameObject().ref(), kTalkDistance));
-  co_await walk;
-  s->expect(fmt::format("a conversation with {} after holding the interaction key", kCorvin));
-  devices(e).setKey(hv::Key::Q, true);
-  auto talking = [&e] {
-    DialogueScript* d = DialogueScript::Singleton(e);
-    return d && d->isTalking;
-  };
-  co_await hv::WaitUntil(talking);
-  devices(e).setKey(hv::Key::Q, false);
-  // The talk ring's opening.
-  co_await hv::WaitSeconds(0.5);
-}
 
 hv::Routine press(hv::Scenario* s, std::string path, std::string what) {
   hv::RoutineHandle p = s->startRoutine(pressButtonWithKeys(s, interfaceButton(s->engine(), path), hv::Key::Tab, what, 12));
@@ -114,7 +97,7 @@ hv::Routine play(hv::Scenario* s) {
   placePlayer(e, kCorvinSpot + hv::Vec3{0, 0, -2.5f}, {0, 0, 1});
   co_await hv::NextFrame();
 
-  hv::RoutineHandle talk = s->startRoutine(talkTo(s, corvinRef));
+  hv::RoutineHandle talk = s->startRoutine(talkTo(s, corvinRef, kTalkDistance));
   co_await talk;
   hv::RoutineHandle task = s->startRoutine(press(s, "TalkButtons/TaskButton", "Task button"));
   co_await task;
@@ -170,7 +153,7 @@ hv::Routine play(hv::Scenario* s) {
     s->fail(fmt::format("{} cannot stand in the yard again", kCorvin));
     co_return;
   }
-  hv::RoutineHandle again = s->startRoutine(talkTo(s, corvinRef));
+  hv::RoutineHandle again = s->startRoutine(talkTo(s, corvinRef, kTalkDistance));
   co_await again;
   hv::RoutineHandle done = s->startRoutine(press(s, "TalkButtons/TaskButton", "Task button"));
   co_await done;

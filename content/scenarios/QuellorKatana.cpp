@@ -47,21 +47,6 @@ hv::Routine press(hv::Scenario* s, std::string path, std::string what) {
   co_await p;
 }
 
-hv::Routine talkTo(hv::Scenario* s, hv::Ref<Interactable> npc) {
-  hv::Engine& e = s->engine();
-  if (!npc.live()) co_return;
-  hv::RoutineHandle walk = s->startRoutine(walkTo(s, npc->gameObject().ref(), kTalkDistance));
-  co_await walk;
-  s->expect(fmt::format("a conversation with {} after holding the interaction key", kQuellor));
-  devices(e).setKey(hv::Key::Q, true);
-  auto talking = [&e] {
-    DialogueScript* d = DialogueScript::Singleton(e);
-    return d && d->isTalking;
-  };
-  co_await hv::WaitUntil(talking);
-  devices(e).setKey(hv::Key::Q, false);
-  co_await hv::WaitSeconds(0.5);
-}
 
 int bloodyToolsLying(hv::Engine& e) {
   int n = 0;
@@ -87,7 +72,7 @@ hv::Routine play(hv::Scenario* s) {
   placePlayer(e, kQuellorSpot + hv::Vec3{0, 0, -2.5f}, {0, 0, 1});
   co_await hv::NextFrame();
 
-  hv::RoutineHandle talk = s->startRoutine(talkTo(s, ref));
+  hv::RoutineHandle talk = s->startRoutine(talkTo(s, ref, kTalkDistance));
   co_await talk;
   hv::RoutineHandle task = s->startRoutine(press(s, "TalkButtons/TaskButton", "Task button"));
   co_await task;

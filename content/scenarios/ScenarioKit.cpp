@@ -18,6 +18,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiEventSystem.h"
 #include "player/InteractionScript.h"
+#include "story/DialogueScript.h"
 #include "player/ListOfTools.h"
 
 namespace scenariokit {
@@ -292,6 +293,23 @@ std::string slotsField(const InteractionScript& h) {
     out += slot.DoesContainItem() && slot.tool ? slot.tool->toolName : "-";
   }
   return out;
+}
+
+hv::Routine talkTo(hv::Scenario* s, hv::Ref<Interactable> npc, float within) {
+  hv::Engine& e = s->engine();
+  if (!npc.live()) co_return;
+  const std::string name = npc->npc ? npc->npc->npcName : npc->gameObject().name();
+  hv::RoutineHandle walk = s->startRoutine(walkTo(s, npc->gameObject().ref(), within));
+  co_await walk;
+  s->expect(fmt::format("a conversation with {} after holding the interaction key", name));
+  devices(e).setKey(hv::Key::Q, true);
+  auto talking = [&e] {
+    DialogueScript* d = DialogueScript::Singleton(e);
+    return d && d->isTalking;
+  };
+  co_await hv::WaitUntil(talking);
+  devices(e).setKey(hv::Key::Q, false);
+  co_await hv::WaitSeconds(0.5);
 }
 
 }  // namespace scenariokit

@@ -59,6 +59,9 @@ hv::Routine restartFromTip(hv::Scenario* s, hv::Ref<hv::GameObject> tipButton, h
 // `within` metres (on the ground plane) of the target, or until `arrived` holds (what the player
 // sees telling them they are close enough); the target gone ends the walk.
 hv::Routine walkTo(hv::Scenario* s, hv::Ref<hv::GameObject> target, float within, std::function<bool()> arrived = {});
+// Walks up to the NPC, holds the interaction key until the conversation opens and lets the talk
+// ring open.
+hv::Routine talkTo(hv::Scenario* s, hv::Ref<Interactable> npc, float within);
 
 // Fixture: the NPC stands at `at` looking along `facing` (on the ground plane), held there until
 // something moves it. False when the spot is off the walkable ground.
