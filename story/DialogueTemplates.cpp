@@ -27,31 +27,11 @@ constexpr hv::Color kByeColor{0.7f, 0.25f, 0.3f, 0.92f};
 constexpr hv::Color kHub{0.05f, 0.05f, 0.08f, 0.7f};
 const hv::Vec2 kRingCentre{0.8f, 0.32f};
 const hv::Vec2 kButtonSize{170, 52};
-constexpr double kOpenSeconds = 0.2;
-constexpr double kCloseSeconds = 0.15;
-
-nlohmann::json scaleClip(const std::string& name, float from, float to, double length) {
-  nlohmann::json curves = nlohmann::json::array();
-  for (const char* axis : {"localScale.x", "localScale.y"})
-    curves.push_back({{"path", ""}, {"property", axis}, {"keys", {{0, from}, {length, to}}}});
-  return {{"name", name}, {"length", length}, {"wrap", "once"}, {"curves", curves}};
-}
 
 hv::GameObject* box(hv::Engine& e, hv::GameObject& parent, const std::string& name, hv::Vec2 anchor, hv::Vec2 size, hv::Vec2 pos = {}) {
   hv::GameObject* g = e.createObject(name, &parent.transform());
   hv::RectTransform::of(*g).anchorAt(anchor, size, pos);
   return g;
-}
-
-hv::Text* label(hv::Engine& e, hv::GameObject& parent, const std::string& name, float size) {
-  hv::GameObject* g = e.createObject(name, &parent.transform());
-  hv::RectTransform::of(*g).stretchToParent();
-  auto* t = g->addComponent<hv::Text>();
-  t->fontSize = size;
-  t->alignment = hv::UiTextAlign::Center;
-  t->color = hv::Color::white();
-  t->outlineWidth = 2;
-  return t;
 }
 
 struct RingBuilder {
@@ -61,9 +41,9 @@ struct RingBuilder {
   hv::GameObject* ring(hv::GameObject& root, const std::string& name, bool ask) {
     hv::GameObject* g = box(e, root, name, kRingCentre, {2, 2});
     auto* clips = g->addComponent<hv::ClipPlayer>();
-    nlohmann::json list = {scaleClip(DialogueScript::kTalkRingOpen, 0, 1, kOpenSeconds),
-                           scaleClip(DialogueScript::kTalkRingClose, 1, 0, kCloseSeconds)};
-    if (ask) list.push_back(scaleClip(DialogueScript::kAskRingClose, 1, 0, kCloseSeconds));
+    nlohmann::json list = {DialogueTemplates::scaleClip(DialogueScript::kTalkRingOpen, 0, 1, DialogueTemplates::kOpenSeconds),
+                           DialogueTemplates::scaleClip(DialogueScript::kTalkRingClose, 1, 0, DialogueTemplates::kCloseSeconds)};
+    if (ask) list.push_back(DialogueTemplates::scaleClip(DialogueScript::kAskRingClose, 1, 0, DialogueTemplates::kCloseSeconds));
     clips->loadClips(nlohmann::json{{"clips", list}});
     // Closed until a conversation opens it.
     g->transform().setLocalScale({0, 0, 1});
@@ -81,7 +61,7 @@ struct RingBuilder {
     auto* backing = g->addComponent<hv::Image>();
     backing->color = c;
     auto* b = g->addComponent<hv::Button>();
-    label(e, *g, "Text", 22)->setLocalizedString({DialogueScript::kLinesTable, caption, {}});
+    DialogueTemplates::label(e, *g, "Text", 22)->setLocalizedString({DialogueScript::kLinesTable, caption, {}});
     hv::Ref<DialogueScript> d = dialogue;
     b->onClick.addListener([d, act] {
       if (DialogueScript* s = d.live()) act(*s);
@@ -121,7 +101,7 @@ void buildDialogueInterface(hv::Engine& e, hv::GameObject& root) {
   dialogue->doTheJobButton = hv::Ref<hv::Selectable>(job);
 
   hv::GameObject* line = box(e, root, DialogueTemplates::kLineLabel, {0.5f, 0.16f}, {1000, 60});
-  hv::Text* text = label(e, *line, "Text", 30);
+  hv::Text* text = DialogueTemplates::label(e, *line, "Text", 30);
   text->setText("");
   dialogue->inttxt = hv::refOf(text);
 }
@@ -149,3 +129,21 @@ void buildInvestigatingCircle(hv::Engine&, hv::GameObject& root) {
 HV_REGISTER_TEMPLATE(DialogueTemplates::kInvestigatingCirclePath, buildInvestigatingCircle);
 
 }  // namespace
+
+nlohmann::json DialogueTemplates::scaleClip(const std::string& name, float from, float to, double length) {
+  nlohmann::json curves = nlohmann::json::array();
+  for (const char* axis : {"localScale.x", "localScale.y"})
+    curves.push_back({{"path", ""}, {"property", axis}, {"keys", {{0, from}, {length, to}}}});
+  return {{"name", name}, {"length", length}, {"wrap", "once"}, {"curves", curves}};
+}
+
+hv::Text* DialogueTemplates::label(hv::Engine& e, hv::GameObject& parent, const std::string& name, float size) {
+  hv::GameObject* g = e.createObject(name, &parent.transform());
+  hv::RectTransform::of(*g).stretchToParent();
+  auto* t = g->addComponent<hv::Text>();
+  t->fontSize = size;
+  t->alignment = hv::UiTextAlign::Center;
+  t->color = hv::Color::white();
+  t->outlineWidth = 2;
+  return t;
+}

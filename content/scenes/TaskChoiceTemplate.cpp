@@ -12,32 +12,13 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "story/DialogueScript.h"
+#include "story/DialogueTemplates.h"
 
 namespace {
 
 constexpr hv::Color kAcceptColor{0.2f, 0.6f, 0.3f, 0.92f};
 constexpr hv::Color kDenyColor{0.7f, 0.25f, 0.3f, 0.92f};
 constexpr hv::Color kPanelColor{0.05f, 0.05f, 0.08f, 0.75f};
-constexpr double kOpenSeconds = 0.2;
-constexpr double kCloseSeconds = 0.15;
-
-nlohmann::json scaleClip(const std::string& name, float from, float to, double length) {
-  nlohmann::json curves = nlohmann::json::array();
-  for (const char* axis : {"localScale.x", "localScale.y"})
-    curves.push_back({{"path", ""}, {"property", axis}, {"keys", {{0, from}, {length, to}}}});
-  return {{"name", name}, {"length", length}, {"wrap", "once"}, {"curves", curves}};
-}
-
-hv::Text* label(hv::Engine& e, hv::GameObject& parent, const std::string& name, float size) {
-  hv::GameObject* g = e.createObject(name, &parent.transform());
-  hv::RectTransform::of(*g).stretchToParent();
-  auto* t = g->addComponent<hv::Text>();
-  t->fontSize = size;
-  t->alignment = hv::UiTextAlign::Center;
-  t->color = hv::Color::white();
-  t->outlineWidth = 2;
-  return t;
-}
 
 hv::Button* choiceButton(hv::Engine& e, hv::GameObject& parent, const std::string& name, hv::Vec2 pos, hv::Color c,
                          const std::string& caption) {
@@ -45,7 +26,7 @@ hv::Button* choiceButton(hv::Engine& e, hv::GameObject& parent, const std::strin
   hv::RectTransform::of(*g).anchorAt({0.5f, 0.5f}, {170, 52}, pos);
   g->addComponent<hv::Image>()->color = c;
   auto* b = g->addComponent<hv::Button>();
-  label(e, *g, "Text", 24)->setLocalizedString({"NPCTasks", caption, {}});
+  DialogueTemplates::label(e, *g, "Text", 24)->setLocalizedString({"NPCTasks", caption, {}});
   return b;
 }
 
@@ -54,13 +35,13 @@ void buildTaskChoice(hv::Engine& e, hv::GameObject& root) {
   hv::RectTransform::of(root).anchorAt({0.76f, 0.34f}, {560, 190});
   auto* clips = root.addComponent<hv::ClipPlayer>();
   clips->loadClips(nlohmann::json{{"clips",
-                                   {scaleClip(DialogueScript::kTaskChoiceOpen, 0, 1, kOpenSeconds),
-                                    scaleClip(DialogueScript::kTaskChoiceClose, 1, 0, kCloseSeconds)}}});
+                                   {DialogueTemplates::scaleClip(DialogueScript::kTaskChoiceOpen, 0, 1, DialogueTemplates::kOpenSeconds),
+                                    DialogueTemplates::scaleClip(DialogueScript::kTaskChoiceClose, 1, 0, DialogueTemplates::kCloseSeconds)}}});
   root.transform().setLocalScale({0, 0, 1});
   root.addComponent<hv::Image>()->color = kPanelColor;
   hv::GameObject* info = e.createObject(QuestWiring::kTaskInfoLabel, &root.transform());
   hv::RectTransform::of(*info).anchorAt({0.5f, 0.72f}, {540, 90});
-  label(e, *info, "Text", 26)->setText("");
+  DialogueTemplates::label(e, *info, "Text", 26)->setText("");
   choiceButton(e, root, QuestWiring::kAcceptButton, {-100, -50}, kAcceptColor, "AcceptButton");
   choiceButton(e, root, QuestWiring::kDenyButton, {100, -50}, kDenyColor, "DenyButton");
 }
