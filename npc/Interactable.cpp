@@ -175,6 +175,14 @@ void Interactable::AIStop(bool state) {
   thisAI->setVelocity(hv::Vec3::zero());
 }
 
+void Interactable::StopAgentWhereItStands() {
+  if (thisAI && thisAI->agentEnabled()) {
+    thisAI->setStopped(true);
+    thisAI->setVelocity(hv::Vec3::zero());
+  }
+  isStopped = true;
+}
+
 void Interactable::StopMoving() {
   ForgetDestroyedParts();
   if (!thisAI) return;

@@ -245,6 +245,9 @@ class Interactable : public InteractableEntity {
   void update() override;
 
   void AIStop(bool state);
+  // Halts an enabled agent where it stands, without waking a disabled one (a victim frozen
+  // for a kill scene keeps its agent off); the NPC counts as stopped either way.
+  void StopAgentWhereItStands();
   void StopMoving();
   void ResetNPC();
   void DisableNPC();

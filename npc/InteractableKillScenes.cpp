@@ -30,20 +30,6 @@ Interactable* living(const hv::Ref<Interactable>& npc) {
   return n && !n->isDead && !n->hasEnded() && !n->destroyPending() ? n : nullptr;
 }
 
-hv::Vec3 flat(const hv::Vec3& v) { return {v.x, 0, v.z}; }
-
-void faceOnTheGround(hv::Transform& who, const hv::Vec3& at) {
-  hv::Vec3 d = flat(at - who.position());
-  if (d.length() > 1e-5f) who.setRotation(hv::Quat::lookRotation(d.normalized()));
-}
-
-void stopAgent(Interactable& npc) {
-  if (npc.thisAI && npc.thisAI->agentEnabled()) {
-    npc.thisAI->setStopped(true);
-    npc.thisAI->setVelocity(hv::Vec3::zero());
-  }
-  npc.isStopped = true;
-}
 
 // The blood on the model's own material instances: the shared ones (the player's hand model of
 // the same tool among them) stay as they are.
@@ -183,7 +169,7 @@ hv::Routine Interactable::KatanaRampage() {
 hv::Routine Interactable::DeathFromCurse(bool puppet) {
   ForgetDestroyedParts();
   if (anim) anim->crossFade(kDeathFromCurseState, kCrossFadeTime);
-  stopAgent(*this);
+  StopAgentWhereItStands();
   co_await hv::WaitSeconds(kCurseSeconds);
   DropHeldToolBloody();
   if (puppet)
@@ -205,14 +191,14 @@ Interactable* standPairFaceToFace(Interactable& killer, const hv::Ref<Interactab
   if (!victim) return nullptr;
   victim->isBeingKilled = true;
   victim->DisableNPC();
-  stopAgent(*victim);
+  victim->StopAgentWhereItStands();
   killer.ResetNPC();
-  stopAgent(killer);
+  killer.StopAgentWhereItStands();
 
   hv::Transform& v = victim->transform();
-  faceOnTheGround(killer.transform(), v.position());
-  faceOnTheGround(v, killer.transform().position());
-  const hv::Vec3 ahead = flat(v.forward()).length() > 1e-5f ? flat(v.forward()).normalized() : hv::Vec3::forward();
+  MathExtension::FaceOnTheGround(killer.transform(), v.position());
+  MathExtension::FaceOnTheGround(v, killer.transform().position());
+  const hv::Vec3 ahead = MathExtension::Flat(v.forward()).length() > 1e-5f ? MathExtension::Flat(v.forward()).normalized() : hv::Vec3::forward();
   killer.transform().setPosition(v.position() + ahead * Interactable::kKillerInFrontOfVictim);
   return victim;
 }

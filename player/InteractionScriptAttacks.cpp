@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/GameScript.h"
+#include "core/MathExtension.h"
 #include "core/GameServices.h"
 #include "frontend/GoreManager.h"
 #include "npc/Interactable.h"
@@ -31,21 +32,6 @@ Interactable* living(const hv::Ref<Interactable>& npc) {
   return n && !n->isDead && !n->destroyPending() ? n : nullptr;
 }
 
-hv::Vec3 flat(const hv::Vec3& v) { return {v.x, 0, v.z}; }
-
-// Turns `who` to look at `at` on the horizontal.
-void faceOnTheGround(hv::Transform& who, const hv::Vec3& at) {
-  hv::Vec3 d = flat(at - who.position());
-  if (d.length() > 1e-5f) who.setRotation(hv::Quat::lookRotation(d.normalized()));
-}
-
-void stopAgent(Interactable& npc) {
-  if (npc.thisAI && npc.thisAI->agentEnabled()) {
-    npc.thisAI->setStopped(true);
-    npc.thisAI->setVelocity(hv::Vec3::zero());
-  }
-  npc.isStopped = true;
-}
 
 // The rooftop push's stage on the school's roof.
 const hv::Vec3 kRooftopVictimPosition{0, 10.15f, -20.8f};
@@ -176,11 +162,11 @@ hv::Routine InteractionScript::AttackScene(hv::Ref<Interactable> npc) {
     victim->isSpooked = true;
     victim->isDistracted = true;
     CanInteract = false;
-    stopAgent(*victim);
+    victim->StopAgentWhereItStands();
     if (me) me->halted = true;
     game().hud->speedLines(false);
-    faceOnTheGround(transform(), victim->transform().position());
-    faceOnTheGround(victim->transform(), transform().position());
+    MathExtension::FaceOnTheGround(transform(), victim->transform().position());
+    MathExtension::FaceOnTheGround(victim->transform(), transform().position());
     // The apprehension that follows ends the game, so the player is not released here.
     game().witnesses->apprehendPlayer(*victim);
     prey.reset();
@@ -191,7 +177,7 @@ hv::Routine InteractionScript::AttackScene(hv::Ref<Interactable> npc) {
   victim->isBeingKilled = true;
   victim->DisableNPC();
   CanInteract = false;
-  stopAgent(*victim);
+  victim->StopAgentWhereItStands();
   if (me) me->halted = true;
   isKillingAPerson = true;
   // However the scene ends (its victim gone, the routine stopped), the player gets moving again.
@@ -227,12 +213,12 @@ hv::Routine InteractionScript::PlayPairedScene(hv::Ref<Interactable> npc, Attack
   hv::Ref<hv::GameObject> ragdoll = victim->ragdollModel;
 
   hv::Transform& v = victim->transform();
-  const hv::Vec3 victimForward = flat(v.forward()).length() > 1e-5f ? flat(v.forward()).normalized() : hv::Vec3::forward();
+  const hv::Vec3 victimForward = MathExtension::Flat(v.forward()).length() > 1e-5f ? MathExtension::Flat(v.forward()).normalized() : hv::Vec3::forward();
   hv::Transform& me = transform();
   me.setPosition(v.position() + victimForward * scene.ahead + hv::Vec3{0, kPlayerSceneLift, 0});
   if (scene.facing) {
-    faceOnTheGround(me, v.position());
-    faceOnTheGround(v, me.position());
+    MathExtension::FaceOnTheGround(me, v.position());
+    MathExtension::FaceOnTheGround(v, me.position());
   } else {
     me.setRotation(v.rotation());
   }
@@ -340,7 +326,7 @@ hv::Routine InteractionScript::RooftopPushScene(hv::Ref<Interactable> npc) {
   v.setPosition(kRooftopVictimPosition);
   v.setEulerAngles(kRooftopVictimEuler);
   victim->isBeingKilled = true;
-  const hv::Vec3 forward = flat(v.forward()).normalized();
+  const hv::Vec3 forward = MathExtension::Flat(v.forward()).normalized();
   transform().setPosition(v.position() - forward * kRooftopPlayerBehind + hv::Vec3{0, kRooftopPlayerLift, 0});
   transform().setRotation(v.rotation());
   if (victim->anim) victim->anim->crossFade("Death_PushedFromRooftop", 0);
