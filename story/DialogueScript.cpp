@@ -361,8 +361,10 @@ void DialogueScript::OnEliminateTargetButtonPressed() {
   if (!model || !rival || !hand) return;
   ToolRef weapon = hands->DoesHaveHandheldWeapon();
   if (!weapon) return;
-  hv::GameObject* copy = engine().resources().instantiate(weapon->toolModel + ToolScript::kInHandSuffix, hand);
-  if (!copy) copy = engine().resources().instantiate(weapon->toolModel, hand);
+  // Most tools are held as they lie; only some carry a separate in-hand model.
+  auto& res = engine().resources();
+  const std::string inHand = weapon->toolModel + ToolScript::kInHandSuffix;
+  hv::GameObject* copy = res.instantiate(res.hasTemplate(inHand) ? inHand : weapon->toolModel, hand);
   if (copy) {
     copy->transform().setLocalPosition(hv::Vec3::zero());
     copy->transform().setLocalRotation(hv::Quat::identity());

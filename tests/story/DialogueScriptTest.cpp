@@ -20,6 +20,7 @@
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "player/InteractionScript.h"
+#include "player/ListOfTools.h"
 #include "player/PlayerHands.h"
 #include "player/PlayerRig.h"
 #include "player/ThirdPersonCam.h"
@@ -390,6 +391,88 @@ TEST(Conversation, a_kill_scene_during_a_line_closes_the_talk_at_once_and_an_ear
   EXPECT_FALSE(friendNpc->isFollowingPlayer) << "the earlier follower's timer ran on";
   EXPECT_FALSE(friendNpc->followCircle.alive());
   EXPECT_EQ(t.line(), t.text(t.d->iHavetogoLStr));
+}
+
+// The bones from the model down to its right hand, as a rigged model carries them.
+hv::Transform* growRightHand(hvtest::TestWorld& w, Interactable& n) {
+  hv::Transform* at = &n.animatedModel->transform();
+  std::string path = n.rightHandHierarchyName;
+  for (std::size_t from = 0; from <= path.size();) {
+    std::size_t to = path.find('/', from);
+    if (to == std::string::npos) to = path.size();
+    at = &w.make(path.substr(from, to - from), at)->transform();
+    from = to + 1;
+  }
+  return at;
+}
+
+TEST(Conversation, the_do_the_job_button_shows_only_to_a_puppet_and_presses_only_while_the_player_has_a_weapon) {
+  struct Case {
+    bool puppet, knife;
+  };
+  for (const Case& c : {Case{false, false}, Case{false, true}, Case{true, false}, Case{true, true}}) {
+    SCOPED_TRACE(testing::Message() << "puppet " << c.puppet << ", knife " << c.knife);
+    TalkWorld t;
+    ASSERT_NE(t.d, nullptr);
+    auto tools = ListOfTools::load(t.w.engine);
+    ASSERT_TRUE(tools.has_value());
+    if (c.knife) t.hands->AssignSlotFromSave(2, tools->byName("Knife"), false, false);
+    Interactable* n = t.npc("Tamsin Leor");
+    n->isAControlledPuppet = c.puppet;
+    t.talk(*n);
+    ASSERT_TRUE(t.d->doTheJobButtonCG.alive() && t.d->doTheJobButton.alive());
+    EXPECT_EQ(t.d->doTheJobButtonCG->alpha, c.puppet ? 1.0f : 0.0f);
+    EXPECT_EQ(t.d->doTheJobButtonCG->blocksRaycasts, c.puppet);
+    EXPECT_EQ(t.d->doTheJobButton->interactable(), c.knife);
+  }
+}
+
+TEST(Conversation, do_the_job_arms_the_puppet_with_the_players_weapon_and_sends_it_after_the_rival_unless_something_is_missing) {
+  enum class Row { Armed, NoModel, NoRival, NoHand };
+  for (Row row : {Row::Armed, Row::NoModel, Row::NoRival, Row::NoHand}) {
+    SCOPED_TRACE(static_cast<int>(row));
+    TalkWorld t;
+    ASSERT_NE(t.d, nullptr);
+    auto tools = ListOfTools::load(t.w.engine);
+    ASSERT_TRUE(tools.has_value());
+    ToolRef knife = tools->byName("Knife");
+    ASSERT_NE(knife, nullptr);
+    t.hands->AssignSlotFromSave(0, tools->byName("Syringe"), false, false);
+    t.hands->AssignSlotFromSave(2, knife, false, false);
+    Interactable* puppet = t.npc("Tamsin Leor");
+    puppet->isAControlledPuppet = true;
+    hv::Transform* hand = row == Row::NoHand ? nullptr : growRightHand(t.w, *puppet);
+    Interactable* rival = t.npc("Adelrik Prane", {20, 0, 20});
+    if (row != Row::NoRival) t.hub->rival = hv::refOf(rival);
+    if (row == Row::NoModel) puppet->animatedModel.reset();
+    t.talk(*puppet);
+    ASSERT_TRUE(t.d->doTheJobButton->interactable());
+    t.ask(&DialogueScript::OnEliminateTargetButtonPressed);
+    t.w.step();
+
+    const bool armed = row == Row::Armed;
+    EXPECT_EQ(t.d->isTalking, !armed) << "a failed press leaves the conversation open";
+    EXPECT_EQ(puppet->isTalkingWithPlayer, !armed);
+    EXPECT_EQ(t.rig.controller->halted, !armed);
+    EXPECT_EQ(puppet->isOnWayToEliminateTarget, armed);
+    EXPECT_EQ(puppet->heldTool, armed ? knife : nullptr);
+    EXPECT_EQ(t.hands->DoesHaveHandheldWeapon() != nullptr, !armed);
+    if (armed) {
+      for (int slot = 0; slot < InteractionScript::kSlotCount; ++slot)
+        EXPECT_FALSE(t.hands->GetSlot(slot).DoesContainItem()) << "slot " << slot;
+      ASSERT_NE(hand, nullptr);
+      ASSERT_EQ(hand->childCount(), 1) << "the weapon's model sits in the puppet's right hand";
+      EXPECT_TRUE(puppet->heldToolModel.alive());
+      EXPECT_EQ(puppet->heldToolModel.live(), &hand->child(0)->gameObject());
+      const std::string& lying = knife->toolModel;
+      EXPECT_EQ(hand->child(0)->gameObject().name(), lying.substr(lying.rfind('/') + 1));
+    } else {
+      EXPECT_TRUE(t.hands->GetSlot(0).DoesContainItem()) << "the player keeps every tool";
+      if (hand) {
+        EXPECT_EQ(hand->childCount(), 0);
+      }
+    }
+  }
 }
 
 TEST(FollowingCharacterCircle, the_fill_grows_from_nothing_to_the_full_ring_as_the_time_passes) {
