@@ -1,7 +1,12 @@
 // A whole school day headless, as `halvoreth --headless --until 1600` plays it: the new game on
 // day 1 from 8:00 until the clock reads 16:00. Reports the wall time of the day, how many
 // simulated seconds pass per real second (the goal is 100, `goal_ratio` is the share of it),
-// the frame times' percentiles and the process's peak resident memory.
+// the frame times' percentiles (the slowest 1% should stay under 1 ms: `p99_goal_ratio` is the
+// 99th percentile over that, 1 or less meets it) and the process's peak resident memory
+// (`rss_goal_ratio` against the 200 MB the day should stay under). The frames of the lessons,
+// while students sit at their desks, are counted apart as well (`lesson_share` of the frames,
+// their `lesson_p50_ms`/`lesson_p99_ms` and the rest's `other_p99_ms`): the school's seated
+// hours cost differently from its walking ones, and the day's tail is where they differ.
 //
 // Then the school at ten times its people: the same start with a roster of 240 NPCs (the
 // game's students copied under new names) against the game's own 24, how long each takes to
@@ -21,6 +26,7 @@
 #include "bench/BenchSupport.h"
 #include "core/GameScript.h"
 #include "core/InGameTime.h"
+#include "npc/Interactable.h"
 #include "platform/core/Backend.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -30,6 +36,8 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 constexpr double kDt = 1.0 / 60.0;
+constexpr double kP99GoalMs = 1.0;
+constexpr double kPeakRssGoalMb = 200.0;
 
 double seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 
@@ -47,6 +55,14 @@ double percentile(std::vector<double> v, double share) {
   return v[at];
 }
 
+// Whether any NPC of the school sits at its desk in a lesson.
+bool lessonInSession(GameScript* hub) {
+  if (!hub) return false;
+  for (const auto& ref : hub->listofnpcs)
+    if (const Interactable* npc = ref.live(); npc && npc->isSitting && npc->CheckIfActivePathEquals(Schedule::TypeOfEvent::ClassTime)) return true;
+  return false;
+}
+
 InGameTime* clockOf(hv::Engine& engine, InGameTime*& cached) {
   if (!cached) cached = engine.findObjectOfType<InGameTime>();
   return cached && cached->IsStarted() ? cached : nullptr;
@@ -57,7 +73,7 @@ void BM_WholeSchoolDay(benchmark::State& state) {
   for (auto _ : state) {
     hv::Engine engine(bench::benchConfig("day", true, 3));
     hv::StartupRegistry::hook()(engine);
-    std::vector<double> frameMs;
+    std::vector<double> frameMs, lessonMs, otherMs;
     frameMs.reserve(30000);
     InGameTime* clock = nullptr;
     auto start = Clock::now();
@@ -65,6 +81,7 @@ void BM_WholeSchoolDay(benchmark::State& state) {
       auto before = Clock::now();
       engine.step(kDt);
       frameMs.push_back(seconds(before) * 1000.0);
+      (lessonInSession(GameScript::Singleton(engine)) ? lessonMs : otherMs).push_back(frameMs.back());
       if (InGameTime* c = clockOf(engine, clock); c && c->worldTime >= 1600) break;
     }
     double wall = seconds(start);
@@ -76,10 +93,16 @@ void BM_WholeSchoolDay(benchmark::State& state) {
     state.counters["goal_ratio"] = frames * kDt / wall / 100.0;
     state.counters["p50_ms"] = percentile(frameMs, 0.50);
     state.counters["p99_ms"] = percentile(frameMs, 0.99);
+    state.counters["p99_goal_ratio"] = percentile(frameMs, 0.99) / kP99GoalMs;
+    state.counters["lesson_share"] = static_cast<double>(lessonMs.size()) / frames;
+    state.counters["lesson_p50_ms"] = percentile(lessonMs, 0.50);
+    state.counters["lesson_p99_ms"] = percentile(lessonMs, 0.99);
+    state.counters["other_p99_ms"] = percentile(otherMs, 0.99);
     state.counters["p99_9_ms"] = percentile(frameMs, 0.999);
     state.counters["max_ms"] = *std::max_element(frameMs.begin(), frameMs.end());
     state.counters["gone"] = hub ? static_cast<double>(hub->goneStudents.size()) : 0;
     state.counters["peak_rss_mb"] = peakResidentMb();
+    state.counters["rss_goal_ratio"] = peakResidentMb() / kPeakRssGoalMb;
   }
 }
 BENCHMARK(BM_WholeSchoolDay)->Unit(benchmark::kSecond)->Iterations(1);
