@@ -62,6 +62,25 @@ int shaderMode(const std::string& s) {
 
 Mat4 lookFrom(const Vec3& eye, const Quat& rot) { return Mat4::view(eye, rot); }
 
+// Below this size, in pixels (or shadow texels) and scaled by the quality's level-of-detail
+// bias, a round piece is drawn with its coarser mesh: its facets are a pixel or two apart there,
+// and a software rasteriser's vertex work is most of a crowded frame's.
+constexpr float kLowDetailPixels = 40.0f;
+
+std::shared_ptr<Mesh> lowDetailFor(const std::shared_ptr<Mesh>& m, float pixels, float bias) {
+  if (pixels * bias >= kLowDetailPixels) return m;
+  std::shared_ptr<Mesh> low = m->lowDetail();
+  return low ? low : m;
+}
+
+// A scene stage with the choice of what it passes on after its #version line, where the
+// program's defines go first.
+std::string sceneStage(const char* src) {
+  std::string s = src;
+  std::size_t nl = s.find('\n');
+  return s.insert(nl == std::string::npos ? s.size() : nl + 1, glsl::kSceneVaryings);
+}
+
 }  // namespace
 
 struct GlRenderer::DrawItem {
@@ -357,8 +376,8 @@ GlProgram* GlRenderer::variant(VariantCache& cache, unsigned key, std::string* e
   const std::string defines = variantDefines(cache, key);
   auto p = std::make_unique<GlProgram>();
   std::string err;
-  if (!p->build(scene ? "scene" : composite ? "composite" : "ambient occlusion", scene ? kSceneVs : kFullscreenVs,
-                scene ? kSceneFs : composite ? kCompositeFs : kAoFs, &err, defines)) {
+  if (!p->build(scene ? "scene" : composite ? "composite" : "ambient occlusion", scene ? sceneStage(kSceneVs) : kFullscreenVs,
+                scene ? sceneStage(kSceneFs) : composite ? kCompositeFs : kAoFs, &err, defines)) {
     // A variant that does not build is a fault in the shaders: said once, then drawn without.
     Log::error("the renderer's program ({}) did not build: {}", defines, err);
     if (error) *error = err;
@@ -473,9 +492,14 @@ void GlRenderer::shadowPass(Camera& cam, const Vec3& lightDir) {
   std::vector<std::pair<GpuMesh*, Mat4>> casters;
   for (MeshRenderer* r : engine_.findObjectsOfType<MeshRenderer>()) {
     if (r->shadowCasting == ShadowCasting::Off || r->culledByLod || !r->mesh) continue;
-    Bounds b = r->worldBounds();
-    if (!fr.visible(b.center, b.extents.length())) continue;
-    if (GpuMesh* g = gpu(r->mesh)) casters.emplace_back(g, r->transform().localToWorldMatrix());
+    Mat4 model = r->transform().localToWorldMatrix();
+    Bounds b = r->worldBounds(model);
+    const float reach = b.extents.length();
+    if (!fr.visible(b.center, reach)) continue;
+    // A caster smaller than a texel of the map only flickers in and out of it.
+    const float texels = 2 * reach / texel;
+    if (texels < 1) continue;
+    if (GpuMesh* g = gpu(lowDetailFor(r->mesh, texels, q.current().lodBias))) casters.emplace_back(g, model);
   }
   std::sort(casters.begin(), casters.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   inst_.clear();
@@ -580,20 +604,24 @@ void GlRenderer::renderCamera(Camera& cam, bool first, int w, int h) {
 
   // Opaque and transparent lists.
   Frustum fr(viewProj);
+  const float tanHalfFov = std::tan(cam.fieldOfView * kDeg2Rad * 0.5f);
   std::vector<DrawItem> opaque, transparent;
   for (MeshRenderer* r : engine_.findObjectsOfType<MeshRenderer>()) {
     if (r->culledByLod || !r->mesh || r->shadowCasting == ShadowCasting::ShadowsOnly) continue;
     if (!layerVisible(cam, r->layer())) continue;
-    Bounds b = r->worldBounds();
+    Mat4 model = r->transform().localToWorldMatrix();
+    Bounds b = r->worldBounds(model);
     float radius = b.extents.length();
     float dist = Vec3::distance(b.center, camPos);
     if (dist - radius > cam.farClipPlane || !fr.visible(b.center, radius)) {
       stats_.culled++;
       continue;
     }
-    GpuMesh* g = gpu(r->mesh);
+    // How tall the piece stands on the target, in pixels.
+    const float pixels = cam.orthographic ? radius / std::max(cam.orthographicSize, 1e-4f) * static_cast<float>(h)
+                                          : radius / std::max(dist * tanHalfFov, 1e-4f) * static_cast<float>(h);
+    GpuMesh* g = gpu(lowDetailFor(r->mesh, pixels, q.current().lodBias));
     if (!g) continue;
-    Mat4 model = r->transform().localToWorldMatrix();
     for (const auto& m : r->sharedMaterials()) {
       if (!m) continue;
       (m->isTransparent() ? transparent : opaque).push_back({r, m.get(), g, model, dist});
