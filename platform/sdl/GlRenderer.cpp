@@ -1101,8 +1101,11 @@ void GlRenderer::postChain(Camera* cam, int w, int h, int outW, int outH) {
   GlProgram* compositeP = variant(compositeVariants_, key, nullptr);
   if (!compositeP) return;
   GlProgram& composite = *compositeP;
-  glBindFramebuffer(GL_FRAMEBUFFER, fxaa ? ldr_.fbo : 0);
-  if (fxaa) glViewport(0, 0, w, h);
+  // A scene drawn smaller is graded at its own size and only then stretched to the window: the
+  // grade's per-pixel work is most of this pass, and a plain stretch of the result looks the same.
+  const bool stretch = !fxaa && (w != outW || h != outH);
+  glBindFramebuffer(GL_FRAMEBUFFER, fxaa || stretch ? ldr_.fbo : 0);
+  if (fxaa || stretch) glViewport(0, 0, w, h);
   else glViewport(0, 0, outW, outH);
   composite.use();
   composite.set("uSrc", 0);
@@ -1167,6 +1170,14 @@ void GlRenderer::postChain(Camera* cam, int w, int h, int outW, int outH) {
     fxaa_.set("uTexel", texel);
     glBindTexture(GL_TEXTURE_2D, ldr_.color);
     fullscreen(fxaa_);
+  } else if (stretch) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, outW, outH);
+    copy_.use();
+    copy_.set("uSrc", 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, ldr_.color);
+    fullscreen(copy_);
   }
   glDepthMask(GL_TRUE);
 }
