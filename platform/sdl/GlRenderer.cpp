@@ -89,6 +89,9 @@ struct GlRenderer::DrawItem {
   GpuMesh* g;
   Mat4 model;
   float dist;
+  // Read once per frame: the runs below compare them for every neighbour.
+  bool block;
+  bool receiveShadows;
 };
 
 GlRenderer::GlRenderer(Engine& e) : engine_(e) {}
@@ -490,7 +493,7 @@ void GlRenderer::shadowPass(Camera& cam, const Vec3& lightDir) {
   shadow_.set("uLightVP", lightVP_);
   Frustum fr(lightVP_);
   std::vector<std::pair<GpuMesh*, Mat4>> casters;
-  for (MeshRenderer* r : engine_.findObjectsOfType<MeshRenderer>()) {
+  for (MeshRenderer* r : renderers_) {
     if (r->shadowCasting == ShadowCasting::Off || r->culledByLod || !r->mesh) continue;
     Mat4 model = r->transform().localToWorldMatrix();
     Bounds b = r->worldBounds(model);
@@ -538,6 +541,9 @@ void GlRenderer::render(int w, int h) {
   h = std::max(1, static_cast<int>(static_cast<float>(h) * scale + 0.5f));
   ensureTargets(w, h, samples, level.highDynamicRange, std::max(1, level.ambientOcclusionDivisor));
 
+  // Nothing the game runs changes between the cameras' passes, so the shadow pass and every
+  // camera share one list of the renderers.
+  renderers_ = engine_.findObjectsOfType<MeshRenderer>();
   // Level of detail follows the main camera.
   if (mainCam)
     for (LodGroup* g : engine_.findObjectsOfType<LodGroup>()) g->apply(*mainCam, q.current().lodBias);
@@ -606,7 +612,7 @@ void GlRenderer::renderCamera(Camera& cam, bool first, int w, int h) {
   Frustum fr(viewProj);
   const float tanHalfFov = std::tan(cam.fieldOfView * kDeg2Rad * 0.5f);
   std::vector<DrawItem> opaque, transparent;
-  for (MeshRenderer* r : engine_.findObjectsOfType<MeshRenderer>()) {
+  for (MeshRenderer* r : renderers_) {
     if (r->culledByLod || !r->mesh || r->shadowCasting == ShadowCasting::ShadowsOnly) continue;
     if (!layerVisible(cam, r->layer())) continue;
     Mat4 model = r->transform().localToWorldMatrix();
@@ -622,9 +628,10 @@ void GlRenderer::renderCamera(Camera& cam, bool first, int w, int h) {
                                           : radius / std::max(dist * tanHalfFov, 1e-4f) * static_cast<float>(h);
     GpuMesh* g = gpu(lowDetailFor(r->mesh, pixels, q.current().lodBias));
     if (!g) continue;
+    const bool block = r->hasPropertyBlock();
     for (const auto& m : r->sharedMaterials()) {
       if (!m) continue;
-      (m->isTransparent() ? transparent : opaque).push_back({r, m.get(), g, model, dist});
+      (m->isTransparent() ? transparent : opaque).push_back({r, m.get(), g, model, dist, block, r->receiveShadows});
     }
   }
 
@@ -652,8 +659,8 @@ void GlRenderer::renderCamera(Camera& cam, bool first, int w, int h) {
   // Draws items [i, j) of one list, which share mesh, material and shadow flag, as instances.
   auto drawRun = [&](const std::vector<DrawItem>& items, std::size_t i, std::size_t j) {
     const DrawItem& d = items[i];
-    bool block = d.r->hasPropertyBlock();
-    int receive = shadowsThisFrame_ && d.r->receiveShadows ? 1 : 0;
+    const bool block = d.block;
+    int receive = shadowsThisFrame_ && d.receiveShadows ? 1 : 0;
     if (block || d.m != lastMaterial || receive != lastShadow) {
       if (!bindMaterial(*d.m, block ? &d.r->propertyBlock() : nullptr, receive == 1)) return;
       lastMaterial = block ? nullptr : d.m;
@@ -666,7 +673,7 @@ void GlRenderer::renderCamera(Camera& cam, bool first, int w, int h) {
     if (twoSided) glEnable(GL_CULL_FACE);
   };
   auto sameRun = [](const DrawItem& a, const DrawItem& b) {
-    return a.m == b.m && a.g == b.g && !a.r->hasPropertyBlock() && !b.r->hasPropertyBlock() && a.r->receiveShadows == b.r->receiveShadows;
+    return a.m == b.m && a.g == b.g && !a.block && !b.block && a.receiveShadows == b.receiveShadows;
   };
   auto drawList = [&](const std::vector<DrawItem>& items, bool batch) {
     inst_.clear();
@@ -737,7 +744,7 @@ void GlRenderer::renderCamera(Camera& cam, bool first, int w, int h) {
   for (std::size_t i = 0; i < opaque.size(); ++i) {
     const DrawItem& d = opaque[i];
     if (!d.m->hasOutline()) continue;
-    const MaterialPropertyBlock* b = d.r->hasPropertyBlock() ? &d.r->propertyBlock() : nullptr;
+    const MaterialPropertyBlock* b = d.block ? &d.r->propertyBlock() : nullptr;
     float width = b && b->hasFloat("_OutlineWidth") ? b->getFloat("_OutlineWidth") : d.m->getFloat("_OutlineWidth", 0.012f);
     Color oc = b && b->hasColor("_OutlineColor") ? b->getColor("_OutlineColor") : d.m->getColor("_OutlineColor", Color{0.05f, 0.03f, 0.05f, 1});
     std::size_t j = i + 1;
