@@ -9,6 +9,7 @@
 
 #include "platform/core/System.h"
 #include "platform/core/Math.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/UiDrawList.h"
 
 namespace hv {
@@ -24,6 +25,12 @@ class UiSystem : public System {
   struct DrawnGraphic {
     Graphic* graphic;
     float alpha;  // of the canvas groups above it
+  };
+  // A drawn graphic with the frame of its object, worked out on the way down from its canvas.
+  struct Placed {
+    Graphic* graphic;
+    float alpha;
+    UiFrame frame;
   };
 
   // The draw list of the last frame (top left origin), for the window renderer.
@@ -48,7 +55,12 @@ class UiSystem : public System {
   void postLateUpdate() override { rebuild(); }
 
  private:
+  // Every active, enabled graphic, back to front, in one walk per canvas that reads each
+  // object's components once and carries the frames and the canvas groups down the tree.
+  void collect(std::vector<Placed>& out) const;
+
   UiDrawList drawList_;
+  std::vector<Placed> placed_;  // this frame's, kept for its capacity
 };
 
 }  // namespace hv
