@@ -176,8 +176,32 @@ std::vector<GameObject*> UiSystem::raycastAll(Vec2 screen) const {
   return out;
 }
 
+const UiDrawList& UiSystem::drawList() const {
+  drawListAsked_ = true;
+  // Building it late changes no state the list is made of, only the list itself.
+  if (drawListBehind_) const_cast<UiSystem*>(this)->buildDrawList();
+  return drawList_;
+}
+
+void UiSystem::postLateUpdate() {
+  // The colours are state (a script reads them, the next frame starts from them): kept up to
+  // date every frame whether or not the list is built.
+  applyTransitions();
+  if (drawListAsked_) buildDrawList();
+  else drawListBehind_ = true;
+}
+
 void UiSystem::rebuild() {
+  applyTransitions();
+  buildDrawList();
+}
+
+void UiSystem::applyTransitions() {
   for (Selectable* s : engine().findObjectsOfType<Selectable>()) s->applyTransition();
+}
+
+void UiSystem::buildDrawList() {
+  drawListBehind_ = false;
   drawList_.clear();
   float screenH = Canvas::screenSize().y;
   collect(placed_);
