@@ -17,29 +17,7 @@ void Animator::setController(std::shared_ptr<const AnimatorController> c) {
   controller_ = std::move(c);
   warned_.clear();
   stateClips_.clear();
-  bindTransitions();
   rebind();
-}
-
-// The controller never changes once made, so which transitions leave which state is worked out
-// once per controller instead of walking every transition of the layer each frame.
-void Animator::bindTransitions() {
-  transitionsFrom_.clear();
-  transitionStart_.clear();
-  if (!controller_) return;
-  for (const auto& layer : controller_->layers()) {
-    const std::size_t states = layer.states.size();
-    std::vector<std::size_t> count(states + 1, 0);
-    for (const auto& t : layer.transitions)
-      if (t.from >= 0 && static_cast<std::size_t>(t.from) < states) ++count[static_cast<std::size_t>(t.from) + 1];
-    for (std::size_t i = 0; i < states; ++i) count[i + 1] += count[i];
-    std::vector<const AnimatorTransition*> from(count[states], nullptr);
-    std::vector<std::size_t> next(count.begin(), count.end() - 1);
-    for (const auto& t : layer.transitions)
-      if (t.from >= 0 && static_cast<std::size_t>(t.from) < states) from[next[static_cast<std::size_t>(t.from)]++] = &t;
-    transitionsFrom_.push_back(std::move(from));
-    transitionStart_.push_back(std::move(count));
-  }
 }
 
 bool Animator::loadController(const std::string& resourcePath) {
@@ -284,20 +262,20 @@ void Animator::setLookAtWeight(float weight, float bodyWeight, float headWeight,
 
 // ---- the frame -----------------------------------------------------------------------------
 
-bool Animator::conditionsHold(const AnimatorTransition& t) const {
-  const auto& defs = controller_->parameters();
-  for (const auto& c : t.conditions) {
-    const ParamValue& v = params_[c.parameter];
-    bool isFloat = defs[c.parameter].type == AnimatorParameterType::Float;
-    double x = isFloat ? v.f : v.i;
+bool Animator::conditionsHold(const AnimatorTransitionPlan& t) const {
+  const AnimatorConditionPlan* conditions = controller_->conditionPlans().data();
+  for (std::uint32_t k = t.firstCondition; k < t.endCondition; ++k) {
+    const AnimatorConditionPlan& c = conditions[k];
+    const ParamValue& v = params_[static_cast<std::size_t>(c.parameter)];
+    double x = c.isFloat ? v.f : v.i;
     bool ok = false;
     switch (c.mode) {
       case AnimatorConditionMode::If: ok = v.b; break;
       case AnimatorConditionMode::IfNot: ok = !v.b; break;
       case AnimatorConditionMode::Greater: ok = x > c.threshold; break;
       case AnimatorConditionMode::Less: ok = x < c.threshold; break;
-      case AnimatorConditionMode::Equals: ok = v.i == static_cast<int>(std::lround(c.threshold)); break;
-      case AnimatorConditionMode::NotEqual: ok = v.i != static_cast<int>(std::lround(c.threshold)); break;
+      case AnimatorConditionMode::Equals: ok = v.i == c.rounded; break;
+      case AnimatorConditionMode::NotEqual: ok = v.i != c.rounded; break;
     }
     if (!ok) return false;
   }
@@ -349,21 +327,28 @@ void Animator::stepLayer(int layer, double dt, std::vector<const AnimationEvent*
   LayerRun& r = layers_[layer];
   const AnimatorLayer& def = controller_->layers()[layer];
   if (r.next.state < 0) {
+    const AnimatorLayerPlan& plan = controller_->layerPlans()[static_cast<std::size_t>(layer)];
+    auto exitReached = [&](const AnimatorTransitionPlan& t, const AnimatorTransition& full) {
+      return !t.hasExitTime || exitTimeReached(full, layer, r.current);
+    };
     const AnimatorTransition* take = nullptr;
-    for (const auto& t : def.anyStateTransitions)
-      if ((t.canTransitionToSelf || t.to != r.current.state) && conditionsHold(t) && exitTimeReached(t, layer, r.current)) {
-        take = &t;
+    for (const auto& t : plan.anyState) {
+      const AnimatorTransition& full = def.anyStateTransitions[static_cast<std::size_t>(t.index)];
+      if ((t.canTransitionToSelf || t.to != r.current.state) && conditionsHold(t) && exitReached(t, full)) {
+        take = &full;
         break;
       }
+    }
     if (!take) {
-      const auto& from = transitionsFrom_[static_cast<std::size_t>(layer)];
-      const auto& start = transitionStart_[static_cast<std::size_t>(layer)];
       const auto s = static_cast<std::size_t>(r.current.state);
-      for (std::size_t i = start[s]; i < start[s + 1]; ++i)
-        if (conditionsHold(*from[i]) && exitTimeReached(*from[i], layer, r.current)) {
-          take = from[i];
+      for (std::uint32_t i = plan.fromStart[s]; i < plan.fromStart[s + 1]; ++i) {
+        const AnimatorTransitionPlan& t = plan.fromState[i];
+        const AnimatorTransition& full = def.transitions[static_cast<std::size_t>(t.index)];
+        if (conditionsHold(t) && exitReached(t, full)) {
+          take = &full;
           break;
         }
+      }
     }
     if (take) startTransition(layer, *take);
   }

@@ -168,7 +168,7 @@ class Animator : public Component {
   void warnOnce(std::string_view name, const char* what) const;
   int resolveLayer(std::string_view state, int layer, int& stateIndex) const;
   void enter(Playhead& p, int layer, int state, double time) const;
-  bool conditionsHold(const AnimatorTransition& t) const;
+  bool conditionsHold(const AnimatorTransitionPlan& t) const;
   bool exitTimeReached(const AnimatorTransition& t, int layer, const Playhead& p) const;
   void startTransition(int layer, const AnimatorTransition& t);
   void beginFade(int layer, int state, double seconds, double startTime);
@@ -222,7 +222,6 @@ class Animator : public Component {
   int slotOf(const std::string& name);
   const ClipBinding& bindingOf(const BoneClip& clip);
   const StateClip& stateClip(int layer, int state);
-  void bindTransitions();
 
   std::shared_ptr<const AnimatorController> controller_;
   std::shared_ptr<const AnimationClipLibrary> library_;
@@ -234,10 +233,6 @@ class Animator : public Component {
   std::unordered_map<const BoneClip*, ClipBinding> clipBindings_;
   std::size_t clipsBound_ = 0;  // the library's size when the clip bindings were made
   std::vector<std::vector<StateClip>> stateClips_;  // by layer and state
-  // By layer: the transitions out of each state in the controller's order, state s's from
-  // transitionStart_[l][s] to transitionStart_[l][s + 1] in transitionsFrom_[l].
-  std::vector<std::vector<const AnimatorTransition*>> transitionsFrom_;
-  std::vector<std::vector<std::size_t>> transitionStart_;
   std::vector<int> posed_;      // the slots the last pose set
   std::vector<int> touched_;    // the slots this pose sets (kept to reuse its memory)
   std::vector<LayerPose> poses_;
