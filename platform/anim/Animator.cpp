@@ -377,8 +377,11 @@ void Animator::advance(float scaledDt, float unscaledDt) {
   due.reserve(events.size());
   for (auto* e : events) due.push_back(*e);
   applyPoses();
-  auto keep = self<Animator>();
+  // Taken before the first call out of the animator (hooks and handlers may destroy it), and
+  // only then: most frames of most animators call nothing.
+  Ref<Animator> keep;
   if (poseHook_) {
+    keep = self<Animator>();
     auto hook = poseHook_;
     hook(*this);
     if (!keep.alive()) return;
@@ -387,12 +390,14 @@ void Animator::advance(float scaledDt, float unscaledDt) {
   lookAt_ = {};
   for (int l = 0; controller_ && l < layerCount(); ++l)
     if (controller_->layers()[l].ikPass) {
+      if (keep.empty()) keep = self<Animator>();
       MessageArg a;
       a.intValue = l;
       gameObject().sendMessage(kIkMessage, a);
       if (!keep.alive()) return;
     }
 
+  if (due.empty()) return;
   GameObject* obj = &gameObject();
   auto objRef = obj->ref();
   for (const auto& e : due) {
