@@ -1,6 +1,7 @@
 #include "content/characters/FaceShapes.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "content/characters/CharacterRig.h"
@@ -109,21 +110,34 @@ hv::GameObject* FaceShapes::piece(Piece p) {
 void FaceShapes::apply() {
   if (!captured_) capture();
   BlendShapeProxy* f = face();
-  auto weight = [&](const char* preset) { return f ? f->value(preset) : 0.0f; };
+  // The weights in one pass over the few presets the proxy holds (most frames none, or only
+  // the blink) rather than a lookup by name of every preset each frame; an unset preset is 0.
+  constexpr std::size_t kPresetCount = std::size(kPresets);
+  float presetWeight[kPresetCount] = {};
+  float blink = 0, blinkLeft = 0, blinkRight = 0;
+  if (f)
+    for (const auto& [name, w] : f->values()) {
+      if (name == BlendShapeProxy::kBlink) blink = w;
+      else if (name == BlendShapeProxy::kBlinkLeft) blinkLeft = w;
+      else if (name == BlendShapeProxy::kBlinkRight) blinkRight = w;
+      else
+        for (std::size_t i = 0; i < kPresetCount; ++i)
+          if (name == kPresets[i].name) presetWeight[i] = w;
+    }
 
   Blend brow, mouth;
   float squint = 0;
-  for (const Preset& p : kPresets) {
-    float w = weight(p.name);
+  for (std::size_t i = 0; i < kPresetCount; ++i) {
+    const Preset& p = kPresets[i];
+    float w = presetWeight[i];
     if (w <= 0) continue;
     brow.add(p.brow, w);
     mouth.add(p.mouth, w);
     squint += p.squint * w;
   }
   // A blink and a squint are both the lid coming down: the further one wins.
-  const float blink = weight(BlendShapeProxy::kBlink);
-  const float closed[2] = {std::clamp(std::max({blink, weight(BlendShapeProxy::kBlinkLeft), squint}), 0.0f, 1.0f),
-                           std::clamp(std::max({blink, weight(BlendShapeProxy::kBlinkRight), squint}), 0.0f, 1.0f)};
+  const float closed[2] = {std::clamp(std::max({blink, blinkLeft, squint}), 0.0f, 1.0f),
+                           std::clamp(std::max({blink, blinkRight, squint}), 0.0f, 1.0f)};
 
   for (int i = 0; i < kPieceCount; ++i) {
     const Slot& s = slots_[static_cast<std::size_t>(i)];
