@@ -67,6 +67,9 @@ class Component : public Object {
   virtual void onDestroy() {}
   virtual void onTriggerEnter(Collider& other) {}
   virtual void onTriggerStay(Collider& other) {}
+  // Whether the concrete class overrides onTriggerStay: the physics world sends stays to no one
+  // else, since the base does nothing with them.
+  bool handlesTriggerStay() const { return handlesTriggerStay_; }
   virtual void onTriggerExit(Collider& other) {}
   virtual void onCollisionEnter(const Collision& c) {}
 
@@ -83,6 +86,7 @@ class Component : public Object {
   bool awakePending_ = false;
   bool runsUpdate_ = true;      // the concrete class overrides update()
   bool runsLateUpdate_ = true;  // ... and lateUpdate()
+  bool handlesTriggerStay_ = true;  // ... and onTriggerStay()
   std::size_t slot_ = 0;  // index in the engine's component list
   std::size_t updateSlot_ = 0;  // ... in its list of those that update
   std::size_t lateSlot_ = 0;    // ... and of those that late-update

@@ -136,6 +136,7 @@ class GameObject final : public Object {
     // that last declared it, so an override anywhere between Component and T counts.
     raw->runsUpdate_ = !std::is_same_v<decltype(&T::update), void (Component::*)()>;
     raw->runsLateUpdate_ = !std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>;
+    raw->handlesTriggerStay_ = !std::is_same_v<decltype(&T::onTriggerStay), void (Component::*)(Collider&)>;
     attach(std::move(c));
     return raw;
   }

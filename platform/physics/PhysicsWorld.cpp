@@ -59,6 +59,47 @@ struct FilterCallback : btOverlapFilterCallback {
   }
 };
 
+// A proxy whose entry can have no pair at all: no collider, or a layer the matrix lets meet
+// nothing (the matrix is symmetric, so its row says it all). The filter would turn down every
+// overlap the broadphase finds for it.
+bool pairless(const btBroadphaseProxy* p) {
+  const BodyEntry* e = entryOf(static_cast<const btCollisionObject*>(p->m_clientObject));
+  return e && (!e->collider || Layers::collisionMaskOf(e->go->layer()).value == 0);
+}
+
+// Bullet's tree broadphase, but a proxy that can have no pairs is moved without looking for any.
+// An NPC's 15 m sight volume overlaps hundreds of level pieces and escapes its fattened bounds
+// most steps; each time, every overlap went through the pair cache only to be filtered out. The
+// trees are updated exactly as before (queries and the order pairs are found in stay the same);
+// the only other trace the search leaves, the count of overlaps that decides how many pairs the
+// next clean-up looks at, is counted by the same walk of the trees and added as before.
+struct Broadphase : btDbvtBroadphase {
+  struct OverlapCounter : btDbvt::ICollide {
+    int n = 0;
+    void Process(const btDbvtNode* a, const btDbvtNode* b) override {
+      if (a != b) ++n;
+    }
+  };
+  void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax, btDispatcher* d) override {
+    if (m_deferedcollide || !pairless(proxy)) {
+      btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, d);
+      return;
+    }
+    auto* p = static_cast<btDbvtProxy*>(proxy);
+    // The base searches when the proxy leaves the fixed tree or its leaf had to be refitted.
+    const bool wasFixed = p->stage == STAGECOUNT;
+    const unsigned updatesDone = m_updates_done;
+    m_deferedcollide = true;
+    btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, d);
+    m_deferedcollide = false;
+    if (!wasFixed && m_updates_done == updatesDone) return;
+    OverlapCounter count;
+    m_sets[FIXED_SET].collideTTpersistentStack(m_sets[FIXED_SET].m_root, p->leaf, count);
+    m_sets[DYNAMIC_SET].collideTTpersistentStack(m_sets[DYNAMIC_SET].m_root, p->leaf, count);
+    m_newpairs += count.n;
+  }
+};
+
 struct PairFinder : btBroadphaseAabbCallback {
   btBroadphaseProxy* self = nullptr;
   btOverlappingPairCache* cache = nullptr;
@@ -106,6 +147,38 @@ void deliver(Collider& c, const std::function<void(Component&)>& fn) {
   if (body) sendToComponents(*body, fn);
 }
 
+bool hearsStay(const GameObject& go) {
+  for (const auto& c : go.components())
+    if (c->handlesTriggerStay()) return true;
+  return false;
+}
+
+// deliver() for onTriggerStay, sent once a frame for every overlapping pair: only components whose
+// class handles it are called (the base's does nothing). While no one on the collider's own
+// object listens, nothing runs before the body's turn, so the body is looked for only when
+// someone up the hierarchy listens; it is the same body as looking first would have found.
+void deliverStay(Collider& c, Collider& other) {
+  GameObject& own = c.gameObject();
+  const bool ownHears = hearsStay(own);
+  if (!ownHears) {
+    bool above = false;
+    for (Transform* t = own.transform().parent(); t && !above; t = t->parent()) above = hearsStay(t->gameObject());
+    if (!above) return;
+  }
+  Rigidbody* rb = c.attachedRigidbody();
+  GameObject* body = rb && &rb->gameObject() != &own ? &rb->gameObject() : nullptr;
+  auto send = [&](GameObject& go) {
+    if (go.destroyPending() || !go.activeInHierarchy()) return;
+    std::vector<std::shared_ptr<Component>> comps;
+    for (const auto& comp : go.components())
+      if (comp->handlesTriggerStay()) comps.push_back(comp);
+    for (auto& comp : comps)
+      if (!comp->destroyPending() && comp->isActiveAndEnabled()) comp->onTriggerStay(other);
+  };
+  if (ownHears) send(own);
+  if (body) send(*body);
+}
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
@@ -141,7 +214,7 @@ struct PhysicsWorld::Impl {
   PhysicsWorld& self;
   btDefaultCollisionConfiguration config;
   std::unique_ptr<Dispatcher> dispatcher;
-  btDbvtBroadphase broadphase;
+  Broadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   FilterCallback filter;
   std::unique_ptr<btDiscreteDynamicsWorld> world;
@@ -813,8 +886,8 @@ void PhysicsWorld::preUpdate() {
     if (!a || !b || !I.triggers.count(Impl::keyOf(a, b))) continue;
     // An object on its way out is no longer reported as staying.
     if (a->gameObject().destroyPending() || b->gameObject().destroyPending()) continue;
-    deliver(*a, [&](Component& c) { c.onTriggerStay(*b); });
-    if (rb.live() && ra.live()) deliver(*b, [&](Component& c) { c.onTriggerStay(*a); });
+    deliverStay(*a, *b);
+    if (rb.live() && ra.live()) deliverStay(*b, *a);
   }
 }
 
