@@ -1,6 +1,8 @@
 #pragma once
 // Base class of every behaviour on a scene object.
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -54,7 +56,7 @@ class Component : public Object {
 
   // Named methods that animation events, timeline signals and sendMessage can call.
   using MessageFn = std::function<void(const MessageArg&)>;
-  void bindMessage(std::string name, MessageFn fn) { messages_[std::move(name)] = std::move(fn); }
+  void bindMessage(std::string name, MessageFn fn);
   bool receiveMessage(std::string_view name, const MessageArg& arg);
 
   // Callbacks. Trigger and collision callbacks come from the physics world.
@@ -73,8 +75,9 @@ class Component : public Object {
  private:
   friend class GameObject;
   friend class Engine;
-  GameObject* owner_ = nullptr;
-  Engine* engine_ = nullptr;
+  // Laid out for the frame loop: the flags it tests sit right after the base's own, in the
+  // same cache line as the virtual table pointer, and the whole base is small enough that a
+  // derived class's first fields share that line or the next.
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
@@ -83,10 +86,14 @@ class Component : public Object {
   bool awakePending_ = false;
   bool runsUpdate_ = true;      // the concrete class overrides update()
   bool runsLateUpdate_ = true;  // ... and lateUpdate()
-  std::size_t slot_ = 0;  // index in the engine's component list
-  std::size_t updateSlot_ = 0;  // ... in its list of those that update
-  std::size_t lateSlot_ = 0;    // ... and of those that late-update
-  std::unordered_map<std::string, MessageFn, std::hash<std::string>> messages_;
+  std::uint32_t slot_ = 0;        // index in the engine's component list
+  GameObject* owner_ = nullptr;
+  Engine* engine_ = nullptr;
+  std::uint32_t updateSlot_ = 0;  // ... in its list of those that update
+  std::uint32_t lateSlot_ = 0;    // ... and of those that late-update
+  // Few components bind messages: the table is made on the first binding.
+  using MessageTable = std::unordered_map<std::string, MessageFn, std::hash<std::string>>;
+  std::unique_ptr<MessageTable> messages_;
 };
 
 }  // namespace hv

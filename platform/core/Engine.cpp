@@ -189,14 +189,14 @@ const std::vector<Component*>& Engine::typedComponents(std::type_index type, boo
 }
 
 void Engine::registerComponent(Component* c) {
-  c->slot_ = components_.size();
+  c->slot_ = static_cast<std::uint32_t>(components_.size());
   components_.push_back(c);
   if (c->runsUpdate_) {
-    c->updateSlot_ = updaters_.size();
+    c->updateSlot_ = static_cast<std::uint32_t>(updaters_.size());
     updaters_.push_back(c);
   }
   if (c->runsLateUpdate_) {
-    c->lateSlot_ = lateUpdaters_.size();
+    c->lateSlot_ = static_cast<std::uint32_t>(lateUpdaters_.size());
     lateUpdaters_.push_back(c);
   }
   componentsGeneration_++;
@@ -351,11 +351,11 @@ void Engine::processDestroys() {
 
 void Engine::compactComponents() {
   std::erase(components_, nullptr);
-  for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->slot_ = i;
+  for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->slot_ = static_cast<std::uint32_t>(i);
   std::erase(updaters_, nullptr);
-  for (std::size_t i = 0; i < updaters_.size(); ++i) updaters_[i]->updateSlot_ = i;
+  for (std::size_t i = 0; i < updaters_.size(); ++i) updaters_[i]->updateSlot_ = static_cast<std::uint32_t>(i);
   std::erase(lateUpdaters_, nullptr);
-  for (std::size_t i = 0; i < lateUpdaters_.size(); ++i) lateUpdaters_[i]->lateSlot_ = i;
+  for (std::size_t i = 0; i < lateUpdaters_.size(); ++i) lateUpdaters_[i]->lateSlot_ = static_cast<std::uint32_t>(i);
   componentsRemoved_ = 0;
 }
 

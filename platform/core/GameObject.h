@@ -12,6 +12,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
+#include "platform/core/Pool.h"
 
 namespace hv {
 
@@ -129,7 +130,8 @@ class GameObject final : public Object {
 
   template <class T, class... A>
   T* addComponent(A&&... args) {
-    auto c = std::make_shared<T>(std::forward<A>(args)...);
+    // Kept together with the other components, in the order they are made.
+    auto c = std::allocate_shared<T>(detail::PoolAllocator<T, detail::ComponentBlocks>{}, std::forward<A>(args)...);
     T* raw = c.get();
     // A class that never overrides update or lateUpdate has nothing to run there: the frame
     // loop skips it instead of calling the empty base every frame. &T::update names the class
