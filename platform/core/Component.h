@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <unordered_map>
 
 #include "platform/core/Object.h"
@@ -95,6 +97,43 @@ class Component : public Object {
   using MessageTable = std::unordered_map<std::string, MessageFn, std::hash<std::string>>;
   std::unique_ptr<MessageTable> messages_;
 };
+
+namespace detail {
+// Whether a component's class is a T, remembered per class: getComponent asks this of every
+// component it passes, and a failed dynamic_cast walks the whole class tree comparing type
+// names. Sound because the answer depends on the class alone, and the class is read from the
+// object each time (so a component being torn down answers for the class it is by then).
+// The object model runs on one thread.
+template <class T>
+struct ComponentKindCache {
+  struct Entry {
+    const std::type_info* type = nullptr;
+    bool is = false;
+  };
+  static constexpr std::size_t kSlots = 16;
+  inline static Entry entries[kSlots];
+};
+}  // namespace detail
+
+// dynamic_cast<T*>(c) for a component, cheaper on repeated asks.
+template <class T>
+T* componentCast(Component* c) {
+  if constexpr (std::is_base_of_v<T, Component>) {
+    return c;
+  } else if constexpr (std::is_base_of_v<Component, T> && requires(Component* p) { static_cast<T*>(p); }) {
+    // Component is a single, non-virtual base here (static_cast compiles), so a component
+    // that is a T is reached from it by the static cast.
+    if (!c) return nullptr;
+    const std::type_info* type = &typeid(*c);
+    auto& e = detail::ComponentKindCache<T>::entries[(reinterpret_cast<std::uintptr_t>(type) >> 4) % detail::ComponentKindCache<T>::kSlots];
+    if (e.type != type) e = {type, dynamic_cast<T*>(c) != nullptr};
+    return e.is ? static_cast<T*>(c) : nullptr;
+  } else {
+    return dynamic_cast<T*>(c);
+  }
+}
+template <class T>
+const T* componentCast(const Component* c) { return componentCast<const T>(const_cast<Component*>(c)); }
 
 }  // namespace hv
 

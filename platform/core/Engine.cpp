@@ -403,18 +403,32 @@ void Engine::unloadScene(Scene& s) {
     purge(byName_);
     purge(byTag_);
   }
-  s.roots_.clear();
-  s.graveyard_.clear();
+  letGo(s.roots_, s.graveyard_);
   compactComponents();
   std::erase_if(pendingStart_, [](Component* c) { return c->destroyed_; });
   std::erase_if(pendingAwake_, [](Component* c) { return c->destroyed_; });
+}
+
+void Engine::letGo(std::vector<std::shared_ptr<GameObject>>& roots, std::vector<std::shared_ptr<Object>>& graveyard) {
+  if (visitDepth_ > 0) {
+    keptForVisit_.insert(keptForVisit_.end(), std::make_move_iterator(roots.begin()), std::make_move_iterator(roots.end()));
+    keptForVisit_.insert(keptForVisit_.end(), std::make_move_iterator(graveyard.begin()), std::make_move_iterator(graveyard.end()));
+  }
+  roots.clear();
+  graveyard.clear();
+}
+
+void Engine::releaseKeptForVisit() {
+  auto kept = std::move(keptForVisit_);
+  keptForVisit_.clear();
 }
 
 void Engine::buildScene(const std::string& name) {
   for (auto& s : systems_) s.system->sceneUnloading(*active_);
   unloadScene(*active_);
   // What the kept objects destroyed during the old scene is let go with it.
-  persistent_->graveyard_.clear();
+  std::vector<std::shared_ptr<GameObject>> noRoots;
+  letGo(noRoots, persistent_->graveyard_);
   active_ = std::make_unique<Scene>(name);
   {
     AwakeBatch batch(*this);

@@ -144,7 +144,7 @@ class GameObject final : public Object {
   template <class T>
   T* getComponent() const {
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending()) return t;
+      if (auto* t = componentCast<T>(c.get()); t && !c->destroyPending()) return t;
     return nullptr;
   }
   template <class T>
@@ -153,7 +153,7 @@ class GameObject final : public Object {
   std::vector<T*> getComponents() const {
     std::vector<T*> r;
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending()) r.push_back(t);
+      if (auto* t = componentCast<T>(c.get()); t && !c->destroyPending()) r.push_back(t);
     return r;
   }
   template <class T>
@@ -198,6 +198,7 @@ class GameObject final : public Object {
   friend class Component;
   void attach(std::shared_ptr<Component> c);
   void refreshActiveInHierarchy(bool parentActive);
+  void visitFrom(const std::function<bool(GameObject&)>& fn, bool includeInactive);
 
   Engine& engine_;
   std::string name_;

@@ -76,7 +76,8 @@ void RoutineScheduler::pushTimer(StatePtr s) {
   s->timed = true;
   const double target = w.target;
   const std::uint64_t id = s->id;
-  queue.push(Timer{target, id, std::move(s)});
+  const std::uint64_t suspendFrame = w.suspendFrame;
+  queue.push(Timer{target, id, suspendFrame, std::move(s)});
 }
 
 bool RoutineScheduler::earlierFirst(const Timer& a, const Timer& b) {
@@ -234,19 +235,10 @@ void RoutineScheduler::takeDueTimers() {
     bool emptied = false;
     for (TimerRun& run : queue.runs) {
       while (run.head < run.items.size() && now + 1e-9 >= run.items[run.head].target) {
-        Timer t = std::move(run.items[run.head++]);
-        RoutineState& s = *t.state;
-        s.timed = false;
-        if (s.finished || !s.handle) {
-          if (staleTimers_ > 0) staleTimers_--;
-          continue;
-        }
+        Timer& t = run.items[run.head++];
         // Every wait lasts at least one frame, a wait of no seconds too.
-        if (s.handle.promise().wait.suspendFrame >= frame_) {
-          notYet.push_back(std::move(t));
-          continue;
-        }
-        due_.push_back(std::move(t));
+        if (t.suspendFrame >= frame_) notYet.push_back(std::move(t));
+        else due_.push_back(std::move(t));
       }
       if (run.size() == 0) {
         emptied = true;
@@ -260,10 +252,11 @@ void RoutineScheduler::takeDueTimers() {
       }
     }
     if (emptied) std::erase_if(queue.runs, [](const TimerRun& r) { return r.size() == 0; });
+    for (auto& t : notYet) queue.push(std::move(t));
+    notYet.clear();
   };
   take(scaledTimers_, scaledTime_);
   take(realTimers_, realTime_);
-  for (auto& t : notYet) pushTimer(std::move(t.state));
   // Timers that ran out together come in start order already; only a mix needs sorting.
   auto byStart = [](const Timer& a, const Timer& b) { return a.id < b.id; };
   if (!std::is_sorted(due_.begin(), due_.end(), byStart)) std::sort(due_.begin(), due_.end(), byStart);
@@ -287,8 +280,18 @@ void RoutineScheduler::runFrame(std::uint64_t frame, double scaledTime, double r
       continue;
     }
     if (d < due_.size() && (i >= n || due_[d].id < polled_[i]->id)) {
+      // The next few are asked for early, their frames lie right after this one's.
+      if (d + 8 < due_.size()) __builtin_prefetch(due_[d + 8].state.get());
       RoutineState& s = *due_[d].state;
       const std::size_t at = d++;
+      if (s.timed) {
+        s.timed = false;
+        if (s.finished || !s.handle) {
+          // It finished while waiting and was counted among the stale timers then.
+          if (staleTimers_ > 0) staleTimers_--;
+          continue;
+        }
+      }
       if (s.finished || !s.handle) continue;
       resume(s);
       if (s.finished) continue;

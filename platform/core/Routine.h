@@ -238,6 +238,7 @@ class RoutineScheduler {
   struct Timer {
     double target;
     std::uint64_t id;
+    std::uint64_t suspendFrame;  // the wait's, kept here so taking due timers reads only this list
     StatePtr state;
   };
   static bool earlierFirst(const Timer& a, const Timer& b);
@@ -281,7 +282,9 @@ class RoutineScheduler {
   // in a timer heap instead, so a long wait costs nothing until it ends.
   std::vector<StatePtr> polled_;
   TimerQueue scaledTimers_, realTimers_;
-  std::vector<Timer> due_;          // this pass's timers that ran out, in start order
+  // This pass's timers that ran out, in start order. Their routines still count as timed until
+  // the pass reaches them, which is also where one that finished meanwhile is let go.
+  std::vector<Timer> due_;
   std::vector<StatePtr> rejoined_;  // due routines now waiting on something polled
   std::size_t stalePolled_ = 0;     // entries of polled_ moved to the timers
   std::size_t staleTimers_ = 0;     // timers whose routine finished before its time
