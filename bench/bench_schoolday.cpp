@@ -1,14 +1,24 @@
 // A whole school day headless, as `halvoreth --headless --until 1600` plays it: the new game on
 // day 1 from 8:00 until the clock reads 16:00. Reports the wall time of the day, how many
 // simulated seconds pass per real second (the goal is 100, `goal_ratio` is the share of it),
-// the frame times' percentiles and the process's peak resident memory.
+// the frame times' percentiles (the slowest 1% should stay under 1 ms: `p99_goal_ratio` is the
+// 99th percentile over that, 1 or less meets it) and the process's peak resident memory
+// (`rss_goal_ratio` against the 200 MB the day should stay under). The frames of the lessons,
+// while students sit at their desks, are counted apart as well (`lesson_share` of the frames,
+// their `lesson_p50_ms`/`lesson_p99_ms` and the rest's `other_p99_ms`): the school's seated
+// hours cost differently from its walking ones, and the day's tail is where they differ.
+// The machine the benchmark runs on may be shared: the `cpu_` figures count the CPU time the
+// game spent (the day's frames on its own thread, the schools' frames in the whole process),
+// which other programs' load hardly moves, where the wall clock's figures take every wait.
 //
 // Then the school at ten times its people: the same start with a roster of 240 NPCs (the
 // game's students copied under new names) against the game's own 24, how long each takes to
 // reach its fifth frame and to shut down, and the cost of a frame per NPC over the first half
-// hour of the day, side by side as a ratio (1 or less: the school scales linearly).
+// hour of the day, side by side as a ratio (1 or less: the school scales linearly). The two
+// schools are open at once and take turns.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -21,6 +31,7 @@
 #include "bench/BenchSupport.h"
 #include "core/GameScript.h"
 #include "core/InGameTime.h"
+#include "npc/Interactable.h"
 #include "platform/core/Backend.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -30,8 +41,16 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 constexpr double kDt = 1.0 / 60.0;
+constexpr double kP99GoalMs = 1.0;
+constexpr double kPeakRssGoalMb = 200.0;
 
 double seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+
+double cpuSeconds(clockid_t which) {
+  timespec t{};
+  clock_gettime(which, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 double peakResidentMb() {
   rusage u{};
@@ -47,6 +66,14 @@ double percentile(std::vector<double> v, double share) {
   return v[at];
 }
 
+// Whether any NPC of the school sits at its desk in a lesson.
+bool lessonInSession(GameScript* hub) {
+  if (!hub) return false;
+  for (const auto& ref : hub->listofnpcs)
+    if (const Interactable* npc = ref.live(); npc && npc->isSitting && npc->CheckIfActivePathEquals(Schedule::TypeOfEvent::ClassTime)) return true;
+  return false;
+}
+
 InGameTime* clockOf(hv::Engine& engine, InGameTime*& cached) {
   if (!cached) cached = engine.findObjectOfType<InGameTime>();
   return cached && cached->IsStarted() ? cached : nullptr;
@@ -57,17 +84,23 @@ void BM_WholeSchoolDay(benchmark::State& state) {
   for (auto _ : state) {
     hv::Engine engine(bench::benchConfig("day", true, 3));
     hv::StartupRegistry::hook()(engine);
-    std::vector<double> frameMs;
+    std::vector<double> frameMs, cpuMs, lessonMs, otherMs;
     frameMs.reserve(30000);
+    cpuMs.reserve(30000);
     InGameTime* clock = nullptr;
     auto start = Clock::now();
+    const double cpuStart = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
     while (frameMs.size() < 60u * 60 * 60) {
       auto before = Clock::now();
+      const double cpuBefore = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
       engine.step(kDt);
+      cpuMs.push_back((cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpuBefore) * 1000.0);
       frameMs.push_back(seconds(before) * 1000.0);
+      (lessonInSession(GameScript::Singleton(engine)) ? lessonMs : otherMs).push_back(frameMs.back());
       if (InGameTime* c = clockOf(engine, clock); c && c->worldTime >= 1600) break;
     }
     double wall = seconds(start);
+    const double cpu = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuStart;
     GameScript* hub = GameScript::Singleton(engine);
     const double frames = static_cast<double>(frameMs.size());
     state.counters["frames"] = frames;
@@ -76,10 +109,19 @@ void BM_WholeSchoolDay(benchmark::State& state) {
     state.counters["goal_ratio"] = frames * kDt / wall / 100.0;
     state.counters["p50_ms"] = percentile(frameMs, 0.50);
     state.counters["p99_ms"] = percentile(frameMs, 0.99);
+    state.counters["cpu_sim_per_real"] = frames * kDt / cpu;
+    state.counters["cpu_p50_ms"] = percentile(cpuMs, 0.50);
+    state.counters["cpu_p99_ms"] = percentile(cpuMs, 0.99);
+    state.counters["p99_goal_ratio"] = percentile(frameMs, 0.99) / kP99GoalMs;
+    state.counters["lesson_share"] = static_cast<double>(lessonMs.size()) / frames;
+    state.counters["lesson_p50_ms"] = percentile(lessonMs, 0.50);
+    state.counters["lesson_p99_ms"] = percentile(lessonMs, 0.99);
+    state.counters["other_p99_ms"] = percentile(otherMs, 0.99);
     state.counters["p99_9_ms"] = percentile(frameMs, 0.999);
     state.counters["max_ms"] = *std::max_element(frameMs.begin(), frameMs.end());
     state.counters["gone"] = hub ? static_cast<double>(hub->goneStudents.size()) : 0;
     state.counters["peak_rss_mb"] = peakResidentMb();
+    state.counters["rss_goal_ratio"] = peakResidentMb() / kPeakRssGoalMb;
   }
 }
 BENCHMARK(BM_WholeSchoolDay)->Unit(benchmark::kSecond)->Iterations(1);
@@ -121,35 +163,47 @@ std::string contentWithRoster(int npcs) {
   return dir.string();
 }
 
-struct SchoolRun {
+// One school's engine, brought to its day's start, and what its frames have cost so far.
+struct School {
+  std::unique_ptr<hv::Engine> engine;
   double startSeconds = 0;  // from nothing to the fifth frame
-  double frameMsPerNpc = 0;
-  double quitSeconds = 0;
   double npcs = 0;
+  double frameSeconds = 0, cpuSeconds = 0;
+  int frames = 0;
+
+  double usPerNpc(double total) const { return npcs > 0 && frames > 0 ? total * 1e6 / frames / npcs : 0; }
 };
 
-SchoolRun runSchool(const std::string& content, int frames) {
-  SchoolRun r;
+School openSchool(const std::string& content) {
+  School s;
   hv::EngineConfig c = bench::benchConfig("scale", true, 3);
   c.contentDir = content;
   auto start = Clock::now();
-  auto engine = std::make_unique<hv::Engine>(c);
-  hv::StartupRegistry::hook()(*engine);
-  for (int i = 0; i < 5; ++i) engine->step(kDt);
-  r.startSeconds = seconds(start);
-  GameScript* hub = GameScript::Singleton(*engine);
-  r.npcs = hub ? static_cast<double>(hub->listofnpcs.size()) : 0;
+  s.engine = std::make_unique<hv::Engine>(c);
+  hv::StartupRegistry::hook()(*s.engine);
+  for (int i = 0; i < 5; ++i) s.engine->step(kDt);
+  s.startSeconds = seconds(start);
+  GameScript* hub = GameScript::Singleton(*s.engine);
+  s.npcs = hub ? static_cast<double>(hub->listofnpcs.size()) : 0;
   // The morning's first moments spawn and place everyone; the half hour after is the day.
   InGameTime* clock = nullptr;
-  for (int i = 0; i < 600 && !clockOf(*engine, clock); ++i) engine->step(kDt);
+  for (int i = 0; i < 600 && !clockOf(*s.engine, clock); ++i) s.engine->step(kDt);
+  return s;
+}
+
+void runFrames(School& s, int frames) {
   auto run = Clock::now();
-  for (int i = 0; i < frames; ++i) engine->step(kDt);
-  double ms = seconds(run) * 1000.0 / frames;
-  r.frameMsPerNpc = r.npcs > 0 ? ms / r.npcs : 0;
+  const double cpuRun = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+  for (int i = 0; i < frames; ++i) s.engine->step(kDt);
+  s.cpuSeconds += cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuRun;
+  s.frameSeconds += seconds(run);
+  s.frames += frames;
+}
+
+double quitSeconds(School& s) {
   auto quit = Clock::now();
-  engine.reset();
-  r.quitSeconds = seconds(quit);
-  return r;
+  s.engine.reset();
+  return seconds(quit);
 }
 
 void BM_SchoolAtTenTimesItsPeople(benchmark::State& state) {
@@ -157,17 +211,28 @@ void BM_SchoolAtTenTimesItsPeople(benchmark::State& state) {
   const std::string small = contentWithRoster(24);
   const std::string large = contentWithRoster(240);
   constexpr int kFrames = 1800;  // half an hour of the school clock
+  constexpr int kSlice = 60;     // a minute of it
   for (auto _ : state) {
-    SchoolRun a = runSchool(small, kFrames);
-    SchoolRun b = runSchool(large, kFrames);
+    School a = openSchool(small);
+    School b = openSchool(large);
+    // The two schools take turns a minute at a time, so that a change in the machine's load
+    // while they run weighs on both alike instead of on whichever ran through it.
+    for (int done = 0; done < kFrames; done += kSlice) {
+      runFrames(a, kSlice);
+      runFrames(b, kSlice);
+    }
     state.counters["npcs_small"] = a.npcs;
     state.counters["npcs_large"] = b.npcs;
     state.counters["start_s_small"] = a.startSeconds;
     state.counters["start_s_large"] = b.startSeconds;
-    state.counters["quit_s_large"] = b.quitSeconds;
-    state.counters["us_per_npc_small"] = a.frameMsPerNpc * 1000.0;
-    state.counters["us_per_npc_large"] = b.frameMsPerNpc * 1000.0;
-    state.counters["per_npc_ratio"] = a.frameMsPerNpc > 0 ? b.frameMsPerNpc / a.frameMsPerNpc : 0;
+    state.counters["us_per_npc_small"] = a.usPerNpc(a.frameSeconds);
+    state.counters["us_per_npc_large"] = b.usPerNpc(b.frameSeconds);
+    state.counters["per_npc_ratio"] = a.frameSeconds > 0 ? b.usPerNpc(b.frameSeconds) / a.usPerNpc(a.frameSeconds) : 0;
+    state.counters["cpu_us_per_npc_small"] = a.usPerNpc(a.cpuSeconds);
+    state.counters["cpu_us_per_npc_large"] = b.usPerNpc(b.cpuSeconds);
+    state.counters["cpu_per_npc_ratio"] = a.cpuSeconds > 0 ? b.usPerNpc(b.cpuSeconds) / a.usPerNpc(a.cpuSeconds) : 0;
+    quitSeconds(a);
+    state.counters["quit_s_large"] = quitSeconds(b);
   }
   fs::remove_all(small);
   fs::remove_all(large);

@@ -1,6 +1,9 @@
 // Physics and navigation together, as a school day loads them: 60 (and 240) NPC agents with kinematic
 // capsules walking between random points of a two-floor 100 m x 100 m school, each casting 4
-// sight rays every 0.25 s, and the player's 4 m interaction overlap every 5 frames.
+// sight rays every 0.25 s, and the player's 4 m interaction overlap every 5 frames. The agents
+// keep the crowd's defaults (a running pace, the finest avoidance, asking every frame how far
+// they have left), or are set up as the school sets up its NPCs (a walking pace, coarse
+// avoidance, a new destination once the last one is reached).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -25,8 +28,11 @@ constexpr float kStorey = 4.0f;
 
 EngineConfig benchConfig() { return bench::benchConfig("world", false, 11); }
 
+enum class Agents { Defaults, AsSchoolNpcs };
+
 struct World {
   const int npcs;
+  const Agents kind;
   Engine engine{benchConfig()};
   PhysicsWorld* physics = nullptr;
   NavigationSystem* nav = nullptr;
@@ -51,7 +57,7 @@ struct World {
     return snapped ? *snapped : Vec3{0, 0, 0};
   }
 
-  explicit World(int count) : npcs(count) {
+  World(int count, Agents k) : npcs(count), kind(k) {
     physics = engine.addSystem<PhysicsWorld>(100);
     nav = engine.addSystem<NavigationSystem>(300);
     {
@@ -85,7 +91,12 @@ struct World {
         cap->radius = 0.3f;
         cap->center = {0, 1, 0};
         g->addComponent<Rigidbody>()->isKinematic = true;
-        agents.push_back(g->addComponent<NavMeshAgent>());
+        auto* agent = g->addComponent<NavMeshAgent>();
+        if (kind == Agents::AsSchoolNpcs) {
+          agent->setSpeed(1.5f);
+          agent->setObstacleAvoidance(ObstacleAvoidance::Low);
+        }
+        agents.push_back(agent);
       }
       player = engine.createObject("Player");
       player->setLayer(Layers::kPlayer);
@@ -95,8 +106,10 @@ struct World {
   }
 
   void frameStep() {
-    for (auto* a : agents)
-      if (!a->pathPending() && a->remainingDistance() < 0.5f) a->setDestination(randomPoint());
+    for (auto* a : agents) {
+      if (a->pathPending()) continue;
+      if (kind == Agents::AsSchoolNpcs ? !a->hasPath() : a->remainingDistance() < 0.5f) a->setDestination(randomPoint());
+    }
     if (frame % 15 == 0) {
       const LayerMask sight = LayerMask::ofLayer(Layers::kStructure);
       for (int i = 0; i < npcs; ++i) {
@@ -117,11 +130,19 @@ struct World {
 
 void BM_PhysicsAndNavigationFrame(benchmark::State& state) {
   Log::setEcho(false);
-  World w(static_cast<int>(state.range(0)));
+  World w(static_cast<int>(state.range(0)), Agents::Defaults);
   for (auto _ : state) w.frameStep();
   benchmark::DoNotOptimize(w.hits);
 }
 BENCHMARK(BM_PhysicsAndNavigationFrame)->Arg(60)->Arg(240)->Unit(benchmark::kMicrosecond)->Iterations(10000);
+
+void BM_SchoolNpcsFrame(benchmark::State& state) {
+  Log::setEcho(false);
+  World w(static_cast<int>(state.range(0)), Agents::AsSchoolNpcs);
+  for (auto _ : state) w.frameStep();
+  benchmark::DoNotOptimize(w.hits);
+}
+BENCHMARK(BM_SchoolNpcsFrame)->Arg(60)->Arg(240)->Unit(benchmark::kMicrosecond)->Iterations(10000);
 
 }  // namespace
 

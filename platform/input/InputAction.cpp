@@ -65,11 +65,28 @@ void InputAction::buildSources() {
   sources_.clear();
   for (std::size_t i = 0; i < bindings_.size(); ++i) {
     if (bindings_[i].isPartOfComposite) {
-      if (!sources_.empty() && bindings_[sources_.back().binding].isComposite) sources_.back().parts.push_back(i);
+      if (!sources_.empty() && bindings_[sources_.back().binding].isComposite) {
+        Source& s = sources_.back();
+        s.parts.push_back(i);
+        std::string n = lower(bindings_[i].name);
+        PartRole role = PartRole::Other;
+        for (auto [name, r] : {std::pair{"up", PartRole::Up}, {"down", PartRole::Down}, {"left", PartRole::Left},
+                               {"right", PartRole::Right}, {"negative", PartRole::Negative}, {"positive", PartRole::Positive},
+                               {"modifier", PartRole::Modifier}, {"button", PartRole::Button}})
+          if (n == name) role = r;
+        s.roles.push_back(role);
+      }
       continue;
     }
     Source s;
     s.binding = i;
+    if (const InputBinding& b = bindings_[i]; b.isComposite) {
+      std::string type = compositeType(b.path);
+      if (type == "2dvector" || type == "dpad") s.composite = CompositeType::Vector2;
+      else if (type == "1daxis" || type == "axis") s.composite = CompositeType::Axis;
+      else if (type == "buttonwithonemodifier" || type == "onemodifier") s.composite = CompositeType::OneModifier;
+      if (auto m = b.path.find("mode="); m != std::string::npos) s.mode = std::atoi(b.path.c_str() + m + 5);
+    }
     sources_.push_back(s);
   }
 }
@@ -95,27 +112,26 @@ InputAction::Reading InputAction::readSource(Source& s, const InputDevices& d) {
     r.value = readPart(s.binding, d, &r.pressedDuringFrame);
     r.delta = b.control && b.control->isDelta();
   } else {
-    std::string type = compositeType(b.path);
-    auto partNamed = [&](const char* n, bool* pressed) {
+    auto partNamed = [&](PartRole role, bool* pressed) {
       Vec2 best;
       bool any = false;
-      for (std::size_t p : s.parts) {
-        if (lower(bindings_[p].name) != n) continue;
+      for (std::size_t i = 0; i < s.parts.size(); ++i) {
+        if (s.roles[i] != role) continue;
         bool pd = false;
-        Vec2 v = readPart(p, d, &pd);
+        Vec2 v = readPart(s.parts[i], d, &pd);
         if (v.length() > best.length()) best = v;
         any = any || pd;
       }
       if (pressed) *pressed = any;
       return best.x;
     };
-    if (type == "2dvector" || type == "dpad") {
+    if (s.composite == CompositeType::Vector2) {
       bool pu = false, pd = false, pl = false, pr = false;
-      float up = partNamed("up", &pu), down = partNamed("down", &pd), left = partNamed("left", &pl), right = partNamed("right", &pr);
+      float up = partNamed(PartRole::Up, &pu), down = partNamed(PartRole::Down, &pd), left = partNamed(PartRole::Left, &pl),
+            right = partNamed(PartRole::Right, &pr);
       // Mode 2 keeps the parts' analogue values; the others read each part as on or off, and
       // the default also brings diagonals back to unit length.
-      int mode = 0;
-      if (auto m = b.path.find("mode="); m != std::string::npos) mode = std::atoi(b.path.c_str() + m + 5);
+      int mode = s.mode;
       if (mode != 2) {
         auto digital = [](float v) { return v >= InputInteraction::kDefaultPressPoint ? 1.0f : 0.0f; };
         up = digital(up), down = digital(down), left = digital(left), right = digital(right);
@@ -123,15 +139,15 @@ InputAction::Reading InputAction::readSource(Source& s, const InputDevices& d) {
       r.value = Vec2{right - left, up - down};
       if (mode == 0 && r.value.length() > 1.0f) r.value = r.value.normalized();
       r.pressedDuringFrame = pu || pd || pl || pr;
-    } else if (type == "1daxis" || type == "axis") {
+    } else if (s.composite == CompositeType::Axis) {
       bool pn = false, pp = false;
-      float negative = partNamed("negative", &pn), positive = partNamed("positive", &pp);
+      float negative = partNamed(PartRole::Negative, &pn), positive = partNamed(PartRole::Positive, &pp);
       r.value = Vec2{positive - negative, 0};
       r.pressedDuringFrame = pn || pp;
-    } else if (type == "buttonwithonemodifier" || type == "onemodifier") {
+    } else if (s.composite == CompositeType::OneModifier) {
       bool modifierPressed = false, buttonPressed = false;
-      float modifier = partNamed("modifier", &modifierPressed);
-      float button = partNamed("button", &buttonPressed);
+      float modifier = partNamed(PartRole::Modifier, &modifierPressed);
+      float button = partNamed(PartRole::Button, &buttonPressed);
       bool modifierHeld = modifier >= InputInteraction::kDefaultPressPoint;
       bool buttonHeld = button >= InputInteraction::kDefaultPressPoint;
       // The chord counts only when the button goes down while the modifier is held: pressing

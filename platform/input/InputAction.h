@@ -12,6 +12,7 @@
 // of the value -> performed; back to zero -> canceled.
 // Within one update an action gives its callbacks in that order; the actions of a map update
 // in definition order, so one key driving several actions reaches them in the map's order.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -106,9 +107,16 @@ class InputAction {
     InputActionCallback fn;
   };
   // One source of the value: a plain binding, or a composite and its parts.
+  // A composite's type and its parts' roles, read from their names once when the sources are
+  // built, so reading them every frame compares no strings.
+  enum class CompositeType : std::uint8_t { Other, Vector2, Axis, OneModifier };
+  enum class PartRole : std::uint8_t { Other, Up, Down, Left, Right, Negative, Positive, Modifier, Button };
   struct Source {
     std::size_t binding = 0;                  // the binding or the composite
     std::vector<std::size_t> parts;           // composite parts, in binding order
+    std::vector<PartRole> roles;              // of each part
+    CompositeType composite = CompositeType::Other;
+    int mode = 0;                             // a 2D vector's "mode=" parameter
     bool armed = false;                       // a modifier composite: button went down under the modifier
   };
   struct Reading {

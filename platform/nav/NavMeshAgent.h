@@ -106,6 +106,13 @@ class NavMeshAgent : public Component {
   Vec3 written_{};            // last position written to the transform
   Vec3 velocity_{};
   Vec3 desiredVelocity_{};
+  // The mesh lookups of the last placement: from placedFrom_, snapped to placedSnap_, which the
+  // crowd put on polygon placedRef_ at placedAt_; good while the mesh is placedMesh_.
+  unsigned placedMesh_ = 0;
+  Vec3 placedFrom_{};
+  Vec3 placedSnap_{};
+  unsigned placedRef_ = 0;
+  Vec3 placedAt_{};
 };
 
 }  // namespace hv

@@ -41,6 +41,9 @@ constexpr float kCreepSpeed = 0.2f;
 
 const float* fp(const Vec3& v) { return &v.x; }
 Vec3 vec(const float* f) { return {f[0], f[1], f[2]}; }
+// Bit for bit, so that a cached lookup is only reused for exactly the same input.
+bool sameBits(const Vec3& a, const Vec3& b) { return std::memcmp(&a, &b, sizeof(Vec3)) == 0; }
+static_assert(sizeof(Vec3) == 3 * sizeof(float) && sizeof(dtPolyRef) == sizeof(unsigned));
 
 // Layers are small and live in memory, so they are kept as they are.
 struct PlainCompressor : dtTileCacheCompressor {
@@ -91,6 +94,24 @@ struct NavigationSystem::World {
   dtCrowd* crowd = nullptr;
   dtQueryFilter filter;
   std::vector<dtObstacleRef> pendingRemovals;  // the request queue was full
+
+  // What each crowd slot's local boundary (the walls an agent steers around) was last worked
+  // out from. The crowd throws the boundary away whenever an agent is placed and works it out
+  // again in its next update: a seated NPC is placed on the same spot every frame, and the
+  // boundary would come out the same each time. It is a pure function of the polygon, the
+  // point, the query range and the mesh, so while all four are unchanged it is kept.
+  struct Boundary {
+    bool known = false;      // the slot's boundary was worked out from what follows
+    dtPolyRef ref = 0;
+    float pos[3] = {};
+    float range = 0;
+    unsigned mesh = 0;       // meshVersion_ when it was worked out
+    bool placed = false;     // placed since the last crowd update, at placedRef/placedPos
+    dtPolyRef placedRef = 0;
+    float placedPos[3] = {};
+    unsigned placedMesh = 0;
+  };
+  std::vector<Boundary> boundaries;  // by crowd slot
 
   World() {
     filter.setIncludeFlags(kWalkFlag);
@@ -153,6 +174,7 @@ void NavigationSystem::clear() {
   }
   world_.reset();
   stats_ = {};
+  meshVersion_++;
 }
 
 bool NavigationSystem::build(const TriangleSoup& soup) {
@@ -341,6 +363,7 @@ bool NavigationSystem::build(const TriangleSoup& soup) {
   if (ok) {
     for (int ty = 0; ty < th; ++ty)
       for (int tx = 0; tx < tw; ++tx) world->tileCache->buildNavMeshTilesAt(tx, ty, world->navMesh);
+    world->boundaries.resize(static_cast<std::size_t>(std::max(1, s.maxAgents)));
     ok = dtStatusSucceed(world->query->init(world->navMesh, 4096)) &&
          world->crowd->init(std::max(1, s.maxAgents), s.maxAgentRadius, world->navMesh);
   }
@@ -538,6 +561,7 @@ void NavigationSystem::syncObstacles() {
 
   if (carved) w.settle();
   if (carved || blocksChanged) {
+    meshVersion_++;
     // Rebuilt tiles come back with their flags fresh, so every closed-off area is laid again.
     dtNavMesh* nm = w.navMesh;
     const dtNavMesh* cnm = nm;
@@ -616,14 +640,80 @@ static dtCrowdAgentParams crowdParams(const NavMeshAgent& a, bool braking) {
 
 bool NavigationSystem::placeAgent(NavMeshAgent& a, const Vec3& at) {
   if (!world_ || !a.attached_) return false;
+  World& w = *world_;
+  // A seated NPC is put back on the same spot every frame; the mesh lookups for it are pure,
+  // so they are looked up once per spot and mesh.
+  const bool again = a.placedMesh_ == meshVersion_ && sameBits(a.placedFrom_, at);
   Vec3 p;
-  if (!world_->nearest(at, kSnapExtents, &p)) return false;  // stays where it was
-  unplaceAgent(a);
+  if (again) p = a.placedSnap_;
+  else if (!w.nearest(at, kSnapExtents, &p)) return false;  // stays where it was
   dtCrowdAgentParams params = crowdParams(a, a.stopped_ || a.arrived_);
-  int idx = world_->crowd->addAgent(fp(p), &params);
-  if (idx < 0) {
-    Log::error("navigation: the crowd is full ({} agents); '{}' stays off the mesh", settings_.maxAgents, a.gameObject().name());
-    return false;
+  int idx = a.crowdIndex_;
+  // Taking the agent out and adding it again would land it in the lowest free slot; while that
+  // is its own slot, the agent is set up in place exactly as adding it does, which lets its
+  // boundary be kept when it would come out the same.
+  for (int i = 0; i < idx; ++i)
+    if (!w.crowd->getAgent(i)->active) {
+      idx = -1;
+      break;
+    }
+  if (idx >= 0) {
+    w.crowd->updateAgentParameters(idx, &params);
+    float nearest[3];
+    dtVcopy(nearest, fp(p));
+    dtPolyRef ref = 0;
+    if (again) {
+      // The crowd's own lookup as adding the agent makes it (its extents, the agent's filter).
+      ref = a.placedRef_;
+      dtVcopy(nearest, fp(a.placedAt_));
+    } else if (dtStatusFailed(w.crowd->getNavMeshQuery()->findNearestPoly(fp(p), w.crowd->getQueryHalfExtents(),
+                                                                          w.crowd->getFilter(params.queryFilterType), &ref, nearest))) {
+      dtVcopy(nearest, fp(p));
+      ref = 0;
+    }
+    dtCrowdAgent* ag = w.crowd->getEditableAgent(idx);
+    World::Boundary& b = w.boundaries[static_cast<std::size_t>(idx)];
+    ag->corridor.reset(ref, nearest);
+    bool same = b.known && ref && b.ref == ref && b.mesh == meshVersion_ && b.range == params.collisionQueryRange &&
+                std::memcmp(b.pos, nearest, sizeof nearest) == 0;
+    if (!same) {
+      ag->boundary.reset();
+      b.known = false;
+    }
+    ag->partial = false;
+    ag->topologyOptTime = 0;
+    ag->targetReplanTime = 0;
+    ag->nneis = 0;
+    dtVset(ag->dvel, 0, 0, 0);
+    dtVset(ag->nvel, 0, 0, 0);
+    dtVset(ag->vel, 0, 0, 0);
+    dtVcopy(ag->npos, nearest);
+    ag->desiredSpeed = 0;
+    ag->state = ref ? DT_CROWDAGENT_STATE_WALKING : DT_CROWDAGENT_STATE_INVALID;
+    ag->targetState = DT_CROWDAGENT_TARGET_NONE;
+  } else {
+    unplaceAgent(a);
+    idx = w.crowd->addAgent(fp(p), &params);
+    if (idx < 0) {
+      Log::error("navigation: the crowd is full ({} agents); '{}' stays off the mesh", settings_.maxAgents, a.gameObject().name());
+      return false;
+    }
+    w.boundaries[static_cast<std::size_t>(idx)].known = false;
+  }
+  {
+    // The crowd's next update works the boundary out from here, if it is not already.
+    World::Boundary& b = w.boundaries[static_cast<std::size_t>(idx)];
+    const dtCrowdAgent* ag = w.crowd->getAgent(idx);
+    b.placed = true;
+    b.placedRef = ag->corridor.getFirstPoly();
+    dtVcopy(b.placedPos, ag->npos);
+    b.placedMesh = meshVersion_;
+    // Every agent uses filter 0, so the crowd's lookup depends on the snapped point alone.
+    a.placedMesh_ = meshVersion_;
+    a.placedFrom_ = at;
+    a.placedSnap_ = p;
+    a.placedRef_ = b.placedRef;
+    a.placedAt_ = vec(ag->npos);
   }
   a.crowdIndex_ = idx;
   a.position_ = p;
@@ -636,7 +726,12 @@ bool NavigationSystem::placeAgent(NavMeshAgent& a, const Vec3& at) {
 }
 
 void NavigationSystem::unplaceAgent(NavMeshAgent& a) {
-  if (a.crowdIndex_ >= 0 && world_) world_->crowd->removeAgent(a.crowdIndex_);
+  if (a.crowdIndex_ >= 0 && world_) {
+    world_->crowd->removeAgent(a.crowdIndex_);
+    World::Boundary& b = world_->boundaries[static_cast<std::size_t>(a.crowdIndex_)];
+    b.known = false;
+    b.placed = false;
+  }
   a.crowdIndex_ = -1;
 }
 
@@ -767,6 +862,23 @@ void NavigationSystem::stepCrowd(float dt) {
   }
   if (dt <= 0) return;
   w.crowd->update(dt, nullptr);
+  // An agent placed since the last update had its boundary worked out (or kept) at the very
+  // spot it was placed on: nothing in the update moves it or changes its first polygon before
+  // the boundary is looked at, unless the mesh changed. Any other agent may have walked, and
+  // its boundary is no longer known.
+  for (NavMeshAgent* a : agents_) {
+    if (a->crowdIndex_ < 0) continue;
+    World::Boundary& b = w.boundaries[static_cast<std::size_t>(a->crowdIndex_)];
+    const dtCrowdAgent* ag = w.crowd->getAgent(a->crowdIndex_);
+    b.known = b.placed && b.placedRef && b.placedMesh == meshVersion_ && ag->state == DT_CROWDAGENT_STATE_WALKING;
+    if (b.known) {
+      b.ref = b.placedRef;
+      dtVcopy(b.pos, b.placedPos);
+      b.range = ag->params.collisionQueryRange;
+      b.mesh = meshVersion_;
+    }
+    b.placed = false;
+  }
 
   for (NavMeshAgent* a : agents_) {
     if (a->crowdIndex_ < 0) continue;

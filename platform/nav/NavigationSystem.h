@@ -116,6 +116,7 @@ class NavigationSystem : public System {
   std::unique_ptr<World> world_;
   std::vector<NavMeshAgent*> agents_;
   std::vector<NavMeshObstacle*> obstacles_;
+  unsigned meshVersion_ = 1;  // bumped whenever the mesh or its blocked areas change
 };
 
 }  // namespace hv

@@ -3,6 +3,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/CanvasScaler.h"
+#include "platform/ui/UiComponentKind.h"
 
 namespace hv {
 
@@ -10,14 +11,14 @@ void Canvas::awake() { RectTransform::of(gameObject()); }
 
 bool Canvas::isRootCanvas() const {
   for (Transform* t = transform().parent(); t; t = t->parent())
-    if (t->gameObject().getComponent<Canvas>()) return false;
+    if (UiComponentKind::first<Canvas>(t->gameObject(), UiComponentKind::kCanvas)) return false;
   return true;
 }
 
 Canvas* Canvas::rootCanvas() {
   Canvas* root = this;
   for (Transform* t = transform().parent(); t; t = t->parent())
-    if (auto* c = t->gameObject().getComponent<Canvas>()) root = c;
+    if (auto* c = UiComponentKind::first<Canvas>(t->gameObject(), UiComponentKind::kCanvas)) root = c;
   return root;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/ui/CanvasGroup.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/ui/UiComponentKind.h"
 
 namespace hv {
 
@@ -27,8 +28,9 @@ template <class Fn>
 void forEachGroup(const GameObject& g, Fn fn) {
   for (const Transform* t = &g.transform(); t; t = t->parent()) {
     bool stop = false;
-    for (auto* group : t->gameObject().getComponents<CanvasGroup>()) {
-      if (!group->enabled()) continue;
+    for (auto& c : t->gameObject().components()) {
+      if (!(UiComponentKind::of(*c) & UiComponentKind::kCanvasGroup) || c->destroyPending() || !c->enabled()) continue;
+      auto* group = UiComponentKind::as<CanvasGroup>(c.get());
       fn(*group);
       stop = stop || group->ignoreParentGroups;
     }

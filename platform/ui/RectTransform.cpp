@@ -4,6 +4,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/UiComponentKind.h"
 
 namespace hv {
 
@@ -36,16 +37,37 @@ Vec2 RectTransform::rectSize() const {
   return f.rectMax - f.rectMin;
 }
 
+namespace {
+
+// Only the interface's own walk sets it, on the thread that runs the frame.
+thread_local const GameObject* knownObject = nullptr;
+thread_local UiFrame knownFrame;
+
+}  // namespace
+
+RectTransform::KnownFrame::KnownFrame(const GameObject& g, const UiFrame& f) : prevObject_(knownObject), prevFrame_(knownFrame) {
+  knownObject = &g;
+  knownFrame = f;
+}
+
+RectTransform::KnownFrame::~KnownFrame() {
+  knownObject = prevObject_;
+  knownFrame = prevFrame_;
+}
+
 UiFrame RectTransform::frameOf(const GameObject& g) {
-  auto* canvas = g.getComponent<Canvas>();
+  if (knownObject == &g) return knownFrame;
+  auto* canvas = UiComponentKind::first<Canvas>(g, UiComponentKind::kCanvas);
   if (canvas && canvas->isRootCanvas()) return canvas->rootFrame();
   Transform* parent = g.transform().parent();
   if (!parent) return {};
   UiFrame pf = frameOf(parent->gameObject());
   if (!pf.valid()) return pf;
-  auto* rt = g.getComponent<RectTransform>();
-  if (!rt) return pf;
+  return placedIn(pf, g, UiComponentKind::first<RectTransform>(g, UiComponentKind::kRectTransform));
+}
 
+UiFrame RectTransform::placedIn(const UiFrame& pf, const GameObject& g, const RectTransform* rt) {
+  if (!rt) return pf;
   Vec2 psize = pf.rectMax - pf.rectMin;
   Vec2 aMin = pf.rectMin + mulComponents(psize, rt->anchorMin);
   Vec2 aMax = pf.rectMin + mulComponents(psize, rt->anchorMax);

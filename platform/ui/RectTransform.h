@@ -59,6 +59,25 @@ class RectTransform : public Component {
   // Placement of any object below a canvas; an object without a RectTransform takes its
   // parent's rectangle. Invalid when there is no canvas above it.
   static UiFrame frameOf(const GameObject& g);
+  // One step of frameOf: the placement of g inside its parent's (valid) frame, from g's own
+  // RectTransform (null: g takes its parent's rectangle).
+  static UiFrame placedIn(const UiFrame& parent, const GameObject& g, const RectTransform* rt);
+
+  // While one is alive, frameOf answers for that object with the frame given, which the
+  // interface's walk worked out from its canvas down through placedIn, the same steps frameOf
+  // takes up the parents. The walk knows the frame of every element it passes, so the
+  // graphic it is drawing does not work its own out again for each rectangle it asks for.
+  class KnownFrame {
+   public:
+    KnownFrame(const GameObject& g, const UiFrame& f);
+    ~KnownFrame();
+    KnownFrame(const KnownFrame&) = delete;
+    KnownFrame& operator=(const KnownFrame&) = delete;
+
+   private:
+    const GameObject* prevObject_;
+    UiFrame prevFrame_;
+  };
   // The object's RectTransform, added when it has none.
   static RectTransform& of(GameObject& g);
 };

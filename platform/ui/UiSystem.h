@@ -9,6 +9,7 @@
 
 #include "platform/core/System.h"
 #include "platform/core/Math.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/UiDrawList.h"
 
 namespace hv {
@@ -25,10 +26,20 @@ class UiSystem : public System {
     Graphic* graphic;
     float alpha;  // of the canvas groups above it
   };
+  // A drawn graphic with the frame of its object, worked out on the way down from its canvas.
+  struct Placed {
+    Graphic* graphic;
+    float alpha;
+    UiFrame frame;
+  };
 
-  // The draw list of the last frame (top left origin), for the window renderer.
-  const UiDrawList& drawList() const { return drawList_; }
-  // Builds the draw list now (the frame does it in postLateUpdate).
+  // The draw list of the last frame (top left origin), for the window renderer. Nothing needs
+  // it until someone asks (a run without a window never does), so a frame only builds it once
+  // it has been asked for: the first ask builds it from what the last frame left, and every
+  // frame from then on builds it at its end.
+  const UiDrawList& drawList() const;
+  // Brings the controls' colours up to date and builds the draw list now (the frame does it
+  // in postLateUpdate).
   void rebuild();
 
   // Root canvases and nested ones that override the sorting, back to front.
@@ -45,10 +56,20 @@ class UiSystem : public System {
   float selectionOutlineWidth = 3.0f;
   Color selectionOutlineColor{1.0f, 0.78f, 0.1f, 1.0f};
 
-  void postLateUpdate() override { rebuild(); }
+  void postLateUpdate() override;
 
  private:
+  // Every active, enabled graphic, back to front, in one walk per canvas that reads each
+  // object's components once and carries the frames and the canvas groups down the tree.
+  void collect(std::vector<Placed>& out) const;
+
+  void applyTransitions();
+  void buildDrawList();
+
   UiDrawList drawList_;
+  std::vector<Placed> placed_;  // this frame's, kept for its capacity
+  mutable bool drawListAsked_ = false;
+  mutable bool drawListBehind_ = false;  // a frame ended without building it
 };
 
 }  // namespace hv

@@ -158,6 +158,29 @@ TEST_F(WalledFloor, a_hand_moved_object_takes_its_agent_along_and_keeps_the_path
   EXPECT_LT(flatDistance(a->transform().position(), {-5, 0, 5}), 0.1f);
 }
 
+TEST_F(WalledFloor, an_agent_held_on_a_spot_by_hand_follows_the_mesh_as_a_door_there_opens_and_closes) {
+  // Held a little below the surface, as a seat holds an NPC, so it is placed again every frame.
+  const Vec3 seat{3, -0.05f, -4};
+  auto hold = [&](hv::NavMeshAgent* a) {
+    for (int f = 0; f < 10; ++f) {
+      a->transform().setPosition(seat);
+      w.step();
+    }
+  };
+  auto* door = w.door({3, 1, -4}, {1, 2, 1});
+  w.nav().flushObstacles();
+  auto* a = w.agent("Sitter", seat);
+  hold(a);
+  ASSERT_TRUE(a->isOnNavMesh());
+  EXPECT_GT(flatDistance(a->nextPosition(), seat), 0.6f);  // beside the closed door
+  door->setEnabled(false);
+  hold(a);
+  EXPECT_LT(flatDistance(a->nextPosition(), seat), 0.01f);  // on the spot once it is open
+  door->setEnabled(true);
+  hold(a);
+  EXPECT_GT(flatDistance(a->nextPosition(), seat), 0.6f);
+}
+
 TEST_F(WalledFloor, update_position_off_leaves_the_transform_to_the_caller) {
   auto* a = w.agent("Walker", {8, 0, -5});
   w.step();
