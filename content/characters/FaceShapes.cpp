@@ -1,7 +1,11 @@
 #include "content/characters/FaceShapes.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <iterator>
 #include <string>
+#include <string_view>
 
 #include "content/characters/CharacterRig.h"
 #include "platform/anim/BlendShapeProxy.h"
@@ -40,6 +44,35 @@ const Preset kPresets[] = {
     {"E", {}, {0, -0.04f, 1.2f, 2.2f, 0}, 0},
     {"O", {}, {0, -0.06f, 0.75f, 2.8f, 0}, 0},
 };
+
+// Where each weight sits in `FaceShapes::Weights`: the presets above in their order, then the
+// lids.
+constexpr std::size_t kPresetCount = std::size(kPresets);
+constexpr std::size_t kBlinkAt = kPresetCount, kBlinkLeftAt = kPresetCount + 1, kBlinkRightAt = kPresetCount + 2;
+static_assert(kBlinkRightAt + 1 == 12, "FaceShapes::kWeightCount counts the presets and the three lids");
+
+// The slot of a preset name in the weights, or -1 for one the face does not show.
+int weightSlot(std::string_view name) {
+  for (std::size_t i = 0; i < kPresetCount; ++i)
+    if (name == kPresets[i].name) return static_cast<int>(i);
+  if (name == BlendShapeProxy::kBlink) return static_cast<int>(kBlinkAt);
+  if (name == BlendShapeProxy::kBlinkLeft) return static_cast<int>(kBlinkLeftAt);
+  if (name == BlendShapeProxy::kBlinkRight) return static_cast<int>(kBlinkRightAt);
+  return -1;
+}
+
+// Bit for bit, so a skipped write leaves exactly what the write would have stored.
+bool sameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+bool sameBits(const Vec3& a, const Vec3& b) { return sameBits(a.x, b.x) && sameBits(a.y, b.y) && sameBits(a.z, b.z); }
+bool sameBits(const hv::Quat& a, const hv::Quat& b) {
+  return sameBits(a.x, b.x) && sameBits(a.y, b.y) && sameBits(a.z, b.z) && sameBits(a.w, b.w);
+}
+template <std::size_t N>
+bool sameBits(const std::array<float, N>& a, const std::array<float, N>& b) {
+  for (std::size_t i = 0; i < N; ++i)
+    if (!sameBits(a[i], b[i])) return false;
+  return true;
+}
 
 // A sum of changes, each already multiplied by its weight.
 struct Blend {
@@ -106,27 +139,58 @@ hv::GameObject* FaceShapes::piece(Piece p) {
   return slots_[static_cast<std::size_t>(p)].object.live();
 }
 
+FaceShapes::Weights FaceShapes::weights() {
+  // One walk over the few weights the proxy holds (it keeps none at 0) finds the same values
+  // as a lookup per preset, without a dozen string searches per face per frame.
+  Weights w{};
+  if (BlendShapeProxy* f = face())
+    for (const auto& [name, value] : f->values())
+      if (int slot = weightSlot(name); slot >= 0) w[static_cast<std::size_t>(slot)] = value;
+  return w;
+}
+
 void FaceShapes::apply() {
   if (!captured_) capture();
-  BlendShapeProxy* f = face();
-  auto weight = [&](const char* preset) { return f ? f->value(preset) : 0.0f; };
+  const Weights weight = weights();
+
+  // The pose follows from the weights and the pose as built alone. With the weights of the
+  // last write and every piece still holding what that write stored, writing again would store
+  // the same bits; skipping it spares the pieces a change stamp that the world-pose caches and
+  // the physics would otherwise look at.
+  if (weightsShown_ && sameBits(weight, shownWeights_)) {
+    bool same = true;
+    for (const Slot& s : slots_) {
+      const hv::GameObject* obj = s.object.live();
+      if (!obj) continue;
+      const hv::Transform& t = obj->transform();
+      if (!s.shown || !sameBits(t.localPosition(), s.shownPosition) || !sameBits(t.localRotation(), s.shownRotation) ||
+          !sameBits(t.localScale(), s.shownScale)) {
+        same = false;
+        break;
+      }
+    }
+    if (same) return;
+  }
+  shownWeights_ = weight;
+  weightsShown_ = true;
 
   Blend brow, mouth;
   float squint = 0;
-  for (const Preset& p : kPresets) {
-    float w = weight(p.name);
+  for (std::size_t i = 0; i < kPresetCount; ++i) {
+    const Preset& p = kPresets[i];
+    float w = weight[i];
     if (w <= 0) continue;
     brow.add(p.brow, w);
     mouth.add(p.mouth, w);
     squint += p.squint * w;
   }
   // A blink and a squint are both the lid coming down: the further one wins.
-  const float blink = weight(BlendShapeProxy::kBlink);
-  const float closed[2] = {std::clamp(std::max({blink, weight(BlendShapeProxy::kBlinkLeft), squint}), 0.0f, 1.0f),
-                           std::clamp(std::max({blink, weight(BlendShapeProxy::kBlinkRight), squint}), 0.0f, 1.0f)};
+  const float blink = weight[kBlinkAt];
+  const float closed[2] = {std::clamp(std::max({blink, weight[kBlinkLeftAt], squint}), 0.0f, 1.0f),
+                           std::clamp(std::max({blink, weight[kBlinkRightAt], squint}), 0.0f, 1.0f)};
 
   for (int i = 0; i < kPieceCount; ++i) {
-    const Slot& s = slots_[static_cast<std::size_t>(i)];
+    Slot& s = slots_[static_cast<std::size_t>(i)];
     hv::GameObject* obj = s.object.live();
     if (!obj) continue;
     hv::Transform& t = obj->transform();
@@ -138,17 +202,21 @@ void FaceShapes::apply() {
       t.setLocalPosition(s.position - Vec3{0, (s.scale.y - height) * 0.5f, 0});
       t.setLocalRotation(s.rotation);
       t.setLocalScale({s.scale.x, height, s.scale.z});
-      continue;
+    } else {
+      const Blend& b = piece == Piece::Mouth ? mouth : brow;
+      // The middle of the face is toward +X from the left side and toward -X from the right.
+      const float toMiddle = s.position.x < 0 ? 1.0f : s.position.x > 0 ? -1.0f : 0.0f;
+      const float unit = s.scale.x;
+      t.setLocalPosition(s.position + Vec3{toMiddle * b.inward * unit, b.up * unit, 0});
+      t.setLocalScale({s.scale.x * stretch(b.width), s.scale.y * stretch(b.height), s.scale.z});
+      // Raising the inner end turns the left brow's +X end up and the right brow's -X end up.
+      const float roll = toMiddle * b.lift;
+      t.setLocalRotation(roll == 0 ? s.rotation : s.rotation * hv::Quat::angleAxis(roll, Vec3::forward()));
     }
-    const Blend& b = piece == Piece::Mouth ? mouth : brow;
-    // The middle of the face is toward +X from the left side and toward -X from the right.
-    const float toMiddle = s.position.x < 0 ? 1.0f : s.position.x > 0 ? -1.0f : 0.0f;
-    const float unit = s.scale.x;
-    t.setLocalPosition(s.position + Vec3{toMiddle * b.inward * unit, b.up * unit, 0});
-    t.setLocalScale({s.scale.x * stretch(b.width), s.scale.y * stretch(b.height), s.scale.z});
-    // Raising the inner end turns the left brow's +X end up and the right brow's -X end up.
-    const float roll = toMiddle * b.lift;
-    t.setLocalRotation(roll == 0 ? s.rotation : s.rotation * hv::Quat::angleAxis(roll, Vec3::forward()));
+    s.shown = true;
+    s.shownPosition = t.localPosition();
+    s.shownRotation = t.localRotation();
+    s.shownScale = t.localScale();
   }
 }
 

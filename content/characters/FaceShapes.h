@@ -40,18 +40,30 @@ class FaceShapes : public hv::Component {
   void onDisable() override;
 
  private:
+  // The presets the pieces follow, in the order their changes are summed.
+  static constexpr int kWeightCount = 12;
+  using Weights = std::array<float, kWeightCount>;
+
   struct Slot {
     hv::Ref<hv::GameObject> object;
     hv::Vec3 position, scale{1, 1, 1};
     hv::Quat rotation;
+    // The local pose this face last gave the piece, as the transform stored it.
+    bool shown = false;
+    hv::Vec3 shownPosition, shownScale;
+    hv::Quat shownRotation;
   };
   void capture();
   void restore();
   hv::BlendShapeProxy* face();
+  Weights weights();
 
   std::array<Slot, kPieceCount> slots_{};
   hv::Ref<hv::BlendShapeProxy> face_;
   bool captured_ = false;
+  // The weights the pieces were last put to, valid while `weightsShown_`.
+  Weights shownWeights_{};
+  bool weightsShown_ = false;
 };
 
 }  // namespace content::characters

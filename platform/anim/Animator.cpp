@@ -16,6 +16,7 @@ namespace hv {
 void Animator::setController(std::shared_ptr<const AnimatorController> c) {
   controller_ = std::move(c);
   warned_.clear();
+  stateClips_.clear();
   rebind();
 }
 
@@ -261,20 +262,20 @@ void Animator::setLookAtWeight(float weight, float bodyWeight, float headWeight,
 
 // ---- the frame -----------------------------------------------------------------------------
 
-bool Animator::conditionsHold(const AnimatorTransition& t) const {
-  const auto& defs = controller_->parameters();
-  for (const auto& c : t.conditions) {
-    const ParamValue& v = params_[c.parameter];
-    bool isFloat = defs[c.parameter].type == AnimatorParameterType::Float;
-    double x = isFloat ? v.f : v.i;
+bool Animator::conditionsHold(const AnimatorTransitionPlan& t) const {
+  const AnimatorConditionPlan* conditions = controller_->conditionPlans().data();
+  for (std::uint32_t k = t.firstCondition; k < t.endCondition; ++k) {
+    const AnimatorConditionPlan& c = conditions[k];
+    const ParamValue& v = params_[static_cast<std::size_t>(c.parameter)];
+    double x = c.isFloat ? v.f : v.i;
     bool ok = false;
     switch (c.mode) {
       case AnimatorConditionMode::If: ok = v.b; break;
       case AnimatorConditionMode::IfNot: ok = !v.b; break;
       case AnimatorConditionMode::Greater: ok = x > c.threshold; break;
       case AnimatorConditionMode::Less: ok = x < c.threshold; break;
-      case AnimatorConditionMode::Equals: ok = v.i == static_cast<int>(std::lround(c.threshold)); break;
-      case AnimatorConditionMode::NotEqual: ok = v.i != static_cast<int>(std::lround(c.threshold)); break;
+      case AnimatorConditionMode::Equals: ok = v.i == c.rounded; break;
+      case AnimatorConditionMode::NotEqual: ok = v.i != c.rounded; break;
     }
     if (!ok) return false;
   }
@@ -326,18 +327,29 @@ void Animator::stepLayer(int layer, double dt, std::vector<const AnimationEvent*
   LayerRun& r = layers_[layer];
   const AnimatorLayer& def = controller_->layers()[layer];
   if (r.next.state < 0) {
+    const AnimatorLayerPlan& plan = controller_->layerPlans()[static_cast<std::size_t>(layer)];
+    auto exitReached = [&](const AnimatorTransitionPlan& t, const AnimatorTransition& full) {
+      return !t.hasExitTime || exitTimeReached(full, layer, r.current);
+    };
     const AnimatorTransition* take = nullptr;
-    for (const auto& t : def.anyStateTransitions)
-      if ((t.canTransitionToSelf || t.to != r.current.state) && conditionsHold(t) && exitTimeReached(t, layer, r.current)) {
-        take = &t;
+    for (const auto& t : plan.anyState) {
+      const AnimatorTransition& full = def.anyStateTransitions[static_cast<std::size_t>(t.index)];
+      if ((t.canTransitionToSelf || t.to != r.current.state) && conditionsHold(t) && exitReached(t, full)) {
+        take = &full;
         break;
       }
-    if (!take)
-      for (const auto& t : def.transitions)
-        if (t.from == r.current.state && conditionsHold(t) && exitTimeReached(t, layer, r.current)) {
-          take = &t;
+    }
+    if (!take) {
+      const auto s = static_cast<std::size_t>(r.current.state);
+      for (std::uint32_t i = plan.fromStart[s]; i < plan.fromStart[s + 1]; ++i) {
+        const AnimatorTransitionPlan& t = plan.fromState[i];
+        const AnimatorTransition& full = def.transitions[static_cast<std::size_t>(t.index)];
+        if (conditionsHold(t) && exitReached(t, full)) {
+          take = &full;
           break;
         }
+      }
+    }
     if (take) startTransition(layer, *take);
   }
   bool collect = layer == 0 || r.weight > 0;
@@ -365,8 +377,11 @@ void Animator::advance(float scaledDt, float unscaledDt) {
   due.reserve(events.size());
   for (auto* e : events) due.push_back(*e);
   applyPoses();
-  auto keep = self<Animator>();
+  // Taken before the first call out of the animator (hooks and handlers may destroy it), and
+  // only then: most frames of most animators call nothing.
+  Ref<Animator> keep;
   if (poseHook_) {
+    keep = self<Animator>();
     auto hook = poseHook_;
     hook(*this);
     if (!keep.alive()) return;
@@ -375,12 +390,14 @@ void Animator::advance(float scaledDt, float unscaledDt) {
   lookAt_ = {};
   for (int l = 0; controller_ && l < layerCount(); ++l)
     if (controller_->layers()[l].ikPass) {
+      if (keep.empty()) keep = self<Animator>();
       MessageArg a;
       a.intValue = l;
       gameObject().sendMessage(kIkMessage, a);
       if (!keep.alive()) return;
     }
 
+  if (due.empty()) return;
   GameObject* obj = &gameObject();
   auto objRef = obj->ref();
   for (const auto& e : due) {
@@ -402,20 +419,19 @@ void Animator::setClipLibrary(std::shared_ptr<const AnimationClipLibrary> lib) {
   bones_.clear();
   boneSlots_.clear();
   clipBindings_.clear();
-  touchMark_.clear();
+  stateClips_.clear();
 }
 
 int Animator::slotOf(const std::string& name) {
   auto [it, fresh] = boneSlots_.try_emplace(name, static_cast<int>(bones_.size()));
-  if (fresh) bones_.push_back(BoneBinding{name, {}, {}});
+  if (fresh) {
+    bones_.push_back(BoneBinding{});
+    bones_.back().name = name;
+  }
   return it->second;
 }
 
 const Animator::ClipBinding& Animator::bindingOf(const BoneClip& clip) {
-  if (clipsBound_ != library_->size()) {
-    clipBindings_.clear();
-    clipsBound_ = library_->size();
-  }
   auto [it, fresh] = clipBindings_.try_emplace(&clip);
   if (fresh) {
     ClipBinding& cb = it->second;
@@ -427,56 +443,102 @@ const Animator::ClipBinding& Animator::bindingOf(const BoneClip& clip) {
   return it->second;
 }
 
+const Animator::StateClip& Animator::stateClip(int layer, int state) {
+  if (stateClips_.empty()) {
+    stateClips_.resize(controller_->layers().size());
+    for (std::size_t l = 0; l < stateClips_.size(); ++l) stateClips_[l].resize(controller_->layers()[l].states.size());
+  }
+  StateClip& sc = stateClips_[static_cast<std::size_t>(layer)][static_cast<std::size_t>(state)];
+  if (!sc.known) {
+    sc.known = true;
+    sc.clip = library_->find(controller_->layers()[layer].states[state].clip);
+    sc.binding = sc.clip ? &bindingOf(*sc.clip) : nullptr;
+  }
+  return sc;
+}
+
 Animator::BoneBinding* Animator::bone(int slot) {
   BoneBinding& b = bones_[static_cast<std::size_t>(slot)];
   if (b.object.alive()) return &b;
   Transform* t = transform().findDeep(b.name);
   b.object = t ? t->gameObject().ref() : Ref<GameObject>();
-  if (t) b.rest = t->localRotation();
+  if (t) {
+    b.rest = t->localRotation();
+    b.restStored = b.rest.normalized();
+  }
   return t ? &b : nullptr;
+}
+
+// Nothing posing runs can create or destroy objects, so a bone is looked up (and its life
+// checked) once per pose, however many layers and clips name it.
+Transform* Animator::liveBone(int slot) {
+  BoneBinding& b = bones_[static_cast<std::size_t>(slot)];
+  if (b.resolvedAt != poseStamp_) {
+    b.resolvedAt = poseStamp_;
+    b.live = bone(slot) ? &b.object->transform() : nullptr;
+  }
+  return b.live;
+}
+
+namespace {
+// The clip's first track for the bone in that slot.
+template <class Binding>
+const BoneTrack* trackOf(const BoneClip* clip, const Binding* cb, int slot) {
+  if (!clip || static_cast<std::size_t>(slot) >= cb->firstTrack.size()) return nullptr;
+  int i = cb->firstTrack[static_cast<std::size_t>(slot)];
+  return i < 0 ? nullptr : &clip->tracks[static_cast<std::size_t>(i)];
+}
+}  // namespace
+
+void Animator::poseBone(const LayerPose& p, int slot) {
+  if (!liveBone(slot)) return;
+  BoneBinding& b = bones_[static_cast<std::size_t>(slot)];
+  // What the lower layers left, as the bone's transform would hold it had each layer set it.
+  auto below = [&b]() -> Quat {
+    if (!b.storedKnown) {
+      b.stored = b.raw.normalized();
+      b.storedKnown = true;
+    }
+    return b.stored;
+  };
+  // A state without a track for this bone holds it where the lower layers put it.
+  const BoneTrack* from = trackOf(p.from, p.fromSlots, slot);
+  Quat q = from ? from->sample(p.fromTime) : below();
+  if (p.fading) {
+    const BoneTrack* to = trackOf(p.to, p.toSlots, slot);
+    q = Quat::slerp(q, to ? to->sample(p.toTime) : below(), p.fade);
+  }
+  b.raw = p.weight >= 1 ? q : Quat::slerp(below(), q, p.weight);
+  b.storedKnown = false;
 }
 
 void Animator::applyPoses() {
   if (!library_) return;
-  auto clipAt = [&](int layer, const Playhead& p, const BoneClip*& clip) -> float {
+  if (clipsBound_ != library_->size()) {
+    // Clips were added: the library's clips may have moved.
+    clipBindings_.clear();
+    stateClips_.clear();
+    clipsBound_ = library_->size();
+  }
+  auto clipTime = [&](int layer, const Playhead& p, const BoneClip& clip) -> float {
     const auto& s = controller_->layers()[layer].states[p.state];
-    clip = library_->find(s.clip);
-    if (!clip) return 0;
-    double t = p.time / s.length * clip->length;
-    if (s.loop) t = std::fmod(t, static_cast<double>(clip->length));
-    return static_cast<float>(std::min(t, static_cast<double>(clip->length)));
+    double t = p.time / s.length * clip.length;
+    if (s.loop) t = std::fmod(t, static_cast<double>(clip.length));
+    return static_cast<float>(std::min(t, static_cast<double>(clip.length)));
   };
-  // The clip's first track for the bone in that slot.
-  auto trackOf = [](const BoneClip* clip, const ClipBinding* cb, int slot) -> const BoneTrack* {
-    if (!clip || static_cast<std::size_t>(slot) >= cb->firstTrack.size()) return nullptr;
-    int i = cb->firstTrack[static_cast<std::size_t>(slot)];
-    return i < 0 ? nullptr : &clip->tracks[static_cast<std::size_t>(i)];
-  };
-  struct LayerPose {
-    float weight;
-    const BoneClip* from;
-    const ClipBinding* fromSlots;
-    float fromTime;
-    const BoneClip* to;  // null unless fading
-    const ClipBinding* toSlots;
-    float toTime;
-    float fade;
-    bool fading;
-  };
-  std::vector<LayerPose> poses;
-  std::vector<int> touched;
+  poses_.clear();
+  touched_.clear();
   if (++poseStamp_ == 0) {
-    std::fill(touchMark_.begin(), touchMark_.end(), 0u);
+    for (auto& b : bones_) b.resolvedAt = b.touchedAt = 0;
     poseStamp_ = 1;
   }
   auto touch = [&](const BoneClip* clip, const ClipBinding* cb) {
     if (!clip) return;
-    if (touchMark_.size() < bones_.size()) touchMark_.resize(bones_.size(), 0u);
     for (int slot : cb->trackSlots) {
-      auto& mark = touchMark_[static_cast<std::size_t>(slot)];
-      if (mark != poseStamp_ && bone(slot)) {
-        mark = poseStamp_;
-        touched.push_back(slot);
+      BoneBinding& b = bones_[static_cast<std::size_t>(slot)];
+      if (b.touchedAt != poseStamp_ && liveBone(slot)) {
+        b.touchedAt = poseStamp_;
+        touched_.push_back(slot);
       }
     }
   };
@@ -484,46 +546,50 @@ void Animator::applyPoses() {
     const LayerRun& r = layers_[l];
     LayerPose p{l == 0 ? 1.0f : r.weight, nullptr, nullptr, 0, nullptr, nullptr, 0, 0, r.next.state >= 0};
     if (p.weight <= 0) continue;
-    p.fromTime = clipAt(l, r.current, p.from);
+    const StateClip& from = stateClip(l, r.current.state);
+    p.from = from.clip;
+    p.fromSlots = from.binding;
+    if (p.from) p.fromTime = clipTime(l, r.current, *p.from);
     if (p.fading) {
-      p.toTime = clipAt(l, r.next, p.to);
+      const StateClip& to = stateClip(l, r.next.state);
+      p.to = to.clip;
+      p.toSlots = to.binding;
+      if (p.to) p.toTime = clipTime(l, r.next, *p.to);
       p.fade = transitionProgress(l);
     }
     if (!p.from && !p.to) continue;
-    if (p.from) p.fromSlots = &bindingOf(*p.from);
-    if (p.to) p.toSlots = &bindingOf(*p.to);
     touch(p.from, p.fromSlots);
     touch(p.to, p.toSlots);
-    poses.push_back(p);
+    poses_.push_back(p);
   }
   // Each frame builds the pose up from rest, so a bone a layer stops driving (its fade ends or
-  // its weight drops) lands on what lies beneath instead of keeping last frame's rotation.
-  for (const auto* slots : {&posed_, &touched})
-    for (int slot : *slots)
-      if (BoneBinding* b = bone(slot)) b->object->transform().setLocalRotation(b->rest);
-  posed_ = touched;
-
-  for (const LayerPose& p : poses) {
-    auto poseBone = [&](int slot) {
-      BoneBinding* b = bone(slot);
-      if (!b) return;
-      Transform& bt = b->object->transform();
-      Quat below = bt.localRotation();
-      // A state without a track for this bone holds it where the lower layers put it.
-      const BoneTrack* from = trackOf(p.from, p.fromSlots, slot);
-      Quat q = from ? from->sample(p.fromTime) : below;
-      if (p.fading) {
-        const BoneTrack* to = trackOf(p.to, p.toSlots, slot);
-        q = Quat::slerp(q, to ? to->sample(p.toTime) : below, p.fade);
-      }
-      bt.setLocalRotation(p.weight >= 1 ? q : Quat::slerp(below, q, p.weight));
-    };
+  // its weight drops) lands on what lies beneath instead of keeping last frame's rotation. The
+  // pose is built beside the bones and each bone set once at the end: every step keeps what
+  // setting the transform at that step would have kept, so the result is the same bits.
+  for (int slot : touched_) {
+    BoneBinding& b = bones_[static_cast<std::size_t>(slot)];
+    b.raw = b.rest;
+    b.stored = b.restStored;
+    b.storedKnown = true;
+  }
+  for (const LayerPose& p : poses_) {
     if (p.from)
-      for (int slot : p.fromSlots->trackSlots) poseBone(slot);
+      for (int slot : p.fromSlots->trackSlots) poseBone(p, slot);
     if (p.to)
       for (int slot : p.toSlots->trackSlots)
-        if (!trackOf(p.from, p.fromSlots, slot)) poseBone(slot);
+        if (!trackOf(p.from, p.fromSlots, slot)) poseBone(p, slot);
   }
+  // Bones the last pose set that no clip drives now go back to rest.
+  for (int slot : posed_) {
+    if (!liveBone(slot)) continue;
+    BoneBinding& b = bones_[static_cast<std::size_t>(slot)];
+    if (b.touchedAt != poseStamp_) b.live->setLocalRotation(b.rest);
+  }
+  for (int slot : touched_) {
+    BoneBinding& b = bones_[static_cast<std::size_t>(slot)];
+    b.live->setLocalRotation(b.raw);
+  }
+  posed_.swap(touched_);
 }
 
 // ---- lifecycle -----------------------------------------------------------------------------

@@ -20,6 +20,7 @@
 // - While disabled nothing advances; unless keepStateOnDisable is set, disabling resets the
 //   parameters, states and weights to the controller's defaults.
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -167,7 +168,7 @@ class Animator : public Component {
   void warnOnce(std::string_view name, const char* what) const;
   int resolveLayer(std::string_view state, int layer, int& stateIndex) const;
   void enter(Playhead& p, int layer, int state, double time) const;
-  bool conditionsHold(const AnimatorTransition& t) const;
+  bool conditionsHold(const AnimatorTransitionPlan& t) const;
   bool exitTimeReached(const AnimatorTransition& t, int layer, const Playhead& p) const;
   void startTransition(int layer, const AnimatorTransition& t);
   void beginFade(int layer, int state, double seconds, double startTime);
@@ -178,7 +179,18 @@ class Animator : public Component {
   struct BoneBinding {
     std::string name;
     Ref<GameObject> object;
-    Quat rest;  // the bone's local rotation when first found, what no layer posing it means
+    Quat rest;        // the bone's local rotation when first found, what no layer posing it means
+    Quat restStored;  // the rest as the bone's transform keeps it (setLocalRotation normalizes)
+    // Per pose (by poseStamp_): whether the bone was looked at, the transform found then, and
+    // whether a layer's clip drives it.
+    std::uint32_t resolvedAt = 0;
+    std::uint32_t touchedAt = 0;
+    Transform* live = nullptr;
+    // The pose being built: what goes to setLocalRotation at the end, and what the transform
+    // would then hold, worked out only when a layer above reads it.
+    Quat raw;
+    Quat stored;
+    bool storedKnown = false;
   };
   // A clip's tracks as bone slots, worked out the first time the clip plays here: per-frame
   // posing then works by index instead of by name.
@@ -186,10 +198,30 @@ class Animator : public Component {
     std::vector<int> trackSlots;  // the slot of each track's bone
     std::vector<int> firstTrack;  // by slot: the clip's first track for that bone, -1 for none
   };
+  // A state's clip in the library and its binding, looked up the first time the state poses.
+  struct StateClip {
+    bool known = false;
+    const BoneClip* clip = nullptr;
+    const ClipBinding* binding = nullptr;
+  };
+  struct LayerPose {
+    float weight;
+    const BoneClip* from;
+    const ClipBinding* fromSlots;
+    float fromTime;
+    const BoneClip* to;  // null unless fading
+    const ClipBinding* toSlots;
+    float toTime;
+    float fade;
+    bool fading;
+  };
   void applyPoses();
   BoneBinding* bone(int slot);
+  Transform* liveBone(int slot);
+  void poseBone(const LayerPose& p, int slot);
   int slotOf(const std::string& name);
   const ClipBinding& bindingOf(const BoneClip& clip);
+  const StateClip& stateClip(int layer, int state);
 
   std::shared_ptr<const AnimatorController> controller_;
   std::shared_ptr<const AnimationClipLibrary> library_;
@@ -200,8 +232,10 @@ class Animator : public Component {
   std::unordered_map<std::string, int> boneSlots_;
   std::unordered_map<const BoneClip*, ClipBinding> clipBindings_;
   std::size_t clipsBound_ = 0;  // the library's size when the clip bindings were made
+  std::vector<std::vector<StateClip>> stateClips_;  // by layer and state
   std::vector<int> posed_;      // the slots the last pose set
-  std::vector<std::uint32_t> touchMark_;  // by slot: the pose that last touched it
+  std::vector<int> touched_;    // the slots this pose sets (kept to reuse its memory)
+  std::vector<LayerPose> poses_;
   std::uint32_t poseStamp_ = 0;
   mutable std::set<std::string, std::less<>> warned_;
   AnimatorLookAt lookAt_;

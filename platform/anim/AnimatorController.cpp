@@ -172,7 +172,45 @@ std::shared_ptr<const AnimatorController> AnimatorController::fromJson(const nlo
     if (error) *error = f.what;
     return nullptr;
   }
+  c->makePlans();
   return c;
+}
+
+void AnimatorController::makePlans() {
+  plans_.clear();
+  conditionPlans_.clear();
+  auto plan = [&](const AnimatorTransition& t, int index) {
+    AnimatorTransitionPlan p;
+    p.index = index;
+    p.to = t.to;
+    p.canTransitionToSelf = t.canTransitionToSelf;
+    p.hasExitTime = t.hasExitTime;
+    p.firstCondition = static_cast<std::uint32_t>(conditionPlans_.size());
+    for (const auto& c : t.conditions) {
+      AnimatorConditionPlan cp;
+      cp.parameter = c.parameter;
+      cp.mode = c.mode;
+      cp.isFloat = parameters_[static_cast<std::size_t>(c.parameter)].type == AnimatorParameterType::Float;
+      cp.threshold = c.threshold;
+      cp.rounded = static_cast<int>(std::lround(c.threshold));
+      conditionPlans_.push_back(cp);
+    }
+    p.endCondition = static_cast<std::uint32_t>(conditionPlans_.size());
+    return p;
+  };
+  for (const auto& layer : layers_) {
+    AnimatorLayerPlan lp;
+    for (std::size_t i = 0; i < layer.anyStateTransitions.size(); ++i)
+      lp.anyState.push_back(plan(layer.anyStateTransitions[i], static_cast<int>(i)));
+    lp.fromStart.assign(layer.states.size() + 1, 0);
+    for (std::size_t s = 0; s < layer.states.size(); ++s) {
+      lp.fromStart[s] = static_cast<std::uint32_t>(lp.fromState.size());
+      for (std::size_t i = 0; i < layer.transitions.size(); ++i)
+        if (layer.transitions[i].from == static_cast<int>(s)) lp.fromState.push_back(plan(layer.transitions[i], static_cast<int>(i)));
+    }
+    lp.fromStart[layer.states.size()] = static_cast<std::uint32_t>(lp.fromState.size());
+    plans_.push_back(std::move(lp));
+  }
 }
 
 std::shared_ptr<const AnimatorController> AnimatorController::load(Resources& resources, const std::string& path) {

@@ -22,6 +22,7 @@
 // floats, against "threshold"). The first layer's weight is always 1.
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -85,6 +86,32 @@ struct AnimatorLayer {
   std::vector<AnimatorTransition> transitions;          // in order
 };
 
+// The transitions as the animator tests them each frame, made once when the controller is read:
+// every condition of the controller side by side, and each state's way out listed by state, so
+// a frame's test reads a few packed entries instead of walking the layer's transitions.
+struct AnimatorConditionPlan {
+  int parameter = -1;
+  AnimatorConditionMode mode = AnimatorConditionMode::If;
+  bool isFloat = false;
+  float threshold = 0;
+  int rounded = 0;  // the threshold rounded, what Equals and NotEqual compare with
+};
+
+struct AnimatorTransitionPlan {
+  int index = 0;  // in the layer's anyStateTransitions or transitions
+  int to = 0;
+  bool canTransitionToSelf = false;
+  bool hasExitTime = false;
+  std::uint32_t firstCondition = 0;  // the conditions in AnimatorController::conditionPlans()
+  std::uint32_t endCondition = 0;
+};
+
+struct AnimatorLayerPlan {
+  std::vector<AnimatorTransitionPlan> anyState;  // in order
+  std::vector<AnimatorTransitionPlan> fromState;  // by source state, each state's in order
+  std::vector<std::uint32_t> fromStart;           // state s's are fromStart[s] to fromStart[s + 1]
+};
+
 class AnimatorController {
  public:
   // Null, with `error` filled, when the data cannot make a working state machine.
@@ -99,11 +126,17 @@ class AnimatorController {
   int parameterIndex(std::string_view name) const;
   int layerIndex(std::string_view name) const;
   int stateIndex(int layer, std::string_view name) const;
+  const std::vector<AnimatorLayerPlan>& layerPlans() const { return plans_; }
+  const std::vector<AnimatorConditionPlan>& conditionPlans() const { return conditionPlans_; }
 
  private:
+  void makePlans();
+
   std::string name_;
   std::vector<AnimatorParameter> parameters_;
   std::vector<AnimatorLayer> layers_;
+  std::vector<AnimatorLayerPlan> plans_;  // by layer
+  std::vector<AnimatorConditionPlan> conditionPlans_;
 };
 
 }  // namespace hv

@@ -1,5 +1,6 @@
 #include "platform/render/Mesh.h"
 
+#include <algorithm>
 #include <atomic>
 
 namespace hv {
@@ -10,6 +11,8 @@ std::uint64_t Mesh::nextId() {
 }
 
 void Mesh::setData(std::vector<MeshVertex> v, std::vector<std::uint32_t> i) {
+  recipe_ = Recipe::None;
+  lowDetail_.reset();
   vertices_ = std::move(v);
   indices_ = std::move(i);
   recomputeBounds();
@@ -17,6 +20,8 @@ void Mesh::setData(std::vector<MeshVertex> v, std::vector<std::uint32_t> i) {
 }
 
 void Mesh::append(const Mesh& other, const Mat4& m) {
+  recipe_ = Recipe::None;
+  lowDetail_.reset();
   auto base = static_cast<std::uint32_t>(vertices_.size());
   // The inverse transpose keeps normals perpendicular under non-uniform scale.
   Mat4 inv = m.inverse();
@@ -128,6 +133,10 @@ std::shared_ptr<Mesh> Mesh::sphere(float radius, int segments, int rings) {
   auto m = std::make_shared<Mesh>();
   m->name = "Sphere";
   m->setData(std::move(v), std::move(i));
+  m->recipe_ = Recipe::Sphere;
+  m->recipeRadius_ = radius;
+  m->recipeSegments_ = segments;
+  m->recipeRings_ = rings;
   return m;
 }
 
@@ -151,6 +160,10 @@ std::shared_ptr<Mesh> Mesh::capsule(float radius, float height, int segments) {
   auto m = std::make_shared<Mesh>();
   m->name = "Capsule";
   m->setData(std::move(v), std::move(i));
+  m->recipe_ = Recipe::Capsule;
+  m->recipeRadius_ = radius;
+  m->recipeHeight_ = height;
+  m->recipeSegments_ = segments;
   return m;
 }
 
@@ -164,6 +177,10 @@ std::shared_ptr<Mesh> Mesh::cylinder(float radius, float height, int segments) {
   auto m = std::make_shared<Mesh>();
   m->name = "Cylinder";
   m->setData(std::move(v), std::move(i));
+  m->recipe_ = Recipe::Cylinder;
+  m->recipeRadius_ = radius;
+  m->recipeHeight_ = height;
+  m->recipeSegments_ = segments;
   return m;
 }
 
@@ -197,6 +214,25 @@ std::shared_ptr<Mesh> Mesh::quad(float size) {
   m->name = "Quad";
   m->setData(std::move(v), std::move(i));
   return m;
+}
+
+std::shared_ptr<Mesh> Mesh::lowDetail() const {
+  if (lowDetail_ || recipe_ == Recipe::None) return lowDetail_;
+  // Six around is the fewest that still reads as round; a mesh already that coarse has none.
+  const int seg = std::max(6, recipeSegments_ / 2);
+  if (seg >= recipeSegments_) return nullptr;
+  switch (recipe_) {
+    case Recipe::Sphere: lowDetail_ = sphere(recipeRadius_, seg, std::max(4, recipeRings_ / 2)); break;
+    case Recipe::Capsule: lowDetail_ = capsule(recipeRadius_, recipeHeight_, seg); break;
+    case Recipe::Cylinder: lowDetail_ = cylinder(recipeRadius_, recipeHeight_, seg); break;
+    case Recipe::None: break;
+  }
+  if (lowDetail_) {
+    lowDetail_->name = name;
+    // The coarse one has no coarser version of its own.
+    lowDetail_->recipe_ = Recipe::None;
+  }
+  return lowDetail_;
 }
 
 std::shared_ptr<Mesh> Mesh::primitive(PrimitiveType t) {

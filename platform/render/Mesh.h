@@ -36,6 +36,11 @@ class Mesh {
   // Appends another mesh placed by `m` (normals follow the matrix without its translation).
   void append(const Mesh& other, const Mat4& m);
 
+  // The same round shape with about half the facets each way, for where it covers few pixels
+  // or shadow texels: a generated sphere, capsule or cylinder has one (made on first use, same
+  // name, never larger than this one); any other mesh, or one changed since, has none (null).
+  std::shared_ptr<Mesh> lowDetail() const;
+
   // Unit-sized primitives centred on the origin, as the editor's primitives are: a 1 m box,
   // a sphere of diameter 1, a capsule 2 m tall with radius 0.5, a cylinder 2 m tall with
   // radius 0.5, a 10 m plane facing +Y and a 1 m quad facing -Z (towards a default camera).
@@ -49,6 +54,12 @@ class Mesh {
 
  private:
   void recomputeBounds();
+  // How a generated round primitive was made, so its low-detail version can be made alike.
+  enum class Recipe { None, Sphere, Capsule, Cylinder };
+  Recipe recipe_ = Recipe::None;
+  float recipeRadius_ = 0, recipeHeight_ = 0;
+  int recipeSegments_ = 0, recipeRings_ = 0;
+  mutable std::shared_ptr<Mesh> lowDetail_;
   std::vector<MeshVertex> vertices_;
   std::vector<std::uint32_t> indices_;
   Bounds bounds_;

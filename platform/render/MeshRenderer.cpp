@@ -35,8 +35,12 @@ int MeshRenderer::layer() const { return gameObject().layer(); }
 
 Bounds MeshRenderer::worldBounds() const {
   if (!mesh) return {transform().position(), {}};
+  return worldBounds(transform().localToWorldMatrix());
+}
+
+Bounds MeshRenderer::worldBounds(const Mat4& m) const {
+  if (!mesh) return {transform().position(), {}};
   const Bounds& b = mesh->bounds();
-  Mat4 m = transform().localToWorldMatrix();
   Vec3 c = m.transformPoint(b.center);
   // Extents of a transformed box: the absolute matrix applied to the local extents.
   Vec3 e{std::fabs(m.at(0, 0)) * b.extents.x + std::fabs(m.at(0, 1)) * b.extents.y + std::fabs(m.at(0, 2)) * b.extents.z,

@@ -39,6 +39,8 @@ class MeshRenderer : public Component {
   int layer() const;
   // World-space box of the mesh under the object's transform.
   Bounds worldBounds() const;
+  // The same for this frame's local-to-world matrix, when the caller holds it already.
+  Bounds worldBounds(const Mat4& localToWorld) const;
   // Hidden by a level-of-detail group this frame (set by the group, read by the renderer).
   bool culledByLod = false;
 

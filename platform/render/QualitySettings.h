@@ -66,11 +66,12 @@ class QualitySettings : public System {
   bool shadowsAllowed_ = true;
   // A software rasteriser pays for every pixel of every pass, so the low levels are lean: 8-bit
   // colour, the occlusion at a quarter or a sixteenth of the pixels, no screen effects; the lowest
-  // draws the scene at half the window's width and height.
+  // draws the scene at half the window's width and height, the middle one (the first with
+  // shadows and effects) at three quarters.
   QualityLevel levels_[kLevelCount] = {
       {"Very Low", false, 512, 20, 1, 0.4f, 1, 1, false, 4, false, 0.5f},
       {"Low", false, 512, 25, 1, 0.6f, 1, 1, false, 2, false},
-      {"Medium", true, 1024, 30, 1, 0.8f, 2, 4, true, 4, true},
+      {"Medium", true, 1024, 30, 1, 0.8f, 2, 4, true, 4, true, 0.75f},
       {"High", true, 1024, 40, 2, 1.0f, 4, 9, true, 1, true},
       {"Very High", true, 2048, 60, 4, 1.5f, 8, 9, true, 1, true},
       {"Ultra", true, 2048, 80, 4, 2.0f, 16, 9, true, 1, true}};

@@ -62,6 +62,25 @@ int shaderMode(const std::string& s) {
 
 Mat4 lookFrom(const Vec3& eye, const Quat& rot) { return Mat4::view(eye, rot); }
 
+// Below this size, in pixels (or shadow texels) and scaled by the quality's level-of-detail
+// bias, a round piece is drawn with its coarser mesh: its facets are a pixel or two apart there,
+// and a software rasteriser's vertex work is most of a crowded frame's.
+constexpr float kLowDetailPixels = 40.0f;
+
+std::shared_ptr<Mesh> lowDetailFor(const std::shared_ptr<Mesh>& m, float pixels, float bias) {
+  if (pixels * bias >= kLowDetailPixels) return m;
+  std::shared_ptr<Mesh> low = m->lowDetail();
+  return low ? low : m;
+}
+
+// A scene stage with the choice of what it passes on after its #version line, where the
+// program's defines go first.
+std::string sceneStage(const char* src) {
+  std::string s = src;
+  std::size_t nl = s.find('\n');
+  return s.insert(nl == std::string::npos ? s.size() : nl + 1, glsl::kSceneVaryings);
+}
+
 }  // namespace
 
 struct GlRenderer::DrawItem {
@@ -70,6 +89,9 @@ struct GlRenderer::DrawItem {
   GpuMesh* g;
   Mat4 model;
   float dist;
+  // Read once per frame: the runs below compare them for every neighbour.
+  bool block;
+  bool receiveShadows;
 };
 
 GlRenderer::GlRenderer(Engine& e) : engine_(e) {}
@@ -357,8 +379,8 @@ GlProgram* GlRenderer::variant(VariantCache& cache, unsigned key, std::string* e
   const std::string defines = variantDefines(cache, key);
   auto p = std::make_unique<GlProgram>();
   std::string err;
-  if (!p->build(scene ? "scene" : composite ? "composite" : "ambient occlusion", scene ? kSceneVs : kFullscreenVs,
-                scene ? kSceneFs : composite ? kCompositeFs : kAoFs, &err, defines)) {
+  if (!p->build(scene ? "scene" : composite ? "composite" : "ambient occlusion", scene ? sceneStage(kSceneVs) : kFullscreenVs,
+                scene ? sceneStage(kSceneFs) : composite ? kCompositeFs : kAoFs, &err, defines)) {
     // A variant that does not build is a fault in the shaders: said once, then drawn without.
     Log::error("the renderer's program ({}) did not build: {}", defines, err);
     if (error) *error = err;
@@ -471,11 +493,16 @@ void GlRenderer::shadowPass(Camera& cam, const Vec3& lightDir) {
   shadow_.set("uLightVP", lightVP_);
   Frustum fr(lightVP_);
   std::vector<std::pair<GpuMesh*, Mat4>> casters;
-  for (MeshRenderer* r : engine_.findObjectsOfType<MeshRenderer>()) {
+  for (MeshRenderer* r : renderers_) {
     if (r->shadowCasting == ShadowCasting::Off || r->culledByLod || !r->mesh) continue;
-    Bounds b = r->worldBounds();
-    if (!fr.visible(b.center, b.extents.length())) continue;
-    if (GpuMesh* g = gpu(r->mesh)) casters.emplace_back(g, r->transform().localToWorldMatrix());
+    Mat4 model = r->transform().localToWorldMatrix();
+    Bounds b = r->worldBounds(model);
+    const float reach = b.extents.length();
+    if (!fr.visible(b.center, reach)) continue;
+    // A caster smaller than a texel of the map only flickers in and out of it.
+    const float texels = 2 * reach / texel;
+    if (texels < 1) continue;
+    if (GpuMesh* g = gpu(lowDetailFor(r->mesh, texels, q.current().lodBias))) casters.emplace_back(g, model);
   }
   std::sort(casters.begin(), casters.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   inst_.clear();
@@ -514,6 +541,9 @@ void GlRenderer::render(int w, int h) {
   h = std::max(1, static_cast<int>(static_cast<float>(h) * scale + 0.5f));
   ensureTargets(w, h, samples, level.highDynamicRange, std::max(1, level.ambientOcclusionDivisor));
 
+  // Nothing the game runs changes between the cameras' passes, so the shadow pass and every
+  // camera share one list of the renderers.
+  renderers_ = engine_.findObjectsOfType<MeshRenderer>();
   // Level of detail follows the main camera.
   if (mainCam)
     for (LodGroup* g : engine_.findObjectsOfType<LodGroup>()) g->apply(*mainCam, q.current().lodBias);
@@ -580,23 +610,28 @@ void GlRenderer::renderCamera(Camera& cam, bool first, int w, int h) {
 
   // Opaque and transparent lists.
   Frustum fr(viewProj);
+  const float tanHalfFov = std::tan(cam.fieldOfView * kDeg2Rad * 0.5f);
   std::vector<DrawItem> opaque, transparent;
-  for (MeshRenderer* r : engine_.findObjectsOfType<MeshRenderer>()) {
+  for (MeshRenderer* r : renderers_) {
     if (r->culledByLod || !r->mesh || r->shadowCasting == ShadowCasting::ShadowsOnly) continue;
     if (!layerVisible(cam, r->layer())) continue;
-    Bounds b = r->worldBounds();
+    Mat4 model = r->transform().localToWorldMatrix();
+    Bounds b = r->worldBounds(model);
     float radius = b.extents.length();
     float dist = Vec3::distance(b.center, camPos);
     if (dist - radius > cam.farClipPlane || !fr.visible(b.center, radius)) {
       stats_.culled++;
       continue;
     }
-    GpuMesh* g = gpu(r->mesh);
+    // How tall the piece stands on the target, in pixels.
+    const float pixels = cam.orthographic ? radius / std::max(cam.orthographicSize, 1e-4f) * static_cast<float>(h)
+                                          : radius / std::max(dist * tanHalfFov, 1e-4f) * static_cast<float>(h);
+    GpuMesh* g = gpu(lowDetailFor(r->mesh, pixels, q.current().lodBias));
     if (!g) continue;
-    Mat4 model = r->transform().localToWorldMatrix();
+    const bool block = r->hasPropertyBlock();
     for (const auto& m : r->sharedMaterials()) {
       if (!m) continue;
-      (m->isTransparent() ? transparent : opaque).push_back({r, m.get(), g, model, dist});
+      (m->isTransparent() ? transparent : opaque).push_back({r, m.get(), g, model, dist, block, r->receiveShadows});
     }
   }
 
@@ -624,8 +659,8 @@ void GlRenderer::renderCamera(Camera& cam, bool first, int w, int h) {
   // Draws items [i, j) of one list, which share mesh, material and shadow flag, as instances.
   auto drawRun = [&](const std::vector<DrawItem>& items, std::size_t i, std::size_t j) {
     const DrawItem& d = items[i];
-    bool block = d.r->hasPropertyBlock();
-    int receive = shadowsThisFrame_ && d.r->receiveShadows ? 1 : 0;
+    const bool block = d.block;
+    int receive = shadowsThisFrame_ && d.receiveShadows ? 1 : 0;
     if (block || d.m != lastMaterial || receive != lastShadow) {
       if (!bindMaterial(*d.m, block ? &d.r->propertyBlock() : nullptr, receive == 1)) return;
       lastMaterial = block ? nullptr : d.m;
@@ -638,7 +673,7 @@ void GlRenderer::renderCamera(Camera& cam, bool first, int w, int h) {
     if (twoSided) glEnable(GL_CULL_FACE);
   };
   auto sameRun = [](const DrawItem& a, const DrawItem& b) {
-    return a.m == b.m && a.g == b.g && !a.r->hasPropertyBlock() && !b.r->hasPropertyBlock() && a.r->receiveShadows == b.r->receiveShadows;
+    return a.m == b.m && a.g == b.g && !a.block && !b.block && a.receiveShadows == b.receiveShadows;
   };
   auto drawList = [&](const std::vector<DrawItem>& items, bool batch) {
     inst_.clear();
@@ -709,7 +744,7 @@ void GlRenderer::renderCamera(Camera& cam, bool first, int w, int h) {
   for (std::size_t i = 0; i < opaque.size(); ++i) {
     const DrawItem& d = opaque[i];
     if (!d.m->hasOutline()) continue;
-    const MaterialPropertyBlock* b = d.r->hasPropertyBlock() ? &d.r->propertyBlock() : nullptr;
+    const MaterialPropertyBlock* b = d.block ? &d.r->propertyBlock() : nullptr;
     float width = b && b->hasFloat("_OutlineWidth") ? b->getFloat("_OutlineWidth") : d.m->getFloat("_OutlineWidth", 0.012f);
     Color oc = b && b->hasColor("_OutlineColor") ? b->getColor("_OutlineColor") : d.m->getColor("_OutlineColor", Color{0.05f, 0.03f, 0.05f, 1});
     std::size_t j = i + 1;
@@ -1073,8 +1108,11 @@ void GlRenderer::postChain(Camera* cam, int w, int h, int outW, int outH) {
   GlProgram* compositeP = variant(compositeVariants_, key, nullptr);
   if (!compositeP) return;
   GlProgram& composite = *compositeP;
-  glBindFramebuffer(GL_FRAMEBUFFER, fxaa ? ldr_.fbo : 0);
-  if (fxaa) glViewport(0, 0, w, h);
+  // A scene drawn smaller is graded at its own size and only then stretched to the window: the
+  // grade's per-pixel work is most of this pass, and a plain stretch of the result looks the same.
+  const bool stretch = !fxaa && (w != outW || h != outH);
+  glBindFramebuffer(GL_FRAMEBUFFER, fxaa || stretch ? ldr_.fbo : 0);
+  if (fxaa || stretch) glViewport(0, 0, w, h);
   else glViewport(0, 0, outW, outH);
   composite.use();
   composite.set("uSrc", 0);
@@ -1139,6 +1177,14 @@ void GlRenderer::postChain(Camera* cam, int w, int h, int outW, int outH) {
     fxaa_.set("uTexel", texel);
     glBindTexture(GL_TEXTURE_2D, ldr_.color);
     fullscreen(fxaa_);
+  } else if (stretch) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, outW, outH);
+    copy_.use();
+    copy_.set("uSrc", 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, ldr_.color);
+    fullscreen(copy_);
   }
   glDepthMask(GL_TRUE);
 }

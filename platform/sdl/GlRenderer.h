@@ -21,6 +21,7 @@ class Camera;
 class Mesh;
 class Material;
 class MaterialPropertyBlock;
+class MeshRenderer;
 struct Bitmap;
 
 struct RenderStats {
@@ -117,6 +118,8 @@ class GlRenderer {
   std::unordered_map<std::uint64_t, GpuMesh> meshes_;
   std::unordered_map<std::string, GLuint> textures_;
   std::vector<float> inst_;
+  // This frame's enabled mesh renderers, found once for every pass.
+  std::vector<MeshRenderer*> renderers_;
   GLuint instVbo_ = 0;
   GLuint white_ = 0, dot_ = 0, emptyVao_ = 0, fxVao_ = 0, fxVbo_ = 0, hueSat_ = 0;
   std::uint64_t hueSatVersion_ = 0;

@@ -5,30 +5,79 @@ namespace hv::glsl {
 // The scene's programs are built per combination of what a draw needs (SHADOW_TAPS, DIRT, FOG,
 // UNLIT, TEXTURED, ALPHA_TEST, OUTLINE): a software rasteriser runs both sides of every branch,
 // so a feature that is off must not be in the program at all.
+// Which of the vertex's results a variant's pixels read: on a software rasteriser every value
+// passed on is set up and interpolated for every triangle, so a variant passes only those.
+// Set after the defines in both stages of every scene variant.
+inline const char* kSceneVaryings = R"(#if !defined(OUTLINE) && (!defined(UNLIT) || defined(FOG) || defined(DIRT))
+#define PASS_WORLD 1
+#endif
+#if !defined(OUTLINE) && !defined(UNLIT)
+#define PASS_NORMAL 1
+#endif
+#if !defined(OUTLINE) && defined(TEXTURED)
+#define PASS_UV 1
+#endif
+#if !defined(OUTLINE) && !defined(UNLIT) && SHADOW_TAPS > 0
+#define PASS_LIGHT 1
+#endif
+)";
+
 inline const char* kSceneVs = R"(#version 330 core
 layout(location=0) in vec3 aPos; layout(location=1) in vec3 aNormal; layout(location=2) in vec2 aUV;
 layout(location=3) in mat4 aModel;
 uniform mat4 uViewProj; uniform mat4 uLightVP; uniform float uOutline;
-out vec3 vWorld; out vec3 vNormal; out vec2 vUV; out vec4 vLight;
+#ifdef PASS_WORLD
+out vec3 vWorld;
+#endif
+#ifdef PASS_NORMAL
+out vec3 vNormal;
+#endif
+#ifdef PASS_UV
+out vec2 vUV;
+#endif
+#ifdef PASS_LIGHT
+out vec4 vLight;
+#endif
 void main() {
+  vec4 w = aModel * vec4(aPos, 1.0);
+#if defined(PASS_NORMAL) || defined(OUTLINE)
   // The normal through the cofactors of the model's 3 x 3 part: the inverse transpose up to a
   // scale the normalisation removes (the determinant's sign kept for mirrored parts).
   vec3 m0 = aModel[0].xyz, m1 = aModel[1].xyz, m2 = aModel[2].xyz;
   vec3 c0 = cross(m1, m2), c1 = cross(m2, m0), c2 = cross(m0, m1);
   vec3 n = normalize(c0 * aNormal.x + c1 * aNormal.y + c2 * aNormal.z) * (dot(m0, c0) < 0.0 ? -1.0 : 1.0);
-  vec4 w = aModel * vec4(aPos, 1.0);
+#endif
+#ifdef OUTLINE
   w.xyz += n * uOutline;
-  vWorld = w.xyz; vNormal = n; vUV = aUV;
-#if SHADOW_TAPS > 0
+#endif
+#ifdef PASS_WORLD
+  vWorld = w.xyz;
+#endif
+#ifdef PASS_NORMAL
+  vNormal = n;
+#endif
+#ifdef PASS_UV
+  vUV = aUV;
+#endif
+#ifdef PASS_LIGHT
   vLight = uLightVP * w;
-#else
-  vLight = vec4(0.0);
 #endif
   gl_Position = uViewProj * w;
 })";
 
 inline const char* kSceneFs = R"(#version 330 core
-in vec3 vWorld; in vec3 vNormal; in vec2 vUV; in vec4 vLight;
+#ifdef PASS_WORLD
+in vec3 vWorld;
+#endif
+#ifdef PASS_NORMAL
+in vec3 vNormal;
+#endif
+#ifdef PASS_UV
+in vec2 vUV;
+#endif
+#ifdef PASS_LIGHT
+in vec4 vLight;
+#endif
 uniform vec4 uColor; uniform vec3 uEmission; uniform sampler2D uTex; uniform int uHasTex;
 uniform int uMode; uniform float uDirtiness; uniform vec3 uBloodColor; uniform float uCutoff; uniform int uAlphaTest;
 uniform vec3 uLightDir; uniform vec3 uLightColor; uniform vec3 uAmbient;
@@ -65,7 +114,7 @@ void main() {
   vec3 N = normalize(vNormal); if (!gl_FrontFacing) N = -N;
   vec3 L = -uLightDir; float ndl = max(dot(N, L), 0.0);
   float sh = 1.0;
-#if SHADOW_TAPS > 0
+#ifdef PASS_LIGHT
   vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
   if (p.z < 1.0 && p.x > 0.0 && p.y > 0.0 && p.x < 1.0 && p.y < 1.0) {
     float bias = max(0.003 * (1.0 - ndl), 0.0008);

@@ -91,3 +91,29 @@ TEST(Mesh, normals_of_a_squashed_part_stay_perpendicular_to_its_faces) {
 }
 
 }  // namespace
+
+// The coarse version stands in for the round shape where it is small on screen: it must be the
+// same shape (name, size to within the facets' depth) with far fewer triangles, and a mesh with
+// no recipe, one already at the fewest facets or one changed since it was made must have none.
+TEST(Mesh, round_shapes_have_a_coarser_twin_of_the_same_size_and_name) {
+  const std::shared_ptr<Mesh> shapes[] = {Mesh::sphere(0.5f, 14, 10), Mesh::capsule(0.5f, 2.0f, 10), Mesh::cylinder(0.5f, 2.0f, 20),
+                                          Mesh::primitive(PrimitiveType::Sphere), Mesh::primitive(PrimitiveType::Capsule)};
+  for (const auto& m : shapes) {
+    auto low = m->lowDetail();
+    ASSERT_NE(low, nullptr) << m->name;
+    EXPECT_EQ(low, m->lowDetail()) << m->name << ": made once";
+    EXPECT_EQ(low->name, m->name);
+    EXPECT_LT(low->triangleCount() * 2, m->triangleCount() + 40) << m->name;
+    EXPECT_EQ(low->lowDetail(), nullptr) << m->name;
+    for (float Vec3::*axis : {&Vec3::x, &Vec3::y, &Vec3::z}) {
+      EXPECT_LE(low->bounds().extents.*axis, m->bounds().extents.*axis + 1e-4f) << m->name;
+      EXPECT_GT(low->bounds().extents.*axis, m->bounds().extents.*axis * 0.85f) << m->name;
+    }
+  }
+  EXPECT_EQ(Mesh::primitive(PrimitiveType::Box)->lowDetail(), nullptr);
+  EXPECT_EQ(Mesh::capsule(0.5f, 2.0f, 6)->lowDetail(), nullptr);
+  auto changed = Mesh::sphere();
+  ASSERT_NE(changed->lowDetail(), nullptr);
+  changed->append(*Mesh::box(), Mat4::identity());
+  EXPECT_EQ(changed->lowDetail(), nullptr);
+}
