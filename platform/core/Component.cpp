@@ -31,9 +31,15 @@ void Component::stopRoutine(const RoutineHandle& h) {
 
 void Component::stopAllRoutines() { engine().routines().stopAll(this); }
 
+void Component::bindMessage(std::string name, MessageFn fn) {
+  if (!messages_) messages_ = std::make_unique<MessageTable>();
+  (*messages_)[std::move(name)] = std::move(fn);
+}
+
 bool Component::receiveMessage(std::string_view name, const MessageArg& arg) {
-  auto it = messages_.find(std::string(name));
-  if (it == messages_.end()) return false;
+  if (!messages_) return false;
+  auto it = messages_->find(std::string(name));
+  if (it == messages_->end()) return false;
   auto fn = it->second;  // the handler may rebind itself
   fn(arg);
   return true;

@@ -1,8 +1,12 @@
 #pragma once
 // Base class of every behaviour on a scene object.
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <unordered_map>
 
 #include "platform/core/Object.h"
@@ -54,7 +58,7 @@ class Component : public Object {
 
   // Named methods that animation events, timeline signals and sendMessage can call.
   using MessageFn = std::function<void(const MessageArg&)>;
-  void bindMessage(std::string name, MessageFn fn) { messages_[std::move(name)] = std::move(fn); }
+  void bindMessage(std::string name, MessageFn fn);
   bool receiveMessage(std::string_view name, const MessageArg& arg);
 
   // Callbacks. Trigger and collision callbacks come from the physics world.
@@ -76,8 +80,9 @@ class Component : public Object {
  private:
   friend class GameObject;
   friend class Engine;
-  GameObject* owner_ = nullptr;
-  Engine* engine_ = nullptr;
+  // Laid out for the frame loop: the flags it tests sit right after the base's own, in the
+  // same cache line as the virtual table pointer, and the whole base is small enough that a
+  // derived class's first fields share that line or the next.
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
@@ -87,11 +92,52 @@ class Component : public Object {
   bool runsUpdate_ = true;      // the concrete class overrides update()
   bool runsLateUpdate_ = true;  // ... and lateUpdate()
   bool handlesTriggerStay_ = true;  // ... and onTriggerStay()
-  std::size_t slot_ = 0;  // index in the engine's component list
-  std::size_t updateSlot_ = 0;  // ... in its list of those that update
-  std::size_t lateSlot_ = 0;    // ... and of those that late-update
-  std::unordered_map<std::string, MessageFn, std::hash<std::string>> messages_;
+  std::uint32_t slot_ = 0;        // index in the engine's component list
+  GameObject* owner_ = nullptr;
+  Engine* engine_ = nullptr;
+  std::uint32_t updateSlot_ = 0;  // ... in its list of those that update
+  std::uint32_t lateSlot_ = 0;    // ... and of those that late-update
+  // Few components bind messages: the table is made on the first binding.
+  using MessageTable = std::unordered_map<std::string, MessageFn, std::hash<std::string>>;
+  std::unique_ptr<MessageTable> messages_;
 };
+
+namespace detail {
+// Whether a component's class is a T, remembered per class: getComponent asks this of every
+// component it passes, and a failed dynamic_cast walks the whole class tree comparing type
+// names. Sound because the answer depends on the class alone, and the class is read from the
+// object each time (so a component being torn down answers for the class it is by then).
+// The object model runs on one thread.
+template <class T>
+struct ComponentKindCache {
+  struct Entry {
+    const std::type_info* type = nullptr;
+    bool is = false;
+  };
+  static constexpr std::size_t kSlots = 16;
+  inline static Entry entries[kSlots];
+};
+}  // namespace detail
+
+// dynamic_cast<T*>(c) for a component, cheaper on repeated asks.
+template <class T>
+T* componentCast(Component* c) {
+  if constexpr (std::is_base_of_v<T, Component>) {
+    return c;
+  } else if constexpr (std::is_base_of_v<Component, T> && requires(Component* p) { static_cast<T*>(p); }) {
+    // Component is a single, non-virtual base here (static_cast compiles), so a component
+    // that is a T is reached from it by the static cast.
+    if (!c) return nullptr;
+    const std::type_info* type = &typeid(*c);
+    auto& e = detail::ComponentKindCache<T>::entries[(reinterpret_cast<std::uintptr_t>(type) >> 4) % detail::ComponentKindCache<T>::kSlots];
+    if (e.type != type) e = {type, dynamic_cast<T*>(c) != nullptr};
+    return e.is ? static_cast<T*>(c) : nullptr;
+  } else {
+    return dynamic_cast<T*>(c);
+  }
+}
+template <class T>
+const T* componentCast(const Component* c) { return componentCast<const T>(const_cast<Component*>(c)); }
 
 }  // namespace hv
 

@@ -189,14 +189,14 @@ const std::vector<Component*>& Engine::typedComponents(std::type_index type, boo
 }
 
 void Engine::registerComponent(Component* c) {
-  c->slot_ = components_.size();
+  c->slot_ = static_cast<std::uint32_t>(components_.size());
   components_.push_back(c);
   if (c->runsUpdate_) {
-    c->updateSlot_ = updaters_.size();
+    c->updateSlot_ = static_cast<std::uint32_t>(updaters_.size());
     updaters_.push_back(c);
   }
   if (c->runsLateUpdate_) {
-    c->lateSlot_ = lateUpdaters_.size();
+    c->lateSlot_ = static_cast<std::uint32_t>(lateUpdaters_.size());
     lateUpdaters_.push_back(c);
   }
   componentsGeneration_++;
@@ -351,11 +351,11 @@ void Engine::processDestroys() {
 
 void Engine::compactComponents() {
   std::erase(components_, nullptr);
-  for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->slot_ = i;
+  for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->slot_ = static_cast<std::uint32_t>(i);
   std::erase(updaters_, nullptr);
-  for (std::size_t i = 0; i < updaters_.size(); ++i) updaters_[i]->updateSlot_ = i;
+  for (std::size_t i = 0; i < updaters_.size(); ++i) updaters_[i]->updateSlot_ = static_cast<std::uint32_t>(i);
   std::erase(lateUpdaters_, nullptr);
-  for (std::size_t i = 0; i < lateUpdaters_.size(); ++i) lateUpdaters_[i]->lateSlot_ = i;
+  for (std::size_t i = 0; i < lateUpdaters_.size(); ++i) lateUpdaters_[i]->lateSlot_ = static_cast<std::uint32_t>(i);
   componentsRemoved_ = 0;
 }
 
@@ -403,18 +403,32 @@ void Engine::unloadScene(Scene& s) {
     purge(byName_);
     purge(byTag_);
   }
-  s.roots_.clear();
-  s.graveyard_.clear();
+  letGo(s.roots_, s.graveyard_);
   compactComponents();
   std::erase_if(pendingStart_, [](Component* c) { return c->destroyed_; });
   std::erase_if(pendingAwake_, [](Component* c) { return c->destroyed_; });
+}
+
+void Engine::letGo(std::vector<std::shared_ptr<GameObject>>& roots, std::vector<std::shared_ptr<Object>>& graveyard) {
+  if (visitDepth_ > 0) {
+    keptForVisit_.insert(keptForVisit_.end(), std::make_move_iterator(roots.begin()), std::make_move_iterator(roots.end()));
+    keptForVisit_.insert(keptForVisit_.end(), std::make_move_iterator(graveyard.begin()), std::make_move_iterator(graveyard.end()));
+  }
+  roots.clear();
+  graveyard.clear();
+}
+
+void Engine::releaseKeptForVisit() {
+  auto kept = std::move(keptForVisit_);
+  keptForVisit_.clear();
 }
 
 void Engine::buildScene(const std::string& name) {
   for (auto& s : systems_) s.system->sceneUnloading(*active_);
   unloadScene(*active_);
   // What the kept objects destroyed during the old scene is let go with it.
-  persistent_->graveyard_.clear();
+  std::vector<std::shared_ptr<GameObject>> noRoots;
+  letGo(noRoots, persistent_->graveyard_);
   active_ = std::make_unique<Scene>(name);
   {
     AwakeBatch batch(*this);

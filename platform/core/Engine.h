@@ -74,14 +74,14 @@ class Engine {
   template <class T>
   T* findObjectOfType(bool includeInactive = false) const {
     for (Component* c : componentsOfType<T>())
-      if (!c->destroyPending() && (includeInactive || c->isActiveAndEnabled())) return dynamic_cast<T*>(c);
+      if (!c->destroyPending() && (includeInactive || c->isActiveAndEnabled())) return componentCast<T>(c);
     return nullptr;
   }
   template <class T>
   std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
     std::vector<T*> r;
     for (Component* c : componentsOfType<T>())
-      if (!c->destroyPending() && (includeInactive || c->isActiveAndEnabled())) r.push_back(dynamic_cast<T*>(c));
+      if (!c->destroyPending() && (includeInactive || c->isActiveAndEnabled())) r.push_back(componentCast<T>(c));
     return r;
   }
 
@@ -200,6 +200,9 @@ class Engine {
   void stepSceneLoad();
   void buildScene(const std::string& name);
   void unloadScene(Scene& s);
+  // What a scene lets go of while a visit is walking objects is kept until the visit ends.
+  void letGo(std::vector<std::shared_ptr<GameObject>>& roots, std::vector<std::shared_ptr<Object>>& graveyard);
+  void releaseKeptForVisit();
   GameObject* findPath(std::string_view path) const;
 
   EngineConfig config_;
@@ -231,7 +234,7 @@ class Engine {
   const std::vector<Component*>& typedComponents(std::type_index type, bool (*matches)(const Component*)) const;
   template <class T>
   const std::vector<Component*>& componentsOfType() const {
-    return typedComponents(typeid(T), [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; });
+    return typedComponents(typeid(T), [](const Component* c) { return componentCast<const T>(c) != nullptr; });
   }
   std::vector<Component*> pendingAwake_;
   std::vector<Component*> pendingStart_;
@@ -256,6 +259,9 @@ class Engine {
   bool unindexLater_ = false;  // while a scene unloads: its objects leave the lookups at its end
   bool quitRequested_ = false;
   std::vector<std::string> openedUrls_;
+  std::vector<GameObject*> visitStack_;  // the children lists of the visits running now
+  int visitDepth_ = 0;
+  std::vector<std::shared_ptr<Object>> keptForVisit_;
   std::unordered_map<std::type_index, std::shared_ptr<void>> locals_;
   Engine* previous_ = nullptr;
 };

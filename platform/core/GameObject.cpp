@@ -258,11 +258,39 @@ bool GameObject::sendMessage(std::string_view message, const MessageArg& arg) {
 }
 
 void GameObject::visit(const std::function<bool(GameObject&)>& fn, bool includeInactive) {
+  // Each level walks the children it had when it was reached, so a visitor may reparent,
+  // create or destroy objects. Those lists are plain pointers on one shared stack instead of
+  // copies of the owning list: nothing is allocated or counted per level. They cannot
+  // dangle, since objects are only freed when a scene's lists are let go, and while a visit
+  // runs the engine keeps what it lets go until the outermost visit returns.
+  Engine& e = engine_;
+  const std::size_t base = e.visitStack_.size();
+  e.visitDepth_++;
+  struct Leave {
+    Engine& e;
+    std::size_t base;
+    ~Leave() {
+      e.visitStack_.resize(base);
+      if (--e.visitDepth_ == 0) e.releaseKeptForVisit();
+    }
+  } leave{e, base};
+  visitFrom(fn, includeInactive);
+}
+
+void GameObject::visitFrom(const std::function<bool(GameObject&)>& fn, bool includeInactive) {
   if (!includeInactive && !activeInHierarchy_) return;
   if (!fn(*this)) return;
-  auto kids = children_;
-  for (auto& c : kids)
-    if (!c->destroyPending()) c->visit(fn, includeInactive);
+  if (children_.empty()) return;
+  auto& stack = engine_.visitStack_;
+  const std::size_t begin = stack.size();
+  for (auto& c : children_) stack.push_back(c.get());
+  const std::size_t end = stack.size();
+  // Indexed: deeper levels push above `end` and may move the stack's storage.
+  for (std::size_t i = begin; i < end; ++i) {
+    GameObject* c = stack[i];
+    if (!c->destroyPending()) c->visitFrom(fn, includeInactive);
+  }
+  stack.resize(begin);
 }
 
 }  // namespace hv

@@ -12,6 +12,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
+#include "platform/core/Pool.h"
 
 namespace hv {
 
@@ -129,7 +130,8 @@ class GameObject final : public Object {
 
   template <class T, class... A>
   T* addComponent(A&&... args) {
-    auto c = std::make_shared<T>(std::forward<A>(args)...);
+    // Kept together with the other components, in the order they are made.
+    auto c = std::allocate_shared<T>(detail::PoolAllocator<T, detail::ComponentBlocks>{}, std::forward<A>(args)...);
     T* raw = c.get();
     // A class that never overrides update or lateUpdate has nothing to run there: the frame
     // loop skips it instead of calling the empty base every frame. &T::update names the class
@@ -143,7 +145,7 @@ class GameObject final : public Object {
   template <class T>
   T* getComponent() const {
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending()) return t;
+      if (auto* t = componentCast<T>(c.get()); t && !c->destroyPending()) return t;
     return nullptr;
   }
   template <class T>
@@ -152,7 +154,7 @@ class GameObject final : public Object {
   std::vector<T*> getComponents() const {
     std::vector<T*> r;
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending()) r.push_back(t);
+      if (auto* t = componentCast<T>(c.get()); t && !c->destroyPending()) r.push_back(t);
     return r;
   }
   template <class T>
@@ -197,6 +199,7 @@ class GameObject final : public Object {
   friend class Component;
   void attach(std::shared_ptr<Component> c);
   void refreshActiveInHierarchy(bool parentActive);
+  void visitFrom(const std::function<bool(GameObject&)>& fn, bool includeInactive);
 
   Engine& engine_;
   std::string name_;

@@ -4,8 +4,14 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Log.h"
+#include "platform/core/Pool.h"
 
 namespace hv {
+
+void* Routine::promise_type::operator new(std::size_t size) { return detail::BlockPool<detail::RoutineFrameBlocks>::allocate(size); }
+void Routine::promise_type::operator delete(void* p, std::size_t size) noexcept {
+  detail::BlockPool<detail::RoutineFrameBlocks>::deallocate(p, size);
+}
 
 RoutineScheduler*& RoutineScheduler::current() {
   static RoutineScheduler* s = nullptr;
@@ -32,8 +38,11 @@ void RoutineScheduler::clear() {
   std::vector<StatePtr> all;
   for (auto& s : polled_)
     if (s) all.push_back(std::move(s));
-  for (auto* heap : {&scaledTimers_, &realTimers_})
-    for (auto& t : *heap) all.push_back(std::move(t.state));
+  for (auto* queue : {&scaledTimers_, &realTimers_}) {
+    for (auto& t : queue->incoming) all.push_back(std::move(t.state));
+    for (auto& r : queue->runs)
+      for (std::size_t i = r.head; i < r.items.size(); ++i) all.push_back(std::move(r.items[i].state));
+  }
   for (auto& t : due_)
     if (t.state) all.push_back(std::move(t.state));
   for (auto& s : rejoined_)
@@ -63,17 +72,52 @@ bool RoutineScheduler::isTimed(const RoutineState& s) {
 
 void RoutineScheduler::pushTimer(StatePtr s) {
   const WaitSpec& w = s->handle.promise().wait;
-  auto& heap = w.kind == WaitKind::RealSeconds ? realTimers_ : scaledTimers_;
+  auto& queue = w.kind == WaitKind::RealSeconds ? realTimers_ : scaledTimers_;
   s->timed = true;
   const double target = w.target;
   const std::uint64_t id = s->id;
-  heap.push_back(Timer{target, id, std::move(s)});
-  std::push_heap(heap.begin(), heap.end(), LaterFirst{});
+  const std::uint64_t suspendFrame = w.suspendFrame;
+  queue.push(Timer{target, id, suspendFrame, std::move(s)});
+}
+
+bool RoutineScheduler::earlierFirst(const Timer& a, const Timer& b) {
+  return a.target < b.target || (a.target == b.target && a.id < b.id);
+}
+
+void RoutineScheduler::TimerQueue::seal() {
+  if (incoming.empty()) return;
+  // Routines resumed in one pass push in start order; with one length of wait that is
+  // already the order they end in. Ids are unique, so any sort gives the same order.
+  if (!std::is_sorted(incoming.begin(), incoming.end(), earlierFirst)) std::sort(incoming.begin(), incoming.end(), earlierFirst);
+  runs.push_back(TimerRun{std::move(incoming), 0});
+  incoming = {};
+  auto mergeLastTwo = [this] {
+    TimerRun& a = runs[runs.size() - 2];
+    TimerRun& b = runs.back();
+    std::vector<Timer> merged;
+    merged.reserve(a.size() + b.size());
+    std::merge(std::make_move_iterator(a.items.begin() + static_cast<std::ptrdiff_t>(a.head)), std::make_move_iterator(a.items.end()),
+               std::make_move_iterator(b.items.begin() + static_cast<std::ptrdiff_t>(b.head)), std::make_move_iterator(b.items.end()),
+               std::back_inserter(merged), earlierFirst);
+    a.items = std::move(merged);
+    a.head = 0;
+    runs.pop_back();
+  };
+  while (runs.size() >= 2 && runs[runs.size() - 2].size() <= 2 * runs.back().size()) mergeLastTwo();
+  // Runs taken from shrink out of that order; past a handful they are folded together.
+  if (runs.size() > 24)
+    while (runs.size() >= 2) mergeLastTwo();
+}
+
+std::size_t RoutineScheduler::TimerQueue::size() const {
+  std::size_t n = incoming.size();
+  for (const auto& r : runs) n += r.size();
+  return n;
 }
 
 RoutineHandle RoutineScheduler::start(Component* owner, Routine r) {
   if (!r.valid()) return {};
-  auto s = std::make_shared<RoutineState>();
+  auto s = std::allocate_shared<RoutineState>(detail::PoolAllocator<RoutineState, detail::RoutineBlocks>{});
   s->handle = r.release();
   s->handle.promise().state = s.get();
   s->owner = owner;
@@ -186,29 +230,34 @@ bool RoutineScheduler::ready(const WaitSpec& w, bool endPhase) const {
 
 void RoutineScheduler::takeDueTimers() {
   std::vector<Timer> notYet;
-  auto take = [&](std::vector<Timer>& heap, double now) {
-    while (!heap.empty() && now + 1e-9 >= heap.front().target) {
-      std::pop_heap(heap.begin(), heap.end(), LaterFirst{});
-      Timer t = std::move(heap.back());
-      heap.pop_back();
-      RoutineState& s = *t.state;
-      s.timed = false;
-      if (s.finished || !s.handle) {
-        if (staleTimers_ > 0) staleTimers_--;
-        continue;
+  auto take = [&](TimerQueue& queue, double now) {
+    queue.seal();
+    bool emptied = false;
+    for (TimerRun& run : queue.runs) {
+      while (run.head < run.items.size() && now + 1e-9 >= run.items[run.head].target) {
+        Timer& t = run.items[run.head++];
+        // Every wait lasts at least one frame, a wait of no seconds too.
+        if (t.suspendFrame >= frame_) notYet.push_back(std::move(t));
+        else due_.push_back(std::move(t));
       }
-      // Every wait lasts at least one frame, a wait of no seconds too.
-      if (s.handle.promise().wait.suspendFrame >= frame_) {
-        notYet.push_back(std::move(t));
-        continue;
+      if (run.size() == 0) {
+        emptied = true;
+        // Its storage takes the timers pushed next, so a crowd that waits together does not
+        // grow a fresh list every time it sets off again.
+        if (queue.incoming.empty() && run.items.capacity() > queue.incoming.capacity()) {
+          run.items.clear();
+          run.head = 0;
+          std::swap(run.items, queue.incoming);
+        }
       }
-      due_.push_back(std::move(t));
     }
+    if (emptied) std::erase_if(queue.runs, [](const TimerRun& r) { return r.size() == 0; });
+    for (auto& t : notYet) queue.push(std::move(t));
+    notYet.clear();
   };
   take(scaledTimers_, scaledTime_);
   take(realTimers_, realTime_);
-  for (auto& t : notYet) pushTimer(std::move(t.state));
-  // Timers that ran out together pop in start order already; only a mix needs sorting.
+  // Timers that ran out together come in start order already; only a mix needs sorting.
   auto byStart = [](const Timer& a, const Timer& b) { return a.id < b.id; };
   if (!std::is_sorted(due_.begin(), due_.end(), byStart)) std::sort(due_.begin(), due_.end(), byStart);
 }
@@ -231,8 +280,18 @@ void RoutineScheduler::runFrame(std::uint64_t frame, double scaledTime, double r
       continue;
     }
     if (d < due_.size() && (i >= n || due_[d].id < polled_[i]->id)) {
+      // The next few are asked for early, their frames lie right after this one's.
+      if (d + 8 < due_.size()) __builtin_prefetch(due_[d + 8].state.get());
       RoutineState& s = *due_[d].state;
       const std::size_t at = d++;
+      if (s.timed) {
+        s.timed = false;
+        if (s.finished || !s.handle) {
+          // It finished while waiting and was counted among the stale timers then.
+          if (staleTimers_ > 0) staleTimers_--;
+          continue;
+        }
+      }
       if (s.finished || !s.handle) continue;
       resume(s);
       if (s.finished) continue;
@@ -293,22 +352,30 @@ void RoutineScheduler::compact() {
     std::inplace_merge(polled_.begin(), polled_.begin() + mid, polled_.end(),
                        [](const StatePtr& a, const StatePtr& b) { return a->id < b->id; });
   }
-  if (finishedSinceCompact_ > 0 && staleTimers_ > 32 && staleTimers_ * 2 > scaledTimers_.size() + realTimers_.size()) {
-    for (auto* heap : {&scaledTimers_, &realTimers_}) {
-      std::erase_if(*heap, [](const Timer& t) { return t.state->finished; });
-      std::make_heap(heap->begin(), heap->end(), LaterFirst{});
-    }
-    staleTimers_ = 0;
-  }
+  if (finishedSinceCompact_ > 0 && staleTimers_ > 32 && staleTimers_ * 2 > scaledTimers_.size() + realTimers_.size()) dropFinishedTimers();
   finishedSinceCompact_ = 0;
+}
+
+void RoutineScheduler::dropFinishedTimers() {
+  auto gone = [](const Timer& t) { return t.state->finished; };
+  for (auto* queue : {&scaledTimers_, &realTimers_}) {
+    std::erase_if(queue->incoming, gone);
+    for (TimerRun& r : queue->runs) {
+      r.items.erase(r.items.begin(), r.items.begin() + static_cast<std::ptrdiff_t>(r.head));
+      r.head = 0;
+      std::erase_if(r.items, gone);
+    }
+    std::erase_if(queue->runs, [](const TimerRun& r) { return r.size() == 0; });
+  }
+  staleTimers_ = 0;
 }
 
 std::size_t RoutineScheduler::liveCount() const {
   auto live = [](const StatePtr& s) { return s && !s->finished; };
   std::size_t n = 0;
   for (auto* list : {&polled_, &rejoined_}) n += static_cast<std::size_t>(std::count_if(list->begin(), list->end(), live));
-  for (auto* heap : {&scaledTimers_, &realTimers_, &due_})
-    n += static_cast<std::size_t>(std::count_if(heap->begin(), heap->end(), [&](const Timer& t) { return live(t.state); }));
+  for (auto* queue : {&scaledTimers_, &realTimers_}) queue->forEach([&](const Timer& t) { n += live(t.state) ? 1 : 0; });
+  n += static_cast<std::size_t>(std::count_if(due_.begin(), due_.end(), [&](const Timer& t) { return live(t.state); }));
   return n;
 }
 

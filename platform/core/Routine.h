@@ -46,6 +46,9 @@ class Routine {
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception() { exception = std::current_exception(); }
+    // Frames are kept together, in the order routines start (see Pool.h).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
   };
   using Handle = std::coroutine_handle<promise_type>;
 
@@ -235,10 +238,33 @@ class RoutineScheduler {
   struct Timer {
     double target;
     std::uint64_t id;
+    std::uint64_t suspendFrame;  // the wait's, kept here so taking due timers reads only this list
     StatePtr state;
   };
-  struct LaterFirst {
-    bool operator()(const Timer& a, const Timer& b) const { return a.target > b.target || (a.target == b.target && a.id > b.id); }
+  static bool earlierFirst(const Timer& a, const Timer& b);
+  // The timers of one clock. Routines that wait together were mostly resumed together, so
+  // their timers come in long stretches already in order: each stretch is kept as a sorted
+  // run and read from its front, instead of sifting every timer through a heap one by one.
+  // A run is merged into the one before it once it is at least half that one's size, so the
+  // runs stay few (each more than twice the next) and merging reads memory in order.
+  struct TimerRun {
+    std::vector<Timer> items;
+    std::size_t head = 0;  // items before it have been taken
+    std::size_t size() const { return items.size() - head; }
+  };
+  struct TimerQueue {
+    std::vector<Timer> incoming;  // pushed since the last take, in push order
+    std::vector<TimerRun> runs;
+    void push(Timer t) { incoming.push_back(std::move(t)); }
+    void seal();
+    std::size_t size() const;
+    template <class F>
+    void forEach(F&& f) const {
+      for (const auto& t : incoming) f(t);
+      for (const auto& r : runs)
+        for (std::size_t i = r.head; i < r.items.size(); ++i) f(r.items[i]);
+    }
+    void clear() { incoming.clear(); runs.clear(); }
   };
 
   bool ready(const WaitSpec& w, bool endPhase) const;
@@ -248,14 +274,17 @@ class RoutineScheduler {
   static bool isTimed(const RoutineState& s);
   void pushTimer(StatePtr s);
   void takeDueTimers();
+  void dropFinishedTimers();
   void compact();
 
   // Routines whose wait is looked at in every pass (the next frame, a condition, another
   // routine, the end of the frame), in the order they started. A routine waiting seconds sits
   // in a timer heap instead, so a long wait costs nothing until it ends.
   std::vector<StatePtr> polled_;
-  std::vector<Timer> scaledTimers_, realTimers_;
-  std::vector<Timer> due_;          // this pass's timers that ran out, in start order
+  TimerQueue scaledTimers_, realTimers_;
+  // This pass's timers that ran out, in start order. Their routines still count as timed until
+  // the pass reaches them, which is also where one that finished meanwhile is let go.
+  std::vector<Timer> due_;
   std::vector<StatePtr> rejoined_;  // due routines now waiting on something polled
   std::size_t stalePolled_ = 0;     // entries of polled_ moved to the timers
   std::size_t staleTimers_ = 0;     // timers whose routine finished before its time
