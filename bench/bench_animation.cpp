@@ -27,15 +27,19 @@ struct Walker : hv::Component {
   }
 };
 
+// The NPCs' controller, or none with the case marked as skipped.
+auto npcController(hv::Engine& engine, benchmark::State& state) {
+  auto controller = hv::AnimatorController::load(engine.resources(), "Animators/NPC");
+  if (!controller) state.SkipWithError("Animators/NPC missing");
+  return controller;
+}
+
 void BM_NpcAnimators(benchmark::State& state) {
   hv::Log::setEcho(false);
   const int n = static_cast<int>(state.range(0));
   hv::Engine engine(quietConfig());
-  auto controller = hv::AnimatorController::load(engine.resources(), "Animators/NPC");
-  if (!controller) {
-    state.SkipWithError("Animators/NPC missing");
-    return;
-  }
+  auto controller = npcController(engine, state);
+  if (!controller) return;
   for (int i = 0; i < n; ++i) {
     auto* g = engine.createObject("NPC" + std::to_string(i));
     auto* a = g->addComponent<hv::Animator>();
@@ -55,11 +59,8 @@ void BM_PosedNpcAnimators(benchmark::State& state) {
   content::characters::registerCharacterTemplates();
   const int n = static_cast<int>(state.range(0));
   hv::Engine engine(quietConfig());
-  auto controller = hv::AnimatorController::load(engine.resources(), "Animators/NPC");
-  if (!controller) {
-    state.SkipWithError("Animators/NPC missing");
-    return;
-  }
+  auto controller = npcController(engine, state);
+  if (!controller) return;
   for (int i = 0; i < n; ++i) {
     hv::GameObject* model = engine.resources().instantiate("Characters/Student07/Student07 LOD");
     auto* a = model ? model->getComponent<hv::Animator>() : nullptr;
