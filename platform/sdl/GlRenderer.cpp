@@ -103,7 +103,8 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &g.ibo);
   }
   for (auto& [n, t] : textures_) glDeleteTextures(1, &t);
-  for (Target* t : {&msaa_, &sceneT_, &depthCopy_, &postA_, &postB_, &aoT_, &aoB_, &bloomA_, &bloomB_, &ldr_}) freeTarget(*t);
+  for (Target* t : {&msaa_, &sceneT_, &postA_, &postB_, &aoT_, &aoB_, &bloomA_, &bloomB_, &ldr_}) freeTarget(*t);
+  if (decalFbo_) glDeleteFramebuffers(1, &decalFbo_);
   if (msaaColorRb_) glDeleteRenderbuffers(1, &msaaColorRb_);
   if (msaaDepthRb_) glDeleteRenderbuffers(1, &msaaDepthRb_);
   if (shadowTex_) glDeleteTextures(1, &shadowTex_);
@@ -285,7 +286,9 @@ void GlRenderer::ensureTargets(int w, int h, int samples, bool hdr, int aoDiviso
   samples_ = samples;
   const GLenum colour = hdr ? GL_RGBA16F : GL_RGBA8;
   makeTarget(sceneT_, w, h, colour, true);
-  makeTarget(depthCopy_, w, h, 0, true);
+  if (!decalFbo_) glGenFramebuffers(1, &decalFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, decalFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneT_.color, 0);
   makeTarget(postA_, w, h, colour, false);
   makeTarget(postB_, w, h, colour, false);
   makeTarget(aoT_, std::max(1, w / aoDivisor), std::max(1, h / aoDivisor), GL_R8, false);
@@ -814,12 +817,10 @@ void GlRenderer::drawDecals(Camera& cam, const Mat4& viewProj, int w, int h) {
     if (d->material && layerVisible(cam, d->gameObject().layer()) && Vec3::distance(d->transform().position(), camPos) < d->drawDistance)
       decals.push_back(d);
   if (decals.empty()) return;
-  // The decals read the depth of what is already drawn from a copy, as the target's own depth
-  // stays attached for testing.
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneT_.fbo);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, depthCopy_.fbo);
-  glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
-  glBindFramebuffer(GL_FRAMEBUFFER, sceneT_.fbo);
+  // The decals test no depth, so they draw into the scene's colour alone and read the scene's
+  // depth texture directly: a copy of the depth first would cost the game thread a whole
+  // screen's copy every frame on a software rasteriser, for the same values.
+  glBindFramebuffer(GL_FRAMEBUFFER, decalFbo_);
   GpuMesh* box = gpu(Mesh::primitive(PrimitiveType::Box));
   decal_.use();
   decal_.set("uViewProj", viewProj);
@@ -828,7 +829,7 @@ void GlRenderer::drawDecals(Camera& cam, const Mat4& viewProj, int w, int h) {
   decal_.set("uDepth", 1);
   decal_.set("uTex", 0);
   glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, depthCopy_.depth);
+  glBindTexture(GL_TEXTURE_2D, sceneT_.depth);
   glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
   glEnable(GL_CULL_FACE);
@@ -852,6 +853,11 @@ void GlRenderer::drawDecals(Camera& cam, const Mat4& viewProj, int w, int h) {
   glDisable(GL_BLEND);
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_TRUE);
+  // The transparent meshes after this read their shadows from the second unit again; the scene's
+  // depth left there would be attached to the target they draw into.
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, shadowTex_);
+  glActiveTexture(GL_TEXTURE0);
 }
 
 void GlRenderer::drawEffects(Camera& cam, const Mat4& viewProj, int, int) {

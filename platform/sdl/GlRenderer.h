@@ -124,7 +124,10 @@ class GlRenderer {
   GLuint white_ = 0, dot_ = 0, emptyVao_ = 0, fxVao_ = 0, fxVbo_ = 0, hueSat_ = 0;
   std::uint64_t hueSatVersion_ = 0;
   const void* hueSatCurve_ = nullptr;
-  Target msaa_, sceneT_, depthCopy_, postA_, postB_, aoT_, aoB_, bloomA_, bloomB_, ldr_;
+  Target msaa_, sceneT_, postA_, postB_, aoT_, aoB_, bloomA_, bloomB_, ldr_;
+  // The scene's colour alone, for the decals: they read the scene's depth as a texture, which
+  // must not be attached to the target they draw into.
+  GLuint decalFbo_ = 0;
   GLuint msaaColorRb_ = 0, msaaDepthRb_ = 0;
   int samples_ = 1, width_ = 0, height_ = 0;
   GLuint shadowFbo_ = 0, shadowTex_ = 0;
