@@ -295,6 +295,21 @@ std::string slotsField(const InteractionScript& h) {
   return out;
 }
 
+std::function<bool()> stabbingFromFront(hv::Engine& e, hv::Ref<Interactable> victim, hv::Vec3 victimAt, hv::Vec3 way,
+                                        float inFront) {
+  hv::InputDevices& dev = devices(e);
+  return [&e, &dev, victim, victimAt, way, inFront] {
+    InteractionScript* hh = hands(e);
+    Interactable* v = victim.live();
+    if (!hh || !v) return false;
+    if (hh->isKillingAPerson) return true;
+    if (v->isBeingKilled || v->isDead) return false;
+    placePlayer(e, victimAt + way * inFront, way * -1.0f);
+    dev.setKey(hv::Key::Q, hh->pickUpPopUpShown && hh->currentInteractable.live() == v);
+    return false;
+  };
+}
+
 hv::Routine talkTo(hv::Scenario* s, hv::Ref<Interactable> npc, float within) {
   hv::Engine& e = s->engine();
   if (!npc.live()) co_return;

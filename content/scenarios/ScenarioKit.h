@@ -63,6 +63,12 @@ hv::Routine walkTo(hv::Scenario* s, hv::Ref<hv::GameObject> target, float within
 // ring open.
 hv::Routine talkTo(hv::Scenario* s, hv::Ref<Interactable> npc, float within);
 
+// The stab from the front as a player makes it, as a condition to wait on: the player kept
+// `inFront` metres ahead of `victimAt` along `way` and facing back, the interaction key held
+// while the prompt offers the victim. Holds once the stab has begun; the key is left as it is.
+std::function<bool()> stabbingFromFront(hv::Engine& e, hv::Ref<Interactable> victim, hv::Vec3 victimAt, hv::Vec3 way,
+                                        float inFront);
+
 // Fixture: the NPC stands at `at` looking along `facing` (on the ground plane), held there until
 // something moves it. False when the spot is off the walkable ground.
 bool standNpc(Interactable& npc, const hv::Vec3& at, const hv::Vec3& facing);

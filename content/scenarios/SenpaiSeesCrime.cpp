@@ -112,16 +112,7 @@ hv::Routine play(hv::Scenario* s) {
   s->setField("victim", fmt::format("\"{}\"", prey->npc->npcName));
 
   s->expect("the stab to start while the interaction key is held in front of the victim");
-  auto stabbing = [&e, &dev, prey, victimAt, way] {
-    InteractionScript* hh = hands(e);
-    Interactable* v = prey.live();
-    if (!hh || !v) return false;
-    if (hh->isKillingAPerson) return true;
-    if (v->isBeingKilled || v->isDead) return false;
-    placePlayer(e, victimAt + way * kInFront, way * -1.0f);
-    dev.setKey(hv::Key::Q, hh->pickUpPopUpShown && hh->currentInteractable.live() == v);
-    return false;
-  };
+  std::function<bool()> stabbing = stabbingFromFront(e, prey, victimAt, way, kInFront);
   co_await hv::WaitUntil(stabbing);
   dev.setKey(hv::Key::Q, false);
   // He opens his eyes on the stab itself: an armed player in his sight would end the day

@@ -173,16 +173,7 @@ hv::Routine play(hv::Scenario* s, Witness kind, Until until) {
 
   s->expect("the stab to start while the interaction key is held in front of the victim");
   hv::Ref<Interactable> prey = cast->victim;
-  auto stabbing = [&e, &dev, prey, victimAt, way] {
-    InteractionScript* hh = hands(e);
-    Interactable* v = prey.live();
-    if (!hh || !v) return false;
-    if (hh->isKillingAPerson) return true;
-    if (v->isBeingKilled || v->isDead) return false;
-    placePlayer(e, victimAt + way * kInFront, way * -1.0f);
-    dev.setKey(hv::Key::Q, hh->pickUpPopUpShown && hh->currentInteractable.live() == v);
-    return false;
-  };
+  std::function<bool()> stabbing = stabbingFromFront(e, prey, victimAt, way, kInFront);
   co_await hv::WaitUntil(stabbing);
   dev.setKey(hv::Key::Q, false);
   if (h->GetAttackingPosition(victim->transform()) != InteractionScript::AttackingDirection::FromFront) {
