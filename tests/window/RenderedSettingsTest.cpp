@@ -205,6 +205,10 @@ INSTANTIATE_TEST_SUITE_P(
                b.setColor("_Color", {0.9f, 0.1f, 0.1f});
                y.box->setPropertyBlock(b);
              }, kBox, 20, 0, +1},
+        // A nearer box of another colour but the same look is drawn in one run with the box:
+        // each keeps its own colour.
+        Case{"material_colour_in_a_run_of_pieces", [](Yard& y) { y.box->sharedMaterial()->setColor({0.9f, 0.1f, 0.1f}); }, kBox, 20, 0, +1,
+             [](Yard& y) { y.make("Near", PrimitiveType::Box, {-1.6f, 0.3f, -2.5f}, {0.6f, 0.6f, 0.6f}, {0.1f, 0.2f, 0.9f}); }},
         Case{"outline_shader", [](Yard& y) { y.box->sharedMaterial()->setShader("unshadedAlphaWithOutlinesSG"); }, kBox, 5},
         Case{"sanity_curve_greys_green", [](Yard& y) {
                TextureCurve& c = y.volume->profile->get<ColorCurves>()->hueVsSat;
