@@ -13,6 +13,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/LodGroup.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/OccluderShell.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/PostProcessVolume.h"
 #include "platform/render/QualitySettings.h"
@@ -71,6 +72,58 @@ std::shared_ptr<Mesh> lowDetailFor(const std::shared_ptr<Mesh>& m, float pixels,
   if (pixels * bias >= kLowDetailPixels) return m;
   std::shared_ptr<Mesh> low = m->lowDetail();
   return low ? low : m;
+}
+
+float axis(const Vec3& v, int k) { return k == 0 ? v.x : k == 1 ? v.y : v.z; }
+
+bool inside(const Bounds& outer, const Bounds& b) {
+  for (int k = 0; k < 3; ++k)
+    if (axis(b.center, k) - axis(b.extents, k) < axis(outer.center, k) - axis(outer.extents, k) ||
+        axis(b.center, k) + axis(b.extents, k) > axis(outer.center, k) + axis(outer.extents, k))
+      return false;
+  return true;
+}
+
+// A box on the screen, in normalised device coordinates.
+struct ScreenRect {
+  float x0, y0, x1, y1;
+  bool overlaps(const ScreenRect& o) const { return x0 <= o.x1 && o.x0 <= x1 && y0 <= o.y1 && o.y0 <= y1; }
+};
+constexpr ScreenRect kWholeScreen{-1e30f, -1e30f, 1e30f, 1e30f};
+
+// The screen box of a world box; the whole screen when a corner lies at or behind the camera's
+// plane, where the corners' projections no longer bound it.
+ScreenRect screenRect(const Mat4& vp, const Bounds& b) {
+  ScreenRect r{1e30f, 1e30f, -1e30f, -1e30f};
+  for (int i = 0; i < 8; ++i) {
+    const Vec3 p{b.center.x + ((i & 1) ? b.extents.x : -b.extents.x), b.center.y + ((i & 2) ? b.extents.y : -b.extents.y),
+                 b.center.z + ((i & 4) ? b.extents.z : -b.extents.z)};
+    const float w = vp.at(3, 0) * p.x + vp.at(3, 1) * p.y + vp.at(3, 2) * p.z + vp.at(3, 3);
+    if (w <= 1e-4f) return kWholeScreen;
+    const float x = (vp.at(0, 0) * p.x + vp.at(0, 1) * p.y + vp.at(0, 2) * p.z + vp.at(0, 3)) / w;
+    const float y = (vp.at(1, 0) * p.x + vp.at(1, 1) * p.y + vp.at(1, 2) * p.z + vp.at(1, 3)) / w;
+    r = {std::min(r.x0, x), std::min(r.y0, y), std::max(r.x1, x), std::max(r.y1, y)};
+  }
+  return r;
+}
+
+// True when the camera stands outside the side of the box the opening lies on (the side
+// nearest to the opening's centre): only through such openings can a ray from the camera enter.
+bool opensTowards(const Bounds& box, const Bounds& opening, const Vec3& cam) {
+  float best = 1e30f;
+  bool outside = true;
+  for (int k = 0; k < 3; ++k) {
+    const float c = axis(opening.center, k), lo = axis(box.center, k) - axis(box.extents, k), hi = axis(box.center, k) + axis(box.extents, k);
+    if (std::fabs(c - lo) < best) {
+      best = std::fabs(c - lo);
+      outside = axis(cam, k) < lo;
+    }
+    if (std::fabs(c - hi) < best) {
+      best = std::fabs(c - hi);
+      outside = axis(cam, k) > hi;
+    }
+  }
+  return outside;
 }
 
 // A scene stage with the choice of what it passes on after its #version line, where the
@@ -656,6 +709,33 @@ void GlRenderer::renderCamera(Camera& cam, bool first, int w, int h) {
   // Opaque and transparent lists.
   Frustum fr(viewProj);
   const float tanHalfFov = std::tan(cam.fieldOfView * kDeg2Rad * 0.5f);
+  // Buildings the camera stands well outside of (the near plane cuts no wall), with the screen
+  // boxes of the openings it could look in through.
+  struct ShellView {
+    Bounds box;
+    std::vector<ScreenRect> openings;
+  };
+  std::vector<ShellView> shells;
+  for (OccluderShell* s : engine_.findObjectsOfType<OccluderShell>()) {
+    const float margin = 2.0f * cam.nearClipPlane + 0.05f;
+    if (inside(Bounds{s->box.center, s->box.extents + Vec3{margin, margin, margin}}, Bounds{camPos, {}})) continue;
+    ShellView v{s->box, {}};
+    for (const Bounds& o : s->openings) {
+      if (!opensTowards(s->box, o, camPos)) continue;
+      const ScreenRect r = screenRect(viewProj, o);
+      if (r.overlaps({-1, -1, 1, 1})) v.openings.push_back(r);
+    }
+    shells.push_back(std::move(v));
+  }
+  // A piece wholly inside such a building shows only where one of those openings is on screen.
+  auto shutIn = [&](const Bounds& b) {
+    for (const ShellView& v : shells) {
+      if (!inside(v.box, b)) continue;
+      const ScreenRect r = screenRect(viewProj, b);
+      if (std::none_of(v.openings.begin(), v.openings.end(), [&](const ScreenRect& o) { return o.overlaps(r); })) return true;
+    }
+    return false;
+  };
   std::vector<DrawItem> opaque, transparent;
   // Materials may change between frames (and be freed): their looks are found again each pass.
   looks_.clear();
@@ -667,7 +747,7 @@ void GlRenderer::renderCamera(Camera& cam, bool first, int w, int h) {
     Bounds b = r->worldBounds(model);
     float radius = b.extents.length();
     float dist = Vec3::distance(b.center, camPos);
-    if (dist - radius > cam.farClipPlane || !fr.visible(b.center, radius)) {
+    if (dist - radius > cam.farClipPlane || !fr.visible(b.center, radius) || (!shells.empty() && shutIn(b))) {
       stats_.culled++;
       continue;
     }
