@@ -62,21 +62,24 @@ void TreeBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin,
   const bool logging = !owed_.empty();
   btDbvtVolume before;
   if (logging) before = p->leaf->volume;
-  const bool quiet = !m_deferedcollide && pairless(proxy);
-  // The base searches when the proxy leaves the fixed tree or its leaf had to be refitted.
+  if (m_deferedcollide) {  // someone else's deferral: the base does it all in collide()
+    btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, d);
+    if (logging && NotEqual(before, p->leaf->volume)) changes_.push_back({before, p, p->m_uniqueId, Change::Moved});
+    return;
+  }
+  // The base moves the leaf without searching; the search it would have made follows here. It
+  // searches when the proxy leaves the fixed tree or its leaf had to be refitted.
   const bool wasFixed = p->stage == STAGECOUNT;
   const unsigned updatesDone = m_updates_done;
-  if (quiet) {
-    m_deferedcollide = true;
-    btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, d);
-    m_deferedcollide = false;
-  } else {
-    searching_ = true;
-    btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, d);
-    searching_ = false;
-  }
+  m_deferedcollide = true;
+  btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, d);
+  m_deferedcollide = false;
   if (logging && NotEqual(before, p->leaf->volume)) changes_.push_back({before, p, p->m_uniqueId, Change::Moved});
-  if (!quiet || (!wasFixed && m_updates_done == updatesDone)) return;
+  if (!wasFixed && m_updates_done == updatesDone) return;
+  if (!pairless(proxy)) {
+    searchPairs(p);
+    return;
+  }
 
   // What the clean-up still lacks to look at every pair; once the count covers it, more
   // overlaps change nothing.
@@ -92,6 +95,35 @@ void TreeBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin,
   }
   ++(deficit > 0 ? walks_.stopped : walks_.skipped);
   owed_.push_back({own->volume, changes_.size(), p->m_uniqueId, n});
+}
+
+void TreeBroadphase::searchPairs(btDbvtProxy* p) {
+  // Bullet's search (collideTTpersistentStack of each tree's root against the leaf, the fixed
+  // tree first) keeps a stack of node pairs; this one holds the leaf's box and keeps nodes. The
+  // nodes come off the stack in the same order (second child first), the leaf itself is passed
+  // over as Bullet passes over a pair of a node with itself, and every leaf whose box overlaps is
+  // offered to the pair cache as Bullet's tree collider offers it (the tree's proxy first) and
+  // counted: the same pairs, added in the same order, and the same count.
+  const btDbvtNode* own = p->leaf;
+  searching_ = true;
+  for (const btDbvtNode* root : {m_sets[FIXED_SET].m_root, m_sets[DYNAMIC_SET].m_root}) {
+    if (!root) continue;
+    stack_.clear();
+    stack_.push_back(root);
+    do {
+      const btDbvtNode* node = stack_.back();
+      stack_.pop_back();
+      if (node == own || !Intersect(node->volume, own->volume)) continue;
+      if (node->isinternal()) {
+        stack_.push_back(node->childs[0]);
+        stack_.push_back(node->childs[1]);
+      } else {
+        m_paircache->addOverlappingPair(static_cast<btDbvtProxy*>(node->data), p);
+        ++m_newpairs;
+      }
+    } while (!stack_.empty());
+  }
+  searching_ = false;
 }
 
 void TreeBroadphase::settleCounts() {

@@ -87,6 +87,9 @@ class TreeBroadphase : private WatchedPairCacheHolder, public btDbvtBroadphase {
     Kind kind = Moved;
   };
 
+  // Offers the pairs of a proxy that moved to the pair cache, as the base's search would.
+  void searchPairs(btDbvtProxy* p);
+
   void forgetOwed() {
     owed_.clear();
     changes_.clear();
