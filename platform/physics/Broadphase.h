@@ -25,11 +25,13 @@ struct WatchedPairCacheHolder {
 // sight volume, on a layer that meets nothing) is moved without looking for any. Such a volume
 // overlaps hundreds of level pieces and escapes its fattened bounds most steps; each time, every
 // overlap went through the pair cache only to be filtered out. The trees are updated exactly as
-// before, so queries and the order pairs are found in stay the same.
+// before, so queries and the order pairs are found in stay the same; the other proxies' pairs are
+// searched for here too, the way Bullet searches (see searchPairs).
 //
 // The only other trace such a search leaves is its count of overlaps: every overlap the tree
 // search finds, pair or not, adds one to m_newpairs, and the next collide() looks at
-// min(pairs, max(m_newpairs, pairs / 10)) pairs in its clean-up, then starts the count again at 1.
+// min(pairs, max(m_newpairs, pairs * m_cupdates / 100)) pairs in its clean-up, then starts the
+// count again at 1; nothing else reads it.
 // So the count matters only until it reaches the number of pairs: from there the clean-up looks
 // at every pair. Between two collide() calls, pairs - m_newpairs never grows through the
 // broadphase's own searches (a pair added there is one overlap counted) nor through removals;
