@@ -112,6 +112,7 @@ struct NavigationSystem::World {
     unsigned placedMesh = 0;
   };
   std::vector<Boundary> boundaries;  // by crowd slot
+  std::vector<int> stillSlots;       // crowd slots whose velocity samples are skipped this update
 
   World() {
     filter.setIncludeFlags(kWalkFlag);
@@ -915,7 +916,27 @@ void NavigationSystem::stepCrowd(float dt) {
     }
   }
   if (dt <= 0) return;
+  // An agent with nowhere to go and no wish to move (no target, a desired speed and a desired
+  // velocity of zero: one that never had a destination, or one just put on a seat) has all its
+  // velocity samples at zero: they lie within its desired speed of its desired velocity times
+  // the bias, so every sample is that zero vector (or not a number, which is never picked), and
+  // the sampler answers zero whatever the neighbours and walls. Without sampling the crowd
+  // takes the desired velocity instead, zero again; the two zeros differ at most in their
+  // sign, which drops out when the velocity steps towards them, so the agent moves exactly as
+  // it would have. Nothing in the update before the sampling changes a target-less agent's
+  // desired speed or velocity, so they are read here.
+  w.stillSlots.clear();
+  for (NavMeshAgent* a : agents_) {
+    if (a->crowdIndex_ < 0) continue;
+    dtCrowdAgent* ag = w.crowd->getEditableAgent(a->crowdIndex_);
+    if (!(ag->params.updateFlags & DT_CROWD_OBSTACLE_AVOIDANCE) || ag->targetState != DT_CROWDAGENT_TARGET_NONE ||
+        ag->desiredSpeed != 0 || ag->dvel[0] != 0 || ag->dvel[1] != 0 || ag->dvel[2] != 0)
+      continue;
+    ag->params.updateFlags &= static_cast<unsigned char>(~DT_CROWD_OBSTACLE_AVOIDANCE);
+    w.stillSlots.push_back(a->crowdIndex_);
+  }
   w.crowd->update(dt, nullptr);
+  for (int idx : w.stillSlots) w.crowd->getEditableAgent(idx)->params.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
   // An agent placed since the last update had its boundary worked out (or kept) at the very
   // spot it was placed on: nothing in the update moves it or changes its first polygon before
   // the boundary is looked at, unless the mesh changed. Any other agent may have walked, and
