@@ -160,6 +160,25 @@ hv::GameObject* LevelKit::wall(const std::string& name, hv::Vec2 a, hv::Vec2 b, 
   return &k.parent()->gameObject();
 }
 
+std::vector<hv::Bounds> LevelKit::wallGaps(hv::Vec2 a, hv::Vec2 b, float base, float height,
+                                           const std::vector<WallOpening>& openings, float thickness) {
+  const hv::Vec2 d = b - a;
+  const float length = d.length();
+  const hv::Vec2 dir = length > 0 ? d * (1.0f / length) : hv::Vec2{1, 0};
+  std::vector<hv::Bounds> gaps;
+  for (const WallOpening& o : openings) {
+    const float o0 = std::clamp(o.offset - o.width * 0.5f, 0.0f, length);
+    const float o1 = std::clamp(o.offset + o.width * 0.5f, 0.0f, length);
+    const float y0 = std::clamp(o.bottom, 0.0f, height), y1 = std::clamp(o.top, 0.0f, height);
+    if (o1 <= o0 || y1 <= y0) continue;
+    const hv::Vec2 p0 = a + dir * o0, p1 = a + dir * o1;
+    gaps.push_back({{(p0.x + p1.x) * 0.5f, base + (y0 + y1) * 0.5f, (p0.y + p1.y) * 0.5f},
+                    {std::fabs(p1.x - p0.x) * 0.5f + std::fabs(dir.y) * thickness * 0.5f, (y1 - y0) * 0.5f,
+                     std::fabs(p1.y - p0.y) * 0.5f + std::fabs(dir.x) * thickness * 0.5f}});
+  }
+  return gaps;
+}
+
 hv::GameObject* LevelKit::doorFrame(const std::string& name, hv::Vec3 position, float yaw, float width,
                                     float height) const {
   LevelKit k = group(name, position, yaw);

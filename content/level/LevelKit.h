@@ -113,6 +113,11 @@ class LevelKit {
                        const std::vector<WallOpening>& openings = {}, float thickness = 0.2f,
                        hv::Color colour = palette::kWall) const;
 
+  // The gaps such a wall leaves (its openings, clamped as the wall cuts them), each as a box
+  // through the wall in the kit's parent space.
+  static std::vector<hv::Bounds> wallGaps(hv::Vec2 a, hv::Vec2 b, float base, float height,
+                                          const std::vector<WallOpening>& openings, float thickness);
+
   // A door frame (two posts and a lintel) around a doorway centred at `position` on the floor.
   hv::GameObject* doorFrame(const std::string& name, hv::Vec3 position, float yaw, float width = 1.2f,
                             float height = 2.2f) const;

@@ -23,6 +23,7 @@
 #include "content/level/FixedPlaces.h"
 #include "content/level/Layouts.h"
 #include "content/level/LevelKit.h"
+#include "platform/render/OccluderShell.h"
 
 namespace content {
 namespace {
@@ -82,17 +83,24 @@ void buildClassroom(const LevelKit& k, const LevelKit& desks, const Classroom& c
            PieceRole::Furniture);
 }
 
+// The gaps of a storey's walls, collected as they are built, for the rooms' shells.
+using Gaps = std::vector<hv::Bounds>;
+
 // A wall along x = const from z0 to z1 with doors at the given z positions.
 hv::GameObject* wallAlongZ(const LevelKit& k, const std::string& name, float x, float z0, float z1, float base,
-                           float height, std::initializer_list<float> doorZs, float doorWidth = 1.4f) {
+                           float height, std::initializer_list<float> doorZs, float doorWidth = 1.4f, Gaps* gaps = nullptr) {
   std::vector<WallOpening> ops;
   for (float z : doorZs) ops.push_back(WallOpening::door(z - z0, doorWidth));
+  if (gaps)
+    for (const hv::Bounds& g : LevelKit::wallGaps({x, z0}, {x, z1}, base, height, ops, 0.2f)) gaps->push_back(g);
   return k.wall(name, {x, z0}, {x, z1}, base, height, ops);
 }
 hv::GameObject* wallAlongX(const LevelKit& k, const std::string& name, float z, float x0, float x1, float base,
-                           float height, std::initializer_list<float> doorXs, float doorWidth = 1.4f) {
+                           float height, std::initializer_list<float> doorXs, float doorWidth = 1.4f, Gaps* gaps = nullptr) {
   std::vector<WallOpening> ops;
   for (float x : doorXs) ops.push_back(WallOpening::door(x - x0, doorWidth));
+  if (gaps)
+    for (const hv::Bounds& g : LevelKit::wallGaps({x0, z}, {x1, z}, base, height, ops, 0.2f)) gaps->push_back(g);
   return k.wall(name, {x0, z}, {x1, z}, base, height, ops);
 }
 
@@ -106,6 +114,43 @@ std::vector<WallOpening> windowsAlong(float length, float spacing, float sill, f
   }
   return ops;
 }
+
+// A storey of a building as the renderer sees it from outside: a closed box through the middle
+// of its outer walls and of the slabs below and above it, open where the walls' gaps and the
+// slabs' stair holes are. The layouts build under an untransformed root, so the kit's space is
+// the world.
+struct Shell {
+  hv::OccluderShell* shell;
+  Shell(const LevelKit& building, Rect area, float bottom, float top)
+      : shell(building.parent()->gameObject().addComponent<hv::OccluderShell>()) {
+    shell->box = {{area.centre().x, (bottom + top) * 0.5f, area.centre().y},
+                  {area.width() * 0.5f, (top - bottom) * 0.5f, area.depth() * 0.5f}};
+  }
+  // A hole through a slab of this thickness whose middle is at `y`.
+  void hole(Rect r, float y, float slab) const {
+    shell->openings.push_back({{r.centre().x, y, r.centre().y}, {r.width() * 0.5f, slab * 0.5f, r.depth() * 0.5f}});
+  }
+  // An outer wall, its gaps opened in the shell (and kept for the rooms along it).
+  void wall(const LevelKit& k, const std::string& name, Vec2 a, Vec2 b, float base, float height,
+            const std::vector<WallOpening>& openings, Gaps* gaps = nullptr) const {
+    k.wall(name, a, b, base, height, openings, kOuter, palette::kOuterWall);
+    for (const hv::Bounds& g : LevelKit::wallGaps(a, b, base, height, openings, kOuter)) {
+      shell->openings.push_back(g);
+      if (gaps) gaps->push_back(g);
+    }
+  }
+  // A room walled on every side by walls whose gaps were collected: it opens through those
+  // touching it (any gap on its sides touches it; one that only touches a corner is kept too).
+  static void room(const LevelKit& building, Rect area, float bottom, float top, const Gaps& gaps) {
+    const Shell r(building, area, bottom, top);
+    const hv::Bounds& box = r.shell->box;
+    for (const hv::Bounds& g : gaps) {
+      const hv::Vec3 d = g.center - box.center, reach = g.extents + box.extents;
+      if (std::fabs(d.x) <= reach.x + 0.01f && std::fabs(d.y) <= reach.y + 0.01f && std::fabs(d.z) <= reach.z + 0.01f)
+        r.shell->openings.push_back(g);
+    }
+  }
+};
 
 // A railing around three sides of a stair hole, leaving the side where the flight arrives.
 void railAround(const LevelKit& k, const std::string& name, Rect hole, float top, char openSide) {
@@ -135,43 +180,49 @@ void buildMainBuilding(const LevelKit& school) {
   // ---- outer walls, both storeys ----
   LevelKit outer = m.group("OuterWalls");
   const float southLen = kMain.width(), sideLen = kMain.depth();
+  const float midL1 = kL1 - kSlab * 0.5f, midRoof = kRoof - kSlab * 0.5f;
+  const Shell lower(m, kMain, kL0 - 0.05f, midL1), upper(m, kMain, midL1, midRoof);
+  Gaps gaps0;
+  lower.hole(holeA, midL1, kSlab);
+  upper.hole(holeA, midL1, kSlab);
+  upper.hole(holeB, midRoof, kSlab);
   // The entrance hall opens to the front yard over its whole middle, so the morning crowd
   // streams in without a choke point.
   {
     std::vector<WallOpening> s0 = windowsAlong(southLen, 4.0f, 0.9f, 2.4f, 9.5f, 30.75f);
     s0.push_back({(-1.5f + 17.75f) * 0.5f - kMain.x0, 17.75f + 1.5f, 0, h0, false});
-    outer.wall("South0", {kMain.x0, kMain.z0}, {kMain.x1, kMain.z0}, kL0, h0, s0, kOuter, palette::kOuterWall);
-    outer.wall("South1", {kMain.x0, kMain.z0}, {kMain.x1, kMain.z0}, kL1, h1, windowsAlong(southLen, 4.0f, 0.9f, 2.4f),
-               kOuter, palette::kOuterWall);
+    lower.wall(outer, "South0", {kMain.x0, kMain.z0}, {kMain.x1, kMain.z0}, kL0, h0, s0, &gaps0);
+    upper.wall(outer, "South1", {kMain.x0, kMain.z0}, {kMain.x1, kMain.z0}, kL1, h1, windowsAlong(southLen, 4.0f, 0.9f, 2.4f));
     std::vector<WallOpening> n0 = windowsAlong(southLen, 4.0f, 0.9f, 2.4f, 16.0f, 24.0f);
     n0.push_back(WallOpening::door(8.0f - kMain.x0, 3.0f, 2.6f));
-    outer.wall("North0", {kMain.x0, kMain.z1}, {kMain.x1, kMain.z1}, kL0, h0, n0, kOuter, palette::kOuterWall);
-    outer.wall("North1", {kMain.x0, kMain.z1}, {kMain.x1, kMain.z1}, kL1, h1, windowsAlong(southLen, 4.0f, 0.9f, 2.4f),
-               kOuter, palette::kOuterWall);
-    outer.wall("West0", {kMain.x0, kMain.z0}, {kMain.x0, kMain.z1}, kL0, h0, windowsAlong(sideLen, 4.0f, 0.9f, 2.4f),
-               kOuter, palette::kOuterWall);
-    outer.wall("West1", {kMain.x0, kMain.z0}, {kMain.x0, kMain.z1}, kL1, h1, windowsAlong(sideLen, 4.0f, 0.9f, 2.4f),
-               kOuter, palette::kOuterWall);
+    lower.wall(outer, "North0", {kMain.x0, kMain.z1}, {kMain.x1, kMain.z1}, kL0, h0, n0, &gaps0);
+    upper.wall(outer, "North1", {kMain.x0, kMain.z1}, {kMain.x1, kMain.z1}, kL1, h1, windowsAlong(southLen, 4.0f, 0.9f, 2.4f));
+    lower.wall(outer, "West0", {kMain.x0, kMain.z0}, {kMain.x0, kMain.z1}, kL0, h0, windowsAlong(sideLen, 4.0f, 0.9f, 2.4f), &gaps0);
+    upper.wall(outer, "West1", {kMain.x0, kMain.z0}, {kMain.x0, kMain.z1}, kL1, h1, windowsAlong(sideLen, 4.0f, 0.9f, 2.4f));
     std::vector<WallOpening> e0 = windowsAlong(sideLen, 4.0f, 0.9f, 2.4f, 3.5f, 7.5f);
     e0.push_back(WallOpening::door(-16.0f - kMain.z0, 2.0f, 2.6f));
-    outer.wall("East0", {kMain.x1, kMain.z0}, {kMain.x1, kMain.z1}, kL0, h0, e0, kOuter, palette::kOuterWall);
-    outer.wall("East1", {kMain.x1, kMain.z0}, {kMain.x1, kMain.z1}, kL1, h1, windowsAlong(sideLen, 4.0f, 0.9f, 2.4f),
-               kOuter, palette::kOuterWall);
+    lower.wall(outer, "East0", {kMain.x1, kMain.z0}, {kMain.x1, kMain.z1}, kL0, h0, e0, &gaps0);
+    upper.wall(outer, "East1", {kMain.x1, kMain.z0}, {kMain.x1, kMain.z1}, kL1, h1, windowsAlong(sideLen, 4.0f, 0.9f, 2.4f));
   }
 
   // ---- ground floor: entrance hall, corridor, classrooms A to D, stairs, toilets, staff room ----
   LevelKit g = m.group("GroundStorey");
-  wallAlongX(g, "HallNorthWest", -10.0f, kMain.x0, kCorridorWest, kL0, h0, {});
-  wallAlongX(g, "HallNorthEast", -10.0f, kCorridorEast, kMain.x1, kL0, h0, {});
-  wallAlongZ(g, "CorridorWestSouth", kCorridorWest, -10.0f, 14.0f, kL0, h0, {-8.0f, 0.0f, 4.0f, 12.0f});
+  wallAlongX(g, "HallNorthWest", -10.0f, kMain.x0, kCorridorWest, kL0, h0, {}, 1.4f, &gaps0);
+  wallAlongX(g, "HallNorthEast", -10.0f, kCorridorEast, kMain.x1, kL0, h0, {}, 1.4f, &gaps0);
+  wallAlongZ(g, "CorridorWestSouth", kCorridorWest, -10.0f, 14.0f, kL0, h0, {-8.0f, 0.0f, 4.0f, 12.0f}, 1.4f, &gaps0);
   g.wall("CorridorWestStairs", {kCorridorWest, 14.0f}, {kCorridorWest, 22.0f}, kL0, h0, {WallOpening::door(4.0f, 3.0f, 2.6f)});
   wallAlongZ(g, "CorridorWestNorth", kCorridorWest, 22.0f, kMain.z1, kL0, h0, {26.0f});
-  wallAlongZ(g, "CorridorEast", kCorridorEast, -10.0f, kMain.z1, kL0, h0, {-8.0f, 2.0f, 6.0f, 16.0f, 20.0f});
-  wallAlongX(g, "WestAB", 2.0f, kMain.x0, kCorridorWest, kL0, h0, {});
-  wallAlongX(g, "WestBStairs", 14.0f, kMain.x0, kCorridorWest, kL0, h0, {});
+  wallAlongZ(g, "CorridorEast", kCorridorEast, -10.0f, kMain.z1, kL0, h0, {-8.0f, 2.0f, 6.0f, 16.0f, 20.0f}, 1.4f, &gaps0);
+  wallAlongX(g, "WestAB", 2.0f, kMain.x0, kCorridorWest, kL0, h0, {}, 1.4f, &gaps0);
+  wallAlongX(g, "WestBStairs", 14.0f, kMain.x0, kCorridorWest, kL0, h0, {}, 1.4f, &gaps0);
   wallAlongX(g, "WestStairsToilets", 22.0f, kMain.x0, kCorridorWest, kL0, h0, {});
-  wallAlongX(g, "EastCD", 4.0f, kCorridorEast, kMain.x1, kL0, h0, {});
-  wallAlongX(g, "EastDStaff", 18.0f, kCorridorEast, kMain.x1, kL0, h0, {});
+  wallAlongX(g, "EastCD", 4.0f, kCorridorEast, kMain.x1, kL0, h0, {}, 1.4f, &gaps0);
+  wallAlongX(g, "EastDStaff", 18.0f, kCorridorEast, kMain.x1, kL0, h0, {}, 1.4f, &gaps0);
+  // The ground storey's classrooms and staff room, each walled all round under the upper slab.
+  for (Rect r : {Rect{kMain.x0, -10.0f, kCorridorWest, 2.0f}, Rect{kMain.x0, 2.0f, kCorridorWest, 14.0f},
+                 Rect{kCorridorEast, -10.0f, kMain.x1, 4.0f}, Rect{kCorridorEast, 4.0f, kMain.x1, 18.0f},
+                 Rect{kCorridorEast, 18.0f, kMain.x1, kMain.z1}})
+    Shell::room(m, r, kL0 - 0.05f, midL1, gaps0);
 
   buildClassroom(m, desks, {"ClassroomA", {kMain.x0, -10.0f, kCorridorWest, 2.0f}, true}, kL0);
   buildClassroom(m, desks, {"ClassroomB", {kMain.x0, 2.0f, kCorridorWest, 14.0f}, true}, kL0);
@@ -275,24 +326,23 @@ void buildAnnex(const LevelKit& school) {
 
   LevelKit w = a.group("OuterWalls");
   const float len = kAnnex.width(), side = kAnnex.depth();
+  const float midA1 = kA1 - kSlab * 0.5f, midARoof = kARoof - kSlab * 0.5f;
+  const Shell lower(a, kAnnex, kA0 - 0.05f, midA1), upper(a, kAnnex, midA1, midARoof);
+  lower.hole(holeC, midA1, kSlab);
+  upper.hole(holeC, midA1, kSlab);
+  upper.hole(holeD, midARoof, kSlab);
   std::vector<WallOpening> s0 = windowsAlong(len, 4.0f, 1.2f, 2.6f, 5.5f, 9.5f);
   s0.push_back(WallOpening::door(34.0f - kAnnex.x0, 3.0f, 2.6f));
-  w.wall("South0", {kAnnex.x0, kAnnex.z0}, {kAnnex.x1, kAnnex.z0}, kA0, h0, s0, kOuter, palette::kOuterWall);
-  w.wall("South1", {kAnnex.x0, kAnnex.z0}, {kAnnex.x1, kAnnex.z0}, kA1, h1, windowsAlong(len, 4.0f, 0.9f, 2.4f), kOuter,
-         palette::kOuterWall);
-  w.wall("North0", {kAnnex.x0, kAnnex.z1}, {kAnnex.x1, kAnnex.z1}, kA0, h0, windowsAlong(len, 4.0f, 1.2f, 2.6f), kOuter,
-         palette::kOuterWall);
-  w.wall("North1", {kAnnex.x0, kAnnex.z1}, {kAnnex.x1, kAnnex.z1}, kA1, h1, windowsAlong(len, 4.0f, 0.9f, 2.4f), kOuter,
-         palette::kOuterWall);
+  lower.wall(w, "South0", {kAnnex.x0, kAnnex.z0}, {kAnnex.x1, kAnnex.z0}, kA0, h0, s0);
+  upper.wall(w, "South1", {kAnnex.x0, kAnnex.z0}, {kAnnex.x1, kAnnex.z0}, kA1, h1, windowsAlong(len, 4.0f, 0.9f, 2.4f));
+  lower.wall(w, "North0", {kAnnex.x0, kAnnex.z1}, {kAnnex.x1, kAnnex.z1}, kA0, h0, windowsAlong(len, 4.0f, 1.2f, 2.6f));
+  upper.wall(w, "North1", {kAnnex.x0, kAnnex.z1}, {kAnnex.x1, kAnnex.z1}, kA1, h1, windowsAlong(len, 4.0f, 0.9f, 2.4f));
   std::vector<WallOpening> w0 = windowsAlong(side, 4.0f, 1.2f, 2.6f, 3.0f, 7.0f);
   w0.push_back(WallOpening::door(60.0f - kAnnex.z0, 2.4f, 2.6f));
-  w.wall("West0", {kAnnex.x0, kAnnex.z0}, {kAnnex.x0, kAnnex.z1}, kA0, h0, w0, kOuter, palette::kOuterWall);
-  w.wall("West1", {kAnnex.x0, kAnnex.z0}, {kAnnex.x0, kAnnex.z1}, kA1, h1, windowsAlong(side, 4.0f, 0.9f, 2.4f), kOuter,
-         palette::kOuterWall);
-  w.wall("East0", {kAnnex.x1, kAnnex.z0}, {kAnnex.x1, kAnnex.z1}, kA0, h0, windowsAlong(side, 4.0f, 1.2f, 2.6f), kOuter,
-         palette::kOuterWall);
-  w.wall("East1", {kAnnex.x1, kAnnex.z0}, {kAnnex.x1, kAnnex.z1}, kA1, h1, windowsAlong(side, 4.0f, 0.9f, 2.4f), kOuter,
-         palette::kOuterWall);
+  lower.wall(w, "West0", {kAnnex.x0, kAnnex.z0}, {kAnnex.x0, kAnnex.z1}, kA0, h0, w0);
+  upper.wall(w, "West1", {kAnnex.x0, kAnnex.z0}, {kAnnex.x0, kAnnex.z1}, kA1, h1, windowsAlong(side, 4.0f, 0.9f, 2.4f));
+  lower.wall(w, "East0", {kAnnex.x1, kAnnex.z0}, {kAnnex.x1, kAnnex.z1}, kA0, h0, windowsAlong(side, 4.0f, 1.2f, 2.6f));
+  upper.wall(w, "East1", {kAnnex.x1, kAnnex.z0}, {kAnnex.x1, kAnnex.z1}, kA1, h1, windowsAlong(side, 4.0f, 0.9f, 2.4f));
 
   a.anchor("Gym", {32.0f, kA0, 75.0f});
   a.anchor("ClubHall", {32.0f, kA1, 75.0f});

@@ -13,6 +13,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/LodGroup.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/OccluderShell.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/PostProcessVolume.h"
 #include "platform/render/QualitySettings.h"
@@ -73,6 +74,58 @@ std::shared_ptr<Mesh> lowDetailFor(const std::shared_ptr<Mesh>& m, float pixels,
   return low ? low : m;
 }
 
+float axis(const Vec3& v, int k) { return k == 0 ? v.x : k == 1 ? v.y : v.z; }
+
+bool inside(const Bounds& outer, const Bounds& b) {
+  for (int k = 0; k < 3; ++k)
+    if (axis(b.center, k) - axis(b.extents, k) < axis(outer.center, k) - axis(outer.extents, k) ||
+        axis(b.center, k) + axis(b.extents, k) > axis(outer.center, k) + axis(outer.extents, k))
+      return false;
+  return true;
+}
+
+// A box on the screen, in normalised device coordinates.
+struct ScreenRect {
+  float x0, y0, x1, y1;
+  bool overlaps(const ScreenRect& o) const { return x0 <= o.x1 && o.x0 <= x1 && y0 <= o.y1 && o.y0 <= y1; }
+};
+constexpr ScreenRect kWholeScreen{-1e30f, -1e30f, 1e30f, 1e30f};
+
+// The screen box of a world box; the whole screen when a corner lies at or behind the camera's
+// plane, where the corners' projections no longer bound it.
+ScreenRect screenRect(const Mat4& vp, const Bounds& b) {
+  ScreenRect r{1e30f, 1e30f, -1e30f, -1e30f};
+  for (int i = 0; i < 8; ++i) {
+    const Vec3 p{b.center.x + ((i & 1) ? b.extents.x : -b.extents.x), b.center.y + ((i & 2) ? b.extents.y : -b.extents.y),
+                 b.center.z + ((i & 4) ? b.extents.z : -b.extents.z)};
+    const float w = vp.at(3, 0) * p.x + vp.at(3, 1) * p.y + vp.at(3, 2) * p.z + vp.at(3, 3);
+    if (w <= 1e-4f) return kWholeScreen;
+    const float x = (vp.at(0, 0) * p.x + vp.at(0, 1) * p.y + vp.at(0, 2) * p.z + vp.at(0, 3)) / w;
+    const float y = (vp.at(1, 0) * p.x + vp.at(1, 1) * p.y + vp.at(1, 2) * p.z + vp.at(1, 3)) / w;
+    r = {std::min(r.x0, x), std::min(r.y0, y), std::max(r.x1, x), std::max(r.y1, y)};
+  }
+  return r;
+}
+
+// True when the camera stands outside the side of the box the opening lies on (the side
+// nearest to the opening's centre): only through such openings can a ray from the camera enter.
+bool opensTowards(const Bounds& box, const Bounds& opening, const Vec3& cam) {
+  float best = 1e30f;
+  bool outside = true;
+  for (int k = 0; k < 3; ++k) {
+    const float c = axis(opening.center, k), lo = axis(box.center, k) - axis(box.extents, k), hi = axis(box.center, k) + axis(box.extents, k);
+    if (std::fabs(c - lo) < best) {
+      best = std::fabs(c - lo);
+      outside = axis(cam, k) < lo;
+    }
+    if (std::fabs(c - hi) < best) {
+      best = std::fabs(c - hi);
+      outside = axis(cam, k) > hi;
+    }
+  }
+  return outside;
+}
+
 // A scene stage with the choice of what it passes on after its #version line, where the
 // program's defines go first.
 std::string sceneStage(const char* src) {
@@ -85,12 +138,12 @@ std::string sceneStage(const char* src) {
 
 struct GlRenderer::DrawItem {
   MeshRenderer* r;
-  const Material* m;
+  unsigned look;
+  Color colour;
   GpuMesh* g;
   Mat4 model;
   float dist;
   // Read once per frame: the runs below compare them for every neighbour.
-  bool block;
   bool receiveShadows;
 };
 
@@ -327,13 +380,28 @@ void GlRenderer::uploadInstances() {
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(inst_.size() * sizeof(float)), inst_.data(), GL_STREAM_DRAW);
 }
 
-void GlRenderer::drawInstances(GpuMesh* g, std::size_t first, std::size_t count) {
+void GlRenderer::pushInstance(const Mat4& model, const Color& colour) {
+  inst_.insert(inst_.end(), model.m, model.m + 16);
+  inst_.insert(inst_.end(), {colour.r, colour.g, colour.b, colour.a});
+}
+
+void GlRenderer::drawInstances(GpuMesh* g, std::size_t first, std::size_t count, std::size_t floatsPerInstance) {
   glBindVertexArray(g->vao);
   glBindBuffer(GL_ARRAY_BUFFER, instVbo_);
+  const auto stride = static_cast<GLsizei>(floatsPerInstance * sizeof(float));
+  const std::size_t base = first * floatsPerInstance * sizeof(float);
   for (GLuint c = 0; c < 4; ++c) {
     glEnableVertexAttribArray(3 + c);
-    glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, 64, reinterpret_cast<void*>(first * 64 + c * 16));
+    glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + c * 16));
     glVertexAttribDivisor(3 + c, 1);
+  }
+  // The shadow pass streams matrices alone; the mesh's vertex array must not point past them.
+  if (floatsPerInstance > 16) {
+    glEnableVertexAttribArray(7);
+    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + 64));
+    glVertexAttribDivisor(7, 1);
+  } else {
+    glDisableVertexAttribArray(7);
   }
   glDrawElementsInstanced(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
   stats_.drawCalls++;
@@ -424,31 +492,58 @@ GlProgram* GlRenderer::useScene(unsigned key) {
   return p;
 }
 
-GlProgram* GlRenderer::bindMaterial(const Material& m, const MaterialPropertyBlock* b, bool receiveShadows) {
+Color GlRenderer::colourOf(const Material& m, const MaterialPropertyBlock* b) {
+  return b && b->hasColor("_Color") ? b->getColor("_Color") : m.getColor("_Color", Color::white());
+}
+
+unsigned GlRenderer::lookFor(const Material& m, const MaterialPropertyBlock* b) {
+  if (!b) {
+    if (auto it = lookOf_.find(&m); it != lookOf_.end()) return it->second;
+  }
   auto f = [&](const char* n, float def) { return b && b->hasFloat(n) ? b->getFloat(n) : m.getFloat(n, def); };
   auto c = [&](const char* n, Color def) { return b && b->hasColor(n) ? b->getColor(n) : m.getColor(n, def); };
   const int mode = shaderMode(m.shader());
-  const float dirt = clamp01(f("_Dirtiness", 0));
-  const bool alphaTest = m.isAlphaTested() || f("_AlphaClip", 0) > 0.5f || f("_AlphaCutoffEnable", 0) > 0.5f;
+  Look l;
+  l.unlit = mode == 1;
+  l.dirt = clamp01(f("_Dirtiness", 0));
+  l.alphaTest = m.isAlphaTested() || f("_AlphaClip", 0) > 0.5f || f("_AlphaCutoffEnable", 0) > 0.5f;
+  l.textured = !m.mainTexture.empty();
+  const Color em = c("_EmissionColor", Color::black());
+  l.emission = Vec3{em.r, em.g, em.b};
+  const Color blood = c("_BloodColor", Color{0.42f, 0.02f, 0.03f});
+  l.blood = Vec3{blood.r, blood.g, blood.b};
+  l.cutoff = m.hasFloat("_AlphaCutoff") && !(b && b->hasFloat("_Cutoff")) && !m.hasFloat("_Cutoff") ? f("_AlphaCutoff", 0.5f) : f("_Cutoff", 0.5f);
+  l.smoothness = f("_Smoothness", mode == 0 ? 0.15f : 0.0f);
+  l.texture = texture(m.mainTexture);
+  l.outline = m.hasOutline();
+  if (l.outline) {
+    l.outlineWidth = f("_OutlineWidth", 0.012f);
+    l.outlineColor = c("_OutlineColor", Color{0.05f, 0.03f, 0.05f, 1});
+  }
+  unsigned index = 0;
+  while (index < looks_.size() && !(looks_[index] == l)) ++index;
+  if (index == looks_.size()) looks_.push_back(l);
+  if (!b) lookOf_[&m] = index;
+  return index;
+}
+
+GlProgram* GlRenderer::bindLook(const Look& l, bool receiveShadows) {
   unsigned key = 0;
-  if (mode == 1) key |= kSceneUnlit;
+  if (l.unlit) key |= kSceneUnlit;
   else if (receiveShadows && shadowsThisFrame_) key |= sceneFrame_.shadowBits;
-  if (dirt > 0) key |= kSceneDirt;
+  if (l.dirt > 0) key |= kSceneDirt;
   if (sceneFrame_.fogMode != 0) key |= kSceneFog;
-  if (!m.mainTexture.empty()) key |= kSceneTextured;
-  if (alphaTest) key |= kSceneAlphaTest;
+  if (l.textured) key |= kSceneTextured;
+  if (l.alphaTest) key |= kSceneAlphaTest;
   GlProgram* p = useScene(key);
   if (!p) return nullptr;
-  p->set("uColor", c("_Color", Color::white()));
-  Color em = c("_EmissionColor", Color::black());
-  p->set("uEmission", Vec3{em.r, em.g, em.b});
-  p->set("uDirtiness", dirt);
-  Color blood = c("_BloodColor", Color{0.42f, 0.02f, 0.03f});
-  p->set("uBloodColor", Vec3{blood.r, blood.g, blood.b});
-  p->set("uCutoff", m.hasFloat("_AlphaCutoff") && !(b && b->hasFloat("_Cutoff")) && !m.hasFloat("_Cutoff") ? f("_AlphaCutoff", 0.5f) : f("_Cutoff", 0.5f));
-  p->set("uSmoothness", f("_Smoothness", mode == 0 ? 0.15f : 0.0f));
+  p->set("uEmission", l.emission);
+  p->set("uDirtiness", l.dirt);
+  p->set("uBloodColor", l.blood);
+  p->set("uCutoff", l.cutoff);
+  p->set("uSmoothness", l.smoothness);
   glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, texture(m.mainTexture));
+  glBindTexture(GL_TEXTURE_2D, l.texture);
   return p;
 }
 
@@ -514,7 +609,7 @@ void GlRenderer::shadowPass(Camera& cam, const Vec3& lightDir) {
   for (std::size_t i = 0; i < casters.size();) {
     std::size_t j = i;
     while (j < casters.size() && casters[j].first == casters[i].first) ++j;
-    drawInstances(casters[i].first, i, j - i);
+    drawInstances(casters[i].first, i, j - i, kShadowInstanceFloats);
     i = j;
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
@@ -614,7 +709,37 @@ void GlRenderer::renderCamera(Camera& cam, bool first, int w, int h) {
   // Opaque and transparent lists.
   Frustum fr(viewProj);
   const float tanHalfFov = std::tan(cam.fieldOfView * kDeg2Rad * 0.5f);
+  // Buildings the camera stands well outside of (the near plane cuts no wall), with the screen
+  // boxes of the openings it could look in through.
+  struct ShellView {
+    Bounds box;
+    std::vector<ScreenRect> openings;
+  };
+  std::vector<ShellView> shells;
+  for (OccluderShell* s : engine_.findObjectsOfType<OccluderShell>()) {
+    const float margin = 2.0f * cam.nearClipPlane + 0.05f;
+    if (inside(Bounds{s->box.center, s->box.extents + Vec3{margin, margin, margin}}, Bounds{camPos, {}})) continue;
+    ShellView v{s->box, {}};
+    for (const Bounds& o : s->openings) {
+      if (!opensTowards(s->box, o, camPos)) continue;
+      const ScreenRect r = screenRect(viewProj, o);
+      if (r.overlaps({-1, -1, 1, 1})) v.openings.push_back(r);
+    }
+    shells.push_back(std::move(v));
+  }
+  // A piece wholly inside such a building shows only where one of those openings is on screen.
+  auto shutIn = [&](const Bounds& b) {
+    for (const ShellView& v : shells) {
+      if (!inside(v.box, b)) continue;
+      const ScreenRect r = screenRect(viewProj, b);
+      if (std::none_of(v.openings.begin(), v.openings.end(), [&](const ScreenRect& o) { return o.overlaps(r); })) return true;
+    }
+    return false;
+  };
   std::vector<DrawItem> opaque, transparent;
+  // Materials may change between frames (and be freed): their looks are found again each pass.
+  looks_.clear();
+  lookOf_.clear();
   for (MeshRenderer* r : renderers_) {
     if (r->culledByLod || !r->mesh || r->shadowCasting == ShadowCasting::ShadowsOnly) continue;
     if (!layerVisible(cam, r->layer())) continue;
@@ -622,7 +747,7 @@ void GlRenderer::renderCamera(Camera& cam, bool first, int w, int h) {
     Bounds b = r->worldBounds(model);
     float radius = b.extents.length();
     float dist = Vec3::distance(b.center, camPos);
-    if (dist - radius > cam.farClipPlane || !fr.visible(b.center, radius)) {
+    if (dist - radius > cam.farClipPlane || !fr.visible(b.center, radius) || (!shells.empty() && shutIn(b))) {
       stats_.culled++;
       continue;
     }
@@ -631,10 +756,10 @@ void GlRenderer::renderCamera(Camera& cam, bool first, int w, int h) {
                                           : radius / std::max(dist * tanHalfFov, 1e-4f) * static_cast<float>(h);
     GpuMesh* g = gpu(lowDetailFor(r->mesh, pixels, q.current().lodBias));
     if (!g) continue;
-    const bool block = r->hasPropertyBlock();
+    const MaterialPropertyBlock* block = r->hasPropertyBlock() ? &r->propertyBlock() : nullptr;
     for (const auto& m : r->sharedMaterials()) {
       if (!m) continue;
-      (m->isTransparent() ? transparent : opaque).push_back({r, m.get(), g, model, dist, block, r->receiveShadows});
+      (m->isTransparent() ? transparent : opaque).push_back({r, lookFor(*m, block), colourOf(*m, block), g, model, dist, r->receiveShadows});
     }
   }
 
@@ -657,44 +782,47 @@ void GlRenderer::renderCamera(Camera& cam, bool first, int w, int h) {
   glFrontFace(GL_CW);
   glCullFace(GL_BACK);
 
-  const Material* lastMaterial = nullptr;
+  unsigned lastLook = ~0u;
   int lastShadow = -1;
-  // Draws items [i, j) of one list, which share mesh, material and shadow flag, as instances.
+  // Draws items [i, j) of one list, which share mesh, look and shadow flag, as instances.
   auto drawRun = [&](const std::vector<DrawItem>& items, std::size_t i, std::size_t j) {
     const DrawItem& d = items[i];
-    const bool block = d.block;
+    const Look& look = looks_[d.look];
     int receive = shadowsThisFrame_ && d.receiveShadows ? 1 : 0;
-    if (block || d.m != lastMaterial || receive != lastShadow) {
-      if (!bindMaterial(*d.m, block ? &d.r->propertyBlock() : nullptr, receive == 1)) return;
-      lastMaterial = block ? nullptr : d.m;
+    if (d.look != lastLook || receive != lastShadow) {
+      if (!bindLook(look, receive == 1)) return;
+      lastLook = d.look;
       lastShadow = receive;
     }
     // Thin or open meshes (planes, quads, cut-out cards) are seen from both sides.
-    bool twoSided = d.r->mesh->name == "Plane" || d.r->mesh->name == "Quad" || d.m->isAlphaTested();
+    bool twoSided = d.r->mesh->name == "Plane" || d.r->mesh->name == "Quad" || look.alphaTest;
     if (twoSided) glDisable(GL_CULL_FACE);
     drawInstances(d.g, i, j - i);
     if (twoSided) glEnable(GL_CULL_FACE);
   };
-  auto sameRun = [](const DrawItem& a, const DrawItem& b) {
-    return a.m == b.m && a.g == b.g && !a.block && !b.block && a.receiveShadows == b.receiveShadows;
-  };
-  auto drawList = [&](const std::vector<DrawItem>& items, bool batch) {
+  auto sameRun = [](const DrawItem& a, const DrawItem& b) { return a.look == b.look && a.g == b.g && a.receiveShadows == b.receiveShadows; };
+  auto fillInstances = [&](const std::vector<DrawItem>& items) {
     inst_.clear();
-    for (const DrawItem& d : items) inst_.insert(inst_.end(), d.model.m, d.model.m + 16);
+    for (const DrawItem& d : items) pushInstance(d.model, d.colour);
     uploadInstances();
+  };
+  // Both lists are drawn in runs of neighbours: a run of instances is drawn in their order, so
+  // batching the far-to-near transparent list blends exactly as one draw each would.
+  auto drawList = [&](const std::vector<DrawItem>& items) {
+    fillInstances(items);
     for (std::size_t i = 0; i < items.size();) {
       std::size_t j = i + 1;
-      while (batch && j < items.size() && sameRun(items[i], items[j])) ++j;
+      while (j < items.size() && sameRun(items[i], items[j])) ++j;
       drawRun(items, i, j);
       i = j;
     }
   };
   std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
-    if (a.m != b.m) return a.m < b.m;
+    if (a.look != b.look) return a.look < b.look;
     if (a.g != b.g) return a.g < b.g;
     return a.dist < b.dist;
   });
-  drawList(opaque, true);
+  drawList(opaque);
 
   // Terrains: the ground, then the grass blades near the camera in one run.
   for (Terrain* t : engine_.findObjectsOfType<Terrain>()) {
@@ -702,19 +830,20 @@ void GlRenderer::renderCamera(Camera& cam, bool first, int w, int h) {
     Vec3 o = t->transform().position();
     inst_.clear();
     Mat4 ground = Mat4::trs({o.x + t->size.x * 0.5f, o.y, o.z + t->size.z * 0.5f}, Quat::identity(), {t->size.x / 10.0f, 1, t->size.z / 10.0f});
-    inst_.insert(inst_.end(), ground.m, ground.m + 16);
+    pushInstance(ground, t->groundMaterial ? colourOf(*t->groundMaterial, nullptr) : Color::white());
+    const Color grass = t->grassMaterial ? colourOf(*t->grassMaterial, nullptr) : Color::white();
     for (const Terrain::Blade& b : t->bladesNear(camPos)) {
       Mat4 m = Mat4::trs(b.position, Quat::euler(0, b.yawDeg, 0), {0.06f, b.height, 0.06f});
-      inst_.insert(inst_.end(), m.m, m.m + 16);
+      pushInstance(m, grass);
     }
     uploadInstances();
-    lastMaterial = nullptr;
-    if (t->groundMaterial && bindMaterial(*t->groundMaterial, nullptr, true)) {
+    lastLook = ~0u;
+    if (t->groundMaterial && bindLook(looks_[lookFor(*t->groundMaterial, nullptr)], true)) {
       glDisable(GL_CULL_FACE);
       drawInstances(gpu(Mesh::primitive(PrimitiveType::Plane)), 0, 1);
       glEnable(GL_CULL_FACE);
     }
-    std::size_t blades = inst_.size() / 16 - 1;
+    std::size_t blades = inst_.size() / kSceneInstanceFloats - 1;
     if (blades > 0 && t->grassMaterial) {
       static std::shared_ptr<Mesh> blade = [] {
         // Two crossed cards, 1 x 1 from the ground up; the instance scales them to a blade.
@@ -725,37 +854,31 @@ void GlRenderer::renderCamera(Camera& cam, bool first, int w, int h) {
         m->append(*q, Mat4::trs({0, 0.5f, 0}, Quat::euler(0, 90, 0), Vec3::one()));
         return m;
       }();
-      if (bindMaterial(*t->grassMaterial, nullptr, true)) {
+      if (bindLook(looks_[lookFor(*t->grassMaterial, nullptr)], true)) {
         glDisable(GL_CULL_FACE);
         drawInstances(gpu(blade), 1, blades);
         glEnable(GL_CULL_FACE);
       }
     }
-    lastMaterial = nullptr;
+    lastLook = ~0u;
     lastShadow = -1;
   }
   // The outline runs below read the opaque list's instances again.
-  if (!engine_.findObjectsOfType<Terrain>().empty()) {
-    inst_.clear();
-    for (const DrawItem& d : opaque) inst_.insert(inst_.end(), d.model.m, d.model.m + 16);
-    uploadInstances();
-  }
+  if (!engine_.findObjectsOfType<Terrain>().empty()) fillInstances(opaque);
 
   // Outlines: the back faces pushed out along the normals, in the outline colour.
   glCullFace(GL_FRONT);
   GlProgram* outline = nullptr;
   for (std::size_t i = 0; i < opaque.size(); ++i) {
     const DrawItem& d = opaque[i];
-    if (!d.m->hasOutline()) continue;
-    const MaterialPropertyBlock* b = d.block ? &d.r->propertyBlock() : nullptr;
-    float width = b && b->hasFloat("_OutlineWidth") ? b->getFloat("_OutlineWidth") : d.m->getFloat("_OutlineWidth", 0.012f);
-    Color oc = b && b->hasColor("_OutlineColor") ? b->getColor("_OutlineColor") : d.m->getColor("_OutlineColor", Color{0.05f, 0.03f, 0.05f, 1});
+    const Look& look = looks_[d.look];
+    if (!look.outline) continue;
     std::size_t j = i + 1;
     while (j < opaque.size() && sameRun(opaque[i], opaque[j])) ++j;
     if (!outline && !(outline = useScene(kSceneOutline))) break;
-    outline->set("uOutline", width);
-    outline->set("uColor", oc);
-    lastMaterial = nullptr;
+    outline->set("uOutline", look.outlineWidth);
+    outline->set("uColor", look.outlineColor);
+    lastLook = ~0u;
     lastShadow = -1;
     drawInstances(d.g, i, j - i);
     i = j - 1;
@@ -800,9 +923,9 @@ void GlRenderer::renderCamera(Camera& cam, bool first, int w, int h) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    lastMaterial = nullptr;
+    lastLook = ~0u;
     lastShadow = -1;
-    drawList(transparent, false);
+    drawList(transparent);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
   }

@@ -58,6 +58,17 @@ class GlRenderer {
     int w = 0, h = 0;
   };
   struct DrawItem;
+  // What a draw's program reads from its material (and property block) apart from the colour,
+  // which every instance carries: pieces whose looks are equal are drawn in one run whatever
+  // material they come from.
+  struct Look {
+    bool unlit = false, alphaTest = false, textured = false, outline = false;
+    float dirt = 0, cutoff = 0.5f, smoothness = 0, outlineWidth = 0;
+    Vec3 emission, blood;
+    Color outlineColor;
+    GLuint texture = 0;
+    bool operator==(const Look&) const = default;
+  };
   struct TargetKey {
     int w = 0, h = 0, samples = 0;
     bool hdr = true;
@@ -95,16 +106,22 @@ class GlRenderer {
   std::string variantDefines(const VariantCache& cache, unsigned key);
   // Makes the scene variant current, with this pass's shared uniforms set.
   GlProgram* useScene(unsigned key);
-  // Picks the scene variant for a material and sets the material's uniforms and texture.
-  GlProgram* bindMaterial(const Material& m, const MaterialPropertyBlock* block, bool receiveShadows);
+  // The index in this pass's looks of a material under an optional property block.
+  unsigned lookFor(const Material& m, const MaterialPropertyBlock* block);
+  static Color colourOf(const Material& m, const MaterialPropertyBlock* block);
+  // Picks the scene variant for a look and sets its uniforms and texture.
+  GlProgram* bindLook(const Look& look, bool receiveShadows);
   void drawEffects(Camera& cam, const Mat4& viewProj, int w, int h);
   void drawDecals(Camera& cam, const Mat4& viewProj, int w, int h);
   // The scene's targets are w x h; the last pass fills the window's outW x outH.
   void postChain(Camera* cam, int w, int h, int outW, int outH);
   void fullscreen(GlProgram& p);
-  // Instances: model matrices are streamed once per pass, then drawn in runs of one mesh.
+  // Instances: model matrices (and in the scene's passes a colour each) are streamed once per
+  // pass, then drawn in runs of one mesh.
+  static constexpr std::size_t kShadowInstanceFloats = 16, kSceneInstanceFloats = 20;
   void uploadInstances();
-  void drawInstances(GpuMesh* g, std::size_t first, std::size_t count);
+  void pushInstance(const Mat4& model, const Color& colour);
+  void drawInstances(GpuMesh* g, std::size_t first, std::size_t count, std::size_t floatsPerInstance = kSceneInstanceFloats);
   GLuint hueSatTexture();
 
   Engine& engine_;
@@ -118,6 +135,8 @@ class GlRenderer {
   std::unordered_map<std::uint64_t, GpuMesh> meshes_;
   std::unordered_map<std::string, GLuint> textures_;
   std::vector<float> inst_;
+  std::vector<Look> looks_;
+  std::unordered_map<const Material*, unsigned> lookOf_;
   // This frame's enabled mesh renderers, found once for every pass.
   std::vector<MeshRenderer*> renderers_;
   GLuint instVbo_ = 0;

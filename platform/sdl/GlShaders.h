@@ -26,6 +26,11 @@ inline const char* kSceneVs = R"(#version 330 core
 layout(location=0) in vec3 aPos; layout(location=1) in vec3 aNormal; layout(location=2) in vec2 aUV;
 layout(location=3) in mat4 aModel;
 uniform mat4 uViewProj; uniform mat4 uLightVP; uniform float uOutline;
+#ifndef OUTLINE
+// Each instance's own colour: pieces of many colours are drawn in one run.
+layout(location=7) in vec4 aColor;
+flat out vec4 vColor;
+#endif
 #ifdef PASS_WORLD
 out vec3 vWorld;
 #endif
@@ -49,6 +54,8 @@ void main() {
 #endif
 #ifdef OUTLINE
   w.xyz += n * uOutline;
+#else
+  vColor = aColor;
 #endif
 #ifdef PASS_WORLD
   vWorld = w.xyz;
@@ -66,6 +73,9 @@ void main() {
 })";
 
 inline const char* kSceneFs = R"(#version 330 core
+#ifndef OUTLINE
+flat in vec4 vColor;
+#endif
 #ifdef PASS_WORLD
 in vec3 vWorld;
 #endif
@@ -94,7 +104,7 @@ void main() {
 #ifdef OUTLINE
   oColor = vec4(uColor.rgb, 1.0);
 #else
-  vec4 base = uColor;
+  vec4 base = vColor;
 #ifdef TEXTURED
   base *= texture(uTex, vUV);
 #endif

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -10,6 +11,7 @@
 #include "content/level/Layouts.h"
 #include "content/level/LevelKit.h"
 #include "content/WalkGrid.h"
+#include "platform/render/OccluderShell.h"
 #include "support/TestWorld.h"
 
 using namespace content;
@@ -288,4 +290,56 @@ TEST(Layouts, each_shot_of_the_opening_the_menu_and_the_town_cutscene_faces_some
   EXPECT_NEAR(floorUnder(*corner, player), player.y, 1e-3f);
   for (const char* p : {"Places/Rudvik Paldrane", "Places/Adelrik Prane", "Places/PlayerCharacter"})
     EXPECT_TRUE(clearAt(*corner, at(corner, p)->position(), 0.3f)) << p;
+}
+
+// The renderer skips what lies inside a shell of the school when none of the shell's openings
+// shows it, so a gap in a shell's sides that is not listed as an opening would hide what can be
+// seen through it: every point of every side must be solid structure or a listed opening.
+TEST(Layouts, every_side_of_the_schools_building_shells_is_structure_or_a_listed_opening) {
+  TestWorld w;
+  hv::GameObject* school = buildSchoolLevel(w.engine, nullptr);
+  std::vector<hv::Bounds> solid;
+  for (GreyboxShape* s : school->getComponentsInChildren<GreyboxShape>())
+    if (s->role == PieceRole::Structure) solid.push_back(s->worldBounds());
+  auto holds = [](const hv::Bounds& b, const hv::Vec3& p) {
+    const hv::Vec3 lo = b.min(), hi = b.max();
+    constexpr float slack = 1e-3f;
+    return p.x >= lo.x - slack && p.x <= hi.x + slack && p.y >= lo.y - slack && p.y <= hi.y + slack && p.z >= lo.z - slack &&
+           p.z <= hi.z + slack;
+  };
+  auto axis = [](hv::Vec3& v, int k) -> float& { return k == 0 ? v.x : k == 1 ? v.y : v.z; };
+  const auto shells = school->getComponentsInChildren<hv::OccluderShell>();
+  // Both buildings' storeys, and the ground storey's four classrooms and staff room.
+  ASSERT_EQ(shells.size(), 9u);
+  constexpr float step = 0.25f;
+  for (const hv::OccluderShell* shell : shells) {
+    hv::Vec3 lo = shell->box.min(), hi = shell->box.max();
+    for (int k = 0; k < 3; ++k)
+      for (int side = 0; side < 2; ++side) {
+        hv::Vec3 p = side == 0 ? lo : hi;
+        hv::Bounds plane = shell->box;
+        axis(plane.center, k) = axis(p, k);
+        axis(plane.extents, k) = 0;
+        // Only pieces touching this side can cover it.
+        std::vector<hv::Bounds> near;
+        for (const hv::Bounds& b : solid) {
+          const hv::Vec3 d = b.center - plane.center, r = b.extents + plane.extents;
+          if (std::fabs(d.x) <= r.x + 1e-3f && std::fabs(d.y) <= r.y + 1e-3f && std::fabs(d.z) <= r.z + 1e-3f) near.push_back(b);
+        }
+        const int u = (k + 1) % 3, v = (k + 2) % 3;
+        int open = 0;
+        hv::Vec3 firstOpen;
+        for (float a = axis(lo, u) + step * 0.5f; a < axis(hi, u); a += step)
+          for (float b = axis(lo, v) + step * 0.5f; b < axis(hi, v); b += step) {
+            axis(p, u) = a;
+            axis(p, v) = b;
+            auto covers = [&](const hv::Bounds& x) { return holds(x, p); };
+            if (std::any_of(near.begin(), near.end(), covers) || std::any_of(shell->openings.begin(), shell->openings.end(), covers))
+              continue;
+            if (open++ == 0) firstOpen = p;
+          }
+        EXPECT_EQ(open, 0) << "an unlisted gap in the shell around " << shell->box.center.x << "," << shell->box.center.y << ","
+                           << shell->box.center.z << " at " << firstOpen.x << "," << firstOpen.y << "," << firstOpen.z;
+      }
+  }
 }

@@ -15,6 +15,7 @@
 #include "platform/render/InterfaceLayer.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/OccluderShell.h"
 #include "platform/render/PostProcessVolume.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/render/RenderPipeline.h"
@@ -205,6 +206,10 @@ INSTANTIATE_TEST_SUITE_P(
                b.setColor("_Color", {0.9f, 0.1f, 0.1f});
                y.box->setPropertyBlock(b);
              }, kBox, 20, 0, +1},
+        // A nearer box of another colour but the same look is drawn in one run with the box:
+        // each keeps its own colour.
+        Case{"material_colour_in_a_run_of_pieces", [](Yard& y) { y.box->sharedMaterial()->setColor({0.9f, 0.1f, 0.1f}); }, kBox, 20, 0, +1,
+             [](Yard& y) { y.make("Near", PrimitiveType::Box, {-1.6f, 0.3f, -2.5f}, {0.6f, 0.6f, 0.6f}, {0.1f, 0.2f, 0.9f}); }},
         Case{"outline_shader", [](Yard& y) { y.box->sharedMaterial()->setShader("unshadedAlphaWithOutlinesSG"); }, kBox, 5},
         Case{"sanity_curve_greys_green", [](Yard& y) {
                TextureCurve& c = y.volume->profile->get<ColorCurves>()->hueVsSat;
@@ -355,6 +360,44 @@ TEST(RenderedLook, ambient_occlusion_shades_the_foot_of_a_wall_smoothly) {
 
 // The lean levels leave out costly passes, not what the yard looks like: the sky, the lit box,
 // the floor and the occlusion at the box's foot are there at every level.
+// A shell round the yard's box (its walls left out, so that what it skips shows as missing):
+// the box is drawn while an opening on a side the camera stands outside of overlaps it on the
+// screen, or while the camera stands inside the shell, and left out otherwise.
+TEST(RenderedLook, a_shell_leaves_out_only_what_none_of_its_openings_facing_the_camera_shows) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  struct ShellCase {
+    const char* name;
+    Bounds box;
+    std::vector<Bounds> openings;
+    bool drawn;
+  };
+  const Bounds around{{0, 1, 0}, {1, 1, 1}};
+  const ShellCase cases[] = {
+      {"window_facing_the_camera", around, {{{0.3f, 1, -1}, {0.3f, 0.4f, 0.1f}}}, true},
+      {"window_beside_the_box_on_screen", around, {{{-0.9f, 1.8f, -1}, {0.1f, 0.1f, 0.1f}}}, false},
+      {"window_on_the_far_side", around, {{{0, 1, 1}, {0.5f, 0.5f, 0.1f}}}, false},
+      // Through a hole in its top the box would show only much farther back: left out.
+      {"roof_hole_behind_the_box_on_screen", around, {{{0, 2, 0}, {0.5f, 0.1f, 0.5f}}}, false},
+      {"no_opening", around, {}, false},
+      {"camera_inside", {{0, 1, -3}, {4, 3, 4}}, {}, true},
+  };
+  for (const ShellCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Yard y;
+    ASSERT_TRUE(y.backend) << "the window did not open";
+    y.frame();
+    Bitmap before = y.frame();
+    auto* shell = y.engine.createObject("Shell")->addComponent<OccluderShell>();
+    shell->box = c.box;
+    shell->openings = c.openings;
+    y.frame();
+    Bitmap after = y.frame();
+    if (const char* dump = std::getenv("HV_WINDOW_TEST_DUMP")) ScreenCapture::writePng(after, std::string(dump) + "/shell-" + c.name + ".png");
+    if (c.drawn) EXPECT_LT(meanDiff(before, after, kBox), 1.0);
+    else EXPECT_GT(meanDiff(before, after, kBox), 20.0);
+  }
+}
+
 TEST(RenderedLook, every_quality_level_draws_the_same_yard) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
   Yard y;
