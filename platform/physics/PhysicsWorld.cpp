@@ -285,14 +285,19 @@ bool hearsStay(const GameObject& go) {
 // class handles it are called (the base's does nothing). While no one on the collider's own
 // object listens, nothing runs before the body's turn, so the body is looked for only when
 // someone up the hierarchy listens; it is the same body as looking first would have found.
+bool hearsStayAbove(const GameObject& go) {
+  for (const Transform* t = go.transform().parent(); t; t = t->parent())
+    if (hearsStay(t->gameObject())) return true;
+  return false;
+}
+
+// Whether deliverStay(c, ...) would call anyone.
+bool staysHeard(const Collider& c) { return hearsStay(c.gameObject()) || hearsStayAbove(c.gameObject()); }
+
 void deliverStay(Collider& c, Collider& other) {
   GameObject& own = c.gameObject();
   const bool ownHears = hearsStay(own);
-  if (!ownHears) {
-    bool above = false;
-    for (Transform* t = own.transform().parent(); t && !above; t = t->parent()) above = hearsStay(t->gameObject());
-    if (!above) return;
-  }
+  if (!ownHears && !hearsStayAbove(own)) return;
   Rigidbody* rb = c.attachedRigidbody();
   GameObject* body = rb && &rb->gameObject() != &own ? &rb->gameObject() : nullptr;
   auto send = [&](GameObject& go) {
@@ -1005,9 +1010,20 @@ void PhysicsWorld::preUpdate() {
   auto& I = *impl_;
   // A paused world (time scale 0) stands still, and nothing stays in anything.
   if (I.triggers.empty() || engine().time().deltaTime <= 0) return;
+  // Most pairs have no one listening for their stays (a desk's volume and the NPC sitting in it):
+  // those are passed over in place, since nothing can change the pairs before a stay is sent.
+  // From the first pair someone hears on, the pairs left are copied first, as a callback may end
+  // pairs or destroy colliders; the ones passed over would have been skipped just the same.
+  auto first = I.triggers.begin();
+  for (; first != I.triggers.end(); ++first) {
+    const Impl::PairState& p = first->second;
+    if (p.a->destroyed() || p.b->destroyed()) continue;
+    if (p.a->gameObject().destroyPending() || p.b->gameObject().destroyPending()) continue;
+    if (staysHeard(*p.a) || staysHeard(*p.b)) break;
+  }
+  if (first == I.triggers.end()) return;
   std::vector<std::pair<Ref<Collider>, Ref<Collider>>> pairs;
-  pairs.reserve(I.triggers.size());
-  for (auto& [k, p] : I.triggers) pairs.emplace_back(Ref<Collider>(p.a), Ref<Collider>(p.b));
+  for (auto it = first; it != I.triggers.end(); ++it) pairs.emplace_back(Ref<Collider>(it->second.a), Ref<Collider>(it->second.b));
   for (auto& [ra, rb] : pairs) {
     Collider* a = ra.live();
     Collider* b = rb.live();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "platform/physics/CharacterController.h"
 #include "tests/platform/physics/PhysicsFixtures.h"
 
@@ -209,4 +211,57 @@ TEST(PhysicsTriggers, a_pair_that_stood_still_sees_every_change_that_parts_it_or
       EXPECT_EQ(countOf(log, "volume stay:walker"), 30) << c.what;
     }
   }
+}
+
+namespace {
+
+// Records like a Recorder and, on its first stay once armed, switches off another collider.
+struct StaySwitch : Recorder {
+  Collider* target = nullptr;
+  void onTriggerStay(Collider& o) override {
+    Recorder::onTriggerStay(o);
+    if (Collider* t = std::exchange(target, nullptr)) t->setEnabled(false);
+  }
+};
+
+}  // namespace
+
+// Pairs no one listens to are passed over; the rest hear their stays in pair order, a listener on
+// the body a collider rides on counts, and a stay that ends a later pair ends it for that frame.
+TEST(PhysicsTriggers, stays_reach_whoever_listens_and_a_stay_can_end_a_later_pair) {
+  std::vector<std::string> log;
+  TestWorld w("physics-trigger-stays");
+  auto kinematic = [&](const std::string& name, const Vec3& at) {
+    SphereCollider* s = addSphere(w, name, at, 0.5f);
+    s->gameObject().addComponent<Rigidbody>()->isKinematic = true;
+    return s;
+  };
+  // Made in this order, so the pairs come in this order too.
+  addBox(w, "unheard", {0, 0, 0}, {2, 2, 2}, 0, true);
+  kinematic("walker1", {0, 0, 0});
+  GameObject* cart = w.make("cart");
+  cart->transform().setPosition({10, 0, 0});
+  cart->addComponent<Rigidbody>()->isKinematic = true;
+  cart->addComponent<Recorder>()->log = &log;
+  GameObject* basket = w.make("basket", &cart->transform());
+  auto* basketBox = basket->addComponent<BoxCollider>();
+  basketBox->size = {2, 2, 2};
+  basketBox->isTrigger = true;
+  kinematic("walker2", {10, 0, 0});
+  auto* heard = addBox(w, "heard", {20, 0, 0}, {2, 2, 2}, 0, true);
+  auto* sw = heard->gameObject().addComponent<StaySwitch>();
+  sw->log = &log;
+  kinematic("walker3", {20, 0, 0});
+  addBox(w, "last", {30, 0, 0}, {2, 2, 2}, 0, true);
+  SphereCollider* walker4 = kinematic("walker4", {30, 0, 0});
+  walker4->gameObject().addComponent<Recorder>()->log = &log;
+  w.step(3);
+  log.clear();
+  w.step(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"cart stay:walker2", "heard stay:walker3", "walker4 stay:last"}));
+  log.clear();
+  sw->target = walker4;
+  w.step(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"cart stay:walker2", "heard stay:walker3", "walker4 exit:last"}));
+  EXPECT_EQ(physics(w).triggerPairCount(), 3u);
 }
