@@ -146,6 +146,14 @@ struct PairMemo {
   btPersistentManifold* manifold = nullptr;
   // The last search with these inputs left the manifold as it found it (but for each point's age).
   bool settled = false;
+  // Steps skipped since: each would have made every point a step older. Only a contact search
+  // reads the ages, so they are brought up to date just before the next one.
+  int unaged = 0;
+
+  void catchUpAges() {
+    for (int i = 0; unaged && i < manifold->getNumContacts(); ++i) manifold->getContactPoint(i).m_lifeTime += unaged;
+    unaged = 0;
+  }
 
   bool sameInputs(const btCollisionObject* a, const btCollisionObject* b, const btDispatcherInfo& info) const {
     return manifold && timeStep == info.m_timeStep && side[0].same(a) && side[1].same(b);
@@ -206,6 +214,7 @@ struct Dispatcher : btCollisionDispatcher {
   // manifold it starts from; a point's age never feeds back into it. So once a search with
   // some inputs left the manifold as it found it (each point one step older), the next with
   // the same inputs would too, and ageing the points by hand gives the manifold bit for bit.
+  // (Our contact gathering reads only the points' distances and impulses, never their ages.)
   // Only pairs whose manifold nothing else writes qualify: the solver handles responding pairs
   // only, and the boxes, spheres and capsules keep one manifold that lives with their algorithm.
   static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& base, const btDispatcherInfo& info) {
@@ -226,16 +235,20 @@ struct Dispatcher : btCollisionDispatcher {
     const bool memoable = convexPrimitive(a->getCollisionShape()) && convexPrimitive(b->getCollisionShape()) && !d.needsResponse(a, b);
     if (!memoable) {
       // Whatever happens to the manifold now (the solver, another kind of search) is not followed.
-      if (!d.memos.empty()) d.memos.erase(pair.m_algorithm);
+      if (auto it = d.memos.find(pair.m_algorithm); it != d.memos.end()) {
+        if (it->second.manifold) it->second.catchUpAges();
+        d.memos.erase(it);
+      }
       pair.m_algorithm->processCollision(&wa, &wb, info, &result);
       return;
     }
     PairMemo& memo = d.memos[pair.m_algorithm];
     const bool sameInputs = memo.sameInputs(a, b, info);
     if (sameInputs && memo.settled) {
-      for (int i = 0; i < memo.manifold->getNumContacts(); ++i) memo.manifold->getContactPoint(i).m_lifeTime++;
+      memo.unaged++;
       return;
     }
+    if (memo.manifold) memo.catchUpAges();
     if (sameInputs) d.before.take(*memo.manifold);
     pair.m_algorithm->processCollision(&wa, &wb, info, &result);
     btPersistentManifold* m = result.getPersistentManifold();
