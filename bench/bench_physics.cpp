@@ -202,6 +202,58 @@ void BM_InteractionOverlap(benchmark::State& state) {
 }
 BENCHMARK(BM_InteractionOverlap)->Unit(benchmark::kMicrosecond);
 
+// A lesson: 24 NPC capsules sitting still, each sunk into its desk's volume, and 20 tools lying
+// on the floor, each with its pick-up volume. Nothing moves, so every trigger pair stands still.
+struct Lesson {
+  Engine engine{benchConfig()};
+  PhysicsWorld* world = nullptr;
+
+  BoxCollider* box(const std::string& name, const Vec3& at, const Vec3& size, bool trigger) {
+    GameObject* g = engine.createObject(name);
+    g->transform().setPosition(at);
+    auto* b = g->addComponent<BoxCollider>();
+    b->size = size;
+    b->isTrigger = trigger;
+    return b;
+  }
+
+  Lesson() {
+    world = engine.addSystem<PhysicsWorld>(100);
+    Engine::AwakeBatch batch(engine);
+    box("Floor", {0, -0.5f, 0}, {20, 1, 20}, false)->gameObject().setLayer(Layers::kGround);
+    for (int i = 0; i < 24; ++i) {
+      Vec3 seat{-5.0f + (i % 6) * 2.0f, 0, -3.0f + (i / 6) * 2.0f};
+      box("Desk", seat + Vec3{0, 0.6f, 0.3f}, {1.2f, 1.2f, 1.2f}, true);
+      GameObject* g = engine.createObject("NPC" + std::to_string(i));
+      g->setLayer(Layers::kNPC);
+      g->transform().setPosition(seat);
+      auto* cap = g->addComponent<CapsuleCollider>();
+      cap->height = 1.8f;
+      cap->radius = 0.3f;
+      cap->center = {0, 0.9f, 0};
+      g->addComponent<Rigidbody>()->isKinematic = true;
+    }
+    for (int i = 0; i < 20; ++i) {
+      BoxCollider* tool = box("Tool", {-6.0f + i * 0.6f, 0.05f, 4}, {0.4f, 0.1f, 0.1f}, false);
+      tool->gameObject().setLayer(Layers::kTool);
+      auto* pickUp = tool->gameObject().addComponent<BoxCollider>();
+      pickUp->size = {0.6f, 0.3f, 0.3f};
+      pickUp->isTrigger = true;
+      tool->gameObject().addComponent<Rigidbody>();
+    }
+  }
+};
+
+void BM_LessonPhysicsFrame(benchmark::State& state) {
+  Log::setEchoLevel(LogLevel::Warning);
+  Lesson lesson;
+  for (int i = 0; i < 300; ++i) lesson.engine.step(1.0 / 60.0);  // the tools come to rest
+  for (auto _ : state) lesson.engine.step(1.0 / 60.0);
+  state.counters["trigger pairs"] = static_cast<double>(lesson.world->triggerPairCount());
+  state.SetLabel("per 60 Hz frame: 24 seated NPCs in desk volumes, 20 tools at rest with pick-up volumes");
+}
+BENCHMARK(BM_LessonPhysicsFrame)->Unit(benchmark::kMicrosecond)->Iterations(20000);
+
 }  // namespace
 
 BENCHMARK_MAIN();

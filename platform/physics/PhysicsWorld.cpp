@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/core/Engine.h"
@@ -82,8 +84,88 @@ struct PairFinder : btBroadphaseAabbCallback {
   }
 };
 
+// What a pair's contact search last started from, for a pair whose manifold only we read (a
+// trigger: no contact response, so the solver never touches it).
+struct PairMemo {
+  // Everything of an object that a contact search reads.
+  struct Side {
+    btTransform pose;
+    const btCollisionShape* shape = nullptr;
+    int flags = 0;
+    btScalar material[6] = {};
+    void take(const btCollisionObject* o) {
+      pose = o->getWorldTransform();
+      shape = o->getCollisionShape();
+      flags = o->getCollisionFlags();
+      materialOf(o, material);
+    }
+    bool same(const btCollisionObject* o) const {
+      btScalar m[6];
+      materialOf(o, m);
+      return shape == o->getCollisionShape() && flags == o->getCollisionFlags() && std::memcmp(m, material, sizeof m) == 0 &&
+             std::memcmp(&pose, &o->getWorldTransform(), sizeof(btTransform)) == 0;
+    }
+    static void materialOf(const btCollisionObject* o, btScalar* m) {
+      m[0] = o->getFriction();
+      m[1] = o->getRestitution();
+      m[2] = o->getRollingFriction();
+      m[3] = o->getSpinningFriction();
+      m[4] = o->getContactStiffness();
+      m[5] = o->getContactDamping();
+    }
+  };
+  Side side[2];
+  btScalar timeStep = 0;
+  btPersistentManifold* manifold = nullptr;
+  // The last search with these inputs left the manifold as it found it (but for each point's age).
+  bool settled = false;
+  // Steps skipped since: each would have made every point a step older. Only a contact search
+  // reads the ages, so they are brought up to date just before the next one.
+  int unaged = 0;
+
+  void catchUpAges() {
+    for (int i = 0; unaged && i < manifold->getNumContacts(); ++i) manifold->getContactPoint(i).m_lifeTime += unaged;
+    unaged = 0;
+  }
+
+  bool sameInputs(const btCollisionObject* a, const btCollisionObject* b, const btDispatcherInfo& info) const {
+    return manifold && timeStep == info.m_timeStep && side[0].same(a) && side[1].same(b);
+  }
+};
+
+// A manifold's points as they were before a contact search, to see whether it changed them.
+struct ManifoldCopy {
+  int count = 0;
+  btManifoldPoint points[MANIFOLD_CACHE_SIZE];
+  void take(const btPersistentManifold& m) {
+    count = m.getNumContacts();
+    for (int i = 0; i < count; ++i) std::memcpy(static_cast<void*>(&points[i]), &m.getContactPoint(i), sizeof(btManifoldPoint));
+  }
+  // The search left every point as it was, only a step older. Field by field, bit for bit: the
+  // padding after m_index1 and m_lifeTime holds whatever the copy it came from held.
+  static bool agedByOne(const btManifoldPoint& was, const btManifoldPoint& is) {
+    auto bytes = [](const btManifoldPoint& p, std::size_t at) { return reinterpret_cast<const char*>(&p) + at; };
+    auto same = [&](std::size_t from, std::size_t to) { return std::memcmp(bytes(was, from), bytes(is, from), to - from) == 0; };
+    return is.m_lifeTime == was.m_lifeTime + 1 && same(0, offsetof(btManifoldPoint, m_index1) + sizeof(int)) &&
+           same(offsetof(btManifoldPoint, m_userPersistentData), offsetof(btManifoldPoint, m_lifeTime)) &&
+           same(offsetof(btManifoldPoint, m_lateralFrictionDir1), sizeof(btManifoldPoint));
+  }
+  bool agedByOne(const btPersistentManifold& m) const {
+    if (m.getNumContacts() != count) return false;
+    for (int i = 0; i < count; ++i)
+      if (!agedByOne(points[i], m.getContactPoint(i))) return false;
+    return true;
+  }
+};
+
+bool convexPrimitive(const btCollisionShape* s) {
+  const int t = s->getShapeType();
+  return t == BOX_SHAPE_PROXYTYPE || t == SPHERE_SHAPE_PROXYTYPE || t == CAPSULE_SHAPE_PROXYTYPE;
+}
+
 struct Dispatcher : btCollisionDispatcher {
-  using btCollisionDispatcher::btCollisionDispatcher;
+  explicit Dispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) { setNearCallback(nearCallback); }
+
   bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
     if (!btCollisionDispatcher::needsCollision(a, b)) return false;
     auto* ea = entryOf(a);
@@ -93,6 +175,65 @@ struct Dispatcher : btCollisionDispatcher {
   bool needsResponse(const btCollisionObject* a, const btCollisionObject* b) override {
     return btCollisionDispatcher::needsResponse(a, b);
   }
+  void freeCollisionAlgorithm(void* ptr) override {
+    memos.erase(ptr);
+    btCollisionDispatcher::freeCollisionAlgorithm(ptr);
+  }
+
+  // Bullet's own near callback, but a trigger pair that stands still skips its contact search.
+  // A tool lying on the floor, an NPC sitting at a desk: both poses stay the same for thousands
+  // of steps and every step searched them again (EPA for a capsule sunk into a desk's volume).
+  // The search is a function of the two poses, shapes, materials and flags, the step and the
+  // manifold it starts from; a point's age never feeds back into it. So once a search with
+  // some inputs left the manifold as it found it (each point one step older), the next with
+  // the same inputs would too, and ageing the points by hand gives the manifold bit for bit.
+  // (Our contact gathering reads only the points' distances and impulses, never their ages.)
+  // Only pairs whose manifold nothing else writes qualify: the solver handles responding pairs
+  // only, and the boxes, spheres and capsules keep one manifold that lives with their algorithm.
+  static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& base, const btDispatcherInfo& info) {
+    auto& d = static_cast<Dispatcher&>(base);
+    auto* a = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    auto* b = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    if (!d.needsCollision(a, b)) return;
+    btCollisionObjectWrapper wa(nullptr, a->getCollisionShape(), a, a->getWorldTransform(), -1, -1);
+    btCollisionObjectWrapper wb(nullptr, b->getCollisionShape(), b, b->getWorldTransform(), -1, -1);
+    if (!pair.m_algorithm) pair.m_algorithm = d.findAlgorithm(&wa, &wb, nullptr, BT_CONTACT_POINT_ALGORITHMS);
+    if (!pair.m_algorithm) return;
+    btManifoldResult result(&wa, &wb);
+    if (info.m_dispatchFunc != btDispatcherInfo::DISPATCH_DISCRETE) {
+      btScalar toi = pair.m_algorithm->calculateTimeOfImpact(a, b, info, &result);
+      if (info.m_timeOfImpact > toi) info.m_timeOfImpact = toi;
+      return;
+    }
+    const bool memoable = convexPrimitive(a->getCollisionShape()) && convexPrimitive(b->getCollisionShape()) && !d.needsResponse(a, b);
+    if (!memoable) {
+      // Whatever happens to the manifold now (the solver, another kind of search) is not followed.
+      if (auto it = d.memos.find(pair.m_algorithm); it != d.memos.end()) {
+        if (it->second.manifold) it->second.catchUpAges();
+        d.memos.erase(it);
+      }
+      pair.m_algorithm->processCollision(&wa, &wb, info, &result);
+      return;
+    }
+    PairMemo& memo = d.memos[pair.m_algorithm];
+    const bool sameInputs = memo.sameInputs(a, b, info);
+    if (sameInputs && memo.settled) {
+      memo.unaged++;
+      return;
+    }
+    if (memo.manifold) memo.catchUpAges();
+    if (sameInputs) d.before.take(*memo.manifold);
+    pair.m_algorithm->processCollision(&wa, &wb, info, &result);
+    btPersistentManifold* m = result.getPersistentManifold();
+    memo.settled = sameInputs && m == memo.manifold && d.before.agedByOne(*m);
+    memo.manifold = m;
+    memo.side[0].take(a);
+    memo.side[1].take(b);
+    memo.timeStep = info.m_timeStep;
+  }
+
+  std::unordered_map<const void*, PairMemo> memos;  // by algorithm
+  ManifoldCopy before;
 };
 
 bool passesQuery(const BodyEntry* e, LayerMask mask, bool hitTriggers) {
@@ -130,14 +271,19 @@ bool hearsStay(const GameObject& go) {
 // class handles it are called (the base's does nothing). While no one on the collider's own
 // object listens, nothing runs before the body's turn, so the body is looked for only when
 // someone up the hierarchy listens; it is the same body as looking first would have found.
+bool hearsStayAbove(const GameObject& go) {
+  for (const Transform* t = go.transform().parent(); t; t = t->parent())
+    if (hearsStay(t->gameObject())) return true;
+  return false;
+}
+
+// Whether deliverStay(c, ...) would call anyone.
+bool staysHeard(const Collider& c) { return hearsStay(c.gameObject()) || hearsStayAbove(c.gameObject()); }
+
 void deliverStay(Collider& c, Collider& other) {
   GameObject& own = c.gameObject();
   const bool ownHears = hearsStay(own);
-  if (!ownHears) {
-    bool above = false;
-    for (Transform* t = own.transform().parent(); t && !above; t = t->parent()) above = hearsStay(t->gameObject());
-    if (!above) return;
-  }
+  if (!ownHears && !hearsStayAbove(own)) return;
   Rigidbody* rb = c.attachedRigidbody();
   GameObject* body = rb && &rb->gameObject() != &own ? &rb->gameObject() : nullptr;
   auto send = [&](GameObject& go) {
@@ -850,9 +996,20 @@ void PhysicsWorld::preUpdate() {
   auto& I = *impl_;
   // A paused world (time scale 0) stands still, and nothing stays in anything.
   if (I.triggers.empty() || engine().time().deltaTime <= 0) return;
+  // Most pairs have no one listening for their stays (a desk's volume and the NPC sitting in it):
+  // those are passed over in place, since nothing can change the pairs before a stay is sent.
+  // From the first pair someone hears on, the pairs left are copied first, as a callback may end
+  // pairs or destroy colliders; the ones passed over would have been skipped just the same.
+  auto first = I.triggers.begin();
+  for (; first != I.triggers.end(); ++first) {
+    const Impl::PairState& p = first->second;
+    if (p.a->destroyed() || p.b->destroyed()) continue;
+    if (p.a->gameObject().destroyPending() || p.b->gameObject().destroyPending()) continue;
+    if (staysHeard(*p.a) || staysHeard(*p.b)) break;
+  }
+  if (first == I.triggers.end()) return;
   std::vector<std::pair<Ref<Collider>, Ref<Collider>>> pairs;
-  pairs.reserve(I.triggers.size());
-  for (auto& [k, p] : I.triggers) pairs.emplace_back(Ref<Collider>(p.a), Ref<Collider>(p.b));
+  for (auto it = first; it != I.triggers.end(); ++it) pairs.emplace_back(Ref<Collider>(it->second.a), Ref<Collider>(it->second.b));
   for (auto& [ra, rb] : pairs) {
     Collider* a = ra.live();
     Collider* b = rb.live();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "platform/physics/CharacterController.h"
 #include "tests/platform/physics/PhysicsFixtures.h"
 
@@ -158,4 +160,108 @@ TEST(PhysicsTriggers, a_body_does_not_trigger_its_own_child_volume_but_others_do
   EXPECT_EQ(countOf(log, "sight enter:player"), 1);
   EXPECT_EQ(countOf(log, "npc enter:player"), 1) << "the body's own object hears of its parts' triggers";
   EXPECT_EQ(countOf(log, "sight enter:npc"), 0);
+}
+
+// A pair that stands still for a while is not searched again until something about it changes:
+// every kind of change must still be seen, and standing still must not end the pair. The walker
+// is a capsule pointing at a corner of the volume, its tip 0.15 m in; every change that parts
+// the two leaves their bounds overlapping, so only the contact search can tell.
+TEST(PhysicsTriggers, a_pair_that_stood_still_sees_every_change_that_parts_it_or_not) {
+  static const Vec3 kDiagonal = Vec3{1, 1, 0}.normalized();
+  static const Quat kAlong = Quat::fromToRotation(Vec3::right(), kDiagonal);
+  struct Case {
+    const char* what;
+    void (*change)(BoxCollider& volume, CapsuleCollider& walker);
+    bool exits;
+  };
+  const Case cases[] = {
+      {"nothing changes", [](BoxCollider&, CapsuleCollider&) {}, false},
+      {"the walker backs off", [](BoxCollider&, CapsuleCollider& c) { c.transform().setPosition(c.transform().position() + kDiagonal * 0.3f); }, true},
+      {"the walker only turns across the corner",
+       [](BoxCollider&, CapsuleCollider& c) { c.transform().setRotation(Quat::angleAxis(90, Vec3::forward()) * kAlong); }, true},
+      {"the walker spins about its own axis", [](BoxCollider&, CapsuleCollider& c) { c.transform().setRotation(Quat::angleAxis(90, kDiagonal) * kAlong); }, false},
+      {"the walker's centre shifts back", [](BoxCollider&, CapsuleCollider& c) { c.center = {0.3f, 0, 0}; }, true},
+      {"the walker shortens", [](BoxCollider&, CapsuleCollider& c) { c.height = 1.6f; }, true},
+      {"the walker shortens a little, still reaching in", [](BoxCollider&, CapsuleCollider& c) { c.height = 1.8f; }, false},
+      {"the volume shrinks", [](BoxCollider& v, CapsuleCollider&) { v.size = {1.6f, 1.6f, 2}; }, true},
+      {"the volume moves back", [](BoxCollider& v, CapsuleCollider&) { v.transform().setPosition({-0.3f, -0.3f, 0}); }, true},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> log;
+    TestWorld w("physics-trigger-still");
+    auto* volume = addBox(w, "volume", {0, 0, 0}, {2, 2, 2}, 0, true);
+    volume->gameObject().addComponent<Recorder>()->log = &log;
+    GameObject* g = w.make("walker");
+    // The end of the capsule's core 0.15 m beyond the corner (1, 1), its tip 0.3 m further in.
+    g->transform().setPositionAndRotation(Vec3{1, 1, 0} + kDiagonal * (0.15f + 0.7f), kAlong);
+    g->addComponent<Rigidbody>()->isKinematic = true;
+    auto* walker = g->addComponent<CapsuleCollider>();
+    walker->radius = 0.3f;
+    walker->height = 2;
+    walker->direction = CapsuleDirection::X;
+    w.step(120);
+    ASSERT_EQ(countOf(log, "volume enter:walker"), 1) << c.what;
+    ASSERT_EQ(countOf(log, "volume exit:walker"), 0) << c.what;
+    log.clear();
+    c.change(*volume, *walker);
+    w.step(30);
+    EXPECT_EQ(countOf(log, "volume exit:walker"), c.exits ? 1 : 0) << c.what;
+    EXPECT_EQ(countOf(log, "volume enter:walker"), 0) << c.what;
+    if (!c.exits) {
+      EXPECT_EQ(countOf(log, "volume stay:walker"), 30) << c.what;
+    }
+  }
+}
+
+namespace {
+
+// Records like a Recorder and, on its first stay once armed, switches off another collider.
+struct StaySwitch : Recorder {
+  Collider* target = nullptr;
+  void onTriggerStay(Collider& o) override {
+    Recorder::onTriggerStay(o);
+    if (Collider* t = std::exchange(target, nullptr)) t->setEnabled(false);
+  }
+};
+
+}  // namespace
+
+// Pairs no one listens to are passed over; the rest hear their stays in pair order, a listener on
+// the body a collider rides on counts, and a stay that ends a later pair ends it for that frame.
+TEST(PhysicsTriggers, stays_reach_whoever_listens_and_a_stay_can_end_a_later_pair) {
+  std::vector<std::string> log;
+  TestWorld w("physics-trigger-stays");
+  auto kinematic = [&](const std::string& name, const Vec3& at) {
+    SphereCollider* s = addSphere(w, name, at, 0.5f);
+    s->gameObject().addComponent<Rigidbody>()->isKinematic = true;
+    return s;
+  };
+  // Made in this order, so the pairs come in this order too.
+  addBox(w, "unheard", {0, 0, 0}, {2, 2, 2}, 0, true);
+  kinematic("walker1", {0, 0, 0});
+  GameObject* cart = w.make("cart");
+  cart->transform().setPosition({10, 0, 0});
+  cart->addComponent<Rigidbody>()->isKinematic = true;
+  cart->addComponent<Recorder>()->log = &log;
+  GameObject* basket = w.make("basket", &cart->transform());
+  auto* basketBox = basket->addComponent<BoxCollider>();
+  basketBox->size = {2, 2, 2};
+  basketBox->isTrigger = true;
+  kinematic("walker2", {10, 0, 0});
+  auto* heard = addBox(w, "heard", {20, 0, 0}, {2, 2, 2}, 0, true);
+  auto* sw = heard->gameObject().addComponent<StaySwitch>();
+  sw->log = &log;
+  kinematic("walker3", {20, 0, 0});
+  addBox(w, "last", {30, 0, 0}, {2, 2, 2}, 0, true);
+  SphereCollider* walker4 = kinematic("walker4", {30, 0, 0});
+  walker4->gameObject().addComponent<Recorder>()->log = &log;
+  w.step(3);
+  log.clear();
+  w.step(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"cart stay:walker2", "heard stay:walker3", "walker4 stay:last"}));
+  log.clear();
+  sw->target = walker4;
+  w.step(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"cart stay:walker2", "heard stay:walker3", "walker4 exit:last"}));
+  EXPECT_EQ(physics(w).triggerPairCount(), 3u);
 }
