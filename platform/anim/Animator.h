@@ -157,6 +157,11 @@ class Animator : public Component {
     double fadeElapsed = 0;
     double fadeDuration = 0;
     float weight = 1;
+    // Set when the last look for a way out found no transition whose conditions hold, in
+    // state `quietState` with the parameters at `quietVersion`.
+    bool quiet = false;
+    int quietState = -1;
+    std::uint64_t quietVersion = 0;
   };
   struct ParamValue {
     bool b = false;
@@ -165,6 +170,7 @@ class Animator : public Component {
   };
 
   int param(std::string_view name, AnimatorParameterType type) const;
+  void setParam(int i, bool b, int n, float f);
   void warnOnce(std::string_view name, const char* what) const;
   int resolveLayer(std::string_view state, int layer, int& stateIndex) const;
   void enter(Playhead& p, int layer, int state, double time) const;
@@ -191,6 +197,10 @@ class Animator : public Component {
     Quat raw;
     Quat stored;
     bool storedKnown = false;
+    // The last rotation given to setLocalRotation and what the transform stored from it.
+    Quat written;
+    Quat writtenStored;
+    bool writtenKnown = false;
   };
   // A clip's tracks as bone slots, worked out the first time the clip plays here: per-frame
   // posing then works by index instead of by name.
@@ -227,6 +237,7 @@ class Animator : public Component {
   std::shared_ptr<const AnimationClipLibrary> library_;
   PoseHook poseHook_;
   std::vector<ParamValue> params_;
+  std::uint64_t paramsVersion_ = 0;  // counts the changes of params_
   std::vector<LayerRun> layers_;
   std::vector<BoneBinding> bones_;  // by slot
   std::unordered_map<std::string, int> boneSlots_;
