@@ -500,7 +500,12 @@ Transform* Animator::liveBone(int slot) {
   BoneBinding& b = bones_[static_cast<std::size_t>(slot)];
   if (b.resolvedAt != poseStamp_) {
     b.resolvedAt = poseStamp_;
-    b.live = bone(slot) ? &b.object->transform() : nullptr;
+    // A bone found alive stays so until some object is destroyed, and a school day destroys
+    // hardly any: while the engine's count has not moved, the bone need not be asked again.
+    if (!b.live || b.liveAt != destroyedSeen_) {
+      b.live = bone(slot) ? &b.object->transform() : nullptr;
+      b.liveAt = destroyedSeen_;
+    }
   }
   return b.live;
 }
@@ -560,6 +565,7 @@ void Animator::applyPoses() {
   };
   poses_.clear();
   touched_.clear();
+  destroyedSeen_ = engine().destroyedObjectCount();
   if (++poseStamp_ == 0) {
     for (auto& b : bones_) b.resolvedAt = b.touchedAt = 0;
     poseStamp_ = 1;

@@ -192,6 +192,7 @@ class Animator : public Component {
     std::uint32_t resolvedAt = 0;
     std::uint32_t touchedAt = 0;
     Transform* live = nullptr;
+    std::uint64_t liveAt = 0;  // the engine's count of destroyed objects when `live` was found
     // The pose being built: what goes to setLocalRotation at the end, and what the transform
     // would then hold, worked out only when a layer above reads it.
     Quat raw;
@@ -248,6 +249,7 @@ class Animator : public Component {
   std::vector<int> touched_;    // the slots this pose sets (kept to reuse its memory)
   std::vector<LayerPose> poses_;
   std::uint32_t poseStamp_ = 0;
+  std::uint64_t destroyedSeen_ = 0;  // the engine's count of destroyed objects at this pose
   mutable std::set<std::string, std::less<>> warned_;
   AnimatorLookAt lookAt_;
   float speed_ = 1;
