@@ -9,6 +9,7 @@
 
 #include "content/characters/CharacterRig.h"
 #include "platform/anim/BlendShapeProxy.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 
 namespace content::characters {
@@ -119,6 +120,7 @@ BlendShapeProxy* FaceShapes::face() {
 
 void FaceShapes::capture() {
   captured_ = true;
+  liveKnown_ = false;
   hv::Transform* head = gameObject().transform().find(hv::humanoid::kHeadPath);
   for (int i = 0; i < kPieceCount; ++i) {
     Slot& s = slots_[static_cast<std::size_t>(i)];
@@ -132,6 +134,18 @@ void FaceShapes::capture() {
     s.scale = t->localScale();
     s.rotation = t->localRotation();
   }
+}
+
+const std::array<hv::GameObject*, FaceShapes::kPieceCount>& FaceShapes::livePieces() {
+  // A piece alive at the last look is alive still while no object at all was destroyed since,
+  // and one gone or never found stays so: the answers of another look would be the same.
+  const std::uint64_t destroyed = engine().destroyedObjectCount();
+  if (!liveKnown_ || liveAt_ != destroyed) {
+    for (std::size_t i = 0; i < live_.size(); ++i) live_[i] = slots_[i].object.live();
+    liveKnown_ = true;
+    liveAt_ = destroyed;
+  }
+  return live_;
 }
 
 hv::GameObject* FaceShapes::piece(Piece p) {
@@ -157,10 +171,12 @@ void FaceShapes::apply() {
   // last write and every piece still holding what that write stored, writing again would store
   // the same bits; skipping it spares the pieces a change stamp that the world-pose caches and
   // the physics would otherwise look at.
+  const auto& live = livePieces();
   if (weightsShown_ && sameBits(weight, shownWeights_)) {
     bool same = true;
-    for (const Slot& s : slots_) {
-      const hv::GameObject* obj = s.object.live();
+    for (std::size_t i = 0; i < slots_.size(); ++i) {
+      const Slot& s = slots_[i];
+      const hv::GameObject* obj = live[i];
       if (!obj) continue;
       const hv::Transform& t = obj->transform();
       if (!s.shown || !sameBits(t.localPosition(), s.shownPosition) || !sameBits(t.localRotation(), s.shownRotation) ||
@@ -191,7 +207,7 @@ void FaceShapes::apply() {
 
   for (int i = 0; i < kPieceCount; ++i) {
     Slot& s = slots_[static_cast<std::size_t>(i)];
-    hv::GameObject* obj = s.object.live();
+    hv::GameObject* obj = live[static_cast<std::size_t>(i)];
     if (!obj) continue;
     hv::Transform& t = obj->transform();
     const auto piece = static_cast<Piece>(i);

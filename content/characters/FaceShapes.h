@@ -6,6 +6,7 @@
 // weight at 0 the pieces are exactly as built. A model lacking some pieces (the distant model
 // has no face at all) shows what it has and skips the rest.
 #include <array>
+#include <cstdint>
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
@@ -55,12 +56,17 @@ class FaceShapes : public hv::Component {
   };
   void capture();
   void restore();
+  // The live object of each piece, looked up again only once some object was destroyed.
+  const std::array<hv::GameObject*, kPieceCount>& livePieces();
   hv::BlendShapeProxy* face();
   Weights weights();
 
   std::array<Slot, kPieceCount> slots_{};
   hv::Ref<hv::BlendShapeProxy> face_;
   bool captured_ = false;
+  std::array<hv::GameObject*, kPieceCount> live_{};
+  bool liveKnown_ = false;
+  std::uint64_t liveAt_ = 0;  // the engine's count of destroyed objects when live_ was made
   // The weights the pieces were last put to, valid while `weightsShown_`.
   Weights shownWeights_{};
   bool weightsShown_ = false;

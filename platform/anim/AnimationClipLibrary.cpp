@@ -18,7 +18,14 @@ Quat BoneTrack::sample(float time) const {
   auto hi = std::upper_bound(keys.begin(), keys.end(), time, [](float t, const BoneRotationKey& k) { return t < k.time; });
   auto lo = hi - 1;
   float span = hi->time - lo->time;
-  return Quat::slerp(lo->rotation, hi->rotation, span > 0 ? (time - lo->time) / span : 1.0f);
+  float t = span > 0 ? (time - lo->time) / span : 1.0f;
+  if (spans.size() + 1 == keys.size()) return Quat::slerp(spans[static_cast<std::size_t>(lo - keys.begin())], t);
+  return Quat::slerp(lo->rotation, hi->rotation, t);
+}
+
+void BoneTrack::prepare() {
+  spans.clear();
+  for (std::size_t i = 0; i + 1 < keys.size(); ++i) spans.push_back(Quat::slerpSpan(keys[i].rotation, keys[i + 1].rotation));
 }
 
 std::shared_ptr<const AnimationClipLibrary> AnimationClipLibrary::fromJson(const nlohmann::json& j, std::string* error) {
@@ -88,6 +95,7 @@ std::shared_ptr<const AnimationClipLibrary> AnimationClipLibrary::load(Resources
 }
 
 void AnimationClipLibrary::add(BoneClip clip) {
+  for (auto& t : clip.tracks) t.prepare();
   for (auto& c : clips_)
     if (c.name == clip.name) {
       c = std::move(clip);

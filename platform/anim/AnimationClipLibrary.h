@@ -28,6 +28,11 @@ struct BoneTrack {
   std::string bone;                   // found by name under the animator's object
   std::vector<BoneRotationKey> keys;  // sorted by time, at least one
   Quat sample(float time) const;      // clamped to the first and last key
+  // Works out the slerp span between each key and the next, so sampling pays only for the
+  // blend itself. The library does it for the clips it holds; keys changed afterwards need it
+  // again (a track whose spans do not match its keys samples without them).
+  void prepare();
+  std::vector<Quat::SlerpSpan> spans;  // spans[i]: from keys[i] to keys[i + 1]
 };
 
 struct BoneClip {

@@ -1,6 +1,7 @@
 #include "platform/anim/Animator.h"
 
 #include <algorithm>
+#include <bit>
 #include <fmt/format.h>
 
 #include "platform/anim/AnimationSystem.h"
@@ -41,6 +42,7 @@ bool Animator::loadController(const std::string& resourcePath) {
 
 void Animator::rebind() {
   params_.clear();
+  ++paramsVersion_;
   layers_.clear();
   lookAt_ = {};
   if (!controller_) return;
@@ -78,32 +80,42 @@ int Animator::param(std::string_view name, AnimatorParameterType type) const {
   return i;
 }
 
+// Every change counts, so a layer that found no way out knows when it must look again.
+void Animator::setParam(int i, bool b, int n, float f) {
+  ParamValue& v = params_[static_cast<std::size_t>(i)];
+  if (v.b == b && v.i == n && std::bit_cast<std::uint32_t>(v.f) == std::bit_cast<std::uint32_t>(f)) return;
+  v.b = b;
+  v.i = n;
+  v.f = f;
+  ++paramsVersion_;
+}
+
 void Animator::setBool(std::string_view name, bool v) {
-  if (int i = param(name, AnimatorParameterType::Bool); i >= 0) params_[i].b = v;
+  if (int i = param(name, AnimatorParameterType::Bool); i >= 0) setParam(i, v, params_[i].i, params_[i].f);
 }
 bool Animator::getBool(std::string_view name) const {
   int i = param(name, AnimatorParameterType::Bool);
   return i >= 0 && params_[i].b;
 }
 void Animator::setInteger(std::string_view name, int v) {
-  if (int i = param(name, AnimatorParameterType::Int); i >= 0) params_[i].i = v;
+  if (int i = param(name, AnimatorParameterType::Int); i >= 0) setParam(i, params_[i].b, v, params_[i].f);
 }
 int Animator::getInteger(std::string_view name) const {
   int i = param(name, AnimatorParameterType::Int);
   return i >= 0 ? params_[i].i : 0;
 }
 void Animator::setFloat(std::string_view name, float v) {
-  if (int i = param(name, AnimatorParameterType::Float); i >= 0) params_[i].f = std::isfinite(v) ? v : 0.0f;
+  if (int i = param(name, AnimatorParameterType::Float); i >= 0) setParam(i, params_[i].b, params_[i].i, std::isfinite(v) ? v : 0.0f);
 }
 float Animator::getFloat(std::string_view name) const {
   int i = param(name, AnimatorParameterType::Float);
   return i >= 0 ? params_[i].f : 0.0f;
 }
 void Animator::setTrigger(std::string_view name) {
-  if (int i = param(name, AnimatorParameterType::Trigger); i >= 0) params_[i].b = true;
+  if (int i = param(name, AnimatorParameterType::Trigger); i >= 0) setParam(i, true, params_[i].i, params_[i].f);
 }
 void Animator::resetTrigger(std::string_view name) {
-  if (int i = param(name, AnimatorParameterType::Trigger); i >= 0) params_[i].b = false;
+  if (int i = param(name, AnimatorParameterType::Trigger); i >= 0) setParam(i, false, params_[i].i, params_[i].f);
 }
 bool Animator::isTriggerSet(std::string_view name) const {
   int i = param(name, AnimatorParameterType::Trigger);
@@ -296,7 +308,7 @@ bool Animator::exitTimeReached(const AnimatorTransition& t, int layer, const Pla
 void Animator::startTransition(int layer, const AnimatorTransition& t) {
   const auto& defs = controller_->parameters();
   for (const auto& c : t.conditions)
-    if (defs[c.parameter].type == AnimatorParameterType::Trigger) params_[c.parameter].b = false;
+    if (defs[c.parameter].type == AnimatorParameterType::Trigger) setParam(c.parameter, false, params_[c.parameter].i, params_[c.parameter].f);
   const auto& states = controller_->layers()[layer].states;
   const LayerRun& r = layers_[layer];
   double seconds = t.fixedDuration ? t.duration : t.duration * states[r.current.state].length;
@@ -326,17 +338,24 @@ void Animator::stepPlayhead(int layer, Playhead& p, double dt, bool collect, std
 void Animator::stepLayer(int layer, double dt, std::vector<const AnimationEvent*>& events) {
   LayerRun& r = layers_[layer];
   const AnimatorLayer& def = controller_->layers()[layer];
-  if (r.next.state < 0) {
+  // Whether a transition is taken turns on its conditions first, and they read nothing but
+  // the parameters: in the state where none held, with no parameter changed since, none holds
+  // now either, and looking again would take nothing.
+  if (r.next.state < 0 && !(r.quiet && r.quietState == r.current.state && r.quietVersion == paramsVersion_)) {
     const AnimatorLayerPlan& plan = controller_->layerPlans()[static_cast<std::size_t>(layer)];
+    bool anyHeld = false;
     auto exitReached = [&](const AnimatorTransitionPlan& t, const AnimatorTransition& full) {
       return !t.hasExitTime || exitTimeReached(full, layer, r.current);
     };
     const AnimatorTransition* take = nullptr;
     for (const auto& t : plan.anyState) {
       const AnimatorTransition& full = def.anyStateTransitions[static_cast<std::size_t>(t.index)];
-      if ((t.canTransitionToSelf || t.to != r.current.state) && conditionsHold(t) && exitReached(t, full)) {
-        take = &full;
-        break;
+      if ((t.canTransitionToSelf || t.to != r.current.state) && conditionsHold(t)) {
+        anyHeld = true;
+        if (exitReached(t, full)) {
+          take = &full;
+          break;
+        }
       }
     }
     if (!take) {
@@ -344,12 +363,18 @@ void Animator::stepLayer(int layer, double dt, std::vector<const AnimationEvent*
       for (std::uint32_t i = plan.fromStart[s]; i < plan.fromStart[s + 1]; ++i) {
         const AnimatorTransitionPlan& t = plan.fromState[i];
         const AnimatorTransition& full = def.transitions[static_cast<std::size_t>(t.index)];
-        if (conditionsHold(t) && exitReached(t, full)) {
-          take = &full;
-          break;
+        if (conditionsHold(t)) {
+          anyHeld = true;
+          if (exitReached(t, full)) {
+            take = &full;
+            break;
+          }
         }
       }
     }
+    r.quiet = !anyHeld;
+    r.quietState = r.current.state;
+    r.quietVersion = paramsVersion_;
     if (take) startTransition(layer, *take);
   }
   bool collect = layer == 0 || r.weight > 0;
@@ -475,12 +500,24 @@ Transform* Animator::liveBone(int slot) {
   BoneBinding& b = bones_[static_cast<std::size_t>(slot)];
   if (b.resolvedAt != poseStamp_) {
     b.resolvedAt = poseStamp_;
-    b.live = bone(slot) ? &b.object->transform() : nullptr;
+    // A bone found alive stays so until some object is destroyed, and a school day destroys
+    // hardly any: while the engine's count has not moved, the bone need not be asked again.
+    if (!b.live || b.liveAt != destroyedSeen_) {
+      b.live = bone(slot) ? &b.object->transform() : nullptr;
+      b.liveAt = destroyedSeen_;
+    }
   }
   return b.live;
 }
 
 namespace {
+bool sameBits(const Quat& a, const Quat& b) {
+  return std::bit_cast<std::uint32_t>(a.x) == std::bit_cast<std::uint32_t>(b.x) &&
+         std::bit_cast<std::uint32_t>(a.y) == std::bit_cast<std::uint32_t>(b.y) &&
+         std::bit_cast<std::uint32_t>(a.z) == std::bit_cast<std::uint32_t>(b.z) &&
+         std::bit_cast<std::uint32_t>(a.w) == std::bit_cast<std::uint32_t>(b.w);
+}
+
 // The clip's first track for the bone in that slot.
 template <class Binding>
 const BoneTrack* trackOf(const BoneClip* clip, const Binding* cb, int slot) {
@@ -528,6 +565,7 @@ void Animator::applyPoses() {
   };
   poses_.clear();
   touched_.clear();
+  destroyedSeen_ = engine().destroyedObjectCount();
   if (++poseStamp_ == 0) {
     for (auto& b : bones_) b.resolvedAt = b.touchedAt = 0;
     poseStamp_ = 1;
@@ -587,7 +625,15 @@ void Animator::applyPoses() {
   }
   for (int slot : touched_) {
     BoneBinding& b = bones_[static_cast<std::size_t>(slot)];
+    // A held pose (most bones of a seated or standing figure) comes out the same bits frame
+    // after frame: given the rotation of the last write while the bone still holds what that
+    // write stored, writing again would store those bits again. Skipping it spares the
+    // normalizing and the change stamp, so whatever caches the bone's world pose keeps it.
+    if (b.writtenKnown && sameBits(b.raw, b.written) && sameBits(b.live->localRotation(), b.writtenStored)) continue;
     b.live->setLocalRotation(b.raw);
+    b.written = b.raw;
+    b.writtenStored = b.live->localRotation();
+    b.writtenKnown = true;
   }
   posed_.swap(touched_);
 }

@@ -157,6 +157,11 @@ class Animator : public Component {
     double fadeElapsed = 0;
     double fadeDuration = 0;
     float weight = 1;
+    // Set when the last look for a way out found no transition whose conditions hold, in
+    // state `quietState` with the parameters at `quietVersion`.
+    bool quiet = false;
+    int quietState = -1;
+    std::uint64_t quietVersion = 0;
   };
   struct ParamValue {
     bool b = false;
@@ -165,6 +170,7 @@ class Animator : public Component {
   };
 
   int param(std::string_view name, AnimatorParameterType type) const;
+  void setParam(int i, bool b, int n, float f);
   void warnOnce(std::string_view name, const char* what) const;
   int resolveLayer(std::string_view state, int layer, int& stateIndex) const;
   void enter(Playhead& p, int layer, int state, double time) const;
@@ -186,11 +192,16 @@ class Animator : public Component {
     std::uint32_t resolvedAt = 0;
     std::uint32_t touchedAt = 0;
     Transform* live = nullptr;
+    std::uint64_t liveAt = 0;  // the engine's count of destroyed objects when `live` was found
     // The pose being built: what goes to setLocalRotation at the end, and what the transform
     // would then hold, worked out only when a layer above reads it.
     Quat raw;
     Quat stored;
     bool storedKnown = false;
+    // The last rotation given to setLocalRotation and what the transform stored from it.
+    Quat written;
+    Quat writtenStored;
+    bool writtenKnown = false;
   };
   // A clip's tracks as bone slots, worked out the first time the clip plays here: per-frame
   // posing then works by index instead of by name.
@@ -227,6 +238,7 @@ class Animator : public Component {
   std::shared_ptr<const AnimationClipLibrary> library_;
   PoseHook poseHook_;
   std::vector<ParamValue> params_;
+  std::uint64_t paramsVersion_ = 0;  // counts the changes of params_
   std::vector<LayerRun> layers_;
   std::vector<BoneBinding> bones_;  // by slot
   std::unordered_map<std::string, int> boneSlots_;
@@ -237,6 +249,7 @@ class Animator : public Component {
   std::vector<int> touched_;    // the slots this pose sets (kept to reuse its memory)
   std::vector<LayerPose> poses_;
   std::uint32_t poseStamp_ = 0;
+  std::uint64_t destroyedSeen_ = 0;  // the engine's count of destroyed objects at this pose
   mutable std::set<std::string, std::less<>> warned_;
   AnimatorLookAt lookAt_;
   float speed_ = 1;

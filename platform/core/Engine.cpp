@@ -326,6 +326,7 @@ void Engine::destroyNow(GameObject& g, bool unloading) {
   g.destroyed_ = true;
   g.activeInHierarchy_ = false;
   objectCount_--;
+  destroyedObjects_++;
   if (!unloading) {
     auto& list = g.parent_ ? g.parent_->children_ : g.scene_->roots_;
     auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &g; });

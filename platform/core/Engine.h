@@ -162,6 +162,9 @@ class Engine {
   const std::vector<std::string>& openedUrls() const { return openedUrls_; }
 
   std::size_t objectCount() const { return objectCount_; }
+  // Objects destroyed so far (scene unloads included): while it has not moved, every object
+  // alive at an earlier reading still is.
+  std::uint64_t destroyedObjectCount() const { return destroyedObjects_; }
   std::size_t componentCount() const { return components_.size(); }
 
   // ---- what the game keeps per run ---------------------------------------------------------
@@ -243,6 +246,7 @@ class Engine {
   std::unordered_map<std::string, std::vector<GameObject*>> byTag_;
   int awakeSuspend_ = 0;
   std::size_t objectCount_ = 0;
+  std::uint64_t destroyedObjects_ = 0;
 
   struct SystemEntry {
     int priority;

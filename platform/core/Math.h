@@ -223,17 +223,13 @@ struct Quat {
     Vec3 c = Vec3::cross(a, b);
     return Quat{c.x, c.y, c.z, 1.0f + d}.normalized();
   }
-  static Quat slerp(const Quat& a, Quat b, float t) {
-    t = clamp01(t);
-    float d = dot(a, b);
-    if (d < 0) { b = {-b.x, -b.y, -b.z, -b.w}; d = -d; }
-    if (d > 0.9995f) {
-      return Quat{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t}.normalized();
-    }
-    float th = std::acos(d), s = std::sin(th);
-    float wa = std::sin((1 - t) * th) / s, wb = std::sin(t * th) / s;
-    return {a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb};
-  }
+  // slerp in two halves: what depends on the two ends only, and the blend at t. A pair that is
+  // blended again and again (two keyframes of a clip) keeps its span and pays only the second
+  // half; slerp() runs the same two halves, so both give the same bits.
+  struct SlerpSpan;
+  static SlerpSpan slerpSpan(const Quat& a, Quat b);
+  static Quat slerp(const SlerpSpan& span, float t);
+  static Quat slerp(const Quat& a, Quat b, float t);
   static Quat lerp(const Quat& a, const Quat& b, float t) { return slerp(a, b, t); }
   static float angle(const Quat& a, const Quat& b) {
     float d = std::min(std::fabs(dot(a.normalized(), b.normalized())), 1.0f);
@@ -251,6 +247,40 @@ struct Quat {
   // straight behind). With no heading to face, it only stands upright.
   static Quat yawTowards(const Quat& from, const Vec3& direction, float maxDegrees);
 };
+
+struct Quat::SlerpSpan {
+  Quat a, b;  // b turned onto a's side of the sphere
+  float th = 0, s = 0;
+  bool linear = true;  // ends this close blend linearly and renormalize
+};
+
+inline Quat::SlerpSpan Quat::slerpSpan(const Quat& a, Quat b) {
+  SlerpSpan sp;
+  float d = dot(a, b);
+  if (d < 0) { b = {-b.x, -b.y, -b.z, -b.w}; d = -d; }
+  sp.a = a;
+  sp.b = b;
+  sp.linear = d > 0.9995f;
+  if (!sp.linear) {
+    sp.th = std::acos(d);
+    sp.s = std::sin(sp.th);
+  }
+  return sp;
+}
+
+inline Quat Quat::slerp(const SlerpSpan& sp, float t) {
+  t = clamp01(t);
+  const Quat& a = sp.a;
+  const Quat& b = sp.b;
+  if (sp.linear) {
+    return Quat{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t}.normalized();
+  }
+  float th = sp.th, s = sp.s;
+  float wa = std::sin((1 - t) * th) / s, wb = std::sin(t * th) / s;
+  return {a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb};
+}
+
+inline Quat Quat::slerp(const Quat& a, Quat b, float t) { return slerp(slerpSpan(a, b), t); }
 
 inline Quat Quat::yawTowards(const Quat& from, const Vec3& direction, float maxDegrees) {
   const Vec3 f = from * Vec3::forward();

@@ -197,6 +197,30 @@ TEST(Animator, any_state_transitions_follow_int_conditions_but_never_restart_the
   EXPECT_GT(a.anim->currentState().normalizedTime, 0.45f);
 }
 
+// Parameters set while the current state had no use for them still count in the state that
+// play() or a finished fade moves to, with no parameter touched in between.
+TEST(Animator, a_state_entered_later_takes_its_way_out_on_parameters_set_before) {
+  AnimatorWorld a;
+  a.anim->setInteger("Selfie", 1);
+  a.w.step();
+  ASSERT_TRUE(a.anim->currentState().isName("Selfie1"));
+  a.anim->setInteger("Selfie", 0);
+  a.anim->setBool("MoveBool", true);  // nothing leaves Selfie1 on it
+  a.w.step(10);
+  ASSERT_TRUE(a.anim->currentState().isName("Selfie1"));
+  a.anim->play("Idle");
+  a.w.step();
+  EXPECT_TRUE(a.anim->isInTransition());
+  EXPECT_TRUE(a.anim->nextState().isName("Walk"));
+  // Setting a parameter to the value it holds changes nothing either way.
+  a.anim->setBool("MoveBool", true);
+  a.w.step(20);
+  EXPECT_TRUE(a.anim->currentState().isName("Walk"));
+  a.anim->setBool("MoveBool", false);
+  a.w.step();
+  EXPECT_TRUE(a.anim->nextState().isName("Idle"));
+}
+
 TEST(Animator, layer_weights_are_set_by_index_clamped_and_gate_their_events) {
   AnimatorWorld a;
   a.rec->layer = 1;
@@ -425,6 +449,29 @@ TEST(Animator, half_fade_sits_half_way_between_the_two_states_poses) {
   ASSERT_LT(f, 0.7f);
   EXPECT_LT(Quat::angle(p.hand->localRotation(), Quat::slerp(p.phoneHand, p.baseHand, f)), 0.5f);
   EXPECT_LT(Quat::angle(p.head->localRotation(), Quat::slerp(p.phoneHead, p.restHead, f)), 0.5f);
+}
+
+// The pose is held frame after frame, so the animator has every reason to leave the bones
+// alone: yet a hand that other code turned goes back, and a hand destroyed and made again under
+// the same name is posed like the first.
+TEST(Animator, a_held_pose_puts_back_a_bone_turned_by_other_code_and_poses_a_bone_made_again) {
+  LayeredPose p;
+  p.w.step(5);
+  ASSERT_LT(Quat::angle(p.hand->localRotation(), p.baseHand), 0.01f);
+  p.hand->setLocalRotation(Quat::euler(0, 90, 0));
+  p.w.step();
+  EXPECT_LT(Quat::angle(p.hand->localRotation(), p.baseHand), 0.01f);
+
+  Transform* root = p.hand->parent();
+  p.w.engine.destroy(&p.hand->gameObject());
+  p.w.step(2);  // one frame with no hand at all, then one more for it to be gone for good
+  p.hand = &p.w.make("J_Bip_R_Hand", root)->transform();
+  p.w.step();
+  EXPECT_LT(Quat::angle(p.hand->localRotation(), p.baseHand), 0.01f);
+  // The second one turned by hand goes back as well.
+  p.hand->setLocalRotation(Quat::identity());
+  p.w.step();
+  EXPECT_LT(Quat::angle(p.hand->localRotation(), p.baseHand), 0.01f);
 }
 
 TEST(Animator, layer_weight_blends_its_pose_over_the_lower_result_and_zero_gives_the_lower_result) {
