@@ -254,6 +254,57 @@ void BM_LessonPhysicsFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_LessonPhysicsFrame)->Unit(benchmark::kMicrosecond)->Iterations(20000);
 
+// A level of 1300 pieces at rest, laid out as a scene file nests them (level, room, props,
+// piece), and 8 kinematic NPC bodies walking among them: the step's cost when nearly nothing
+// moves is the look at every piece.
+void BM_RestingLevelStep(benchmark::State& state) {
+  Log::setEchoLevel(LogLevel::Warning);
+  Engine engine{benchConfig()};
+  PhysicsWorld* world = engine.addSystem<PhysicsWorld>(100);
+  std::vector<GameObject*> walkers;
+  {
+    Engine::AwakeBatch batch(engine);
+    GameObject* level = engine.createObject("Level");
+    for (int room = 0; room < 100; ++room) {
+      GameObject* r = engine.createObject("Room", &level->transform());
+      r->transform().setLocalPosition({(room % 10) * 12.0f, 0, (room / 10) * 12.0f});
+      GameObject* props = engine.createObject("Props", &r->transform());
+      for (int k = 0; k < 13; ++k) {
+        GameObject* g = engine.createObject("Piece", &props->transform());
+        g->setLayer(Layers::kStructure);
+        g->transform().setLocalPosition({(k % 4) * 2.5f, 0.5f, (k / 4) * 2.5f});
+        g->addComponent<BoxCollider>()->size = {1, 1, 1};
+      }
+    }
+    for (int i = 0; i < 8; ++i) {
+      GameObject* g = engine.createObject("NPC" + std::to_string(i));
+      g->setLayer(Layers::kNPC);
+      g->transform().setPosition({11.0f + i * 12.0f, 0, 11.0f});
+      auto* cap = g->addComponent<CapsuleCollider>();
+      cap->height = 2;
+      cap->radius = 0.3f;
+      cap->center = {0, 1, 0};
+      g->addComponent<Rigidbody>()->isKinematic = true;
+      walkers.push_back(g);
+    }
+  }
+  int frame = 0;
+  auto step = [&] {
+    float t = static_cast<float>(frame++) / 60.0f;
+    for (std::size_t i = 0; i < walkers.size(); ++i) {
+      Transform& tr = walkers[i]->transform();
+      Vec3 p = tr.position();
+      tr.setPosition({p.x, p.y, p.z + std::sin(t + static_cast<float>(i)) * 0.025f});
+    }
+    engine.step(1.0 / 60.0);
+  };
+  for (int i = 0; i < 60; ++i) step();
+  for (auto _ : state) step();
+  state.counters["colliders"] = static_cast<double>(world->colliderCount());
+  state.SetLabel("per 60 Hz frame: 1300 resting level pieces, 8 walking kinematic bodies");
+}
+BENCHMARK(BM_RestingLevelStep)->Unit(benchmark::kMicrosecond)->Iterations(5000);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -210,6 +210,7 @@ class Engine {
 
   EngineConfig config_;
   bool startupFailed_ = false;
+  TransformClock transformClock_;  // before the scenes: their objects' transforms stamp from it
   Time time_;
   Random random_;
   RoutineScheduler routines_;

@@ -147,6 +147,13 @@ std::string Transform::path() const {
   return "/" + p;
 }
 
+std::uint64_t Transform::lastChangeAbove() const {
+  if (aboveAt_ == clock_.now()) return above_;
+  above_ = lastChange();
+  aboveAt_ = clock_.reading();
+  return above_;
+}
+
 void Transform::setParent(Transform* newParent, bool worldPositionStays) {
   GameObject& g = owner_;
   if (newParent == parent()) return;
@@ -193,7 +200,8 @@ void Transform::setParent(Transform* newParent, bool worldPositionStays) {
 
 // ---- GameObject -----------------------------------------------------------------------------
 
-GameObject::GameObject(Engine& engine, std::string name) : engine_(engine), name_(std::move(name)), transform_(*this) {}
+GameObject::GameObject(Engine& engine, std::string name)
+    : engine_(engine), name_(std::move(name)), transform_(*this, engine.transformClock_) {}
 
 GameObject::~GameObject() = default;
 

@@ -21,9 +21,35 @@ class GameObject;
 class Scene;
 class Engine;
 
+// Counts changes of transforms, one per engine, for whoever keeps world poses worked out from
+// them (the physics world). Changes made between two readings share one stamp, so the clock
+// only moves on when a change follows a reading.
+class TransformClock {
+ public:
+  // The clock now: every change made after this call is stamped later than what it returns.
+  std::uint64_t reading() {
+    read_ = true;
+    return now_;
+  }
+  // The stamp of a change made now.
+  std::uint64_t stamp() {
+    if (read_) {
+      ++now_;
+      read_ = false;
+    }
+    return now_;
+  }
+  // Unchanged since a reading that returned this value: nothing was stamped since.
+  std::uint64_t now() const { return now_; }
+
+ private:
+  std::uint64_t now_ = 1;  // 0 stays free for "never read"
+  bool read_ = false;
+};
+
 class Transform {
  public:
-  explicit Transform(GameObject& owner) : owner_(owner) {}
+  Transform(GameObject& owner, TransformClock& clock) : changedAt_(clock.stamp()), owner_(owner), clock_(clock) {}
   GameObject& gameObject() const { return owner_; }
 
   Vec3 localPosition() const { return localPos_; }
@@ -81,25 +107,30 @@ class Transform {
   void detachChildren();
   std::string path() const;
 
-  // Every change of a local pose or of a parent is stamped from one clock. A world pose worked
-  // out at some reading of the clock still holds while nothing on the way up changed since,
-  // so whoever keeps one can skip working it out again.
-  static std::uint64_t clock() { return clock_; }
-  bool changedSince(std::uint64_t reading) const {
-    for (const Transform* t = this; t; t = t->parent())
-      if (t->changedAt_ > reading) return true;
-    return false;
-  }
+  // Every change of a local pose or of a parent is stamped from the engine's transform clock.
+  // A world pose worked out at some reading of the clock still holds while nothing on the way
+  // up was stamped later, so whoever keeps one can skip working it out again.
+  std::uint64_t clockReading() const { return clock_.reading(); }
+  // The latest stamp on the way up: this transform, its parent, theirs and so on.
+  inline std::uint64_t lastChange() const;
+  bool changedSince(std::uint64_t reading) const { return lastChange() > reading; }
 
  private:
-  void touch() { changedAt_ = ++clock_; }
+  void touch() { changedAt_ = clock_.stamp(); }
+  // lastChange() of a parent. Siblings ask their parents the same question, so the answer is
+  // kept until the clock moves on: a change after it was worked out moves the clock (the
+  // answer was a reading), so an answer kept at the clock's current value is still right.
+  std::uint64_t lastChangeAbove() const;
 
-  inline static std::uint64_t clock_ = 0;
+  // First, next to the owner's layer and parent, which the physics sync reads with it.
+  std::uint64_t changedAt_;
   GameObject& owner_;
+  TransformClock& clock_;
+  mutable std::uint64_t aboveAt_ = 0;  // the clock when lastChangeAbove() was kept (0: never)
+  mutable std::uint64_t above_ = 0;
   Vec3 localPos_{};
   Quat localRot_{};
   Vec3 localScale_{1, 1, 1};
-  std::uint64_t changedAt_ = ++clock_;
 };
 
 class GameObject final : public Object {
@@ -207,8 +238,8 @@ class GameObject final : public Object {
   int layer_ = 0;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;  // becomes true when it enters a scene
-  Transform transform_;
   GameObject* parent_ = nullptr;
+  Transform transform_;
   Scene* scene_ = nullptr;
   std::vector<std::shared_ptr<GameObject>> children_;
   std::vector<std::shared_ptr<Component>> components_;
@@ -219,5 +250,12 @@ T* Component::getComponent() const { return owner_->getComponent<T>(); }
 
 // Walked up on every world-pose and scale read: kept where the compiler can see through it.
 inline Transform* Transform::parent() const { return owner_.parent_ ? &owner_.parent_->transform_ : nullptr; }
+
+inline std::uint64_t Transform::lastChange() const {
+  const Transform* p = parent();
+  if (!p) return changedAt_;
+  const std::uint64_t above = p->lastChangeAbove();
+  return above > changedAt_ ? above : changedAt_;
+}
 
 }  // namespace hv

@@ -24,7 +24,7 @@ inline Quat hvq(const btQuaternion& q) {
 }
 inline btTransform bt(const Vec3& p, const Quat& q) { return btTransform(bt(q), bt(p)); }
 
-enum class Kind {
+enum class Kind : std::uint8_t {
   Static,      // part of the level: no body on it or above it
   Moving,      // follows its transform without a body of its own (a trigger on a body's object)
   Kinematic,   // a kinematic Rigidbody
@@ -32,22 +32,32 @@ enum class Kind {
   Controller,  // a CharacterController
 };
 
-struct BodyEntry {
+// Each step looks at every entry, most of them level pieces at rest: what that look reads comes
+// first, in the entry's first two cache lines.
+struct alignas(64) BodyEntry {
   Kind kind = Kind::Static;
-  Collider* collider = nullptr;  // null for a body without a solid collider
-  Rigidbody* rb = nullptr;       // set when this entry is that body
-  CharacterController* cc = nullptr;
+  bool trigger = false;
+  bool materialApplied = false;
+  int layer = 0;                 // the object's layer and the layer matrix when its pairs
+  unsigned matrixVersion = 0;    // were last looked for
+  std::uint32_t frictionBits = 0;    // the collider's material as last handed to Bullet, bit
+  std::uint32_t bouncinessBits = 0;  // for bit, so that an unchanged one is not written again
   GameObject* go = nullptr;
-  std::unique_ptr<btCollisionShape> shape;
-  std::unique_ptr<btCollisionObject> object;  // a btRigidBody for bodies
+  Collider* collider = nullptr;  // null for a body without a solid collider
+  // The transform clock's reading after a step's sync of this entry (one without a body) found
+  // it at rest: nothing moved and its shape stayed; 0 otherwise.
+  std::uint64_t restingAt = 0;
+  Vec3 lastOffset;
   Collider::ShapeKey key{};
   Vec3 scale{1, 1, 1};
-  bool trigger = false;
-  bool kinematicFlag = false;    // the body's isKinematic and mass when it was built
-  float mass = 1;
   Vec3 lastPos;                  // the object's pose as last synced or written back
   Quat lastRot;
-  Vec3 lastOffset;
+  Rigidbody* rb = nullptr;       // set when this entry is that body
+  CharacterController* cc = nullptr;
+  std::unique_ptr<btCollisionShape> shape;
+  std::unique_ptr<btCollisionObject> object;  // a btRigidBody for bodies
+  bool kinematicFlag = false;    // the body's isKinematic and mass when it was built
+  float mass = 1;
   Vec3 preStepVelocity;
   bool hasMoveTarget = false;    // a kinematic body's movePosition/moveRotation
   Vec3 movePos;
@@ -59,11 +69,6 @@ struct BodyEntry {
   Vec3 seenScale;                // never read): they hold while nothing up its hierarchy
   std::uint64_t poseSeenAt = 0;  // changed since
   std::uint64_t scaleSeenAt = 0;
-  int layer = 0;                 // the object's layer and the layer matrix when its pairs
-  unsigned matrixVersion = 0;    // were last looked for
-  std::uint32_t frictionBits = 0;    // the collider's material as last handed to Bullet, bit
-  std::uint32_t bouncinessBits = 0;  // for bit, so that an unchanged one is not written again
-  bool materialApplied = false;
   int depth = 0;                 // of the object in its hierarchy, parents write back first
   std::size_t index = 0;         // in the world's entry list
 
@@ -78,7 +83,7 @@ struct BodyEntry {
     if (!poseSeenAt || t.changedSince(poseSeenAt)) {
       seenPos = t.position();
       seenRot = t.rotation();
-      poseSeenAt = Transform::clock();
+      poseSeenAt = t.clockReading();
     }
     p = seenPos;
     q = seenRot;
@@ -87,7 +92,7 @@ struct BodyEntry {
     const Transform& t = go->transform();
     if (!scaleSeenAt || t.changedSince(scaleSeenAt)) {
       seenScale = t.lossyScale();
-      scaleSeenAt = Transform::clock();
+      scaleSeenAt = t.clockReading();
     }
     return seenScale;
   }

@@ -647,11 +647,12 @@ struct PhysicsWorld::Impl {
 
   // ---- stepping ----------------------------------------------------------------------------
 
-  void syncShape(BodyEntry& e) {
-    if (!e.collider) return;
+  // True when the shape was made again.
+  bool syncShape(BodyEntry& e) {
+    if (!e.collider) return false;
     Vec3 s = absScale(e.lossyScale());
     auto key = e.collider->shapeKey();
-    if (key == e.key && s == e.scale) return;
+    if (key == e.key && s == e.scale) return false;
     e.key = key;
     e.scale = s;
     std::unique_ptr<btCollisionShape> old = std::move(e.shape);
@@ -661,6 +662,7 @@ struct PhysicsWorld::Impl {
     // The broadphase keeps pairs that point at the old shape's algorithms: start them afresh.
     world->getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(e.object->getBroadphaseHandle(), dispatcher.get());
     world->updateSingleAabb(e.object.get());
+    return true;
   }
 
   // The pairs an entry's new layer (or the new matrix) wants that the broadphase left out.
@@ -676,8 +678,9 @@ struct PhysicsWorld::Impl {
   }
 
   void syncEntry(BodyEntry& e) {
+    e.restingAt = 0;
     if (e.layer != e.go->layer() || e.matrixVersion != Layers::matrixVersion()) refreshPairs(e);
-    syncShape(e);
+    const bool reshaped = syncShape(e);
     if (e.collider && e.trigger != e.collider->isTrigger) {
       // A solid collider that turns into a trigger (or back) may change which collider shapes
       // the body; build the object again.
@@ -725,7 +728,10 @@ struct PhysicsWorld::Impl {
       return;
     }
     if (e.kind == Kind::Kinematic) e.preStepVelocity = hvv(e.body()->getLinearVelocity());
-    if (!moved) return;
+    if (!moved) {
+      if (!e.rb && !reshaped) e.restingAt = t.clockReading();
+      return;
+    }
     e.lastPos = p;
     e.lastRot = q;
     if (e.cc) q = Quat::identity();
@@ -733,26 +739,62 @@ struct PhysicsWorld::Impl {
     world->updateSingleAabb(e.object.get());
   }
 
+  // Whether syncEntry would do nothing but take the offset again. An entry a step's sync found
+  // at rest (no body: a body's settings and velocity are looked at every step) keeps its pose,
+  // scale and shape for as long as nothing up its hierarchy changed: syncEntry would read the
+  // same kept pose and scale, find the same shape and no move. What is left for it to look at
+  // is read here the way it reads it: the layer, the matrix and the collider's own fields.
+  static bool stillAtRest(BodyEntry& e) {
+    if (!e.restingAt) return false;
+    const GameObject& go = *e.go;
+    if (e.layer != go.layer() || e.matrixVersion != Layers::matrixVersion()) return false;
+    if (go.transform().changedSince(e.restingAt)) return false;
+    const Collider& c = *e.collider;
+    if (c.isTrigger != e.trigger) return false;
+    if (std::bit_cast<std::uint32_t>(c.material.friction) != e.frictionBits ||
+        std::bit_cast<std::uint32_t>(c.material.bounciness) != e.bouncinessBits)
+      return false;
+    if (!(c.shapeKey() == e.key)) return false;
+    const Vec3 off = e.offset();
+    if (!(off == e.lastOffset)) return false;
+    e.lastOffset = off;
+    return true;
+  }
+
   void syncAll() {
     flushPending();
     // syncEntry may unbuild an entry (swapping another into its place), so walk by index.
     // The walk touches every collider's entry, object and transform, scattered over the heap:
-    // the ones a few steps ahead are asked for early so their loads overlap.
+    // the ones a few steps ahead are asked for early so their loads overlap. A level piece at
+    // rest needs the entry's first two lines, its object's layer and transform stamp, its
+    // parent's kept stamp and its collider's fields.
     for (std::size_t i = 0; i < entries.size();) {
-      if (i + 8 < entries.size()) {
-        const char* ahead = reinterpret_cast<const char*>(entries[i + 8].get());
-        for (std::size_t line = 0; line < sizeof(BodyEntry); line += 64) __builtin_prefetch(ahead + line);
+      const std::size_t n = entries.size();
+      if (i + 16 < n) {
+        const char* ahead = reinterpret_cast<const char*>(entries[i + 16].get());
+        __builtin_prefetch(ahead);
+        __builtin_prefetch(ahead + 64);
       }
-      if (i + 4 < entries.size()) {
-        const BodyEntry* near = entries[i + 4].get();
-        __builtin_prefetch(near->go);
-        __builtin_prefetch(reinterpret_cast<const char*>(near->go) + 64);
-        __builtin_prefetch(reinterpret_cast<const char*>(near->go) + 128);
-        if (near->collider) __builtin_prefetch(near->collider);
-        if (near->collider) __builtin_prefetch(reinterpret_cast<const char*>(near->collider) + 64);
-        if (near->collider) __builtin_prefetch(reinterpret_cast<const char*>(near->collider) + 128);
+      if (i + 8 < n) {
+        const BodyEntry* near = entries[i + 8].get();
+        const char* t = reinterpret_cast<const char*>(&near->go->transform());
+        __builtin_prefetch(t - 16);  // the layer and the parent
+        __builtin_prefetch(t);
+        if (near->collider) {
+          const char* c = reinterpret_cast<const char*>(near->collider);
+          __builtin_prefetch(c);
+          __builtin_prefetch(c + 64);
+          __builtin_prefetch(c + 128);
+        }
+      }
+      if (i + 4 < n) {
+        if (const Transform* p = entries[i + 4]->go->transform().parent()) __builtin_prefetch(p);
       }
       BodyEntry* e = entries[i].get();
+      if (stillAtRest(*e)) {
+        ++i;
+        continue;
+      }
       syncEntry(*e);
       if (i < entries.size() && entries[i].get() == e) ++i;
     }

@@ -1,0 +1,194 @@
+// The physics world keeps each collider's world pose and scale between steps and works them out
+// again only when something up its hierarchy changed: every way of changing a transform must
+// reach the colliders below it, however the change is made.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/physics/CharacterController.h"
+#include "tests/platform/physics/PhysicsFixtures.h"
+
+using namespace hv;
+using namespace hvtest;
+
+namespace {
+
+// A sphere on "piece", which hangs under "holder" under "root"; "other" is a second root.
+// The sphere sits 2 m in front of its object, so turning any of them moves it too.
+struct Rig {
+  TestWorld w{"physics-following"};
+  GameObject* root = w.make("root");
+  GameObject* holder = w.make("holder", &root->transform());
+  GameObject* piece = w.make("piece", &holder->transform());
+  GameObject* other = w.make("other");
+  SphereCollider* sphere = piece->addComponent<SphereCollider>();
+
+  Rig() {
+    root->transform().setPosition({0, 0, 5});
+    holder->transform().setLocalPosition({10, 0, 0});
+    other->transform().setPosition({-20, 0, 0});
+    sphere->center = {0, 0, 2};
+    sphere->radius = 0.5f;
+    // Two syncs: the first reads every pose, the second finds them all at rest.
+    physics(w).syncTransforms();
+    physics(w).syncTransforms();
+  }
+  Vec3 sphereCenter() const { return piece->transform().transformPoint(sphere->center); }
+  Collider* hitFromAbove(const Vec3& at, LayerMask mask = LayerMask::everything(),
+                         QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal) {
+    RaycastHit hit;
+    if (!physics(w).raycast(at + Vec3{0, 50, 0}, {0, -1, 0}, &hit, 100, mask, q)) return nullptr;
+    return hit.collider;
+  }
+};
+
+struct Write {
+  const char* what;
+  std::function<void(Rig&)> apply;
+};
+
+}  // namespace
+
+TEST(PhysicsFollowsTransforms, every_kind_of_transform_write_moves_the_collider_at_the_next_sync) {
+  const std::vector<Write> writes = {
+      {"setPosition", [](Rig& r) { r.piece->transform().setPosition({3, 1, 4}); }},
+      {"setLocalPosition", [](Rig& r) { r.piece->transform().setLocalPosition({0, 0, -5}); }},
+      {"translate", [](Rig& r) { r.piece->transform().translate({0, 0, 4}); }},
+      {"setRotation", [](Rig& r) { r.piece->transform().setRotation(Quat::euler({0, 90, 0})); }},
+      {"setLocalRotation", [](Rig& r) { r.piece->transform().setLocalRotation(Quat::euler({0, 180, 0})); }},
+      {"setEulerAngles", [](Rig& r) { r.piece->transform().setEulerAngles({0, -90, 0}); }},
+      {"setLocalEulerAngles", [](Rig& r) { r.piece->transform().setLocalEulerAngles({0, 90, 0}); }},
+      {"rotate", [](Rig& r) { r.piece->transform().rotate({0, 120, 0}); }},
+      {"rotateAround", [](Rig& r) { r.piece->transform().rotateAround({0, 0, 0}, Vec3::up(), 90); }},
+      {"lookAt", [](Rig& r) { r.piece->transform().lookAt(Vec3{-10, 0, 0}); }},
+      {"setForward", [](Rig& r) { r.piece->transform().setForward({1, 0, 0}); }},
+      {"setPositionAndRotation",
+       [](Rig& r) { r.piece->transform().setPositionAndRotation({0, 2, 8}, Quat::euler({0, 45, 0})); }},
+      {"setLocalScale", [](Rig& r) { r.piece->transform().setLocalScale({3, 3, 3}); }},
+      {"the parent's setPosition", [](Rig& r) { r.holder->transform().setPosition({0, 0, 10}); }},
+      {"the parent's setLocalRotation", [](Rig& r) { r.holder->transform().setLocalRotation(Quat::euler({0, 90, 0})); }},
+      {"the grandparent's setLocalPosition", [](Rig& r) { r.root->transform().setLocalPosition({0, 3, -6}); }},
+      {"the grandparent's setRotation", [](Rig& r) { r.root->transform().setRotation(Quat::euler({0, 90, 0})); }},
+      {"the grandparent's setLocalScale", [](Rig& r) { r.root->transform().setLocalScale({2, 2, 2}); }},
+      {"setParent keeping the local pose", [](Rig& r) { r.piece->transform().setParent(&r.other->transform(), false); }},
+      {"setParent to the scene root keeping the local pose",
+       [](Rig& r) { r.piece->transform().setParent(nullptr, false); }},
+      {"the parent leaving its own parent", [](Rig& r) { r.holder->transform().setParent(nullptr, false); }},
+      {"the parent's detachChildren, then the parent moving",
+       [](Rig& r) {
+         r.root->transform().detachChildren();
+         r.holder->transform().setLocalPosition({0, 0, 9});
+       }},
+      // The new parent was already changed in this frame when the piece joined it: the
+      // parent's next change must still reach the piece.
+      {"a new parent moved before and after the piece joins it",
+       [](Rig& r) {
+         r.other->transform().setPosition({-20, 0, 5});
+         r.piece->transform().setParent(&r.other->transform(), false);
+         r.other->transform().setPosition({-20, 0, 12});
+       }},
+      {"a child moved first, then its parent",
+       [](Rig& r) {
+         r.piece->transform().setLocalPosition({0, 0, 3});
+         r.holder->transform().setLocalPosition({4, 0, 4});
+       }},
+      {"a new object put between the parent and the piece",
+       [](Rig& r) {
+         GameObject* mid = r.w.make("mid", &r.holder->transform());
+         r.piece->transform().setParent(&mid->transform(), true);
+         mid->transform().setLocalPosition({0, 0, 6});
+       }},
+  };
+  for (const Write& write : writes) {
+    SCOPED_TRACE(write.what);
+    Rig r;
+    const Vec3 before = r.sphereCenter();
+    ASSERT_EQ(r.hitFromAbove(before), r.sphere);
+    write.apply(r);
+    const Vec3 after = r.sphereCenter();
+    ASSERT_GT((after - before).length(), 1.5f) << "the write is meant to move the sphere";
+    physics(r.w).syncTransforms();
+    EXPECT_NEAR((r.sphere->bounds().center - after).length(), 0, 0.05f);
+    EXPECT_EQ(r.hitFromAbove(after), r.sphere);
+    EXPECT_NE(r.hitFromAbove(before), r.sphere);
+    // A second change after that sync is seen as well.
+    r.piece->transform().setPosition(r.piece->transform().position() + Vec3{0, 0, 3});
+    physics(r.w).syncTransforms();
+    EXPECT_EQ(r.hitFromAbove(r.sphereCenter()), r.sphere);
+    EXPECT_NE(r.hitFromAbove(after), r.sphere);
+  }
+}
+
+TEST(PhysicsFollowsTransforms, changes_to_a_resting_colliders_own_settings_are_taken_up) {
+  struct Change {
+    const char* what;
+    std::function<void(Rig&)> apply;
+    std::function<bool(Rig&)> seen;
+  };
+  const std::vector<Change> changes = {
+      {"center", [](Rig& r) { r.sphere->center = {0, 0, -4}; },
+       [](Rig& r) { return r.hitFromAbove(r.piece->transform().transformPoint({0, 0, -4})) == r.sphere; }},
+      {"radius", [](Rig& r) { r.sphere->radius = 3; },
+       [](Rig& r) { return r.hitFromAbove(r.sphereCenter() + Vec3{2.5f, 0, 0}) == r.sphere; }},
+      {"trigger flag", [](Rig& r) { r.sphere->isTrigger = true; },
+       [](Rig& r) { return r.hitFromAbove(r.sphereCenter(), LayerMask::everything(), QueryTriggerInteraction::Ignore) == nullptr; }},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    Rig r;
+    EXPECT_FALSE(change.seen(r)) << "the change is meant to be visible";
+    change.apply(r);
+    physics(r.w).syncTransforms();
+    EXPECT_TRUE(change.seen(r));
+  }
+}
+
+TEST(PhysicsFollowsTransforms, bodies_controllers_and_what_rides_on_them_follow_their_objects_when_set_by_hand) {
+  struct Carrier {
+    const char* what;
+    std::function<Collider*(TestWorld&, GameObject*)> make;  // the collider that should follow
+  };
+  const std::vector<Carrier> carriers = {
+      {"a trigger on a child of a kinematic body",
+       [](TestWorld& w, GameObject* top) {
+         top->addComponent<SphereCollider>();
+         top->addComponent<Rigidbody>()->isKinematic = true;
+         GameObject* child = w.make("volume", &top->transform());
+         child->transform().setLocalPosition({0, 0, 2});
+         auto* v = child->addComponent<BoxCollider>();
+         v->isTrigger = true;
+         return v;
+       }},
+      {"a character controller",
+       [](TestWorld&, GameObject* top) {
+         auto* cc = top->addComponent<CharacterController>();
+         cc->center = {0, 1, 0};
+         return cc;
+       }},
+      {"a kinematic body",
+       [](TestWorld&, GameObject* top) {
+         auto* s = top->addComponent<SphereCollider>();
+         top->addComponent<Rigidbody>()->isKinematic = true;
+         return s;
+       }},
+  };
+  for (const Carrier& carrier : carriers) {
+    SCOPED_TRACE(carrier.what);
+    TestWorld w("physics-following-bodies");
+    GameObject* top = w.make("top");
+    Collider* c = carrier.make(w, top);
+    w.step(5);
+    const Vec3 before = c->worldCenter();
+    top->transform().setPosition({6, 0, -6});
+    w.step(3);
+    const Vec3 after = c->worldCenter();
+    ASSERT_GT((after - before).length(), 5.0f);
+    EXPECT_NEAR((c->bounds().center - after).length(), 0, 0.05f);
+    RaycastHit hit;
+    ASSERT_TRUE(physics(w).raycast(after + Vec3{0, 20, 0}, {0, -1, 0}, &hit, 40, LayerMask::everything(),
+                                   QueryTriggerInteraction::Collide));
+    EXPECT_EQ(hit.collider, c);
+  }
+}
