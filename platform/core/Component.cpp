@@ -36,6 +36,10 @@ void Component::bindMessage(std::string name, MessageFn fn) {
   (*messages_)[std::move(name)] = std::move(fn);
 }
 
+bool Component::handlesMessage(std::string_view name) const {
+  return messages_ && messages_->find(std::string(name)) != messages_->end();
+}
+
 bool Component::receiveMessage(std::string_view name, const MessageArg& arg) {
   if (!messages_) return false;
   auto it = messages_->find(std::string(name));
