@@ -249,12 +249,15 @@ void GameObject::attach(std::shared_ptr<Component> c) {
   c->owner_ = this;
   c->engine_ = &engine_;
   Component* raw = c.get();
+  if (c->messages_) bindsMessages_ = true;
   components_.push_back(std::move(c));
   treeChanged();
   engine_.registerComponent(raw);
 }
 
 bool GameObject::sendMessage(std::string_view message, const MessageArg& arg) {
+  // No component here ever bound a message: none can handle this one.
+  if (!bindsMessages_) return false;
   // Most messages find no handler on most objects (the animator's look-at message goes to
   // every animated object each frame). Until a handler runs, nothing can change the list, so
   // it is walked in place; from the first handler on, the rest is copied and kept alive as

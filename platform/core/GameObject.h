@@ -224,6 +224,8 @@ class GameObject final : public Object {
   std::vector<std::shared_ptr<Component>> components_;
   inline static std::uint64_t treeClock_ = 0;
   std::uint64_t treeChangedAt_ = 0;
+  // Some component here has bound a message at some time (never cleared: a hint, not a count).
+  bool bindsMessages_ = false;
 };
 
 template <class T>

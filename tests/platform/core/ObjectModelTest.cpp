@@ -360,6 +360,20 @@ TEST(ObjectModel, a_message_goes_on_to_the_components_there_when_sent_that_are_n
   EXPECT_FALSE(g->sendMessage("OnAnimatorMove"));
 }
 
+TEST(ObjectModel, a_message_bound_before_the_component_is_attached_still_reaches_it) {
+  struct Early : Component {
+    int got = 0;
+    Early() {
+      bindMessage("Ping", [this](const MessageArg& a) { got = a.intValue; });
+    }
+  };
+  TestWorld w;
+  auto* g = w.make("Early");
+  auto* e = g->addComponent<Early>();
+  EXPECT_TRUE(g->sendMessage("Ping", MessageArg{"", 0, 3}));
+  EXPECT_EQ(e->got, 3);
+}
+
 TEST(ObjectModel, scene_decorators_run_after_the_builder_in_the_order_added) {
   TestWorld w;
   std::vector<std::string> order;
