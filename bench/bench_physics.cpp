@@ -100,6 +100,20 @@ struct School {
     player->center = {0, 1, 0};
   }
 
+  // Each NPC's sight volume, as the NPCs build it: a trigger capsule 10 m wide and 15 m deep
+  // ahead of them, on a layer that meets nothing, riding on the NPC as it walks.
+  void addSightVolumes() {
+    Engine::AwakeBatch batch(engine);
+    for (GameObject* npc : npcs) {
+      GameObject* v = engine.createObject("SightVolume", &npc->transform());
+      v->setLayer(Layers::kNPCSight);
+      v->transform().setLocalScale({10, 1, 15});
+      v->transform().setLocalPosition({0, 1, 7.5f});
+      auto* cap = v->addComponent<CapsuleCollider>();
+      cap->isTrigger = true;
+    }
+  }
+
   // Sight: from each NPC's eyes (1 m above them) to four targets, against structure only,
   // triggers counting. Targets lie `reach` metres away in four directions; a reach of 0 aims at
   // other NPCs anywhere in the school instead (the worst case: rays across the whole level).
@@ -150,6 +164,19 @@ void BM_SchoolPhysicsFrame(benchmark::State& state) {
   state.SetLabel("per 60 Hz frame: 60 NPC capsules, player, 240 rays / 0.25 s, 4 m overlap / 5 frames");
 }
 BENCHMARK(BM_SchoolPhysicsFrame)->Unit(benchmark::kMicrosecond)->Iterations(10000);
+
+// The same frame with every NPC's sight volume moving with it: volumes that overlap a few
+// hundred level pieces each and can pair with none of them.
+void BM_SchoolFrameWithSightVolumes(benchmark::State& state) {
+  Log::setEchoLevel(LogLevel::Warning);
+  School school;
+  school.addSightVolumes();
+  for (int i = 0; i < 60; ++i) school.frameStep();
+  for (auto _ : state) school.frameStep();
+  state.counters["colliders"] = static_cast<double>(school.world->colliderCount());
+  state.SetLabel("per 60 Hz frame: as above, and a 10 m x 15 m sight volume on each NPC");
+}
+BENCHMARK(BM_SchoolFrameWithSightVolumes)->Unit(benchmark::kMicrosecond)->Iterations(10000);
 
 void BM_SightRayBatch(benchmark::State& state) {
   Log::setEchoLevel(LogLevel::Warning);

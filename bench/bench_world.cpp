@@ -3,7 +3,8 @@
 // sight rays every 0.25 s, and the player's 4 m interaction overlap every 5 frames. The agents
 // keep the crowd's defaults (a running pace, the finest avoidance, asking every frame how far
 // they have left), or are set up as the school sets up its NPCs (a walking pace, coarse
-// avoidance, a new destination once the last one is reached).
+// avoidance, a new destination once the last one is reached), or stand where they were put, as
+// NPCs waiting in the halls and the yard do.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -28,7 +29,7 @@ constexpr float kStorey = 4.0f;
 
 EngineConfig benchConfig() { return bench::benchConfig("world", false, 11); }
 
-enum class Agents { Defaults, AsSchoolNpcs };
+enum class Agents { Defaults, AsSchoolNpcs, Standing };
 
 struct World {
   const int npcs;
@@ -92,7 +93,7 @@ struct World {
         cap->center = {0, 1, 0};
         g->addComponent<Rigidbody>()->isKinematic = true;
         auto* agent = g->addComponent<NavMeshAgent>();
-        if (kind == Agents::AsSchoolNpcs) {
+        if (kind != Agents::Defaults) {
           agent->setSpeed(1.5f);
           agent->setObstacleAvoidance(ObstacleAvoidance::Low);
         }
@@ -102,12 +103,13 @@ struct World {
       player->setLayer(Layers::kPlayer);
       player->transform().setPosition({0.5f, 0, 0.5f});
     }
-    for (auto* a : agents) a->setDestination(randomPoint());
+    if (kind != Agents::Standing)
+      for (auto* a : agents) a->setDestination(randomPoint());
   }
 
   void frameStep() {
     for (auto* a : agents) {
-      if (a->pathPending()) continue;
+      if (kind == Agents::Standing || a->pathPending()) continue;
       if (kind == Agents::AsSchoolNpcs ? !a->hasPath() : a->remainingDistance() < 0.5f) a->setDestination(randomPoint());
     }
     if (frame % 15 == 0) {
@@ -143,6 +145,14 @@ void BM_SchoolNpcsFrame(benchmark::State& state) {
   benchmark::DoNotOptimize(w.hits);
 }
 BENCHMARK(BM_SchoolNpcsFrame)->Arg(60)->Arg(240)->Unit(benchmark::kMicrosecond)->Iterations(10000);
+
+void BM_StandingNpcsFrame(benchmark::State& state) {
+  Log::setEcho(false);
+  World w(static_cast<int>(state.range(0)), Agents::Standing);
+  for (auto _ : state) w.frameStep();
+  benchmark::DoNotOptimize(w.hits);
+}
+BENCHMARK(BM_StandingNpcsFrame)->Arg(240)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
 }  // namespace
 

@@ -214,7 +214,7 @@ Interactable* GameScript::BuildNPC(const std::shared_ptr<const NPCScript>& def, 
     modelvisuals.push_back(std::move(hair));
     npc->animatedModel = model->ref();
     if (auto* animator = model->getComponentInChildren<hv::Animator>(true)) {
-      animator->loadController(controller);
+      LoadNPCController(*animator);
       animator->setCullingMode(hv::AnimatorCullingMode::CullCompletely);
     }
     ShowNPCOutlines(model);
@@ -446,13 +446,31 @@ Interactable* GameScript::SpawnASpecificCharacter(const std::shared_ptr<const NP
   return npc;
 }
 
+// Every NPC model plays the same controller, and a controller never changes once loaded, so
+// the first model loads it and the others share that one: with one copy per NPC a school of
+// hundreds kept hundreds of identical state machines apart in memory, and every frame's
+// parameter and transition lookups paid a cache miss per NPC for them. A model with another
+// clip library (or a changed controller path) loads its own, as the check of the states'
+// clips against the library has to be made again; a refused load is not kept, so the next
+// model tries (and reports) again, as each did before.
+void GameScript::LoadNPCController(hv::Animator& animator) {
+  if (npcController_ && npcControllerPath_ == controller && npcControllerClips_ == animator.clipLibrary()) {
+    animator.setController(npcController_);
+    return;
+  }
+  if (!animator.loadController(controller)) return;
+  npcController_ = animator.controller();
+  npcControllerPath_ = controller;
+  npcControllerClips_ = animator.clipLibrary();
+}
+
 hv::GameObject* GameScript::SpawnNPCByName(const std::string& npcName) {
   for (auto& s : studentInformation) {
     if (!s.NPC || s.NPC->npcName != npcName) continue;
     auto& res = engine().resources();
     if (s.NPC->normalModelPath.empty() || !res.hasTemplate(s.NPC->normalModelPath)) return nullptr;
     hv::GameObject* model = res.instantiate(s.NPC->normalModelPath);
-    if (auto* animator = model ? model->getComponentInChildren<hv::Animator>(true) : nullptr) animator->loadController(controller);
+    if (auto* animator = model ? model->getComponentInChildren<hv::Animator>(true) : nullptr) LoadNPCController(*animator);
     return model;
   }
   return nullptr;

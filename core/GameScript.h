@@ -43,6 +43,8 @@ struct SchoolSurroundingInfo;
 namespace hv {
 class Engine;
 class Animator;
+class AnimationClipLibrary;
+class AnimatorController;
 class Collider;
 class Light;
 class Selectable;
@@ -657,5 +659,10 @@ class GameScript : public hv::Component {
   hv::Routine TravelIE(int where);
   hv::Routine PlayAsCursedPrisonerIE();
   hv::Routine PlayWithCursedPrisonerAsPuppetIE();
+  // Gives an NPC's model the NPCs' controller (see the definition for why it is shared).
+  void LoadNPCController(hv::Animator& animator);
   bool sceneChangeAsked_ = false;
+  std::shared_ptr<const hv::AnimatorController> npcController_;
+  std::string npcControllerPath_;
+  std::shared_ptr<const hv::AnimationClipLibrary> npcControllerClips_;
 };

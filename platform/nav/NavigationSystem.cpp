@@ -112,6 +112,7 @@ struct NavigationSystem::World {
     unsigned placedMesh = 0;
   };
   std::vector<Boundary> boundaries;  // by crowd slot
+  std::vector<int> stillSlots;       // crowd slots whose velocity samples are skipped this update
 
   World() {
     filter.setIncludeFlags(kWalkFlag);
@@ -148,18 +149,64 @@ struct NavigationSystem::World {
 NavigationSystem::NavigationSystem(Engine& e) : System(e) {}
 NavigationSystem::~NavigationSystem() = default;
 
-bool NavigationSystem::hasMesh() const { return world_ != nullptr; }
-
-void NavigationSystem::sceneLoaded(Scene&) { rebuild(); }
-
-bool NavigationSystem::rebuild() {
-  TriangleSoup soup;
-  for (StaticGeometrySource* src : engine().findObjectsOfType<StaticGeometrySource>(false))
-    if (src->contributesToNavigation()) src->appendTriangles(soup);
-  return build(soup);
+bool NavigationSystem::hasMesh() const {
+  buildDeferred();
+  return world_ != nullptr;
 }
 
+const NavMeshBuildStats& NavigationSystem::stats() const {
+  buildDeferred();
+  return stats_;
+}
+
+namespace {
+
+TriangleSoup navigationGeometry(Engine& e) {
+  TriangleSoup soup;
+  for (StaticGeometrySource* src : e.findObjectsOfType<StaticGeometrySource>(false))
+    if (src->contributesToNavigation()) src->appendTriangles(soup);
+  return soup;
+}
+
+}  // namespace
+
+// Building the mesh is most of a scene's start-up work here, and a scene no one walks on (the
+// menu's stage) never needs it. A scene that loads with no agent and no obstacle keeps its
+// geometry and settings as they were, and the mesh is built from them the first time anything
+// asks for it: an agent switching on, a query, flushObstacles, or a postUpdate with obstacles to
+// cut in. Until then nothing reads the mesh, and the build is a function of the geometry and the
+// settings alone (with no agent or obstacle to place), so the mesh comes out as it would have at
+// the load. What the build has to say (a tile with too many floors) is said when it runs.
+void NavigationSystem::sceneLoaded(Scene&) {
+  TriangleSoup soup = navigationGeometry(engine());
+  if (!agents_.empty() || !obstacles_.empty() || soup.indices.empty()) {
+    build(soup);  // an empty level warns at once, as it always has
+    return;
+  }
+  clear();
+  deferred_ = std::make_unique<Deferred>(Deferred{std::move(soup), settings_});
+}
+
+void NavigationSystem::buildDeferred() const {
+  if (!deferred_) return;
+  std::unique_ptr<Deferred> d = std::move(deferred_);
+  auto* self = const_cast<NavigationSystem*>(this);
+  // Built with the settings of the load; settings changed since then are kept for next time.
+  // Obstacles switched on since the load would have waited for the next postUpdate to be cut
+  // in, and still do; agents are placed by whatever asked for the mesh, as they would have been.
+  NavMeshBuildSettings now = self->settings_;
+  std::vector<NavMeshObstacle*> waiting = std::move(self->obstacles_);
+  self->obstacles_.clear();
+  self->settings_ = d->settings;
+  self->build(d->soup);
+  self->settings_ = now;
+  self->obstacles_ = std::move(waiting);
+}
+
+bool NavigationSystem::rebuild() { return build(navigationGeometry(engine())); }
+
 void NavigationSystem::clear() {
+  deferred_.reset();
   // Agents keep their destinations: a new mesh sends them on their way again.
   for (NavMeshAgent* a : agents_) {
     a->crowdIndex_ = -1;
@@ -397,6 +444,7 @@ bool NavigationSystem::build(const TriangleSoup& soup) {
 // ---- queries -------------------------------------------------------------------------------
 
 std::optional<Vec3> NavigationSystem::samplePosition(const Vec3& point, float maxDistance) const {
+  buildDeferred();
   if (!world_ || maxDistance < 0) return std::nullopt;
   const float ext[3] = {maxDistance, maxDistance, maxDistance};
   Vec3 p;
@@ -406,6 +454,7 @@ std::optional<Vec3> NavigationSystem::samplePosition(const Vec3& point, float ma
 }
 
 NavMeshHit NavigationSystem::raycast(const Vec3& from, const Vec3& to) const {
+  buildDeferred();
   NavMeshHit h;
   if (!world_) return h;
   Vec3 start;
@@ -439,6 +488,7 @@ NavMeshHit NavigationSystem::raycast(const Vec3& from, const Vec3& to) const {
 }
 
 NavPath NavigationSystem::calculatePath(const Vec3& from, const Vec3& to) const {
+  buildDeferred();
   NavPath out;
   if (!world_) return out;
   Vec3 a, b;
@@ -488,7 +538,10 @@ void NavigationSystem::detachObstacle(NavMeshObstacle& o) {
   o.ref_ = 0;
 }
 
-void NavigationSystem::flushObstacles() { syncObstacles(); }
+void NavigationSystem::flushObstacles() {
+  buildDeferred();
+  syncObstacles();
+}
 
 void NavigationSystem::syncObstacles() {
   if (!world_) return;
@@ -601,6 +654,7 @@ void NavigationSystem::syncObstacles() {
 
 void NavigationSystem::attachAgent(NavMeshAgent& a) {
   if (a.attached_) return;
+  buildDeferred();
   a.attached_ = true;
   agents_.push_back(&a);
   a.position_ = a.transform().position();
@@ -806,6 +860,7 @@ void NavigationSystem::replanAll() {
 }
 
 void NavigationSystem::postUpdate() {
+  if (!obstacles_.empty()) buildDeferred();  // they are cut into the mesh now
   if (!world_) return;
   syncObstacles();
   stepCrowd(engine().time().deltaTime);
@@ -861,7 +916,27 @@ void NavigationSystem::stepCrowd(float dt) {
     }
   }
   if (dt <= 0) return;
+  // An agent with nowhere to go and no wish to move (no target, a desired speed and a desired
+  // velocity of zero: one that never had a destination, or one just put on a seat) has all its
+  // velocity samples at zero: they lie within its desired speed of its desired velocity times
+  // the bias, so every sample is that zero vector (or not a number, which is never picked), and
+  // the sampler answers zero whatever the neighbours and walls. Without sampling the crowd
+  // takes the desired velocity instead, zero again; the two zeros differ at most in their
+  // sign, which drops out when the velocity steps towards them, so the agent moves exactly as
+  // it would have. Nothing in the update before the sampling changes a target-less agent's
+  // desired speed or velocity, so they are read here.
+  w.stillSlots.clear();
+  for (NavMeshAgent* a : agents_) {
+    if (a->crowdIndex_ < 0) continue;
+    dtCrowdAgent* ag = w.crowd->getEditableAgent(a->crowdIndex_);
+    if (!(ag->params.updateFlags & DT_CROWD_OBSTACLE_AVOIDANCE) || ag->targetState != DT_CROWDAGENT_TARGET_NONE ||
+        ag->desiredSpeed != 0 || ag->dvel[0] != 0 || ag->dvel[1] != 0 || ag->dvel[2] != 0)
+      continue;
+    ag->params.updateFlags &= static_cast<unsigned char>(~DT_CROWD_OBSTACLE_AVOIDANCE);
+    w.stillSlots.push_back(a->crowdIndex_);
+  }
   w.crowd->update(dt, nullptr);
+  for (int idx : w.stillSlots) w.crowd->getEditableAgent(idx)->params.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
   // An agent placed since the last update had its boundary worked out (or kept) at the very
   // spot it was placed on: nothing in the update moves it or changes its first polygon before
   // the boundary is looked at, unless the mesh changed. Any other agent may have walked, and

@@ -68,7 +68,7 @@ class NavigationSystem : public System {
   bool build(const TriangleSoup& soup);
   void clear();
   bool hasMesh() const;
-  const NavMeshBuildStats& stats() const { return stats_; }
+  const NavMeshBuildStats& stats() const;
 
   // The nearest point of the mesh within maxDistance of `point`.
   std::optional<Vec3> samplePosition(const Vec3& point, float maxDistance) const;
@@ -107,6 +107,8 @@ class NavigationSystem : public System {
   float agentRemainingDistance(const NavMeshAgent& a) const;
   bool agentPathPartial(const NavMeshAgent& a) const;
 
+  // Builds the mesh a scene load left for later, if there is one.
+  void buildDeferred() const;
   void syncObstacles();
   void replanAll();
   void stepCrowd(float dt);
@@ -117,6 +119,13 @@ class NavigationSystem : public System {
   std::vector<NavMeshAgent*> agents_;
   std::vector<NavMeshObstacle*> obstacles_;
   unsigned meshVersion_ = 1;  // bumped whenever the mesh or its blocked areas change
+  // A scene that loaded with no agent and no obstacle on it: its geometry as it was then, and
+  // the settings it was to be built with, until something first needs the mesh.
+  struct Deferred {
+    TriangleSoup soup;
+    NavMeshBuildSettings settings;
+  };
+  mutable std::unique_ptr<Deferred> deferred_;
 };
 
 }  // namespace hv

@@ -12,6 +12,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/physics/Broadphase.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/CharacterJoint.h"
 #include "platform/physics/Collider.h"
@@ -67,37 +68,9 @@ bool pairless(const btBroadphaseProxy* p) {
   return e && (!e->collider || Layers::collisionMaskOf(e->go->layer()).value == 0);
 }
 
-// Bullet's tree broadphase, but a proxy that can have no pairs is moved without looking for any.
-// An NPC's 15 m sight volume overlaps hundreds of level pieces and escapes its fattened bounds
-// most steps; each time, every overlap went through the pair cache only to be filtered out. The
-// trees are updated exactly as before (queries and the order pairs are found in stay the same);
-// the only other trace the search leaves, the count of overlaps that decides how many pairs the
-// next clean-up looks at, is counted by the same walk of the trees and added as before.
-struct Broadphase : btDbvtBroadphase {
-  struct OverlapCounter : btDbvt::ICollide {
-    int n = 0;
-    void Process(const btDbvtNode* a, const btDbvtNode* b) override {
-      if (a != b) ++n;
-    }
-  };
-  void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax, btDispatcher* d) override {
-    if (m_deferedcollide || !pairless(proxy)) {
-      btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, d);
-      return;
-    }
-    auto* p = static_cast<btDbvtProxy*>(proxy);
-    // The base searches when the proxy leaves the fixed tree or its leaf had to be refitted.
-    const bool wasFixed = p->stage == STAGECOUNT;
-    const unsigned updatesDone = m_updates_done;
-    m_deferedcollide = true;
-    btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, d);
-    m_deferedcollide = false;
-    if (!wasFixed && m_updates_done == updatesDone) return;
-    OverlapCounter count;
-    m_sets[FIXED_SET].collideTTpersistentStack(m_sets[FIXED_SET].m_root, p->leaf, count);
-    m_sets[DYNAMIC_SET].collideTTpersistentStack(m_sets[DYNAMIC_SET].m_root, p->leaf, count);
-    m_newpairs += count.n;
-  }
+// The world's broadphase (platform/physics/Broadphase.h), told which proxies can have no pair.
+struct Broadphase : TreeBroadphase {
+  bool pairless(const btBroadphaseProxy* p) const override { return hv::pairless(p); }
 };
 
 struct PairFinder : btBroadphaseAabbCallback {

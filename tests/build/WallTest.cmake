@@ -68,8 +68,8 @@ set(forbidden
   "<SDL.h>" "<SDL2/SDL.h>" "<SDL2/SDL_video.h>"
   "<GL/gl.h>" "<GL/glext.h>" "<epoxy/gl.h>"
   "<imgui.h>" "<stb_image.h>" "<box2d/box2d.h>"
-  # platform's own internal header, which carries Bullet with it
-  "\"platform/physics/PhysicsBody.h\"")
+  # platform's own internal headers, which carry Bullet with them
+  "\"platform/physics/PhysicsBody.h\"" "\"platform/physics/Broadphase.h\"")
 foreach(header IN LISTS forbidden)
   string(MAKE_C_IDENTIFIER "${header}" name)
   compile_as_game(forbidden_${name} "#include ${header}\nint probe() { return 0; }\n" r out)
@@ -89,7 +89,7 @@ endforeach()
 # third-party header in with it (the window backend and platform's internal headers excepted).
 file(GLOB_RECURSE platform_headers RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/platform/*.h)
 list(FILTER platform_headers EXCLUDE REGEX "^platform/sdl/")
-list(REMOVE_ITEM platform_headers platform/physics/PhysicsBody.h)
+list(REMOVE_ITEM platform_headers platform/physics/PhysicsBody.h platform/physics/Broadphase.h)
 set(text "")
 foreach(h IN LISTS platform_headers)
   string(APPEND text "#include \"${h}\"\n")

@@ -275,6 +275,33 @@ TEST_F(Spawning, an_npc_model_by_name_is_only_the_model_with_the_npc_controller)
   EXPECT_TRUE(hub->listofnpcs.empty());
 }
 
+TEST_F(Spawning, npc_models_share_one_controller_but_keep_their_own_parameters_and_states) {
+  spawnAll(std::string("Rival Girl"));
+  ASSERT_GE(hub->listofnpcs.size(), 2u);
+  std::vector<hv::Animator*> animators;
+  for (auto& ref : hub->listofnpcs) animators.push_back(ref->animatedModel->getComponent<hv::Animator>());
+  hv::GameObject* byName = hub->SpawnNPCByName("Living Girl");
+  ASSERT_NE(byName, nullptr);
+  animators.push_back(byName->getComponent<hv::Animator>());
+  for (hv::Animator* a : animators) EXPECT_EQ(a->controller(), animators.front()->controller());
+
+  // What one NPC's animator is told stays its own.
+  hv::Animator& first = *animators.front();
+  hv::Animator& second = *animators[1];
+  first.setBool("Move", true);
+  first.crossFadeInFixedTime("Walk", 0);
+  EXPECT_FALSE(second.getBool("Move"));
+  EXPECT_NE(second.currentState().name, "Walk");
+
+  // Another controller path is loaded anew, not handed the one shared so far.
+  hub->controller = "Animators/Player";
+  hv::GameObject* other = hub->SpawnNPCByName("Key Boy");
+  ASSERT_NE(other, nullptr);
+  auto* animator = other->getComponent<hv::Animator>();
+  ASSERT_TRUE(animator->hasController());
+  EXPECT_NE(animator->controller(), first.controller());
+}
+
 TEST_F(Spawning, a_burned_body_and_a_distant_animator_switch_as_asked) {
   spawnAll(std::nullopt);
   hv::GameObject* model = npc("Key Boy")->animatedModel.live();

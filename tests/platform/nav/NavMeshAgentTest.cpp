@@ -384,3 +384,37 @@ TEST(NavMeshAgent, fast_and_slow_agents_brake_to_stop_on_their_mark) {
     EXPECT_LT(a->velocity().length(), 0.01f);
   }
 }
+
+// An agent that has stood still for a while (never sent anywhere, or put down by hand) steers
+// round the others as soon as it walks, as one that never stood does.
+TEST(NavMeshAgent, an_agent_that_stood_still_swerves_round_one_walking_at_it) {
+  struct Case { const char* how; hv::ObstacleAvoidance avoidance; bool putDownByHand; };
+  const Case cases[] = {{"never sent anywhere", hv::ObstacleAvoidance::High, false},
+                        {"never sent anywhere, coarse avoidance", hv::ObstacleAvoidance::Low, false},
+                        {"put down by hand", hv::ObstacleAvoidance::High, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    NavWorld w("nav-stood");
+    w.floor();
+    ASSERT_TRUE(w.nav().rebuild());
+    auto* a = w.agent("Stander", {0, 0, -6});
+    auto* b = w.agent("Walker", {0.05f, 0, 6});
+    a->setObstacleAvoidance(c.avoidance);
+    b->setObstacleAvoidance(hv::ObstacleAvoidance::None);  // the walker leaves all the swerving to it
+    for (int f = 0; f < 30; ++f) {
+      if (c.putDownByHand) a->transform().setPosition({0, 0, -6.0f + (f % 2) * 0.01f});
+      w.step();
+    }
+    ASSERT_TRUE(a->setDestination({0, 0, 6}));
+    ASSERT_TRUE(b->setDestination({0.05f, 0, -6}));
+    float aside = 0, closest = 100;
+    for (int f = 0; f < 60 * 10; ++f) {
+      w.step();
+      aside = std::max(aside, std::fabs(a->transform().position().x));
+      closest = std::min(closest, flatDistance(a->transform().position(), b->transform().position()));
+    }
+    EXPECT_GT(aside, 0.5f);
+    EXPECT_GT(closest, 0.6f);  // it swerved in good time, not when they bumped
+    EXPECT_LT(flatDistance(a->transform().position(), {0, 0, 6}), 0.3f);
+  }
+}

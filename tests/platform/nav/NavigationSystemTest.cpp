@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "platform/nav/NavigationSystem.h"
 #include "NavFixture.h"
 
@@ -18,6 +20,18 @@ void buildWalledFloor(hv::Engine& e, hv::Scene&) {
 }
 HV_REGISTER_SCENE("NavTestWalledFloor", buildWalledFloor);
 
+void buildOpenFloor(hv::Engine& e, hv::Scene&) {
+  auto* floor = e.createObject("Floor");
+  floor->transform().setPosition({0, -0.5f, 0});
+  floor->addComponent<navtest::LevelBox>()->size = {20, 1, 20};
+}
+HV_REGISTER_SCENE("NavTestOpenFloor", buildOpenFloor);
+
+bool sameCorners(const hv::NavPath& a, const hv::NavPath& b) {
+  if (a.status != b.status || a.corners.size() != b.corners.size()) return false;
+  return std::memcmp(a.corners.data(), b.corners.data(), a.corners.size() * sizeof(Vec3)) == 0;
+}
+
 }  // namespace
 
 TEST(NavigationSystem, loading_a_scene_builds_its_mesh_from_the_static_geometry) {
@@ -29,6 +43,61 @@ TEST(NavigationSystem, loading_a_scene_builds_its_mesh_from_the_static_geometry)
   // The wall's top is walkable surface of its own but no one can climb 2.5 m to it.
   EXPECT_FALSE(w.nav().isReachable({0, 0, -5}, {0, 2.5f, 0}));
   EXPECT_TRUE(w.nav().isReachable({-5, 0, -5}, {-5, 0, 5}));
+}
+
+// A scene that loads with no one on it has its mesh built when something first needs it.
+TEST(NavigationSystem, a_mesh_built_late_is_the_mesh_of_the_geometry_and_settings_at_the_load) {
+  NavWorld w("nav-late");
+  ASSERT_TRUE(w.engine.loadScene("NavTestWalledFloor"));
+  const float radius = w.nav().settings().agentRadius;
+  hv::GameObject* wall = w.engine.find("Wall");
+  ASSERT_NE(wall, nullptr);
+  wall->setActive(false);
+  w.nav().settings().agentRadius = 1.0f;
+  w.step();
+  hv::NavPath late = w.nav().calculatePath({0, 0, -5}, {0, 0, 5});
+  const int polygons = w.nav().stats().polygons;
+  EXPECT_GE(late.corners.size(), 3u);  // round the wall that stood at the load
+  EXPECT_EQ(w.nav().settings().agentRadius, 1.0f);  // kept for the next build
+
+  wall->setActive(true);
+  w.nav().settings().agentRadius = radius;
+  ASSERT_TRUE(w.nav().rebuild());
+  EXPECT_TRUE(sameCorners(late, w.nav().calculatePath({0, 0, -5}, {0, 0, 5})));
+  EXPECT_EQ(w.nav().stats().polygons, polygons);
+}
+
+TEST(NavigationSystem, what_switches_on_after_a_load_meets_the_mesh_as_if_it_was_built_then) {
+  const Vec3 south{8, 0, -5}, north{8, 0, 5};  // through the gap past the wall's end
+  {  // a door cut in at the next frame, not at the first query
+    NavWorld w("nav-late-door");
+    ASSERT_TRUE(w.engine.loadScene("NavTestWalledFloor"));
+    w.door({8, 1, 0}, {4.4f, 2, 0.2f});
+    EXPECT_TRUE(w.nav().isReachable(south, north));
+    w.step();
+    EXPECT_FALSE(w.nav().isReachable(south, north));
+  }
+  {  // a door on a mesh no one has asked for yet
+    NavWorld w("nav-late-door2");
+    ASSERT_TRUE(w.engine.loadScene("NavTestWalledFloor"));
+    w.door({8, 1, 0}, {4.4f, 2, 0.2f});
+    w.step();
+    EXPECT_FALSE(w.nav().isReachable(south, north));
+  }
+  {  // an agent is on the mesh as soon as it switches on
+    NavWorld w("nav-late-agent");
+    ASSERT_TRUE(w.engine.loadScene("NavTestWalledFloor"));
+    hv::NavMeshAgent* a = w.agent("Walker", {8, 0.6f, -5});
+    EXPECT_TRUE(a->isOnNavMesh());
+    EXPECT_LT(a->transform().position().y, 0.3f);  // snapped down onto it
+    EXPECT_TRUE(a->setDestination(north));
+  }
+  {  // the next scene's load leaves the old geometry behind, built or not
+    NavWorld w("nav-late-next");
+    ASSERT_TRUE(w.engine.loadScene("NavTestWalledFloor"));
+    ASSERT_TRUE(w.engine.loadScene("NavTestOpenFloor"));
+    EXPECT_EQ(w.nav().calculatePath({0, 0, -5}, {0, 0, 5}).corners.size(), 2u);
+  }
 }
 
 TEST(NavigationSystem, inactive_and_opted_out_geometry_is_left_out) {

@@ -1,0 +1,243 @@
+// The physics world's broadphase against Bullet's own, driven the same way: level pieces, small
+// movers that pair with them, and large sight volumes that pair with nothing, moving, pausing,
+// teleporting, coming and going, and changing layer with their pairs looked for again from
+// outside the broadphase, as the world does. After every step both must hold the same pairs in
+// the same order and have cleaned up from the same place.
+#include <gtest/gtest.h>
+
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+
+#include <functional>
+#include <random>
+#include <utility>
+#include <vector>
+
+#include "platform/physics/Broadphase.h"
+
+using hv::physics_detail::TreeBroadphase;
+
+namespace {
+
+constexpr int kLevel = 1, kMover = 2, kSight = 4;
+
+bool sight(const btBroadphaseProxy* p) { return p->m_collisionFilterGroup == kSight; }
+
+// Sight volumes pair with nothing, level pieces not with each other.
+struct Filter : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
+    if (sight(a) || sight(b)) return false;
+    return a->m_collisionFilterGroup != kLevel || b->m_collisionFilterGroup != kLevel;
+  }
+};
+
+struct WorldBroadphase : TreeBroadphase {
+  bool pairless(const btBroadphaseProxy* p) const override { return sight(p); }
+};
+
+// Moves sight volumes without a search and without counting what they overlap: what the world's
+// broadphase would do if it got its count wrong.
+struct UncountedBroadphase : btDbvtBroadphase {
+  void setAabb(btBroadphaseProxy* p, const btVector3& mn, const btVector3& mx, btDispatcher* d) override {
+    m_deferedcollide = sight(p);
+    btDbvtBroadphase::setAabb(p, mn, mx, d);
+    m_deferedcollide = false;
+  }
+};
+
+// The pairs a proxy's box overlaps, added straight to the cache: the world's look for pairs
+// after a layer changed.
+struct AddPairs : btBroadphaseAabbCallback {
+  btBroadphaseProxy* self = nullptr;
+  btOverlappingPairCache* cache = nullptr;
+  int offered = 0;
+  bool process(const btBroadphaseProxy* other) override {
+    if (other == self) return true;
+    cache->addOverlappingPair(self, const_cast<btBroadphaseProxy*>(other));
+    ++offered;
+    return true;
+  }
+};
+
+struct Scenario {
+  unsigned seed;
+  int sights;
+  float sightSize;   // largest half extent of a sight volume
+  int movers;
+  float teleports;   // chance something jumps elsewhere in a step
+  float relayers;    // chance a step changes someone's layer, and that it replaces a mover
+};
+
+// One broadphase and its proxies; every side of a run gets the very same calls.
+struct Side {
+  btDbvtBroadphase& bp;
+  Filter filter;
+  std::vector<btBroadphaseProxy*> proxies;
+  explicit Side(btDbvtBroadphase& b) : bp(b) { bp.getOverlappingPairCache()->setOverlapFilterCallback(&filter); }
+  std::vector<std::pair<int, int>> pairs() {
+    std::vector<std::pair<int, int>> out;
+    const btBroadphasePairArray& a = bp.getOverlappingPairCache()->getOverlappingPairArray();
+    for (int i = 0; i < a.size(); ++i) out.emplace_back(a[i].m_pProxy0->getUid(), a[i].m_pProxy1->getUid());
+    return out;
+  }
+};
+
+struct Body {
+  btVector3 center, half;
+  int group;
+};
+
+// What `check` is called after.
+enum class After { Move, OutsidePairs, Step };
+
+// Runs the scenario on every side at once and calls `check` after each move, each look for pairs
+// from outside and each step.
+void run(const Scenario& s, std::vector<Side*> sides, int steps, const std::function<void(After, int)>& check) {
+  std::mt19937 rng(s.seed);
+  auto uniform = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
+  auto chance = [&](float p) { return uniform(0, 1) < p; };
+  std::vector<Body> bodies;
+  auto place = [&](std::size_t i) {
+    for (Side* side : sides) side->bp.setAabb(side->proxies[i], bodies[i].center - bodies[i].half, bodies[i].center + bodies[i].half, nullptr);
+  };
+  auto add = [&](const Body& b) {
+    bodies.push_back(b);
+    for (Side* side : sides)
+      side->proxies.push_back(side->bp.createProxy(b.center - b.half, b.center + b.half, 0, nullptr, b.group, -1, nullptr));
+  };
+  // Changes a body's layer and looks for its pairs from outside the broadphase; says whether
+  // any pair was offered to the caches.
+  auto relayer = [&](std::size_t i, int group) {
+    bodies[i].group = group;
+    int offered = 0;
+    for (Side* side : sides) {
+      btBroadphaseProxy* p = side->proxies[i];
+      p->m_collisionFilterGroup = group;
+      AddPairs finder;
+      finder.self = p;
+      finder.cache = side->bp.getOverlappingPairCache();
+      side->bp.aabbTest(p->m_aabbMin, p->m_aabbMax, finder);
+      offered = finder.offered;
+    }
+    return offered > 0;
+  };
+  int step = 0;
+  auto randomSpot = [&] { return btVector3(uniform(-12, 12), uniform(0, 2), uniform(-12, 12)); };
+
+  for (int x = -10; x <= 10; x += 2)
+    for (int z = -10; z <= 10; z += 2) add({btVector3(x, 0, z), btVector3(0.9f, 0.5f, 0.9f), kLevel});
+  const std::size_t firstMoving = bodies.size();
+  for (int i = 0; i < s.movers; ++i) add({randomSpot(), btVector3(0.4f, 1, 0.4f), kMover});
+  for (int i = 0; i < s.sights; ++i) {
+    float h = uniform(1, s.sightSize);
+    add({randomSpot(), btVector3(h, 1, h), kSight});
+  }
+  for (Side* side : sides) side->bp.calculateOverlappingPairs(nullptr);
+
+  // A mover leaves, and another comes in its place.
+  auto replace = [&](std::size_t i) {
+    bodies[i] = {randomSpot(), btVector3(0.4f, 1, 0.4f), kMover};
+    for (Side* side : sides) {
+      side->bp.destroyProxy(side->proxies[i], nullptr);
+      side->proxies[i] = side->bp.createProxy(bodies[i].center - bodies[i].half, bodies[i].center + bodies[i].half, 0, nullptr, kMover, -1, nullptr);
+    }
+  };
+  auto pick = [&] { return std::uniform_int_distribution<std::size_t>(firstMoving, bodies.size() - 1)(rng); };
+
+  for (; step < steps; ++step) {
+    // Some steps move things twice, as when the world syncs before a query in mid-frame. A layer
+    // changes, or a mover is replaced, at some point among the last moves.
+    const int passes = chance(0.5f) ? 2 : 1;
+    const std::size_t relayerAt = chance(s.relayers) ? pick() : 0;
+    const std::size_t replaceAt = chance(s.relayers) ? pick() : 0;
+    for (int pass = 0; pass < passes; ++pass)
+      for (std::size_t i = firstMoving; i < bodies.size(); ++i) {
+        if (pass + 1 == passes && i == replaceAt) replace(i);
+        if (pass + 1 == passes && i == relayerAt)
+          check(relayer(i, bodies[i].group == kSight ? kMover : kSight) ? After::OutsidePairs : After::Move, step);
+        Body& b = bodies[i];
+        if (chance(s.teleports)) {
+          b.center = randomSpot();
+        } else if (b.group == kSight) {
+          if (chance(0.3f)) continue;  // stands still, and goes over to the fixed tree
+          b.center += btVector3(uniform(-0.6f, 0.6f), 0, uniform(-0.6f, 0.6f));
+        } else if (chance(0.6f)) {
+          b.center += btVector3(uniform(-0.3f, 0.3f), 0, uniform(-0.3f, 0.3f));
+        } else {
+          continue;
+        }
+        place(i);
+        check(After::Move, step);
+      }
+    for (Side* side : sides) side->bp.calculateOverlappingPairs(nullptr);
+    check(After::Step, step);
+  }
+  for (Side* side : sides)
+    for (btBroadphaseProxy* p : side->proxies) side->bp.destroyProxy(p, nullptr);
+}
+
+const Scenario kScenarios[] = {
+    // seed, sights, sight size, movers, teleports, relayers
+    {1, 4, 6, 30, 0.05f, 0.05f},
+    {2, 8, 9, 20, 0.10f, 0.10f},
+    {3, 2, 3, 60, 0.02f, 0.02f},
+    {4, 12, 12, 10, 0.20f, 0.20f},
+    {5, 6, 2, 40, 0.30f, 0.50f},
+    {6, 10, 8, 30, 0.25f, 0.90f},
+};
+
+}  // namespace
+
+TEST(TreeBroadphase, keeps_the_same_pairs_in_the_same_order_as_bullets_own) {
+  TreeBroadphase::Walks total;
+  for (const Scenario& s : kScenarios) {
+    SCOPED_TRACE("seed " + std::to_string(s.seed));
+    btDbvtBroadphase plain;
+    WorldBroadphase world;
+    Side a(plain), b(world);
+    bool same = true;  // the first difference says it all
+    run(s, {&a, &b}, 400, [&](After after, int step) {
+      if (!same) return;
+      const int pairs = world.getOverlappingPairCache()->getNumOverlappingPairs();
+      switch (after) {
+        case After::Move:
+          // A count cut short has reached the pairs already; Bullet's goes on.
+          same = world.m_newpairs == plain.m_newpairs || (world.m_newpairs >= pairs && plain.m_newpairs > world.m_newpairs);
+          EXPECT_TRUE(same) << "count " << world.m_newpairs << " against " << plain.m_newpairs << " with " << pairs
+                            << " pairs after a move in step " << step;
+          break;
+        case After::OutsidePairs:
+          // Pairs were offered from outside the searches: the count is whole again.
+          same = world.m_newpairs == plain.m_newpairs;
+          EXPECT_EQ(world.m_newpairs, plain.m_newpairs) << "after pairs from outside in step " << step;
+          break;
+        case After::Step:
+          same = a.pairs() == b.pairs() && plain.m_cid == world.m_cid;
+          EXPECT_EQ(a.pairs(), b.pairs()) << "after step " << step;
+          EXPECT_EQ(plain.m_cid, world.m_cid) << "after step " << step;
+          break;
+      }
+    });
+    total.full += world.walks().full;
+    total.stopped += world.walks().stopped;
+    total.skipped += world.walks().skipped;
+    total.settled += world.walks().settled;
+  }
+  // Every way a walk can end came up.
+  EXPECT_GT(total.full, 0u);
+  EXPECT_GT(total.stopped, 0u);
+  EXPECT_GT(total.skipped, 0u);
+  EXPECT_GT(total.settled, 0u);
+}
+
+// The scenarios are ones where the count matters: leaving it out shows in the pairs.
+TEST(TreeBroadphase, scenarios_tell_a_missing_count_from_a_right_one) {
+  for (const Scenario& s : kScenarios) {
+    SCOPED_TRACE("seed " + std::to_string(s.seed));
+    btDbvtBroadphase plain;
+    UncountedBroadphase uncounted;
+    Side a(plain), b(uncounted);
+    bool differed = false;
+    run(s, {&a, &b}, 400, [&](After after, int) { differed = differed || (after == After::Step && a.pairs() != b.pairs()); });
+    EXPECT_TRUE(differed);
+  }
+}
