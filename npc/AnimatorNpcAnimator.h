@@ -23,4 +23,25 @@ class AnimatorNpcAnimator : public hv::Component, public NpcAnimator {
     if (auto* a = animator.live()) a->crossFadeInFixedTime(state, seconds);
   }
   std::string currentState() const override { return animator.live() ? animator->currentState().name : std::string{}; }
+  void setMovement(bool move, bool run) override {
+    hv::Animator* a = animator.live();
+    if (!a) return;
+    // Parameter indices depend on the controller alone; found again when it or the animator
+    // changes, with the warnings setBool would give. The controller is held, so a new one
+    // cannot turn up at the old one's address.
+    if (a != movementAnimator_ || a->controller() != movementController_) {
+      movementAnimator_ = a;
+      movementController_ = a->controller();
+      moveId_ = a->parameterId(kMoveParameter, hv::AnimatorParameterType::Bool);
+      runId_ = a->parameterId(kRunParameter, hv::AnimatorParameterType::Bool);
+    }
+    a->setBoolAt(moveId_, move);
+    a->setBoolAt(runId_, run);
+  }
+
+ private:
+  const hv::Animator* movementAnimator_ = nullptr;
+  std::shared_ptr<const hv::AnimatorController> movementController_;
+  int moveId_ = -1;
+  int runId_ = -1;
 };

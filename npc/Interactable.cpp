@@ -89,12 +89,10 @@ void Interactable::update() {
 
   if (anim) {
     if (isSitting) {
-      anim->setBool("Move", false);
-      anim->setBool("Run", false);
+      anim->setMovement(false, false);
     } else {
       float agentSpeed = thisAI ? thisAI->velocity().length() : 0.0f;
-      anim->setBool("Move", agentSpeed >= kMoveSpeedThreshold);
-      anim->setBool("Run", isRunning && agentSpeed >= kRunSpeedThreshold);
+      anim->setMovement(agentSpeed >= kMoveSpeedThreshold, isRunning && agentSpeed >= kRunSpeedThreshold);
     }
   }
 

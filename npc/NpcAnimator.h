@@ -14,4 +14,12 @@ class NpcAnimator {
   virtual std::string currentState() const = 0;
   // A one-shot transition (an attack); an animator without triggers ignores it.
   virtual void setTrigger(const std::string& /*name*/) {}
+  // The walk and run bools the NPC sets every frame, "Move" then "Run"; an animator that can
+  // sets them without a lookup by name.
+  virtual void setMovement(bool move, bool run) {
+    setBool(kMoveParameter, move);
+    setBool(kRunParameter, run);
+  }
+  static inline const std::string kMoveParameter = "Move";
+  static inline const std::string kRunParameter = "Run";
 };

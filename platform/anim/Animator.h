@@ -93,6 +93,13 @@ class Animator : public Component {
   void resetTrigger(std::string_view name);
   bool isTriggerSet(std::string_view name) const;
   bool hasParameter(std::string_view name) const;
+  // For a parameter set every frame: its index, found once (-1, warned as the setters warn,
+  // when there is none of that type), then set by index. An index depends on the controller
+  // alone and holds while controller() stays the same.
+  int parameterId(std::string_view name, AnimatorParameterType type) const { return param(name, type); }
+  void setBoolAt(int id, bool v) {
+    if (id >= 0) params_[static_cast<std::size_t>(id)].b = v;
+  }
 
   // ---- states --------------------------------------------------------------------------
   // layer -1: the first layer that has a state of that name. Unknown states log a warning.

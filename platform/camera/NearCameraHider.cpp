@@ -36,11 +36,23 @@ bool NearCameraHider::isHidden(const MeshRenderer& r) const {
   return std::any_of(hidden_.begin(), hidden_.end(), [&](const Hidden& h) { return h.renderer.live() == &r; });
 }
 
+const std::vector<MeshRenderer*>& NearCameraHider::pieces() {
+  // The same list the walk would give, as long as no component, child or active switch in the
+  // tree changed: every such change stamps the object and all above it.
+  const std::uint64_t stamp = gameObject().treeChangedAt();
+  if (!piecesKnown_ || stamp != piecesAt_) {
+    pieces_ = gameObject().getComponentsInChildren<MeshRenderer>();
+    piecesAt_ = stamp;
+    piecesKnown_ = true;
+  }
+  return pieces_;
+}
+
 void NearCameraHider::apply(const Vec3& cameraPosition) {
   std::erase_if(hidden_, [](const Hidden& h) { return !h.renderer.alive(); });
   std::vector<MeshRenderer*> shown;
   float nearest = std::numeric_limits<float>::infinity();
-  for (MeshRenderer* r : gameObject().getComponentsInChildren<MeshRenderer>()) {
+  for (MeshRenderer* r : pieces()) {
     const bool hidden = isHidden(*r);
     // Pieces that only cast a shadow are not seen anyway.
     if (!hidden && (!r->enabled() || !r->mesh || r->shadowCasting == ShadowCasting::ShadowsOnly)) continue;

@@ -6,6 +6,7 @@
 //
 // It looks at where the camera is in the late update, so it must come after the camera brain
 // that places the camera: put it on an object made after the camera's.
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -35,7 +36,12 @@ class NearCameraHider : public Component {
     ShadowCasting shadows;  // what it had before it was hidden
   };
   void showAll();
+  // The pieces under the object, gathered again only when its tree changed since.
+  const std::vector<MeshRenderer*>& pieces();
   std::vector<Hidden> hidden_;
+  std::vector<MeshRenderer*> pieces_;
+  std::uint64_t piecesAt_ = 0;
+  bool piecesKnown_ = false;
 };
 
 }  // namespace hv

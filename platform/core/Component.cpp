@@ -34,6 +34,12 @@ void Component::stopAllRoutines() { engine().routines().stopAll(this); }
 void Component::bindMessage(std::string name, MessageFn fn) {
   if (!messages_) messages_ = std::make_unique<MessageTable>();
   (*messages_)[std::move(name)] = std::move(fn);
+  // Bound before the component is attached, the owner learns of it when it attaches.
+  if (owner_) owner_->bindsMessages_ = true;
+}
+
+bool Component::handlesMessage(std::string_view name) const {
+  return messages_ && messages_->find(std::string(name)) != messages_->end();
 }
 
 bool Component::receiveMessage(std::string_view name, const MessageArg& arg) {

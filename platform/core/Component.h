@@ -60,6 +60,8 @@ class Component : public Object {
   using MessageFn = std::function<void(const MessageArg&)>;
   void bindMessage(std::string name, MessageFn fn);
   bool receiveMessage(std::string_view name, const MessageArg& arg);
+  // Whether receiveMessage would call a handler for that name now.
+  bool handlesMessage(std::string_view name) const;
 
   // Callbacks. Trigger and collision callbacks come from the physics world.
   virtual void awake() {}

@@ -81,6 +81,7 @@ GameObject* Engine::createObject(std::string name, Transform* parent) {
     raw->parent_ = &p;
     p.children_.push_back(std::move(g));
     raw->activeInHierarchy_ = p.activeInHierarchy_;
+    p.treeChanged();
   } else {
     raw->scene_ = active_.get();
     active_->roots_.push_back(std::move(g));
@@ -180,6 +181,7 @@ std::vector<GameObject*> Engine::findGameObjectsWithTag(std::string_view tag) co
 const std::vector<Component*>& Engine::typedComponents(std::type_index type, bool (*matches)(const Component*)) const {
   TypeList& list = typeLists_[type];
   if (list.generation != componentsGeneration_) {
+    list.matches = matches;
     list.items.clear();
     for (Component* c : components_)
       if (c && matches(c)) list.items.push_back(c);
@@ -199,7 +201,10 @@ void Engine::registerComponent(Component* c) {
     c->lateSlot_ = static_cast<std::uint32_t>(lateUpdaters_.size());
     lateUpdaters_.push_back(c);
   }
-  componentsGeneration_++;
+  // A newcomer goes to the end of components_, so it goes to the end of the lists it belongs
+  // to: where a walk of components_ would put it.
+  for (auto& [type, list] : typeLists_)
+    if (list.generation == componentsGeneration_ && list.matches(c)) list.items.push_back(c);
   if (awakeSuspend_ > 0) {
     c->awakePending_ = true;
     pendingAwake_.push_back(c);
@@ -273,12 +278,14 @@ void Engine::runStarts() {
 void Engine::destroy(GameObject* obj) {
   if (!obj || obj->destroyPending()) return;
   obj->destroyPending_ = true;
+  obj->treeChanged();
   pendingDestroy_.push_back(obj->shared_from_this());
 }
 
 void Engine::destroy(Component* c) {
   if (!c || c->destroyPending()) return;
   c->destroyPending_ = true;
+  if (c->owner_) c->owner_->treeChanged();
   pendingDestroy_.push_back(c->shared_from_this());
 }
 
@@ -295,7 +302,15 @@ void Engine::destroyComponentNow(Component& c, bool unloading) {
   if (c.slot_ < components_.size() && components_[c.slot_] == &c) {
     components_[c.slot_] = nullptr;
     componentsRemoved_++;
-    componentsGeneration_++;
+    // One leaving takes its place out of the lists it is on, keeping the others' order; a scene
+    // unloading all at once makes the lists again instead.
+    if (unindexLater_) {
+      componentsGeneration_++;
+    } else {
+      for (auto& [type, list] : typeLists_)
+        if (list.generation == componentsGeneration_ && list.matches(&c))
+          if (auto at = std::find(list.items.begin(), list.items.end(), &c); at != list.items.end()) list.items.erase(at);
+    }
     if (c.runsUpdate_ && c.updateSlot_ < updaters_.size() && updaters_[c.updateSlot_] == &c) updaters_[c.updateSlot_] = nullptr;
     if (c.runsLateUpdate_ && c.lateSlot_ < lateUpdaters_.size() && lateUpdaters_[c.lateSlot_] == &c)
       lateUpdaters_[c.lateSlot_] = nullptr;
@@ -306,6 +321,7 @@ void Engine::destroyComponentNow(Component& c, bool unloading) {
     if (it != g.components_.end()) {
       if (g.scene_) g.scene_->graveyard_.push_back(*it);
       g.components_.erase(it);
+      g.treeChanged();
     }
   }
 }
@@ -333,6 +349,7 @@ void Engine::destroyNow(GameObject& g, bool unloading) {
     if (it != list.end()) {
       g.scene_->graveyard_.push_back(*it);
       list.erase(it);
+      if (g.parent_) g.parent_->treeChanged();
     }
   }
 }

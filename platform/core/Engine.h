@@ -227,11 +227,12 @@ class Engine {
   std::vector<Component*> updaters_;
   std::vector<Component*> lateUpdaters_;
   std::size_t componentsRemoved_ = 0;
-  // Bumped whenever a component joins or leaves components_; a type's list older than it is
-  // made again.
+  // A type's list is made from components_ once and then kept up to date as components come
+  // and go; bumped when a scene unloads, which makes every list again on its next lookup.
   std::uint64_t componentsGeneration_ = 0;
   struct TypeList {
     std::uint64_t generation = ~std::uint64_t{0};
+    bool (*matches)(const Component*) = nullptr;
     std::vector<Component*> items;
   };
   mutable std::unordered_map<std::type_index, TypeList> typeLists_;

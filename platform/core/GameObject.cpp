@@ -129,6 +129,7 @@ void Transform::setSiblingIndex(int index) {
   list.erase(it);
   std::size_t i = static_cast<std::size_t>(std::clamp(index, 0, static_cast<int>(list.size())));
   list.insert(list.begin() + static_cast<std::ptrdiff_t>(i), keep);
+  owner_.treeChanged();
 }
 
 bool Transform::isChildOf(const Transform& other) const {
@@ -166,6 +167,7 @@ void Transform::setParent(Transform* newParent, bool worldPositionStays) {
   Vec3 ws = lossyScale();
 
   std::shared_ptr<GameObject> self;
+  if (g.parent_) g.parent_->treeChanged();
   auto& oldList = g.parent_ ? g.parent_->children_ : g.scene_->roots_;
   auto it = std::find_if(oldList.begin(), oldList.end(), [&](auto& p) { return p.get() == &g; });
   if (it != oldList.end()) {
@@ -186,6 +188,7 @@ void Transform::setParent(Transform* newParent, bool worldPositionStays) {
     g.parent_ = nullptr;
     g.scene_->roots_.push_back(self);
   }
+  g.treeChanged();
   if (worldPositionStays) {
     setPosition(wp);
     setRotation(wr);
@@ -241,6 +244,7 @@ void GameObject::refreshActiveInHierarchy(bool parentActive) {
   bool now = parentActive && activeSelf_;
   if (now != activeInHierarchy_) {
     activeInHierarchy_ = now;
+    treeChanged();
     engine_.objectActivationChanged(*this, now);
   }
   // Children copied: a callback may reparent or create objects.
@@ -253,16 +257,29 @@ void GameObject::attach(std::shared_ptr<Component> c) {
   c->owner_ = this;
   c->engine_ = &engine_;
   Component* raw = c.get();
+  if (c->messages_) bindsMessages_ = true;
   components_.push_back(std::move(c));
+  treeChanged();
   engine_.registerComponent(raw);
 }
 
 bool GameObject::sendMessage(std::string_view message, const MessageArg& arg) {
-  bool any = false;
-  auto comps = components_;
-  for (auto& c : comps)
-    if (!c->destroyPending() && c->receiveMessage(message, arg)) any = true;
-  return any;
+  // No component here ever bound a message: none can handle this one.
+  if (!bindsMessages_) return false;
+  // Most messages find no handler on most objects (the animator's look-at message goes to
+  // every animated object each frame). Until a handler runs, nothing can change the list, so
+  // it is walked in place; from the first handler on, the rest is copied and kept alive as
+  // before, since a handler may add, remove or destroy components.
+  for (std::size_t i = 0; i < components_.size(); ++i) {
+    const Component& first = *components_[i];
+    if (first.destroyPending() || !first.handlesMessage(message)) continue;
+    const std::vector<std::shared_ptr<Component>> comps(components_.begin() + static_cast<std::ptrdiff_t>(i), components_.end());
+    bool any = false;
+    for (auto& c : comps)
+      if (!c->destroyPending() && c->receiveMessage(message, arg)) any = true;
+    return any;
+  }
+  return false;
 }
 
 void GameObject::visit(const std::function<bool(GameObject&)>& fn, bool includeInactive) {

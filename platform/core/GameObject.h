@@ -223,6 +223,12 @@ class GameObject final : public Object {
   // descending into an object's children.
   void visit(const std::function<bool(GameObject&)>& fn, bool includeInactive = true);
 
+  // Stamped from one clock whenever what a walk of this object's tree finds may change: a
+  // component or child arriving, going or moved in the order, a branch switched on or off.
+  // Each stamp runs up to every ancestor, so a list gathered from the tree (its renderers, say)
+  // still holds while its root's stamp reads the same.
+  std::uint64_t treeChangedAt() const { return treeChangedAt_; }
+
  private:
   friend class Transform;
   friend class Engine;
@@ -231,6 +237,10 @@ class GameObject final : public Object {
   void attach(std::shared_ptr<Component> c);
   void refreshActiveInHierarchy(bool parentActive);
   void visitFrom(const std::function<bool(GameObject&)>& fn, bool includeInactive);
+  void treeChanged() {
+    const std::uint64_t stamp = ++treeClock_;
+    for (GameObject* g = this; g; g = g->parent_) g->treeChangedAt_ = stamp;
+  }
 
   Engine& engine_;
   std::string name_;
@@ -243,6 +253,10 @@ class GameObject final : public Object {
   Scene* scene_ = nullptr;
   std::vector<std::shared_ptr<GameObject>> children_;
   std::vector<std::shared_ptr<Component>> components_;
+  inline static std::uint64_t treeClock_ = 0;
+  std::uint64_t treeChangedAt_ = 0;
+  // Some component here has bound a message at some time (never cleared: a hint, not a count).
+  bool bindsMessages_ = false;
 };
 
 template <class T>

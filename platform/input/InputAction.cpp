@@ -63,11 +63,15 @@ void InputAction::unsubscribe(Subscription s) {
 
 void InputAction::buildSources() {
   sources_.clear();
+  auto readOf = [](const InputBinding& b) {
+    return BindingRead{b.control, b.processorList.empty() ? nullptr : &b.processorList};
+  };
   for (std::size_t i = 0; i < bindings_.size(); ++i) {
     if (bindings_[i].isPartOfComposite) {
       if (!sources_.empty() && bindings_[sources_.back().binding].isComposite) {
         Source& s = sources_.back();
         s.parts.push_back(i);
+        s.partReads.push_back(readOf(bindings_[i]));
         std::string n = lower(bindings_[i].name);
         PartRole role = PartRole::Other;
         for (auto [name, r] : {std::pair{"up", PartRole::Up}, {"down", PartRole::Down}, {"left", PartRole::Left},
@@ -80,6 +84,9 @@ void InputAction::buildSources() {
     }
     Source s;
     s.binding = i;
+    s.read = readOf(bindings_[i]);
+    s.isComposite = bindings_[i].isComposite;
+    s.interaction = bindings_[i].hasInteraction ? &bindings_[i].interaction : &interaction_;
     if (const InputBinding& b = bindings_[i]; b.isComposite) {
       std::string type = compositeType(b.path);
       if (type == "2dvector" || type == "dpad") s.composite = CompositeType::Vector2;
@@ -89,28 +96,26 @@ void InputAction::buildSources() {
     }
     sources_.push_back(s);
   }
+  buttonLike_ = type_ != InputActionType::Value || hasInteraction_ ||
+                std::any_of(sources_.begin(), sources_.end(), [&](const Source& s) { return bindings_[s.binding].hasInteraction; });
 }
 
-const InputInteraction& InputAction::interactionOf(const Source& s) const {
-  const InputBinding& b = bindings_[s.binding];
-  return b.hasInteraction ? b.interaction : interaction_;
-}
+const InputInteraction& InputAction::interactionOf(const Source& s) const { return *s.interaction; }
 
-Vec2 InputAction::readPart(std::size_t index, const InputDevices& d, bool* pressedDuringFrame) const {
-  const InputBinding& b = bindings_[index];
+Vec2 InputAction::readPart(const BindingRead& b, const InputDevices& d, bool* pressedDuringFrame) {
   if (!b.control) return {};
   Vec2 v = b.control->read(d);
-  for (const auto& p : b.processorList) v = p.apply(v);
+  if (b.processors)
+    for (const auto& p : *b.processors) v = p.apply(v);
   if (pressedDuringFrame) *pressedDuringFrame = b.control->pressedDuringFrame(d);
   return v;
 }
 
 InputAction::Reading InputAction::readSource(Source& s, const InputDevices& d) {
-  const InputBinding& b = bindings_[s.binding];
   Reading r;
-  if (!b.isComposite) {
-    r.value = readPart(s.binding, d, &r.pressedDuringFrame);
-    r.delta = b.control && b.control->isDelta();
+  if (!s.isComposite) {
+    r.value = readPart(s.read, d, &r.pressedDuringFrame);
+    r.delta = s.read.control && s.read.control->isDelta();
   } else {
     auto partNamed = [&](PartRole role, bool* pressed) {
       Vec2 best;
@@ -118,7 +123,7 @@ InputAction::Reading InputAction::readSource(Source& s, const InputDevices& d) {
       for (std::size_t i = 0; i < s.parts.size(); ++i) {
         if (s.roles[i] != role) continue;
         bool pd = false;
-        Vec2 v = readPart(s.parts[i], d, &pd);
+        Vec2 v = readPart(s.partReads[i], d, &pd);
         if (v.length() > best.length()) best = v;
         any = any || pd;
       }
@@ -158,7 +163,8 @@ InputAction::Reading InputAction::readSource(Source& s, const InputDevices& d) {
       r.value = Vec2{s.armed && modifierHeld && buttonHeld ? button : 0.0f, 0};
       r.pressedDuringFrame = s.armed && buttonPressed;
     }
-    for (const auto& p : b.processorList) r.value = p.apply(r.value);
+    if (s.read.processors)
+      for (const auto& p : *s.read.processors) r.value = p.apply(r.value);
   }
   r.magnitude = r.value.length();
   return r;
@@ -179,9 +185,8 @@ void InputAction::armOnEnable(const InputDevices* d) {
   if (!d || initialStateCheck_) return;
   // A button held as the copy is enabled is not a press of this copy.
   for (auto& s : sources_) {
-    const InputBinding& b = bindings_[s.binding];
-    if (b.isComposite) continue;
-    if (b.control && b.control->read(*d).length() >= interactionOf(s).effectivePressPoint()) waitForRelease_ = true;
+    if (s.isComposite) continue;
+    if (s.read.control && s.read.control->read(*d).length() >= interactionOf(s).effectivePressPoint()) waitForRelease_ = true;
   }
   lastPressed_ = waitForRelease_;
 }
@@ -289,8 +294,7 @@ void InputAction::update(const InputDevices& d, double now) {
   valueIsDelta_ = best.delta;
   pressed_ = anyPressed;
 
-  bool buttonLike = type_ != InputActionType::Value || hasInteraction_ ||
-                    std::any_of(sources_.begin(), sources_.end(), [&](const Source& s) { return bindings_[s.binding].hasInteraction; });
+  const bool buttonLike = buttonLike_;
   if (phase_ == InputActionPhase::Waiting || phase_ == InputActionPhase::Canceled)
     active_ = pressedSource ? interactionOf(*pressedSource) : interactionOf(sources_.front());
   if (!buttonLike) active_.kind = InputInteraction::Kind::Default;

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -111,9 +112,20 @@ class InputAction {
   // built, so reading them every frame compares no strings.
   enum class CompositeType : std::uint8_t { Other, Vector2, Axis, OneModifier };
   enum class PartRole : std::uint8_t { Other, Up, Down, Left, Right, Negative, Positive, Modifier, Button };
+  // What a frame reads of one binding, copied beside its source when the sources are built:
+  // the frame's reads then stay in the sources' few bytes instead of visiting each binding's
+  // strings. The bindings never change once the map is read.
+  struct BindingRead {
+    std::optional<InputControl> control;
+    const std::vector<InputProcessor>* processors = nullptr;  // none when the binding has none
+  };
   struct Source {
     std::size_t binding = 0;                  // the binding or the composite
+    BindingRead read;                         // of that binding
+    const InputInteraction* interaction = nullptr;  // what interactionOf gives
+    bool isComposite = false;
     std::vector<std::size_t> parts;           // composite parts, in binding order
+    std::vector<BindingRead> partReads;       // of each part
     std::vector<PartRole> roles;              // of each part
     CompositeType composite = CompositeType::Other;
     int mode = 0;                             // a 2D vector's "mode=" parameter
@@ -130,7 +142,7 @@ class InputAction {
   Subscription subscribe(InputActionPhase p, InputActionCallback cb);
   void buildSources();
   Reading readSource(Source& s, const InputDevices& d);
-  Vec2 readPart(std::size_t binding, const InputDevices& d, bool* pressedDuringFrame) const;
+  static Vec2 readPart(const BindingRead& b, const InputDevices& d, bool* pressedDuringFrame);
   const InputInteraction& interactionOf(const Source& s) const;
   void resetState();
   void armOnEnable(const InputDevices* d);
@@ -150,6 +162,7 @@ class InputAction {
   std::vector<InputProcessor> processors_;
   std::vector<InputBinding> bindings_;
   std::vector<Source> sources_;
+  bool buttonLike_ = false;  // goes through the press phases even as a value action
 
   InputActionPhase phase_ = InputActionPhase::Waiting;
   InputInteraction active_;  // the interaction of the press under way

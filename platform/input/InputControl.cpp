@@ -144,9 +144,10 @@ bool InputControl::isDelta() const {
 }
 
 Vec2 InputControl::read(const InputDevices& d) const {
-  int pad = d.currentGamepad();
-  auto stick = [&] { return d.gamepadStick(pad, static_cast<GamepadStick>(a_)); };
-  const Touch* primary = d.primaryTouch();
+  // Every action reads its controls every frame: the gamepad and the primary touch are looked
+  // up only by the controls that read them.
+  auto stick = [&] { return d.gamepadStick(d.currentGamepad(), static_cast<GamepadStick>(a_)); };
+  auto primary = [&] { return d.primaryTouch(); };
   switch (kind_) {
     case Kind::Key: return {pressValue(d.isKeyDown(static_cast<Key>(a_))), 0};
     case Kind::KeyPair:
@@ -156,7 +157,7 @@ Vec2 InputControl::read(const InputDevices& d) const {
     case Kind::MousePosition: return d.mousePosition();
     case Kind::MouseDelta: {
       Vec2 v = d.mouseDelta();
-      if (primary && primary->active()) v += primary->delta;
+      if (const Touch* p = primary(); p && p->active()) v += p->delta;
       return v;
     }
     case Kind::MouseScroll: return d.scroll();
@@ -169,12 +170,21 @@ Vec2 InputControl::read(const InputDevices& d) const {
     case Kind::GamepadStickDown: return {std::max(0.0f, -stick().y), 0};
     case Kind::GamepadStickLeft: return {std::max(0.0f, -stick().x), 0};
     case Kind::GamepadStickRight: return {std::max(0.0f, stick().x), 0};
-    case Kind::GamepadTrigger: return {d.gamepadTrigger(pad, static_cast<GamepadTrigger>(a_)), 0};
-    case Kind::GamepadButton: return {pressValue(d.isGamepadButtonDown(pad, static_cast<GamepadButton>(a_))), 0};
-    case Kind::TouchPrimaryPress: return {pressValue(primary && primary->active()), 0};
+    case Kind::GamepadTrigger: return {d.gamepadTrigger(d.currentGamepad(), static_cast<GamepadTrigger>(a_)), 0};
+    case Kind::GamepadButton: return {pressValue(d.isGamepadButtonDown(d.currentGamepad(), static_cast<GamepadButton>(a_))), 0};
+    case Kind::TouchPrimaryPress: {
+      const Touch* p = primary();
+      return {pressValue(p && p->active()), 0};
+    }
     case Kind::TouchPrimaryTap: return {pressValue(d.primaryTouchTapped()), 0};
-    case Kind::TouchPrimaryPosition: return primary ? primary->position : Vec2{};
-    case Kind::TouchPrimaryDelta: return primary ? primary->delta : Vec2{};
+    case Kind::TouchPrimaryPosition: {
+      const Touch* p = primary();
+      return p ? p->position : Vec2{};
+    }
+    case Kind::TouchPrimaryDelta: {
+      const Touch* p = primary();
+      return p ? p->delta : Vec2{};
+    }
   }
   return {};
 }

@@ -84,3 +84,49 @@ TEST(NearCameraHider, a_piece_that_comes_while_hidden_hides_too_and_switching_of
   EXPECT_EQ(phone->shadowCasting, ShadowCasting::On);
   EXPECT_TRUE(f.eye->enabled());
 }
+
+// The hider keeps the list of pieces it gathered while the figure's tree stays the same: every
+// way a piece can join or leave the tree must count from the next frame. The camera sits
+// right at a stray box far from the figure's own pieces, so the figure hides exactly while the
+// stray box is one of its pieces.
+TEST(NearCameraHider, pieces_joining_or_leaving_the_figure_count_from_the_next_frame) {
+  struct Case {
+    const char* what;
+    bool inFigure;     // the stray box starts under the figure
+    bool withPiece;    // ... with its renderer
+    bool active;       // ... switched on
+    void (*change)(Figure&, GameObject& stray);
+  };
+  const Case cases[] = {
+      {"an object moved under the figure", false, true, true,
+       [](Figure& f, GameObject& s) { s.transform().setParent(&f.figure->transform()); }},
+      {"a renderer added to a child", true, false, true,
+       [](Figure&, GameObject& s) { s.addComponent<MeshRenderer>()->mesh = Mesh::primitive(PrimitiveType::Box); }},
+      {"a child switched on", true, true, false, [](Figure&, GameObject& s) { s.setActive(true); }},
+      {"an object moved out of the figure", true, true, true, [](Figure&, GameObject& s) { s.transform().setParent(nullptr); }},
+      {"a child destroyed", true, true, true, [](Figure& f, GameObject& s) { f.w.engine.destroy(&s); }},
+      {"a renderer destroyed", true, true, true,
+       [](Figure& f, GameObject& s) { f.w.engine.destroy(s.getComponent<MeshRenderer>()); }},
+      {"a child switched off", true, true, true, [](Figure&, GameObject& s) { s.setActive(false); }},
+      {"the parent above the piece switched off", true, true, true,
+       [](Figure&, GameObject& s) { s.transform().parent()->gameObject().setActive(false); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Figure f;
+    // The stray hangs one level down, under a holder of its own.
+    GameObject* holder = f.w.make("Holder", c.inFigure ? &f.figure->transform() : nullptr);
+    GameObject* stray = f.w.make("Stray", &holder->transform());
+    stray->transform().setPosition({3, 1, 3});
+    stray->transform().setLocalScale({0.2f, 0.2f, 0.2f});
+    if (c.withPiece) stray->addComponent<MeshRenderer>()->mesh = Mesh::primitive(PrimitiveType::Box);
+    stray->setActive(c.active);
+    f.camera->transform().setPosition({3, 1, 3 - 0.1f - 0.05f});
+    f.w.step();
+    const bool before = f.hider->hiddenCount() > 0;
+    EXPECT_EQ(before, c.inFigure && c.withPiece && c.active);
+    c.change(f, *stray);
+    f.w.step();
+    EXPECT_NE(f.hider->hiddenCount() > 0, before);
+  }
+}

@@ -229,6 +229,26 @@ TEST(ObjectModel, find_by_type_follows_components_added_and_removed_between_look
   EXPECT_EQ(w.engine.findObjectOfType<Hub>(true), nullptr);
 }
 
+// A lookup from a callback while a scene unloads makes the type's list in the middle of the
+// unload; the components that go after it must not stay on the list once they are freed.
+TEST(ObjectModel, find_by_type_from_an_on_destroy_during_an_unload_hands_out_nothing_freed_afterwards) {
+  struct Looker : Hub {
+    std::size_t* seen = nullptr;
+    void onDestroy() override { *seen = engine().findObjectsOfType<Hub>(true).size(); }
+  };
+  TestWorld w;
+  std::size_t seen = 0;
+  w.make("Before")->addComponent<Hub>();
+  w.make("Looker")->addComponent<Looker>()->seen = &seen;
+  w.make("After")->addComponent<Hub>();
+  ASSERT_EQ(w.engine.findObjectsOfType<Hub>().size(), 3u);
+  ASSERT_TRUE(w.engine.loadScene("TypeLookupEmpty"));
+  EXPECT_GE(seen, 1u) << "the looker's own list was asked for";
+  EXPECT_TRUE(w.engine.findObjectsOfType<Hub>(true).empty());
+  auto* fresh = w.make("Fresh")->addComponent<Hub>();
+  EXPECT_EQ(w.engine.findObjectsOfType<Hub>(true), std::vector<Hub*>{fresh});
+}
+
 TEST(ObjectModel, world_pose_survives_reparenting_and_local_pose_composes) {
   TestWorld w;
   auto* p = w.make("P");
@@ -316,6 +336,42 @@ TEST(ObjectModel, messages_reach_bound_methods_by_name) {
   EXPECT_TRUE(g->sendMessage("ThrowRelease", MessageArg{"", 0, 5}));
   EXPECT_FALSE(g->sendMessage("Unknown"));
   EXPECT_EQ(got, 5);
+}
+
+// A handler may add or destroy components of the object the message was sent to: the message
+// goes on to the components that were there when it was sent and are not going, in their order.
+TEST(ObjectModel, a_message_goes_on_to_the_components_there_when_sent_that_are_not_going) {
+  TestWorld w;
+  auto* g = w.make("Npc");
+  std::vector<std::string> got;
+  g->addComponent<Flagged>();  // binds nothing
+  auto* first = g->addComponent<Flagged>();
+  auto* doomed = g->addComponent<Flagged>();
+  auto* last = g->addComponent<Flagged>();
+  first->bindMessage("OnAnimatorIK", [&](const MessageArg& a) {
+    got.push_back("first " + std::to_string(a.intValue));
+    g->addComponent<Flagged>()->bindMessage("OnAnimatorIK", [&](const MessageArg&) { got.push_back("added"); });
+    w.engine.destroy(doomed);
+  });
+  doomed->bindMessage("OnAnimatorIK", [&](const MessageArg&) { got.push_back("doomed"); });
+  last->bindMessage("OnAnimatorIK", [&](const MessageArg& a) { got.push_back("last " + std::to_string(a.intValue)); });
+  EXPECT_TRUE(g->sendMessage("OnAnimatorIK", MessageArg{"", 0, 2}));
+  EXPECT_EQ(got, (std::vector<std::string>{"first 2", "last 2"}));
+  EXPECT_FALSE(g->sendMessage("OnAnimatorMove"));
+}
+
+TEST(ObjectModel, a_message_bound_before_the_component_is_attached_still_reaches_it) {
+  struct Early : Component {
+    int got = 0;
+    Early() {
+      bindMessage("Ping", [this](const MessageArg& a) { got = a.intValue; });
+    }
+  };
+  TestWorld w;
+  auto* g = w.make("Early");
+  auto* e = g->addComponent<Early>();
+  EXPECT_TRUE(g->sendMessage("Ping", MessageArg{"", 0, 3}));
+  EXPECT_EQ(e->got, 3);
 }
 
 TEST(ObjectModel, scene_decorators_run_after_the_builder_in_the_order_added) {
