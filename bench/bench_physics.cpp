@@ -29,6 +29,19 @@ constexpr float kNearSight = 7.65f;  // how far an NPC's sight reaches
 
 EngineConfig benchConfig() { return bench::benchConfig("physics", false, 7); }
 
+// An NPC as the physics world sees it: a kinematic capsule standing at `at`.
+GameObject* kinematicNpc(Engine& engine, int i, const Vec3& at, float height) {
+  GameObject* g = engine.createObject("NPC" + std::to_string(i));
+  g->setLayer(Layers::kNPC);
+  g->transform().setPosition(at);
+  auto* cap = g->addComponent<CapsuleCollider>();
+  cap->height = height;
+  cap->radius = 0.3f;
+  cap->center = {0, height / 2, 0};
+  g->addComponent<Rigidbody>()->isKinematic = true;
+  return g;
+}
+
 struct School {
   Engine engine{benchConfig()};
   PhysicsWorld* world = nullptr;
@@ -79,16 +92,9 @@ struct School {
     for (int s = 0; s < 20; ++s) wall({2.5f, 0.1f + s * 0.2f, 1.0f + s * 0.2f}, {3, 0.2f, 0.3f});
 
     for (int i = 0; i < kNpcs; ++i) {
-      GameObject* g = engine.createObject("NPC" + std::to_string(i));
-      g->setLayer(Layers::kNPC);
-      g->setTag("NPC");
       int storey = i % 2;
-      g->transform().setPosition({-45.0f + (i % 10) * 10.0f, storey * kStorey, -45.0f + (i / 10) * 15.0f});
-      auto* cap = g->addComponent<CapsuleCollider>();
-      cap->height = 2;
-      cap->radius = 0.3f;
-      cap->center = {0, 1, 0};
-      g->addComponent<Rigidbody>()->isKinematic = true;
+      GameObject* g = kinematicNpc(engine, i, {-45.0f + (i % 10) * 10.0f, storey * kStorey, -45.0f + (i / 10) * 15.0f}, 2);
+      g->setTag("NPC");
       npcs.push_back(g);
     }
     GameObject* p = engine.createObject("Player");
@@ -224,14 +230,7 @@ struct Lesson {
     for (int i = 0; i < 24; ++i) {
       Vec3 seat{-5.0f + (i % 6) * 2.0f, 0, -3.0f + (i / 6) * 2.0f};
       box("Desk", seat + Vec3{0, 0.6f, 0.3f}, {1.2f, 1.2f, 1.2f}, true);
-      GameObject* g = engine.createObject("NPC" + std::to_string(i));
-      g->setLayer(Layers::kNPC);
-      g->transform().setPosition(seat);
-      auto* cap = g->addComponent<CapsuleCollider>();
-      cap->height = 1.8f;
-      cap->radius = 0.3f;
-      cap->center = {0, 0.9f, 0};
-      g->addComponent<Rigidbody>()->isKinematic = true;
+      kinematicNpc(engine, i, seat, 1.8f);
     }
     for (int i = 0; i < 20; ++i) {
       BoxCollider* tool = box("Tool", {-6.0f + i * 0.6f, 0.05f, 4}, {0.4f, 0.1f, 0.1f}, false);
@@ -277,15 +276,7 @@ void BM_RestingLevelStep(benchmark::State& state) {
       }
     }
     for (int i = 0; i < 8; ++i) {
-      GameObject* g = engine.createObject("NPC" + std::to_string(i));
-      g->setLayer(Layers::kNPC);
-      g->transform().setPosition({11.0f + i * 12.0f, 0, 11.0f});
-      auto* cap = g->addComponent<CapsuleCollider>();
-      cap->height = 2;
-      cap->radius = 0.3f;
-      cap->center = {0, 1, 0};
-      g->addComponent<Rigidbody>()->isKinematic = true;
-      walkers.push_back(g);
+      walkers.push_back(kinematicNpc(engine, i, {11.0f + i * 12.0f, 0, 11.0f}, 2));
     }
   }
   int frame = 0;
