@@ -31,14 +31,267 @@ int countLeaves(const btDbvtNode* root, const btDbvtVolume& box, int bound, Skip
   return n;
 }
 
+btScalar halfPerimeter(const btDbvtVolume& b) {
+  const btVector3 d = b.Maxs() - b.Mins();
+  return d.x() + d.y() + d.z();
+}
+
+// Whether the base's search of a tree reaches leaf a before leaf b, both in that tree: it takes
+// a node's second child, and all below it, before its first.
+bool reachedBefore(const btDbvtNode* a, const btDbvtNode* b) {
+  auto depth = [](const btDbvtNode* n) {
+    int d = 0;
+    for (; n->parent; n = n->parent) ++d;
+    return d;
+  };
+  int da = depth(a), db = depth(b);
+  for (; da > db; --da) a = a->parent;
+  for (; db > da; --db) b = b->parent;
+  while (a->parent != b->parent) {
+    a = a->parent;
+    b = b->parent;
+  }
+  return a == a->parent->childs[1];
+}
+
 }  // namespace
+
+// ---- BoxTree: the insertion picks the sibling that grows the boxes' surface least, and
+// rotations keep the heights of every node's children within one of each other.
+
+int BoxTree::allocate() {
+  if (free_ >= 0) {
+    const int n = free_;
+    free_ = nodes_[n].parent;
+    nodes_[n] = Node{};
+    return n;
+  }
+  nodes_.emplace_back();
+  return static_cast<int>(nodes_.size()) - 1;
+}
+
+void BoxTree::release(int node) {
+  nodes_[node].parent = free_;
+  nodes_[node].height = -1;
+  free_ = node;
+}
+
+int BoxTree::insert(const btDbvtVolume& box, btDbvtProxy* proxy) {
+  const int leaf = allocate();
+  nodes_[leaf].box = box;
+  nodes_[leaf].proxy = proxy;
+  insertLeaf(leaf);
+  return leaf;
+}
+
+void BoxTree::remove(int leaf) {
+  removeLeaf(leaf);
+  release(leaf);
+}
+
+void BoxTree::update(int leaf, const btDbvtVolume& box) {
+  removeLeaf(leaf);
+  nodes_[leaf].box = box;
+  insertLeaf(leaf);
+}
+
+void BoxTree::insertLeaf(int leaf) {
+  if (root_ < 0) {
+    root_ = leaf;
+    nodes_[leaf].parent = -1;
+    return;
+  }
+  const btDbvtVolume box = nodes_[leaf].box;
+  int at = root_;
+  while (!nodes_[at].leaf()) {
+    const Node& n = nodes_[at];
+    btDbvtVolume merged;
+    Merge(n.box, box, merged);
+    const btScalar combined = halfPerimeter(merged);
+    const btScalar cost = 2 * combined;  // a new parent here, over the box and this node
+    const btScalar inherited = 2 * (combined - halfPerimeter(n.box));
+    btScalar down[2];
+    for (int i = 0; i < 2; ++i) {
+      const Node& c = nodes_[n.child[i]];
+      btDbvtVolume m;
+      Merge(box, c.box, m);
+      down[i] = halfPerimeter(m) + inherited - (c.leaf() ? 0 : halfPerimeter(c.box));
+    }
+    if (cost < down[0] && cost < down[1]) break;
+    at = down[0] < down[1] ? n.child[0] : n.child[1];
+  }
+  const int sibling = at;
+  const int above = nodes_[sibling].parent;
+  const int parent = allocate();
+  Node& np = nodes_[parent];
+  np.parent = above;
+  Merge(box, nodes_[sibling].box, np.box);
+  np.height = nodes_[sibling].height + 1;
+  np.child[0] = sibling;
+  np.child[1] = leaf;
+  nodes_[sibling].parent = parent;
+  nodes_[leaf].parent = parent;
+  if (above >= 0) {
+    Node& a = nodes_[above];
+    a.child[a.child[0] == sibling ? 0 : 1] = parent;
+  } else {
+    root_ = parent;
+  }
+  refitFrom(parent);
+}
+
+void BoxTree::removeLeaf(int leaf) {
+  if (leaf == root_) {
+    root_ = -1;
+    return;
+  }
+  const int parent = nodes_[leaf].parent;
+  const int above = nodes_[parent].parent;
+  const int sibling = nodes_[parent].child[nodes_[parent].child[0] == leaf ? 1 : 0];
+  nodes_[sibling].parent = above;
+  release(parent);
+  if (above < 0) {
+    root_ = sibling;
+    return;
+  }
+  Node& a = nodes_[above];
+  a.child[a.child[0] == parent ? 0 : 1] = sibling;
+  refitFrom(above);
+}
+
+void BoxTree::refitFrom(int node) {
+  while (node >= 0) {
+    node = balance(node);
+    Node& n = nodes_[node];
+    const Node& c0 = nodes_[n.child[0]];
+    const Node& c1 = nodes_[n.child[1]];
+    n.height = 1 + std::max(c0.height, c1.height);
+    Merge(c0.box, c1.box, n.box);
+    node = n.parent;
+  }
+}
+
+int BoxTree::balance(int a) {
+  Node& A = nodes_[a];
+  if (A.leaf() || A.height < 2) return a;
+  const int lean = nodes_[A.child[1]].height - nodes_[A.child[0]].height;
+  if (lean >= -1 && lean <= 1) return a;
+  // The taller child x takes a's place; of x's children the taller stays with x, the other
+  // goes down to a in x's place.
+  const int s = lean > 1 ? 1 : 0;
+  const int x = A.child[s];
+  const int other = A.child[1 - s];
+  Node& X = nodes_[x];
+  const int up = nodes_[X.child[0]].height > nodes_[X.child[1]].height ? X.child[0] : X.child[1];
+  const int down = up == X.child[0] ? X.child[1] : X.child[0];
+  X.parent = A.parent;
+  A.parent = x;
+  if (X.parent >= 0) {
+    Node& p = nodes_[X.parent];
+    p.child[p.child[0] == a ? 0 : 1] = x;
+  } else {
+    root_ = x;
+  }
+  X.child[0] = a;
+  X.child[1] = up;
+  A.child[s] = down;
+  nodes_[down].parent = a;
+  Merge(nodes_[other].box, nodes_[down].box, A.box);
+  A.height = 1 + std::max(nodes_[other].height, nodes_[down].height);
+  Merge(A.box, nodes_[up].box, X.box);
+  X.height = 1 + std::max(A.height, nodes_[up].height);
+  return x;
+}
+
+void BoxTree::overlapping(const btDbvtVolume& box, const btDbvtProxy* skip, std::vector<btDbvtProxy*>& out) {
+  if (root_ < 0) return;
+  stack_.clear();
+  stack_.push_back(root_);
+  do {
+    const Node& n = nodes_[stack_.back()];
+    stack_.pop_back();
+    if (!Intersect(n.box, box)) continue;
+    if (!n.leaf()) {
+      stack_.push_back(n.child[0]);
+      stack_.push_back(n.child[1]);
+    } else if (n.proxy != skip) {
+      out.push_back(n.proxy);
+    }
+  } while (!stack_.empty());
+}
+
+// ---- TreeBroadphase
 
 btBroadphasePair* WatchedPairCache::addOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b) {
   if (owner && !owner->searching_) owner->settleCounts();
   return btHashedOverlappingPairCache::addOverlappingPair(a, b);
 }
 
-TreeBroadphase::TreeBroadphase() : WatchedPairCacheHolder(), btDbvtBroadphase(&watchedCache) { watchedCache.owner = this; }
+TreeBroadphase::TreeBroadphase() : WatchedPairCacheHolder(), btDbvtBroadphase(&watchedCache) {
+  watchedCache.owner = this;
+  slots_.reserve(4096);
+  setAside_.reserve(256);
+  found_.reserve(64);
+  moving_.reserve(256);
+}
+
+int& TreeBroadphase::slot(const btDbvtProxy* p) {
+  const auto id = static_cast<std::size_t>(p->m_uniqueId);
+  if (id >= slots_.size()) slots_.resize(std::max<std::size_t>(id + 1, 2 * slots_.size()), kUntracked);
+  return slots_[id];
+}
+
+void TreeBroadphase::track(btDbvtProxy* p) {
+  if (pairless(p)) {
+    slot(p) = -2 - static_cast<int>(setAside_.size());
+    setAside_.push_back(p);
+  } else {
+    slot(p) = pairable_.insert(p->leaf->volume, p);
+  }
+}
+
+void TreeBroadphase::untrack(btDbvtProxy* p) {
+  const int at = slotOf(p);
+  if (at >= 0) {
+    pairable_.remove(at);
+  } else if (at <= -2) {
+    const auto i = static_cast<std::size_t>(-2 - at);
+    btDbvtProxy* last = setAside_.back();
+    setAside_[i] = last;
+    slot(last) = at;
+    setAside_.pop_back();
+  } else {
+    return;
+  }
+  slot(p) = kUntracked;
+}
+
+void TreeBroadphase::setAside(btDbvtProxy* p) {
+  untrack(p);
+  slot(p) = -2 - static_cast<int>(setAside_.size());
+  setAside_.push_back(p);
+}
+
+void TreeBroadphase::bringBack(btDbvtProxy* p) {
+  untrack(p);
+  slot(p) = pairable_.insert(p->leaf->volume, p);
+}
+
+void TreeBroadphase::recheckSetAside() {
+  // A proxy set aside was pairless when last asked, at this epoch or a later one: while the
+  // epoch stays, it still is.
+  const std::uint64_t epoch = pairlessEpoch();
+  if (epoch && epoch == epoch_) return;
+  epoch_ = epoch;
+  for (std::size_t i = 0; i < setAside_.size();) {
+    btDbvtProxy* p = setAside_[i];
+    if (pairless(p)) {
+      ++i;
+    } else {
+      bringBack(p);  // the last one takes its place
+    }
+  }
+}
 
 TreeBroadphase::~TreeBroadphase() { watchedCache.owner = nullptr; }
 
@@ -47,6 +300,7 @@ btBroadphaseProxy* TreeBroadphase::createProxy(const btVector3& aabbMin, const b
   searching_ = true;
   auto* p = static_cast<btDbvtProxy*>(btDbvtBroadphase::createProxy(aabbMin, aabbMax, shapeType, userPtr, group, mask, d));
   searching_ = false;
+  track(p);
   if (!owed_.empty()) changes_.push_back({{}, p, p->m_uniqueId, Change::Created});
   return p;
 }
@@ -54,6 +308,7 @@ btBroadphaseProxy* TreeBroadphase::createProxy(const btVector3& aabbMin, const b
 void TreeBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* d) {
   auto* p = static_cast<btDbvtProxy*>(proxy);
   if (!owed_.empty()) changes_.push_back({p->leaf->volume, p, p->m_uniqueId, Change::Destroyed});
+  untrack(p);
   btDbvtBroadphase::destroyProxy(proxy, d);
 }
 
@@ -65,6 +320,7 @@ void TreeBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin,
   if (m_deferedcollide) {  // someone else's deferral: the base does it all in collide()
     btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, d);
     if (logging && NotEqual(before, p->leaf->volume)) changes_.push_back({before, p, p->m_uniqueId, Change::Moved});
+    follow(p);
     return;
   }
   // The base moves the leaf without searching; the search it would have made follows here. It
@@ -75,11 +331,14 @@ void TreeBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin,
   btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, d);
   m_deferedcollide = false;
   if (logging && NotEqual(before, p->leaf->volume)) changes_.push_back({before, p, p->m_uniqueId, Change::Moved});
+  follow(p);
   if (!wasFixed && m_updates_done == updatesDone) return;
   if (!pairless(proxy)) {
+    if (slotOf(p) <= -2) bringBack(p);
     searchPairs(p);
     return;
   }
+  if (slotOf(p) >= 0) setAside(p);
 
   // What the clean-up still lacks to look at every pair; once the count covers it, more
   // overlaps change nothing.
@@ -104,6 +363,12 @@ void TreeBroadphase::searchPairs(btDbvtProxy* p) {
   // over as Bullet passes over a pair of a node with itself, and every leaf whose box overlaps is
   // offered to the pair cache as Bullet's tree collider offers it (the tree's proxy first) and
   // counted: the same pairs, added in the same order, and the same count.
+  // From here on the clean-up looks at every pair: the count needs to be right only should a
+  // pair come from outside later, and then it is put right as for the pairless walks.
+  if (m_newpairs >= m_paircache->getNumOverlappingPairs()) {
+    searchPairable(p);
+    return;
+  }
   const btDbvtNode* own = p->leaf;
   searching_ = true;
   for (const btDbvtNode* root : {m_sets[FIXED_SET].m_root, m_sets[DYNAMIC_SET].m_root}) {
@@ -124,6 +389,37 @@ void TreeBroadphase::searchPairs(btDbvtProxy* p) {
     } while (!stack_.empty());
   }
   searching_ = false;
+}
+
+void TreeBroadphase::searchPairable(btDbvtProxy* p) {
+  // The leaves the base's search reaches are those whose boxes overlap, pairless or not; the
+  // pairless ones are all turned down, and a turned-down offer leaves nothing behind, so only
+  // the others are offered: the ones in pairable_ whose boxes overlap (their boxes are their
+  // leaves'). The filter decides the same whenever asked, so it can be asked first and the
+  // pairs it wants offered afterwards, in the order the base's search reaches them: the fixed
+  // tree first, each tree's leaves in the order its walk takes them.
+  recheckSetAside();
+  const btDbvtNode* own = p->leaf;
+  found_.clear();
+  pairable_.overlapping(own->volume, p, found_);
+  const int counted = static_cast<int>(found_.size());
+  std::size_t wanted = 0;
+  for (btDbvtProxy* q : found_)
+    if (watchedCache.needsBroadphaseCollision(q, p)) found_[wanted++] = q;
+  found_.resize(wanted);
+  if (wanted > 1) {
+    std::sort(found_.begin(), found_.end(), [](const btDbvtProxy* a, const btDbvtProxy* b) {
+      const bool fixedA = a->stage == STAGECOUNT, fixedB = b->stage == STAGECOUNT;
+      if (fixedA != fixedB) return fixedA;
+      return reachedBefore(a->leaf, b->leaf);
+    });
+  }
+  searching_ = true;
+  for (btDbvtProxy* q : found_) m_paircache->addOverlappingPair(q, p);
+  searching_ = false;
+  m_newpairs += counted;
+  ++walks_.amongPairable;
+  owed_.push_back({own->volume, changes_.size(), p->m_uniqueId, counted});
 }
 
 void TreeBroadphase::settleCounts() {
@@ -157,9 +453,15 @@ void TreeBroadphase::calculateOverlappingPairs(btDispatcher* d) {
   // Nothing came from outside since the cut-short walks, so the clean-up looks at every pair
   // either way: what they owe no longer matters.
   forgetOwed();
+  // The proxies that stood still since the step before last go over to the fixed tree, their
+  // leaves' boxes shrinking to their own.
+  moving_.clear();
+  for (btDbvtProxy* q = m_stageRoots[(m_stageCurrent + 1) % STAGECOUNT]; q; q = q->links[1])
+    if (slotOf(q) >= 0) moving_.push_back(q);
   searching_ = true;
   btDbvtBroadphase::calculateOverlappingPairs(d);
   searching_ = false;
+  for (btDbvtProxy* q : moving_) follow(q);
 }
 
 void TreeBroadphase::resetPool(btDispatcher* d) {

@@ -4,11 +4,52 @@
 #include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace hv::physics_detail {
 
 class TreeBroadphase;
+
+// A tree of boxes, each a proxy's, for finding the ones a box overlaps. Every node's box holds its
+// children's boxes, as in Bullet's trees; the shape is its own (balanced as it goes), so only
+// which leaves a query finds is the same, never the order. Its nodes sit in one array.
+class BoxTree {
+ public:
+  BoxTree() {
+    nodes_.reserve(2048);
+    stack_.reserve(64);
+  }
+  int insert(const btDbvtVolume& box, btDbvtProxy* proxy);  // the new leaf
+  void remove(int leaf);
+  void update(int leaf, const btDbvtVolume& box);
+  const btDbvtVolume& box(int leaf) const { return nodes_[leaf].box; }
+  btDbvtProxy* proxy(int leaf) const { return nodes_[leaf].proxy; }
+  // Appends to `out` the proxy of every leaf whose box overlaps `box`, but `skip`'s.
+  void overlapping(const btDbvtVolume& box, const btDbvtProxy* skip, std::vector<btDbvtProxy*>& out);
+
+ private:
+  struct Node {
+    btDbvtVolume box;
+    btDbvtProxy* proxy = nullptr;
+    int parent = -1;
+    int child[2] = {-1, -1};  // none for a leaf
+    int height = 0;           // 0 for a leaf; -1 for a node on the free list
+    bool leaf() const { return child[0] < 0; }
+  };
+  int allocate();
+  void release(int node);
+  void insertLeaf(int leaf);
+  void removeLeaf(int leaf);
+  int balance(int a);
+  // Puts right every box and height from `node` up to the root, balancing on the way.
+  void refitFrom(int node);
+
+  std::vector<Node> nodes_;
+  std::vector<int> stack_;
+  int root_ = -1;
+  int free_ = -1;
+};
 
 // The pair cache the broadphase keeps, told of pairs added from outside the broadphase's own
 // searches (see TreeBroadphase::settleCounts).
@@ -40,6 +81,11 @@ struct WatchedPairCacheHolder {
 // once when there is none), and the walks it cut short are remembered; should a pair come from
 // outside before the next collide(), those walks are counted in full first, exactly as they would
 // have counted then (see settleCounts), and the clean-up sees the same count as before.
+//
+// The other proxies' searches meet the sight volumes too: a moving NPC's capsule overlaps the
+// sight volumes of every NPC near it, a hundred and more in a crowded school, every one of them
+// turned down by the filter. Once the count covers the pairs (see searchPairs), such a search
+// looks only among the proxies that can have pairs, kept in a tree of their own.
 class TreeBroadphase : private WatchedPairCacheHolder, public btDbvtBroadphase {
  public:
   TreeBroadphase();
@@ -48,7 +94,12 @@ class TreeBroadphase : private WatchedPairCacheHolder, public btDbvtBroadphase {
   TreeBroadphase& operator=(const TreeBroadphase&) = delete;
 
   // Whether the proxy can have no pair: the filter would turn down every overlap found for it.
+  // The filter must be a function of the two proxies alone: it decides the same whenever asked.
   virtual bool pairless(const btBroadphaseProxy* p) const = 0;
+  // A number that stays the same for as long as pairless() gives every proxy the same answer,
+  // and changes when it may not; 0 (this default) when there is no such number: then every
+  // search asks the proxies that were pairless again.
+  virtual std::uint64_t pairlessEpoch() const { return 0; }
 
   btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType, void* userPtr,
                                  int group, int mask, btDispatcher* d) override;
@@ -67,6 +118,7 @@ class TreeBroadphase : private WatchedPairCacheHolder, public btDbvtBroadphase {
     std::size_t stopped = 0;  // stopped once the clean-up was bound to look at every pair
     std::size_t skipped = 0;  // not needed at all: the count had reached the pairs already
     std::size_t settled = 0;  // cut short, then counted in full as a pair came from outside
+    std::size_t amongPairable = 0;  // searches of other proxies that looked only among those
   };
   const Walks& walks() const { return walks_; }
 
@@ -91,6 +143,30 @@ class TreeBroadphase : private WatchedPairCacheHolder, public btDbvtBroadphase {
 
   // Offers the pairs of a proxy that moved to the pair cache, as the base's search would.
   void searchPairs(btDbvtProxy* p);
+  // searchPairs once the count covers the pairs: the same pairs offered in the same order, from
+  // the tree of the proxies that can have pairs.
+  void searchPairable(btDbvtProxy* p);
+
+  // Which proxies are in pairable_ (the ones that were not pairless when last asked), with
+  // their boxes kept equal to their leaves' boxes.
+  void track(btDbvtProxy* p);
+  void untrack(btDbvtProxy* p);
+  void setAside(btDbvtProxy* p);
+  void bringBack(btDbvtProxy* p);
+  // Takes in the proxies set aside that can have pairs now.
+  void recheckSetAside();
+  // Brings p's box in pairable_ to its leaf's.
+  void follow(btDbvtProxy* p) {
+    const int at = slotOf(p);
+    if (at >= 0 && NotEqual(pairable_.box(at), p->leaf->volume)) pairable_.update(at, p->leaf->volume);
+  }
+  // By proxy id: its leaf in pairable_ (0 and up), set aside at index -2 - slot, or untracked.
+  static constexpr int kUntracked = -1;
+  int slotOf(const btDbvtProxy* p) const {
+    const auto id = static_cast<std::size_t>(p->m_uniqueId);
+    return id < slots_.size() ? slots_[id] : kUntracked;
+  }
+  int& slot(const btDbvtProxy* p);
 
   void forgetOwed() {
     owed_.clear();
@@ -100,6 +176,12 @@ class TreeBroadphase : private WatchedPairCacheHolder, public btDbvtBroadphase {
   std::vector<Owed> owed_;
   std::vector<Change> changes_;
   std::vector<const btDbvtNode*> stack_;
+  BoxTree pairable_;
+  std::vector<int> slots_;
+  std::vector<btDbvtProxy*> setAside_;
+  std::uint64_t epoch_ = 0;  // pairlessEpoch() when setAside_ was last looked at
+  std::vector<btDbvtProxy*> found_;
+  std::vector<btDbvtProxy*> moving_;  // to the fixed tree in this collide()
   bool searching_ = false;  // inside one of the base's own searches, which count what they add
   Walks walks_;
 };

@@ -71,8 +71,13 @@ bool pairless(const btBroadphaseProxy* p) {
 }
 
 // The world's broadphase (platform/physics/Broadphase.h), told which proxies can have no pair.
+// pairless() reads the entry's collider, which stays with the entry, its object's layer and the
+// matrix: while no layer and not the matrix changed, it gives the same answers.
 struct Broadphase : TreeBroadphase {
   bool pairless(const btBroadphaseProxy* p) const override { return hv::pairless(p); }
+  std::uint64_t pairlessEpoch() const override {
+    return (std::uint64_t{GameObject::layerChanges()} + 1) << 32 | Layers::matrixVersion();
+  }
 };
 
 struct PairFinder : btBroadphaseAabbCallback {
