@@ -241,3 +241,46 @@ TEST(TreeBroadphase, scenarios_tell_a_missing_count_from_a_right_one) {
     EXPECT_TRUE(differed);
   }
 }
+
+// A broadphase told when the pairless answers may change, as the world tells it of layer changes.
+struct EpochBroadphase : WorldBroadphase {
+  std::uint64_t epoch = 1;
+  std::uint64_t pairlessEpoch() const override { return epoch; }
+};
+
+// A sight volume turns into one that pairs while nothing looks for its pairs from outside: only
+// the mover's own searches, among the proxies that can pair, can find it, so they must take the
+// volume back in once the epoch moves on, and trust the epoch while it stands.
+TEST(TreeBroadphase, a_proxy_no_longer_pairless_is_searched_once_the_epoch_moves_on) {
+  btDbvtBroadphase plain;
+  EpochBroadphase world;
+  Side a(plain), b(world);
+  const struct {
+    btVector3 center, half;
+    int group;
+  } bodies[] = {{{0, 0, 0}, {3, 1, 3}, kLevel}, {{0, 0, 0}, {5, 1, 5}, kSight}, {{-2, 0, 0}, {0.4f, 1, 0.4f}, kMover}};
+  for (Side* side : {&a, &b})
+    for (const auto& body : bodies)
+      side->proxies.push_back(side->bp.createProxy(body.center - body.half, body.center + body.half, 0, nullptr, body.group, -1, nullptr));
+  auto stepAll = [&](int step) {
+    // Back and forth, clear of its last box each time: every move searches.
+    const btVector3 at(step % 2 ? 2.0f : -2.0f, 0, 0), half(0.4f, 1, 0.4f);
+    for (Side* side : {&a, &b}) {
+      side->bp.setAabb(side->proxies[2], at - half, at + half, nullptr);
+      side->bp.calculateOverlappingPairs(nullptr);
+    }
+  };
+  for (int step = 0; step < 4; ++step) stepAll(step);
+  ASSERT_EQ(b.pairs().size(), 1u);
+  ASSERT_GT(world.walks().amongPairable, 0u);
+
+  for (Side* side : {&a, &b}) side->proxies[1]->m_collisionFilterGroup = kMover;
+  ++world.epoch;
+  for (int step = 4; step < 8; ++step) {
+    stepAll(step);
+    EXPECT_EQ(a.pairs(), b.pairs()) << "after step " << step;
+  }
+  EXPECT_EQ(b.pairs().size(), 2u);
+  for (Side* side : {&a, &b})
+    for (btBroadphaseProxy* p : side->proxies) side->bp.destroyProxy(p, nullptr);
+}
