@@ -243,8 +243,10 @@ int& TreeBroadphase::slot(const btDbvtProxy* p) {
 
 void TreeBroadphase::track(btDbvtProxy* p) {
   if (pairless(p)) {
-    slot(p) = -2 - static_cast<int>(setAside_.size());
+    slot(p) = kSetAside - static_cast<int>(setAside_.size());
     setAside_.push_back(p);
+  } else if (p->stage == STAGECOUNT) {
+    slot(p) = kFixed;
   } else {
     slot(p) = pairable_.insert(p->leaf->volume, p);
   }
@@ -254,13 +256,13 @@ void TreeBroadphase::untrack(btDbvtProxy* p) {
   const int at = slotOf(p);
   if (at >= 0) {
     pairable_.remove(at);
-  } else if (at <= -2) {
-    const auto i = static_cast<std::size_t>(-2 - at);
+  } else if (at <= kSetAside) {
+    const auto i = static_cast<std::size_t>(kSetAside - at);
     btDbvtProxy* last = setAside_.back();
     setAside_[i] = last;
     slot(last) = at;
     setAside_.pop_back();
-  } else {
+  } else if (at == kUntracked) {
     return;
   }
   slot(p) = kUntracked;
@@ -268,13 +270,13 @@ void TreeBroadphase::untrack(btDbvtProxy* p) {
 
 void TreeBroadphase::setAside(btDbvtProxy* p) {
   untrack(p);
-  slot(p) = -2 - static_cast<int>(setAside_.size());
+  slot(p) = kSetAside - static_cast<int>(setAside_.size());
   setAside_.push_back(p);
 }
 
 void TreeBroadphase::bringBack(btDbvtProxy* p) {
   untrack(p);
-  slot(p) = pairable_.insert(p->leaf->volume, p);
+  slot(p) = p->stage == STAGECOUNT ? kFixed : pairable_.insert(p->leaf->volume, p);
 }
 
 void TreeBroadphase::recheckSetAside() {
@@ -334,11 +336,11 @@ void TreeBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin,
   follow(p);
   if (!wasFixed && m_updates_done == updatesDone) return;
   if (!pairless(proxy)) {
-    if (slotOf(p) <= -2) bringBack(p);
+    if (slotOf(p) <= kSetAside) bringBack(p);
     searchPairs(p);
     return;
   }
-  if (slotOf(p) >= 0) setAside(p);
+  if (slotOf(p) >= 0 || slotOf(p) == kFixed) setAside(p);
 
   // What the clean-up still lacks to look at every pair; once the count covers it, more
   // overlaps change nothing.
@@ -392,29 +394,41 @@ void TreeBroadphase::searchPairs(btDbvtProxy* p) {
 }
 
 void TreeBroadphase::searchPairable(btDbvtProxy* p) {
-  // The leaves the base's search reaches are those whose boxes overlap, pairless or not; the
-  // pairless ones are all turned down, and a turned-down offer leaves nothing behind, so only
-  // the others are offered: the ones in pairable_ whose boxes overlap (their boxes are their
-  // leaves'). The filter decides the same whenever asked, so it can be asked first and the
-  // pairs it wants offered afterwards, in the order the base's search reaches them: the fixed
-  // tree first, each tree's leaves in the order its walk takes them.
+  // The fixed tree is searched as in searchPairs. In the dynamic tree, the leaves the base's
+  // search reaches are those whose boxes overlap, pairless or not; the pairless ones are all
+  // turned down, and a turned-down offer leaves nothing behind, so only the others are offered:
+  // the ones in pairable_ whose boxes overlap (their boxes are their leaves'). The filter decides
+  // the same whenever asked, so it can be asked first and the pairs it wants offered afterwards,
+  // in the order the base's walk of the dynamic tree reaches them.
   recheckSetAside();
   const btDbvtNode* own = p->leaf;
+  int counted = 0;
+  searching_ = true;
+  if (const btDbvtNode* root = m_sets[FIXED_SET].m_root) {
+    stack_.clear();
+    stack_.push_back(root);
+    do {
+      const btDbvtNode* node = stack_.back();
+      stack_.pop_back();
+      if (node == own || !Intersect(node->volume, own->volume)) continue;
+      if (node->isinternal()) {
+        stack_.push_back(node->childs[0]);
+        stack_.push_back(node->childs[1]);
+      } else {
+        m_paircache->addOverlappingPair(static_cast<btDbvtProxy*>(node->data), p);
+        ++counted;
+      }
+    } while (!stack_.empty());
+  }
   found_.clear();
   pairable_.overlapping(own->volume, p, found_);
-  const int counted = static_cast<int>(found_.size());
+  counted += static_cast<int>(found_.size());
   std::size_t wanted = 0;
   for (btDbvtProxy* q : found_)
     if (watchedCache.needsBroadphaseCollision(q, p)) found_[wanted++] = q;
   found_.resize(wanted);
-  if (wanted > 1) {
-    std::sort(found_.begin(), found_.end(), [](const btDbvtProxy* a, const btDbvtProxy* b) {
-      const bool fixedA = a->stage == STAGECOUNT, fixedB = b->stage == STAGECOUNT;
-      if (fixedA != fixedB) return fixedA;
-      return reachedBefore(a->leaf, b->leaf);
-    });
-  }
-  searching_ = true;
+  if (wanted > 1)
+    std::sort(found_.begin(), found_.end(), [](const btDbvtProxy* a, const btDbvtProxy* b) { return reachedBefore(a->leaf, b->leaf); });
   for (btDbvtProxy* q : found_) m_paircache->addOverlappingPair(q, p);
   searching_ = false;
   m_newpairs += counted;
@@ -453,15 +467,18 @@ void TreeBroadphase::calculateOverlappingPairs(btDispatcher* d) {
   // Nothing came from outside since the cut-short walks, so the clean-up looks at every pair
   // either way: what they owe no longer matters.
   forgetOwed();
-  // The proxies that stood still since the step before last go over to the fixed tree, their
-  // leaves' boxes shrinking to their own.
+  // The proxies that stood still since the step before last go over to the fixed tree.
   moving_.clear();
   for (btDbvtProxy* q = m_stageRoots[(m_stageCurrent + 1) % STAGECOUNT]; q; q = q->links[1])
     if (slotOf(q) >= 0) moving_.push_back(q);
   searching_ = true;
   btDbvtBroadphase::calculateOverlappingPairs(d);
   searching_ = false;
-  for (btDbvtProxy* q : moving_) follow(q);
+  for (btDbvtProxy* q : moving_) {
+    if (q->stage != STAGECOUNT) continue;
+    pairable_.remove(slotOf(q));
+    slot(q) = kFixed;
+  }
 }
 
 void TreeBroadphase::resetPool(btDispatcher* d) {

@@ -85,7 +85,8 @@ struct WatchedPairCacheHolder {
 // The other proxies' searches meet the sight volumes too: a moving NPC's capsule overlaps the
 // sight volumes of every NPC near it, a hundred and more in a crowded school, every one of them
 // turned down by the filter. Once the count covers the pairs (see searchPairs), such a search
-// looks only among the proxies that can have pairs, kept in a tree of their own.
+// looks in the dynamic tree only among the proxies that can have pairs, kept in a tree of their
+// own; the fixed tree (the level, and whatever stands still) is searched as the base does.
 class TreeBroadphase : private WatchedPairCacheHolder, public btDbvtBroadphase {
  public:
   TreeBroadphase();
@@ -143,25 +144,33 @@ class TreeBroadphase : private WatchedPairCacheHolder, public btDbvtBroadphase {
 
   // Offers the pairs of a proxy that moved to the pair cache, as the base's search would.
   void searchPairs(btDbvtProxy* p);
-  // searchPairs once the count covers the pairs: the same pairs offered in the same order, from
-  // the tree of the proxies that can have pairs.
+  // searchPairs once the count covers the pairs: the same pairs offered in the same order, the
+  // dynamic tree's from the tree of the proxies there that can have pairs.
   void searchPairable(btDbvtProxy* p);
 
-  // Which proxies are in pairable_ (the ones that were not pairless when last asked), with
-  // their boxes kept equal to their leaves' boxes.
+  // Which proxies are in pairable_: the ones in the dynamic tree that were not pairless when
+  // last asked, with their boxes kept equal to their leaves' boxes. The others that can pair
+  // wait in the fixed tree (kFixed) until they move again.
   void track(btDbvtProxy* p);
   void untrack(btDbvtProxy* p);
   void setAside(btDbvtProxy* p);
   void bringBack(btDbvtProxy* p);
   // Takes in the proxies set aside that can have pairs now.
   void recheckSetAside();
-  // Brings p's box in pairable_ to its leaf's.
+  // After the base moved p: its place in pairable_, with its leaf's box.
   void follow(btDbvtProxy* p) {
     const int at = slotOf(p);
-    if (at >= 0 && NotEqual(pairable_.box(at), p->leaf->volume)) pairable_.update(at, p->leaf->volume);
+    if (at == kFixed && p->stage != STAGECOUNT) {
+      slot(p) = pairable_.insert(p->leaf->volume, p);
+    } else if (at >= 0 && NotEqual(pairable_.box(at), p->leaf->volume)) {
+      pairable_.update(at, p->leaf->volume);
+    }
   }
-  // By proxy id: its leaf in pairable_ (0 and up), set aside at index -2 - slot, or untracked.
+  // By proxy id: its leaf in pairable_ (0 and up), in the fixed tree, set aside at index
+  // kSetAside - slot, or untracked.
   static constexpr int kUntracked = -1;
+  static constexpr int kFixed = -2;
+  static constexpr int kSetAside = -3;
   int slotOf(const btDbvtProxy* p) const {
     const auto id = static_cast<std::size_t>(p->m_uniqueId);
     return id < slots_.size() ? slots_[id] : kUntracked;
