@@ -38,14 +38,17 @@ bool sameOrKin(const BodyEntry* a, const BodyEntry* b) { return a->go == b->go; 
 
 // Whether two entries are worth a narrow-phase test at all; layers are checked separately,
 // every step, since they change at run time.
+// The kinds and trigger flags are looked at first: they sit in the entries' first line with the
+// collider, and most pairs offered (the level against a walking NPC) end there, before the
+// ragdoll and body further down are read. Every test only reads, so the order keeps the answer.
 bool pairWanted(const BodyEntry* a, const BodyEntry* b) {
   if (!a || !b || !a->collider || !b->collider) return false;
-  if (sameOrKin(a, b)) return false;
-  if (a->group && a->group == b->group) return false;
-  if (a->owner && a->owner == b->owner) return false;
   if (a->isStatic() && b->isStatic()) return false;
   bool trig = a->trigger || b->trigger;
   if (!trig && !a->isDynamic() && !b->isDynamic()) return false;
+  if (sameOrKin(a, b)) return false;
+  if (a->group && a->group == b->group) return false;
+  if (a->owner && a->owner == b->owner) return false;
   return true;
 }
 
