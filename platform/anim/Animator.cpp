@@ -597,8 +597,6 @@ void Animator::makePlan() {
   plan.destroyedAt = destroyedSeen_;
   plan.shape = poses_;
   plan.slots = touched_;
-  plan.live.clear();
-  for (int slot : plan.slots) plan.live.push_back(bones_[static_cast<std::size_t>(slot)].live);
   std::vector<int> index(bones_.size(), -1);
   for (std::size_t i = 0; i < plan.slots.size(); ++i) index[static_cast<std::size_t>(plan.slots[i])] = static_cast<int>(i);
   // The steps in the order the layers take them, gathered per bone.
@@ -637,13 +635,6 @@ void Animator::makePlan() {
 
 void Animator::posePlanned() {
   const PosePlan& plan = plan_;
-  // Every bone's transform is read to see whether it still holds the last write, and the
-  // bones lie all over memory: asking for them all up front lets the waits overlap. (Two
-  // lines from the start of each transform reach its local pose wherever the object falls.)
-  for (const Transform* t : plan.live) {
-    __builtin_prefetch(t);
-    __builtin_prefetch(reinterpret_cast<const char*>(t) + 64);
-  }
   for (std::size_t i = 0; i < plan.slots.size(); ++i) {
     BoneBinding& b = bones_[static_cast<std::size_t>(plan.slots[i])];
     if (plan.held[i]) {

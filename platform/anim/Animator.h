@@ -249,7 +249,6 @@ class Animator : public Component {
     std::uint64_t destroyedAt = 0;
     std::vector<LayerPose> shape;      // the poses it was made for (times and blends aside)
     std::vector<int> slots;            // the bones it sets, in the order the pose sets them
-    std::vector<const Transform*> live;  // by bone: its transform
     std::vector<std::uint32_t> first;  // by bone: its first step in `steps`, one more at the end
     std::vector<PoseStep> steps;
     // By bone: whether every step holds a clip's single key at full weight without a fade, so
