@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <fmt/format.h>
+#include <map>
 
 #include "platform/anim/AnimationSystem.h"
 #include "platform/core/Engine.h"
@@ -21,10 +22,36 @@ void Animator::setController(std::shared_ptr<const AnimatorController> c) {
   rebind();
 }
 
+namespace {
+// The controllers one engine has loaded, by resource path. A controller never changes once
+// loaded, and loading the same path again reads the same cached data, so every door (or
+// policeman) loading one shares the first copy instead of building its own. Releasing the
+// assets forgets them too, so a load after that reads the data afresh, as it did before.
+struct LoadedControllers {
+  explicit LoadedControllers(Engine& e) {
+    e.resources().addReleaser([map = byPath] {
+      int unused = 0;
+      for (const auto& [path, c] : *map) unused += c.use_count() == 1 ? 1 : 0;
+      map->clear();
+      return unused;
+    });
+  }
+  std::shared_ptr<std::map<std::string, std::shared_ptr<const AnimatorController>, std::less<>>> byPath =
+      std::make_shared<std::map<std::string, std::shared_ptr<const AnimatorController>, std::less<>>>();
+};
+}  // namespace
+
 bool Animator::loadController(const std::string& resourcePath) {
   auto& resources = engine().resources();
-  auto c = AnimatorController::load(resources, resourcePath);
-  if (!c) return false;
+  auto& loaded = *engine().local<LoadedControllers>().byPath;
+  std::shared_ptr<const AnimatorController> c;
+  if (auto it = loaded.find(resourcePath); it != loaded.end()) {
+    c = it->second;
+  } else {
+    c = AnimatorController::load(resources, resourcePath);
+    if (!c) return false;
+    loaded.emplace(resourcePath, c);
+  }
   // A state whose clip the model's clips lack would stand frozen without a word; the pair is
   // refused instead, naming the state.
   if (library_) {
