@@ -624,6 +624,14 @@ void Animator::makePlan() {
   plan.destroyedAt = destroyedSeen_;
   plan.shape = poses_;
   plan.slots = touched_;
+  plan.lines.clear();
+  for (int slot : plan.slots) {
+    const BoneBinding& b = bones_[static_cast<std::size_t>(slot)];
+    const char* t = reinterpret_cast<const char*>(b.live);
+    // The fields of the binding a held bone reads fit its first line; two lines from the start
+    // of a transform reach its local pose wherever the object falls.
+    plan.lines.insert(plan.lines.end(), {reinterpret_cast<const char*>(&b), t, t + 64});
+  }
   std::vector<int> index(bones_.size(), -1);
   for (std::size_t i = 0; i < plan.slots.size(); ++i) index[static_cast<std::size_t>(plan.slots[i])] = static_cast<int>(i);
   // The steps in the order the layers take them, gathered per bone.

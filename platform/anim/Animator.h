@@ -146,6 +146,18 @@ class Animator : public Component {
 
   // One frame; the animation system calls it with the frame's scaled and real times.
   void advance(float scaledDt, float unscaledDt);
+  // For the animation system walking a school's animators: a pose mostly reads memory the
+  // frame before left long behind (each bone's transform), so it asks, a few animators ahead,
+  // for what this one's pose will read: first where its plan lies, then the plan's list, then
+  // what the list names. Each step reads only what the step before brought near. They change
+  // nothing, and what they ask for may be stale: asking is all they do.
+  void prefetchPlan() const { __builtin_prefetch(&plan_.lines); }
+  void prefetchPlanList() const {
+    for (std::size_t i = 0; i < plan_.lines.size(); i += 8) __builtin_prefetch(plan_.lines.data() + i);
+  }
+  void prefetchPose() const {
+    for (const char* line : plan_.lines) __builtin_prefetch(line);
+  }
 
   void onEnable() override;
   void onDisable() override;
@@ -189,7 +201,7 @@ class Animator : public Component {
   void stepPlayhead(int layer, Playhead& p, double dt, bool collect, std::vector<const AnimationEvent*>& events);
   double stateSpeed(int layer, int state) const;
   AnimatorStateInfo info(int layer, const Playhead& p) const;
-  struct BoneBinding {
+  struct alignas(64) BoneBinding {
     // What posing reads and writes each frame comes first, so a bone's pose sits in as few
     // cache lines as the frame's passes over the bones can get.
     Transform* live = nullptr;
@@ -249,6 +261,7 @@ class Animator : public Component {
     std::uint64_t destroyedAt = 0;
     std::vector<LayerPose> shape;      // the poses it was made for (times and blends aside)
     std::vector<int> slots;            // the bones it sets, in the order the pose sets them
+    std::vector<const char*> lines;    // what posing them reads: their bindings and transforms
     std::vector<std::uint32_t> first;  // by bone: its first step in `steps`, one more at the end
     std::vector<PoseStep> steps;
     // By bone: whether every step holds a clip's single key at full weight without a fade, so
