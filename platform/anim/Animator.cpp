@@ -623,19 +623,10 @@ void Animator::makePlan() {
   }
   plan.destroyedAt = destroyedSeen_;
   plan.shape = poses_;
-  plan.slots = touched_;
-  plan.lines.clear();
-  for (int slot : plan.slots) {
-    const BoneBinding& b = bones_[static_cast<std::size_t>(slot)];
-    const char* t = reinterpret_cast<const char*>(b.live);
-    // The fields of the binding a held bone reads fit its first line; two lines from the start
-    // of a transform reach its local pose wherever the object falls.
-    plan.lines.insert(plan.lines.end(), {reinterpret_cast<const char*>(&b), t, t + 64});
-  }
   std::vector<int> index(bones_.size(), -1);
-  for (std::size_t i = 0; i < plan.slots.size(); ++i) index[static_cast<std::size_t>(plan.slots[i])] = static_cast<int>(i);
+  for (std::size_t i = 0; i < touched_.size(); ++i) index[static_cast<std::size_t>(touched_[i])] = static_cast<int>(i);
   // The steps in the order the layers take them, gathered per bone.
-  std::vector<std::vector<PoseStep>> perBone(plan.slots.size());
+  std::vector<std::vector<PoseStep>> perBone(touched_.size());
   for (std::uint32_t k = 0; k < poses_.size(); ++k) {
     const LayerPose& p = poses_[k];
     if (p.from)
@@ -647,38 +638,46 @@ void Animator::makePlan() {
         if (!trackOf(p.from, p.fromSlots, slot))
           perBone[static_cast<std::size_t>(index[static_cast<std::size_t>(slot)])].push_back({k, nullptr, trackOf(p.to, p.toSlots, slot)});
   }
-  plan.first.clear();
+  plan.bones.clear();
   plan.steps.clear();
-  plan.held.clear();
-  plan.heldRaw.clear();
-  for (std::size_t i = 0; i < plan.slots.size(); ++i) {
-    plan.first.push_back(static_cast<std::uint32_t>(plan.steps.size()));
+  plan.lines.clear();
+  for (std::size_t i = 0; i < touched_.size(); ++i) {
+    PlannedBone pb;
+    pb.slot = touched_[i];
+    pb.first = static_cast<std::uint32_t>(plan.steps.size());
     // A track of one key gives that key at any time; at full weight and with no fade each step
     // sets the bone to its track's sample outright, so the last step's key is the pose.
-    bool held = true;
+    pb.held = true;
     for (const PoseStep& st : perBone[i]) {
       const LayerPose& p = poses_[st.pose];
-      held = held && st.from && st.from->keys.size() <= 1 && !p.fading && p.weight >= 1;
+      pb.held = pb.held && st.from && st.from->keys.size() <= 1 && !p.fading && p.weight >= 1;
       plan.steps.push_back(st);
     }
-    plan.held.push_back(held);
-    plan.heldRaw.push_back(bones_[static_cast<std::size_t>(plan.slots[i])].raw);
+    pb.end = static_cast<std::uint32_t>(plan.steps.size());
+    const BoneBinding& b = bones_[static_cast<std::size_t>(pb.slot)];
+    pb.heldRaw = b.raw;
+    plan.bones.push_back(pb);
+    const char* t = reinterpret_cast<const char*>(b.live);
+    // The fields of the binding a held bone reads fit its first line, and a bone posed anew
+    // reads its rest from the second; two lines from the start of a transform reach its local
+    // pose wherever the object falls.
+    plan.lines.insert(plan.lines.end(), {reinterpret_cast<const char*>(&b), t, t + 64});
+    if (!pb.held) plan.lines.push_back(reinterpret_cast<const char*>(&b) + 64);
   }
-  plan.first.push_back(static_cast<std::uint32_t>(plan.steps.size()));
   plan.valid = true;
 }
 
 void Animator::posePlanned() {
   const PosePlan& plan = plan_;
-  for (std::size_t i = 0; i < plan.slots.size(); ++i) {
-    BoneBinding& b = bones_[static_cast<std::size_t>(plan.slots[i])];
-    if (plan.held[i]) {
-      b.raw = plan.heldRaw[i];
+  for (const PlannedBone& pb : plan.bones) {
+    BoneBinding& b = bones_[static_cast<std::size_t>(pb.slot)];
+    if (pb.held) {
+      b.raw = pb.heldRaw;
     } else {
       b.raw = b.rest;
       b.stored = b.restStored;
       b.storedKnown = true;
-      for (std::uint32_t k = plan.first[i]; k < plan.first[i + 1]; ++k) {
+      for (std::uint32_t k = pb.first; k < pb.end; ++k) {
         const PoseStep& st = plan.steps[k];
         blend(b, poses_[st.pose], st.from, st.to);
       }

@@ -256,18 +256,25 @@ class Animator : public Component {
   // The work of a pose laid out bone by bone, kept while the layers play the same clips in the
   // same way (fading or not, at full weight or not) and no object was destroyed: the frames in
   // between pose the same bones through the same steps, and only the times and blends move.
+  // One bone of a plan: its steps in `steps`, and whether every step holds a clip's single key
+  // at full weight without a fade, so the pose comes out the same whatever the times (and
+  // that pose).
+  struct PlannedBone {
+    Quat heldRaw;
+    int slot;
+    std::uint32_t first, end;
+    bool held;
+  };
+  // The work of a pose laid out bone by bone, kept while the layers play the same clips in the
+  // same way (fading or not, at full weight or not) and no object was destroyed: the frames in
+  // between pose the same bones through the same steps, and only the times and blends move.
   struct PosePlan {
     bool valid = false;
     std::uint64_t destroyedAt = 0;
-    std::vector<LayerPose> shape;      // the poses it was made for (times and blends aside)
-    std::vector<int> slots;            // the bones it sets, in the order the pose sets them
-    std::vector<const char*> lines;    // what posing them reads: their bindings and transforms
-    std::vector<std::uint32_t> first;  // by bone: its first step in `steps`, one more at the end
+    std::vector<LayerPose> shape;     // the poses it was made for (times and blends aside)
+    std::vector<PlannedBone> bones;   // the bones it sets, in the order the pose sets them
     std::vector<PoseStep> steps;
-    // By bone: whether every step holds a clip's single key at full weight without a fade, so
-    // the pose comes out the same whatever the times, and that pose.
-    std::vector<bool> held;
-    std::vector<Quat> heldRaw;
+    std::vector<const char*> lines;   // what posing them reads: their bindings and transforms
   };
   void applyPoses();
   BoneBinding* bone(int slot);
