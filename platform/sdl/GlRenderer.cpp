@@ -1262,7 +1262,11 @@ void GlRenderer::postChain(Camera* cam, int w, int h, int outW, int outH) {
   GlProgram& composite = *compositeP;
   // A scene drawn smaller is graded at its own size and only then stretched to the window: the
   // grade's per-pixel work is most of this pass, and a plain stretch of the result looks the same.
-  const bool stretch = !fxaa && (w != outW || h != outH);
+  // Without a grade (the occlusion's shade alone, or nothing) the pass is two lookups, about
+  // what the stretch costs by itself: it is drawn at the window's size straight away, which
+  // saves the smaller picture's pass, its target and the wait for it.
+  const bool graded = (key & (kPostBloom | kPostGrade | kPostLgg | kPostCurves)) != 0;
+  const bool stretch = !fxaa && (w != outW || h != outH) && graded;
   glBindFramebuffer(GL_FRAMEBUFFER, fxaa || stretch ? ldr_.fbo : 0);
   if (fxaa || stretch) glViewport(0, 0, w, h);
   else glViewport(0, 0, outW, outH);
