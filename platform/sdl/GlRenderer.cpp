@@ -67,9 +67,14 @@ Mat4 lookFrom(const Vec3& eye, const Quat& rot) { return Mat4::view(eye, rot); }
 // bias, a round piece is drawn with its coarser mesh: its facets are a pixel or two apart there,
 // and a software rasteriser's vertex work is most of a crowded frame's.
 constexpr float kLowDetailPixels = 40.0f;
+// Below this a capsule (the limbs of a distant figure) is a few pixels thick and is drawn with
+// the fewest facets: the crowd's limbs are most of a crowded frame's triangles.
+constexpr float kLeastDetailPixels = 10.0f;
 
 std::shared_ptr<Mesh> lowDetailFor(const std::shared_ptr<Mesh>& m, float pixels, float bias) {
   if (pixels * bias >= kLowDetailPixels) return m;
+  if (pixels * bias < kLeastDetailPixels)
+    if (std::shared_ptr<Mesh> least = m->leastDetail()) return least;
   std::shared_ptr<Mesh> low = m->lowDetail();
   return low ? low : m;
 }
