@@ -3,6 +3,7 @@
 #include <bit>
 
 #include <BulletCollision/CollisionDispatch/btCollisionWorld.h>
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -236,6 +237,141 @@ struct Dispatcher : btCollisionDispatcher {
   ManifoldCopy before;
 };
 
+// Bullet's world, but the walks it makes over every collision object each step visit only the
+// objects that can need them. Most objects are level pieces: plain static objects (no body, the
+// static flag, put to sleep when built). Nothing ever wakes one (activate() leaves static objects
+// alone, and we only set the state when building), so for each of them Bullet's walks are either
+// skipped or write what the object already holds:
+// - saving the kinematic state visits bodies only;
+// - the bounds are brought up to date for active objects only (the forced update stays off);
+// - the island walks give a static object the island -1, the companion -1 and then -2 and the
+//   hit fraction 1 every step. Once one full walk has run, the object keeps exactly those
+//   values: nothing else writes a static object's island, companion or hit fraction, and the
+//   companion's -1 between the two walks is read by no one (the union search reads flags and the
+//   islands of the other objects, the solver runs after the second walk).
+// The other objects are kept in the world's order, each with its index there, so everything
+// runs in the order Bullet's walks would take. Whenever an object comes or goes the list is made
+// again and that step's island walks are Bullet's own, so a new static object gets its values.
+class SteppedWorld;
+
+struct IslandManager final : btSimulationIslandManager {
+  explicit IslandManager(SteppedWorld& w) : world(w) {}
+  void updateActivationState(btCollisionWorld* colWorld, btDispatcher* dispatcher) override;
+  void storeIslandActivationState(btCollisionWorld* colWorld) override;
+  SteppedWorld& world;
+};
+
+class SteppedWorld final : public btDiscreteDynamicsWorld {
+ public:
+  SteppedWorld(btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s, btCollisionConfiguration* c)
+      : btDiscreteDynamicsWorld(d, b, s, c) {
+    m_islandManager->~btSimulationIslandManager();
+    btAlignedFree(m_islandManager);
+    m_islandManager = new (btAlignedAlloc(sizeof(IslandManager), 16)) IslandManager(*this);
+  }
+
+  // addRigidBody adds through addCollisionObject; removing a body goes through removeRigidBody.
+  void addCollisionObject(btCollisionObject* o, int group, int mask) override {
+    btDiscreteDynamicsWorld::addCollisionObject(o, group, mask);
+    moversStale = true;
+  }
+  void removeCollisionObject(btCollisionObject* o) override {
+    btDiscreteDynamicsWorld::removeCollisionObject(o);
+    moversStale = true;
+  }
+  void removeRigidBody(btRigidBody* b) override {
+    btDiscreteDynamicsWorld::removeRigidBody(b);
+    moversStale = true;
+  }
+
+  void updateAabbs() override {
+    if (m_forceUpdateAllAabbs) {
+      btDiscreteDynamicsWorld::updateAabbs();
+      return;
+    }
+    refreshMovers();
+    for (const Mover& m : movers)
+      if (m.object->isActive()) updateSingleAabb(m.object);
+  }
+
+  struct Mover {
+    btCollisionObject* object;
+    int index;  // in the world's object array
+  };
+  // The objects that are not plain static ones, in the world's order.
+  std::vector<Mover> movers;
+  bool moversStale = true;
+  // This step's island walks are Bullet's own (the list was just made).
+  bool fullIslandWalk = true;
+
+  void refreshMovers() {
+    if (!moversStale) return;
+    movers.clear();
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+      btCollisionObject* o = m_collisionObjects[i];
+      if (!plainStatic(o)) movers.push_back({o, i});
+    }
+    moversStale = false;
+    fullIslandWalk = true;
+  }
+
+ protected:
+  void saveKinematicState(btScalar timeStep) override {
+    refreshMovers();
+    for (const Mover& m : movers) {
+      btRigidBody* body = btRigidBody::upcast(m.object);
+      if (body && body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject()) body->saveKinematicState(timeStep);
+    }
+  }
+
+ private:
+  static bool plainStatic(const btCollisionObject* o) {
+    return !btRigidBody::upcast(o) && (o->getCollisionFlags() & (btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT)) ==
+                                          btCollisionObject::CF_STATIC_OBJECT;
+  }
+};
+
+// Bullet's two island walks over the movers only (see SteppedWorld); a static or kinematic
+// object has no island, the others are numbered in the world's order.
+void IslandManager::updateActivationState(btCollisionWorld* colWorld, btDispatcher* dispatcher) {
+  world.refreshMovers();
+  if (world.fullIslandWalk) {
+    btSimulationIslandManager::updateActivationState(colWorld, dispatcher);
+    return;
+  }
+  int index = 0;
+  for (const SteppedWorld::Mover& m : world.movers) {
+    btCollisionObject* o = m.object;
+    if (!o->isStaticOrKinematicObject()) o->setIslandTag(index++);
+    o->setCompanionId(-1);
+    o->setHitFraction(btScalar(1.));
+  }
+  initUnionFind(index);
+  findUnions(dispatcher, colWorld);
+}
+
+void IslandManager::storeIslandActivationState(btCollisionWorld* colWorld) {
+  if (world.fullIslandWalk) {
+    btSimulationIslandManager::storeIslandActivationState(colWorld);
+    world.fullIslandWalk = false;
+    return;
+  }
+  btUnionFind& unions = getUnionFind();
+  int index = 0;
+  for (const SteppedWorld::Mover& m : world.movers) {
+    btCollisionObject* o = m.object;
+    if (!o->isStaticOrKinematicObject()) {
+      o->setIslandTag(unions.find(index));
+      unions.getElement(index).m_sz = m.index;
+      o->setCompanionId(-1);
+      index++;
+    } else {
+      o->setIslandTag(-1);
+      o->setCompanionId(-2);
+    }
+  }
+}
+
 bool passesQuery(const BodyEntry* e, LayerMask mask, bool hitTriggers) {
   if (!e || !e->collider) return false;
   if (e->trigger && !hitTriggers) return false;
@@ -303,7 +439,7 @@ void deliverStay(Collider& c, Collider& other) {
 struct PhysicsWorld::Impl {
   explicit Impl(PhysicsWorld& owner) : self(owner) {
     dispatcher = std::make_unique<Dispatcher>(&config);
-    world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), &broadphase, &solver, &config);
+    world = std::make_unique<SteppedWorld>(dispatcher.get(), &broadphase, &solver, &config);
     world->getPairCache()->setOverlapFilterCallback(&filter);
     world->setForceUpdateAllAabbs(false);
     world->getSolverInfo().m_numIterations = 10;
