@@ -9,6 +9,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
 
 namespace hv {
 
@@ -69,6 +70,13 @@ struct alignas(64) BodyEntry {
   Vec3 seenScale;                // never read): they hold while nothing up its hierarchy
   std::uint64_t poseSeenAt = 0;  // changed since
   std::uint64_t scaleSeenAt = 0;
+  // A body's drag, constraints and detection mode as last handed to Bullet, bit for bit
+  // (settingsApplied false: not yet, or the body was configured again since).
+  bool settingsApplied = false;
+  CollisionDetectionMode detectionApplied = CollisionDetectionMode::Discrete;
+  std::uint32_t dragBits = 0;
+  std::uint32_t angularDragBits = 0;
+  std::uint32_t constraintsApplied = 0;
   int depth = 0;                 // of the object in its hierarchy, parents write back first
   std::size_t index = 0;         // in the world's entry list
 

@@ -459,7 +459,7 @@ struct PhysicsWorld::Impl {
   struct PairState {
     Collider* a = nullptr;
     Collider* b = nullptr;
-    bool seen = false;
+    std::uint64_t seenIn = 0;  // the last contact gathering that found the pair touching
   };
   using PairKey = std::pair<std::uint64_t, std::uint64_t>;
   static PairKey keyOf(Collider* a, Collider* b) {
@@ -482,6 +482,7 @@ struct PhysicsWorld::Impl {
   std::vector<JointEntry> joints;
   std::map<PairKey, PairState> triggers;
   std::map<PairKey, PairState> collisions;
+  std::uint64_t contactPasses = 0;
   bool unloading = false;
 
   // ---- building ----------------------------------------------------------------------------
@@ -539,6 +540,7 @@ struct PhysicsWorld::Impl {
     Rigidbody& rb = *e.rb;
     e.kinematicFlag = rb.isKinematic;
     e.mass = rb.mass;
+    e.settingsApplied = false;  // a new mass or shape: the settings are handed over again
     btVector3 inertia(0, 0, 0);
     float mass = std::max(rb.mass, 1e-4f);
     if (rb.isKinematic) {
@@ -560,17 +562,33 @@ struct PhysicsWorld::Impl {
   void applyBodySettings(BodyEntry& e) {
     btRigidBody* body = e.body();
     Rigidbody& rb = *e.rb;
-    // Drag takes drag x dt of the speed each step; Bullet's damping is the share lost per second.
-    body->setDamping(1.0f - std::exp(-std::max(rb.drag, 0.0f)), 1.0f - std::exp(-std::max(rb.angularDrag, 0.0f)));
+    // The damping, the axis factors and the sweep settings are each a function of the body's
+    // fields (and, for the sweep, of its shape): while those read the same, bit for bit, since
+    // they were last handed over, handing them over again would write what Bullet holds. Only
+    // configureBody (new mass or shape) and these lines write them.
+    const std::uint32_t dragBits = std::bit_cast<std::uint32_t>(rb.drag);
+    const std::uint32_t angularDragBits = std::bit_cast<std::uint32_t>(rb.angularDrag);
+    const bool settled = e.settingsApplied && dragBits == e.dragBits && angularDragBits == e.angularDragBits &&
+                         rb.constraints == e.constraintsApplied && rb.collisionDetectionMode == e.detectionApplied;
     std::uint32_t c = rb.constraints;
-    body->setLinearFactor(btVector3((c & FreezePositionX) ? 0 : 1, (c & FreezePositionY) ? 0 : 1, (c & FreezePositionZ) ? 0 : 1));
-    body->setAngularFactor(btVector3((c & FreezeRotationX) ? 0 : 1, (c & FreezeRotationY) ? 0 : 1, (c & FreezeRotationZ) ? 0 : 1));
+    if (!settled) {
+      // Drag takes drag x dt of the speed each step; Bullet's damping is the share lost per second.
+      body->setDamping(1.0f - std::exp(-std::max(rb.drag, 0.0f)), 1.0f - std::exp(-std::max(rb.angularDrag, 0.0f)));
+      body->setLinearFactor(btVector3((c & FreezePositionX) ? 0 : 1, (c & FreezePositionY) ? 0 : 1, (c & FreezePositionZ) ? 0 : 1));
+      body->setAngularFactor(btVector3((c & FreezeRotationX) ? 0 : 1, (c & FreezeRotationY) ? 0 : 1, (c & FreezeRotationZ) ? 0 : 1));
+    }
     if (e.kind == Kind::Dynamic) {
       body->setGravity(rb.useGravity ? bt(self.gravity) : btVector3(0, 0, 0));
       // Frozen axes hold even against velocities set directly.
       body->setLinearVelocity(body->getLinearVelocity() * body->getLinearFactor());
       body->setAngularVelocity(body->getAngularVelocity() * body->getAngularFactor());
     }
+    if (settled) return;
+    e.settingsApplied = true;
+    e.dragBits = dragBits;
+    e.angularDragBits = angularDragBits;
+    e.constraintsApplied = c;
+    e.detectionApplied = rb.collisionDetectionMode;
     if (rb.collisionDetectionMode == CollisionDetectionMode::Continuous) {
       btVector3 c0;
       btScalar r;
@@ -975,8 +993,8 @@ struct PhysicsWorld::Impl {
   };
 
   void contacts(std::vector<Event>& events) {
-    for (auto& [k, p] : triggers) p.seen = false;
-    for (auto& [k, p] : collisions) p.seen = false;
+    // A pair is seen in this gathering when it carries its number: no walk to clear the marks.
+    const std::uint64_t pass = ++contactPasses;
     int n = dispatcher->getNumManifolds();
     for (int i = 0; i < n; ++i) {
       btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
@@ -1001,10 +1019,10 @@ struct PhysicsWorld::Impl {
         auto key = keyOf(ea->collider, eb->collider);
         auto it = triggers.find(key);
         if (it == triggers.end()) {
-          triggers.emplace(key, PairState{ea->collider, eb->collider, true});
+          triggers.emplace(key, PairState{ea->collider, eb->collider, pass});
           events.push_back({Event::TriggerEnter, Ref<Collider>(ea->collider), Ref<Collider>(eb->collider), {}, {}});
         } else {
-          it->second.seen = true;
+          it->second.seenIn = pass;
         }
         continue;
       }
@@ -1012,10 +1030,10 @@ struct PhysicsWorld::Impl {
       auto key = keyOf(ea->collider, eb->collider);
       auto it = collisions.find(key);
       if (it != collisions.end()) {
-        it->second.seen = true;
+        it->second.seenIn = pass;
         continue;
       }
-      collisions.emplace(key, PairState{ea->collider, eb->collider, true});
+      collisions.emplace(key, PairState{ea->collider, eb->collider, pass});
       const btManifoldPoint& pt = m->getContactPoint(deepest);
       Vec3 normal = hvv(pt.m_normalWorldOnB);  // from b toward a
       Vec3 rel = ea->preStepVelocity - eb->preStepVelocity;
@@ -1025,14 +1043,14 @@ struct PhysicsWorld::Impl {
       events.push_back(std::move(ev));
     }
     for (auto it = triggers.begin(); it != triggers.end();) {
-      if (it->second.seen) {
+      if (it->second.seenIn == pass) {
         ++it;
         continue;
       }
       events.push_back({Event::TriggerExit, Ref<Collider>(it->second.a), Ref<Collider>(it->second.b), {}, {}});
       it = triggers.erase(it);
     }
-    std::erase_if(collisions, [](auto& kv) { return !kv.second.seen; });
+    std::erase_if(collisions, [pass](auto& kv) { return kv.second.seenIn != pass; });
   }
 
   void dispatch(std::vector<Event>& events) {
