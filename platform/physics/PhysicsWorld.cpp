@@ -416,6 +416,12 @@ bool hearsStayAbove(const GameObject& go) {
 // Whether deliverStay(c, ...) would call anyone.
 bool staysHeard(const Collider& c) { return hearsStay(c.gameObject()) || hearsStayAbove(c.gameObject()); }
 
+const GameObject& rootOf(const GameObject& g) {
+  const Transform* t = &g.transform();
+  while (const Transform* up = t->parent()) t = up;
+  return t->gameObject();
+}
+
 void deliverStay(Collider& c, Collider& other) {
   GameObject& own = c.gameObject();
   const bool ownHears = hearsStay(own);
@@ -460,6 +466,13 @@ struct PhysicsWorld::Impl {
     Collider* a = nullptr;
     Collider* b = nullptr;
     std::uint64_t seenIn = 0;  // the last contact gathering that found the pair touching
+    // Whether anyone hears the pair's stays, as last worked out (stayTreeA 0: not yet), and the
+    // roots of both sides' hierarchies with their tree stamps then.
+    bool staysHeard = false;
+    const GameObject* stayRootA = nullptr;
+    const GameObject* stayRootB = nullptr;
+    std::uint64_t stayTreeA = 0;
+    std::uint64_t stayTreeB = 0;
   };
   using PairKey = std::pair<std::uint64_t, std::uint64_t>;
   static PairKey keyOf(Collider* a, Collider* b) {
@@ -477,12 +490,15 @@ struct PhysicsWorld::Impl {
   std::vector<std::unique_ptr<BodyEntry>> entries;
   std::vector<BodyEntry*> dynamicsByDepth;
   bool dynamicsDirty = true;
+  std::vector<BodyEntry*> moving;  // the Kind::Moving entries, in the entry list's order
+  bool movingDirty = true;
   std::vector<Ref<Collider>> pendingColliders;
   std::vector<Ref<Rigidbody>> pendingBodies;
   std::vector<JointEntry> joints;
   std::map<PairKey, PairState> triggers;
   std::map<PairKey, PairState> collisions;
   std::uint64_t contactPasses = 0;
+  bool staysHeard(PairState& p);
   bool unloading = false;
 
   // ---- building ----------------------------------------------------------------------------
@@ -678,6 +694,7 @@ struct PhysicsWorld::Impl {
     e->index = entries.size();
     BodyEntry* raw = e.get();
     entries.push_back(std::move(e));
+    movingDirty = true;
     return raw;
   }
 
@@ -705,6 +722,7 @@ struct PhysicsWorld::Impl {
       entries[i]->index = i;
     }
     entries.pop_back();
+    movingDirty = true;
   }
 
   void destroyConstraint(JointEntry& j) {
@@ -972,9 +990,16 @@ struct PhysicsWorld::Impl {
       t.setPositionAndRotation(p, q);
       e->pose(e->lastPos, e->lastRot);
     }
-    // Colliders riding on the bodies catch up with them.
-    for (auto& e : entries) {
-      if (e->kind != Kind::Moving) continue;
+    // Colliders riding on the bodies catch up with them, in the order of the entry list (the
+    // bounds go to the broadphase in that order). An entry's kind stays what it was built as, so
+    // the list of riders changes only when the entry list does.
+    if (movingDirty) {
+      moving.clear();
+      for (auto& e : entries)
+        if (e->kind == Kind::Moving) moving.push_back(e.get());
+      movingDirty = false;
+    }
+    for (BodyEntry* e : moving) {
       Vec3 p;
       Quat q;
       e->pose(p, q);
@@ -1198,10 +1223,10 @@ void PhysicsWorld::preUpdate() {
   // pairs or destroy colliders; the ones passed over would have been skipped just the same.
   auto first = I.triggers.begin();
   for (; first != I.triggers.end(); ++first) {
-    const Impl::PairState& p = first->second;
+    Impl::PairState& p = first->second;
     if (p.a->destroyed() || p.b->destroyed()) continue;
     if (p.a->gameObject().destroyPending() || p.b->gameObject().destroyPending()) continue;
-    if (staysHeard(*p.a) || staysHeard(*p.b)) break;
+    if (I.staysHeard(p)) break;
   }
   if (first == I.triggers.end()) return;
   std::vector<std::pair<Ref<Collider>, Ref<Collider>>> pairs;
@@ -1215,6 +1240,26 @@ void PhysicsWorld::preUpdate() {
     deliverStay(*a, *b);
     if (rb.live() && ra.live()) deliverStay(*b, *a);
   }
+}
+
+// Whether anyone hears either side's stays. The answer reads only the components on the two
+// colliders' objects and on those above them; every change to what an object holds or to who its
+// parent is stamps it and everything above it, up to the root, from one rising clock. So while
+// each side's hierarchy has the same root, with the same stamp, as when the answer was worked
+// out, nothing it read has changed (a root that came since, even at the same address, carries a
+// newer stamp).
+bool PhysicsWorld::Impl::staysHeard(PairState& p) {
+  const GameObject& rootA = rootOf(p.a->gameObject());
+  const GameObject& rootB = rootOf(p.b->gameObject());
+  if (p.stayTreeA && &rootA == p.stayRootA && &rootB == p.stayRootB && rootA.treeChangedAt() == p.stayTreeA &&
+      rootB.treeChangedAt() == p.stayTreeB)
+    return p.staysHeard;
+  p.staysHeard = hv::staysHeard(*p.a) || hv::staysHeard(*p.b);
+  p.stayRootA = &rootA;
+  p.stayRootB = &rootB;
+  p.stayTreeA = rootA.treeChangedAt();
+  p.stayTreeB = rootB.treeChangedAt();
+  return p.staysHeard;
 }
 
 void PhysicsWorld::sceneUnloading(Scene&) { impl_->unloading = true; }
