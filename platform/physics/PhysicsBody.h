@@ -39,6 +39,7 @@ struct alignas(64) BodyEntry {
   Kind kind = Kind::Static;
   bool trigger = false;
   bool materialApplied = false;
+  bool plainBox = false;         // the collider is a BoxCollider itself, not a kind of one
   int layer = 0;                 // the object's layer and the layer matrix when its pairs
   unsigned matrixVersion = 0;    // were last looked for
   std::uint32_t frictionBits = 0;    // the collider's material as last handed to Bullet, bit

@@ -7,6 +7,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <typeinfo>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -15,6 +16,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/Broadphase.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/CharacterJoint.h"
@@ -644,6 +646,7 @@ struct PhysicsWorld::Impl {
     e->kind = kind;
     e->scale = absScale(e->lossyScale());
     if (c) e->key = c->shapeKey();
+    e->plainBox = c && typeid(*c) == typeid(BoxCollider);
     e->shape.reset(makeShapeFor(*e));
     e->depth = depthOf(*e->go);
     e->layer = e->go->layer();
@@ -926,7 +929,10 @@ struct PhysicsWorld::Impl {
     if (std::bit_cast<std::uint32_t>(c.material.friction) != e.frictionBits ||
         std::bit_cast<std::uint32_t>(c.material.bounciness) != e.bouncinessBits)
       return false;
-    if (!(c.shapeKey() == e.key)) return false;
+    // A plain box's key is asked for without its virtual table: one line fewer to fetch for
+    // most of the level, and the very same function.
+    const Collider::ShapeKey key = e.plainBox ? static_cast<const BoxCollider&>(c).BoxCollider::shapeKey() : c.shapeKey();
+    if (!(key == e.key)) return false;
     const Vec3 off = e.offset();
     if (!(off == e.lastOffset)) return false;
     e.lastOffset = off;
@@ -954,7 +960,8 @@ struct PhysicsWorld::Impl {
         __builtin_prefetch(t);
         if (near->collider) {
           const char* c = reinterpret_cast<const char*>(near->collider);
-          __builtin_prefetch(c);
+          // A plain box's fields lie past its virtual table (see stillAtRest).
+          if (!near->plainBox) __builtin_prefetch(c);
           __builtin_prefetch(c + 64);
           __builtin_prefetch(c + 128);
         }
