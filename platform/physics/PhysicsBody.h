@@ -78,6 +78,14 @@ struct alignas(64) BodyEntry {
   std::uint32_t dragBits = 0;
   std::uint32_t angularDragBits = 0;
   std::uint32_t constraintsApplied = 0;
+  // The bounds Bullet's step last worked out for the object (without a body the simulation
+  // moves), and the pose, shape and contact threshold they were worked out from.
+  bool aabbKept = false;
+  btScalar aabbThreshold = 0;
+  const btCollisionShape* aabbShape = nullptr;
+  btTransform aabbPose;
+  btVector3 aabbMin;
+  btVector3 aabbMax;
   int depth = 0;                 // of the object in its hierarchy, parents write back first
   std::size_t index = 0;         // in the world's entry list
 

@@ -293,7 +293,42 @@ class SteppedWorld final : public btDiscreteDynamicsWorld {
     }
     refreshMovers();
     for (const Mover& m : movers)
-      if (m.object->isActive()) updateSingleAabb(m.object);
+      if (m.object->isActive()) updateMoverAabb(m.object);
+  }
+
+  // updateSingleAabb, but the bounds of an object that is not a moving body are worked out again
+  // only when its pose, shape or the contact threshold changed since: they are a function of
+  // those alone (our shapes are never changed once made; a new one clears what was kept), and
+  // the broadphase is handed them every time just the same. The sync uses it too, so an NPC
+  // that walked has its bounds worked out once a step, not once in the sync and again here. A
+  // body the simulation moves also takes its pose before the step into its bounds: that one goes
+  // to Bullet as it is.
+  void updateMoverAabb(btCollisionObject* o) {
+    BodyEntry* e = entryOf(o);
+    if (!e || (getDispatchInfo().m_useContinuous && o->getInternalType() == btCollisionObject::CO_RIGID_BODY &&
+               !o->isStaticOrKinematicObject())) {
+      updateSingleAabb(o);
+      return;
+    }
+    const btTransform& pose = o->getWorldTransform();
+    const btCollisionShape* shape = o->getCollisionShape();
+    if (!e->aabbKept || e->aabbShape != shape || std::memcmp(&e->aabbPose, &pose, sizeof(btTransform)) != 0 ||
+        std::bit_cast<std::uint32_t>(e->aabbThreshold) != std::bit_cast<std::uint32_t>(gContactBreakingThreshold)) {
+      shape->getAabb(pose, e->aabbMin, e->aabbMax);
+      const btVector3 contactThreshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+      e->aabbMin -= contactThreshold;
+      e->aabbMax += contactThreshold;
+      e->aabbPose = pose;
+      e->aabbShape = shape;
+      e->aabbThreshold = gContactBreakingThreshold;
+      e->aabbKept = true;
+    }
+    // Moving objects should be moderately sized; Bullet reports and parks one that is not.
+    if (!o->isStaticObject() && !((e->aabbMax - e->aabbMin).length2() < btScalar(1e12))) {
+      updateSingleAabb(o);
+      return;
+    }
+    getBroadphase()->setAabb(o->getBroadphaseHandle(), e->aabbMin, e->aabbMax, m_dispatcher1);
   }
 
   struct Mover {
@@ -487,7 +522,7 @@ struct PhysicsWorld::Impl {
   Broadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   FilterCallback filter;
-  std::unique_ptr<btDiscreteDynamicsWorld> world;
+  std::unique_ptr<SteppedWorld> world;
 
   std::vector<std::unique_ptr<BodyEntry>> entries;
   std::vector<BodyEntry*> dynamicsByDepth;
@@ -833,6 +868,7 @@ struct PhysicsWorld::Impl {
     std::unique_ptr<btCollisionShape> old = std::move(e.shape);
     e.shape.reset(makeShapeFor(e));
     e.object->setCollisionShape(e.shape.get());
+    e.aabbKept = false;  // the new shape may sit where the old one was
     if (e.rb) configureBody(e);
     // The broadphase keeps pairs that point at the old shape's algorithms: start them afresh.
     world->getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(e.object->getBroadphaseHandle(), dispatcher.get());
@@ -911,7 +947,7 @@ struct PhysicsWorld::Impl {
     e.lastRot = q;
     if (e.cc) q = Quat::identity();
     e.object->setWorldTransform(bt(p + q * e.offset(), q));
-    world->updateSingleAabb(e.object.get());
+    world->updateMoverAabb(e.object.get());
   }
 
   // Whether syncEntry would do nothing but take the offset again. An entry a step's sync found
@@ -1014,7 +1050,7 @@ struct PhysicsWorld::Impl {
       e->lastPos = p;
       e->lastRot = q;
       e->object->setWorldTransform(bt(p + q * e->offset(), q));
-      world->updateSingleAabb(e->object.get());
+      world->updateMoverAabb(e->object.get());
     }
   }
 
@@ -1337,7 +1373,7 @@ void PhysicsWorld::controllerMoved(CharacterController& cc) {
   e->lastPos = t.position();
   e->lastRot = t.rotation();
   e->object->setWorldTransform(bt(e->lastPos + e->offset(), Quat::identity()));
-  impl_->world->updateSingleAabb(e->object.get());
+  impl_->world->updateMoverAabb(e->object.get());
 }
 
 namespace {
