@@ -168,6 +168,9 @@ class Engine {
   // Components destroyed so far, on their own or with their objects: while it has not moved,
   // every component alive at an earlier reading still is.
   std::uint64_t destroyedComponentCount() const { return destroyedComponents_; }
+  // Layer changes of any object so far: while it has not moved, every object keeps the layer
+  // it had at an earlier reading.
+  std::uint64_t layerChangeCount() const { return layerChanges_; }
   std::size_t componentCount() const { return components_.size(); }
 
   // ---- what the game keeps per run ---------------------------------------------------------
@@ -253,6 +256,7 @@ class Engine {
   std::size_t objectCount_ = 0;
   std::uint64_t destroyedObjects_ = 0;
   std::uint64_t destroyedComponents_ = 0;
+  std::uint64_t layerChanges_ = 0;  // counted by GameObject::setLayer
 
   struct SystemEntry {
     int priority;

@@ -1,7 +1,6 @@
 #include "platform/core/GameObject.h"
 
 #include <algorithm>
-#include <atomic>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -225,24 +224,14 @@ void GameObject::setTag(std::string tag) {
   if (indexed) engine_.indexTag(*this, true);
 }
 
-namespace {
-// Engines may live on several threads at once (tests, benchmarks); a count for all of them.
-std::atomic<std::uint32_t>& layerChangeCount() {
-  static std::atomic<std::uint32_t> count{0};
-  return count;
-}
-}  // namespace
-
 void GameObject::setLayer(int layer) {
   if (layer < 0 || layer > 31) {
     Log::warning("layer {} of '{}' is outside 0 to 31; kept at {}", layer, name_, layer_);
     return;
   }
-  if (layer != layer_) layerChangeCount().fetch_add(1, std::memory_order_relaxed);
+  if (layer != layer_) engine_.layerChanges_++;
   layer_ = layer;
 }
-
-std::uint32_t GameObject::layerChanges() { return layerChangeCount().load(std::memory_order_relaxed); }
 
 void GameObject::setActive(bool active) {
   if (activeSelf_ == active) return;

@@ -150,8 +150,6 @@ class GameObject final : public Object {
   bool compareTag(std::string_view t) const { return tag_ == t; }
   int layer() const { return layer_; }
   void setLayer(int layer);
-  // How many times any object's layer changed, for whoever keeps what it decided.
-  static std::uint32_t layerChanges();
 
   bool activeSelf() const { return activeSelf_; }
   bool activeInHierarchy() const { return activeInHierarchy_; }

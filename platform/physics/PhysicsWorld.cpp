@@ -80,10 +80,12 @@ bool pairless(const btBroadphaseProxy* p) {
 // pairless() reads the entry's collider, which stays with the entry, its object's layer and the
 // matrix: while no layer and not the matrix changed, it gives the same answers.
 struct Broadphase : TreeBroadphase {
+  explicit Broadphase(const Engine& e) : engine(e) {}
   bool pairless(const btBroadphaseProxy* p) const override { return hv::pairless(p); }
   std::uint64_t pairlessEpoch() const override {
-    return (std::uint64_t{GameObject::layerChanges()} + 1) << 32 | Layers::matrixVersion();
+    return (engine.layerChangeCount() + 1) << 32 | Layers::matrixVersion();
   }
+  const Engine& engine;
 };
 
 struct PairFinder : btBroadphaseAabbCallback {
@@ -488,7 +490,7 @@ void deliverStay(Collider& c, Collider& other) {
 }  // namespace
 
 struct PhysicsWorld::Impl {
-  explicit Impl(PhysicsWorld& owner) : self(owner) {
+  explicit Impl(PhysicsWorld& owner) : self(owner), broadphase(owner.engine()) {
     dispatcher = std::make_unique<Dispatcher>(&config);
     world = std::make_unique<SteppedWorld>(dispatcher.get(), &broadphase, &solver, &config);
     world->getPairCache()->setOverlapFilterCallback(&filter);
