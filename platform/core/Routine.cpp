@@ -70,7 +70,7 @@ bool RoutineScheduler::isTimed(const RoutineState& s) {
   return k == WaitKind::ScaledSeconds || k == WaitKind::RealSeconds;
 }
 
-void RoutineScheduler::pushTimer(StatePtr s) {
+void RoutineScheduler::pushTimer(StatePtr&& s) {
   const WaitSpec& w = s->handle.promise().wait;
   auto& queue = w.kind == WaitKind::RealSeconds ? realTimers_ : scaledTimers_;
   s->timed = true;
@@ -78,10 +78,6 @@ void RoutineScheduler::pushTimer(StatePtr s) {
   const std::uint64_t id = s->id;
   const std::uint64_t suspendFrame = w.suspendFrame;
   queue.push(Timer{target, id, suspendFrame, std::move(s)});
-}
-
-bool RoutineScheduler::earlierFirst(const Timer& a, const Timer& b) {
-  return a.target < b.target || (a.target == b.target && a.id < b.id);
 }
 
 void RoutineScheduler::TimerQueue::seal() {
@@ -280,8 +276,16 @@ void RoutineScheduler::runFrame(std::uint64_t frame, double scaledTime, double r
       continue;
     }
     if (d < due_.size() && (i >= n || due_[d].id < polled_[i]->id)) {
-      // The next few are asked for early, their frames lie right after this one's.
-      if (d + 8 < due_.size()) __builtin_prefetch(due_[d + 8].state.get());
+      // The next ones are asked for early, in two steps: a state well ahead, then the frame of
+      // one whose state should have arrived by now. Both lie scattered enough that waiting for
+      // each in turn is most of a resume's cost.
+      if (d + 16 < due_.size()) __builtin_prefetch(due_[d + 16].state.get());
+      if (d + 8 < due_.size()) {
+        const char* frame = static_cast<const char*>(due_[d + 8].state->handle.address());
+        __builtin_prefetch(frame);
+        __builtin_prefetch(frame + 64);
+        __builtin_prefetch(frame + 128);
+      }
       RoutineState& s = *due_[d].state;
       const std::size_t at = d++;
       if (s.timed) {
