@@ -84,17 +84,19 @@ void RoutineScheduler::TimerQueue::seal() {
   if (incoming.empty()) return;
   // Routines resumed in one pass push in start order; with one length of wait that is
   // already the order they end in. Ids are unique, so any sort gives the same order.
-  if (!std::is_sorted(incoming.begin(), incoming.end(), earlierFirst)) std::sort(incoming.begin(), incoming.end(), earlierFirst);
+  // Passed as a lambda, not a function pointer, so the comparison is inlined into the walks.
+  auto earlier = [](const Timer& a, const Timer& b) { return earlierFirst(a, b); };
+  if (!std::is_sorted(incoming.begin(), incoming.end(), earlier)) std::sort(incoming.begin(), incoming.end(), earlier);
   runs.push_back(TimerRun{std::move(incoming), 0});
   incoming = {};
-  auto mergeLastTwo = [this] {
+  auto mergeLastTwo = [this, earlier] {
     TimerRun& a = runs[runs.size() - 2];
     TimerRun& b = runs.back();
     std::vector<Timer> merged;
     merged.reserve(a.size() + b.size());
     std::merge(std::make_move_iterator(a.items.begin() + static_cast<std::ptrdiff_t>(a.head)), std::make_move_iterator(a.items.end()),
                std::make_move_iterator(b.items.begin() + static_cast<std::ptrdiff_t>(b.head)), std::make_move_iterator(b.items.end()),
-               std::back_inserter(merged), earlierFirst);
+               std::back_inserter(merged), earlier);
     a.items = std::move(merged);
     a.head = 0;
     runs.pop_back();
