@@ -8,8 +8,6 @@ namespace hv {
 Transform& Component::transform() const { return owner_->transform(); }
 const std::string& Component::name() const { return owner_->name(); }
 
-bool Component::isActiveAndEnabled() const { return enabled_ && owner_ && owner_->activeInHierarchy() && !destroyPending(); }
-
 void Component::setEnabled(bool e) {
   if (enabled_ == e) return;
   enabled_ = e;

@@ -505,9 +505,10 @@ void Engine::step(double realDt) {
 
   runStarts();
   // Components added by an update wait for the next frame.
-  // The components lie scattered over the heap: the ones a few places ahead are asked for
-  // early, so their loads overlap instead of stalling one by one.
-  constexpr std::size_t kAhead = 8;
+  // The components lie scattered over the heap: the ones some places ahead are asked for
+  // early, so their loads overlap instead of stalling one by one. A memory load takes several
+  // short updates' time, hence the distance.
+  constexpr std::size_t kAhead = 32;
   for (std::size_t i = 0, n = updaters_.size(); i < n; ++i) {
     if (i + kAhead < n) prefetchComponent(updaters_[i + kAhead]);
     Component* c = updaters_[i];

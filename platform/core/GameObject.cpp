@@ -47,8 +47,13 @@ void Transform::setRotation(const Quat& q) {
 }
 
 Mat4 Transform::localToWorldMatrix() const {
+  // Nothing stamped anywhere since the reading, or nothing on the way up: the kept one holds.
+  if (world_ && (world_->at == clock_.now() || !changedSince(world_->at))) return world_->m;
   Mat4 m = Mat4::trs(localPos_, localRot_, localScale_);
   for (Transform* p = parent(); p; p = p->parent()) m = Mat4::trs(p->localPos_, p->localRot_, p->localScale_) * m;
+  if (!world_) world_ = std::make_unique<WorldMatrix>();
+  world_->m = m;
+  world_->at = clock_.reading();
   return m;
 }
 

@@ -122,6 +122,16 @@ class Transform {
   // answer was a reading), so an answer kept at the clock's current value is still right.
   std::uint64_t lastChangeAbove() const;
 
+  // The last world matrix worked out, with the clock's reading right after: it still holds
+  // while nothing on the way up was stamped later, and is then returned as it was (the same
+  // bits the walk up would give, since the walk would read the same poses). Made on first use:
+  // most objects never ask for their matrix.
+  struct WorldMatrix {
+    Mat4 m;
+    std::uint64_t at = 0;
+  };
+  mutable std::unique_ptr<WorldMatrix> world_;
+
   // First, next to the owner's layer and parent, which the physics sync reads with it.
   std::uint64_t changedAt_;
   GameObject& owner_;
@@ -261,6 +271,9 @@ class GameObject final : public Object {
 
 template <class T>
 T* Component::getComponent() const { return owner_->getComponent<T>(); }
+
+// Asked by most components of most others every frame: kept where the compiler can see it.
+inline bool Component::isActiveAndEnabled() const { return enabled_ && owner_ && owner_->activeInHierarchy() && !destroyPending(); }
 
 // Walked up on every world-pose and scale read: kept where the compiler can see through it.
 inline Transform* Transform::parent() const { return owner_.parent_ ? &owner_.parent_->transform_ : nullptr; }

@@ -70,7 +70,7 @@ bool RoutineScheduler::isTimed(const RoutineState& s) {
   return k == WaitKind::ScaledSeconds || k == WaitKind::RealSeconds;
 }
 
-void RoutineScheduler::pushTimer(StatePtr s) {
+void RoutineScheduler::pushTimer(StatePtr&& s) {
   const WaitSpec& w = s->handle.promise().wait;
   auto& queue = w.kind == WaitKind::RealSeconds ? realTimers_ : scaledTimers_;
   s->timed = true;
@@ -80,25 +80,23 @@ void RoutineScheduler::pushTimer(StatePtr s) {
   queue.push(Timer{target, id, suspendFrame, std::move(s)});
 }
 
-bool RoutineScheduler::earlierFirst(const Timer& a, const Timer& b) {
-  return a.target < b.target || (a.target == b.target && a.id < b.id);
-}
-
 void RoutineScheduler::TimerQueue::seal() {
   if (incoming.empty()) return;
   // Routines resumed in one pass push in start order; with one length of wait that is
   // already the order they end in. Ids are unique, so any sort gives the same order.
-  if (!std::is_sorted(incoming.begin(), incoming.end(), earlierFirst)) std::sort(incoming.begin(), incoming.end(), earlierFirst);
+  // Passed as a lambda, not a function pointer, so the comparison is inlined into the walks.
+  auto earlier = [](const Timer& a, const Timer& b) { return earlierFirst(a, b); };
+  if (!std::is_sorted(incoming.begin(), incoming.end(), earlier)) std::sort(incoming.begin(), incoming.end(), earlier);
   runs.push_back(TimerRun{std::move(incoming), 0});
   incoming = {};
-  auto mergeLastTwo = [this] {
+  auto mergeLastTwo = [this, earlier] {
     TimerRun& a = runs[runs.size() - 2];
     TimerRun& b = runs.back();
     std::vector<Timer> merged;
     merged.reserve(a.size() + b.size());
     std::merge(std::make_move_iterator(a.items.begin() + static_cast<std::ptrdiff_t>(a.head)), std::make_move_iterator(a.items.end()),
                std::make_move_iterator(b.items.begin() + static_cast<std::ptrdiff_t>(b.head)), std::make_move_iterator(b.items.end()),
-               std::back_inserter(merged), earlierFirst);
+               std::back_inserter(merged), earlier);
     a.items = std::move(merged);
     a.head = 0;
     runs.pop_back();
@@ -280,8 +278,16 @@ void RoutineScheduler::runFrame(std::uint64_t frame, double scaledTime, double r
       continue;
     }
     if (d < due_.size() && (i >= n || due_[d].id < polled_[i]->id)) {
-      // The next few are asked for early, their frames lie right after this one's.
-      if (d + 8 < due_.size()) __builtin_prefetch(due_[d + 8].state.get());
+      // The next ones are asked for early, in two steps: a state well ahead, then the frame of
+      // one whose state should have arrived by now. Both lie scattered enough that waiting for
+      // each in turn is most of a resume's cost.
+      if (d + 16 < due_.size()) __builtin_prefetch(due_[d + 16].state.get());
+      if (d + 8 < due_.size()) {
+        const char* frame = static_cast<const char*>(due_[d + 8].state->handle.address());
+        __builtin_prefetch(frame);
+        __builtin_prefetch(frame + 64);
+        __builtin_prefetch(frame + 128);
+      }
       RoutineState& s = *due_[d].state;
       const std::size_t at = d++;
       if (s.timed) {

@@ -26,21 +26,24 @@ struct RoutineState;
 enum class WaitKind { None, NextFrame, ScaledSeconds, RealSeconds, Until, While, EndOfFrame, Routine };
 
 struct WaitSpec {
+  // What every wait sets comes first; the condition and the awaited routine, which only some
+  // waits use, lie after it.
   WaitKind kind = WaitKind::None;
+  bool endOfFramePhase = false;  // suspended during the end-of-frame phase
   double seconds = 0;   // requested length
   double target = 0;    // scaled or real time at which it ends
-  std::function<bool()> condition;
-  std::shared_ptr<RoutineState> other;
   std::uint64_t suspendFrame = 0;
-  bool endOfFramePhase = false;  // suspended during the end-of-frame phase
+  std::function<bool()> condition;  // only while waiting Until / While
+  std::shared_ptr<RoutineState> other;  // only while waiting on a Routine
 };
 
 class Routine {
  public:
   struct promise_type {
-    WaitSpec wait;
+    // The exception, read after every resume, lies beside the frame's header and the wait.
     std::exception_ptr exception;
     RoutineState* state = nullptr;
+    WaitSpec wait;
     Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
     std::suspend_always final_suspend() noexcept { return {}; }
@@ -72,15 +75,34 @@ class Routine {
 
 // What the scheduler keeps of a started routine; shared with handles and waiters.
 struct RoutineState {
+  // What a resume reads sits together at the front; the owner's name is only for messages.
   Routine::Handle handle;
-  Component* owner = nullptr;
-  std::string ownerName;
-  std::uint64_t id = 0;
   bool running = false;    // inside resume() right now
   bool finished = false;   // ran to its end, threw, or was stopped
   bool stopRequested = false;
   bool timed = false;      // kept in the scheduler's timers rather than looked at every frame
+  std::uint64_t id = 0;
+  Component* owner = nullptr;
+  std::string ownerName;
 };
+
+namespace detail {
+void stampWait(WaitSpec& w);
+// Makes w a fresh wait of that kind, as `w = WaitSpec{}` followed by setting the kind would.
+// Only waits Until or While hold a condition and only a wait on a routine holds one, so after
+// any other wait both are empty already and are left untouched: a timer's resume then writes
+// none of the memory they lie in.
+inline void resetWait(WaitSpec& w, WaitKind kind) {
+  const WaitKind before = w.kind;
+  if (before == WaitKind::Until || before == WaitKind::While) w.condition = nullptr;
+  if (before == WaitKind::Routine) w.other.reset();
+  w.kind = kind;
+  w.endOfFramePhase = false;
+  w.seconds = 0;
+  w.target = 0;
+  w.suspendFrame = 0;
+}
+}  // namespace detail
 
 // A started routine. Waitable: co_await handle resumes once that routine has finished.
 class RoutineHandle {
@@ -95,8 +117,7 @@ class RoutineHandle {
 
   bool await_ready() const noexcept { return false; }
   void await_suspend(Routine::Handle h) const noexcept {
-    h.promise().wait = WaitSpec{};
-    h.promise().wait.kind = WaitKind::Routine;
+    detail::resetWait(h.promise().wait, WaitKind::Routine);
     h.promise().wait.other = s_;
     stamp(h.promise().wait);
   }
@@ -107,9 +128,6 @@ class RoutineHandle {
   std::shared_ptr<RoutineState> s_;
 };
 
-namespace detail {
-void stampWait(WaitSpec& w);
-}
 
 struct WaitBase {
   bool await_ready() const noexcept { return false; }
@@ -119,8 +137,7 @@ struct WaitBase {
 // Resumes in the next frame's routine phase.
 struct NextFrame : WaitBase {
   void await_suspend(Routine::Handle h) const noexcept {
-    h.promise().wait = WaitSpec{};
-    h.promise().wait.kind = WaitKind::NextFrame;
+    detail::resetWait(h.promise().wait, WaitKind::NextFrame);
     detail::stampWait(h.promise().wait);
   }
 };
@@ -130,8 +147,7 @@ struct WaitSeconds : WaitBase {
   double seconds;
   explicit WaitSeconds(double s) : seconds(s) {}
   void await_suspend(Routine::Handle h) const noexcept {
-    h.promise().wait = WaitSpec{};
-    h.promise().wait.kind = WaitKind::ScaledSeconds;
+    detail::resetWait(h.promise().wait, WaitKind::ScaledSeconds);
     h.promise().wait.seconds = seconds;
     detail::stampWait(h.promise().wait);
   }
@@ -142,8 +158,7 @@ struct WaitRealSeconds : WaitBase {
   double seconds;
   explicit WaitRealSeconds(double s) : seconds(s) {}
   void await_suspend(Routine::Handle h) const noexcept {
-    h.promise().wait = WaitSpec{};
-    h.promise().wait.kind = WaitKind::RealSeconds;
+    detail::resetWait(h.promise().wait, WaitKind::RealSeconds);
     h.promise().wait.seconds = seconds;
     detail::stampWait(h.promise().wait);
   }
@@ -166,8 +181,7 @@ struct WaitUntil : WaitBase {
     requires(!WaitCondition<F>)
   explicit WaitUntil(F&&) = delete;  // name the lambda before the co_await
   void await_suspend(Routine::Handle h) noexcept {
-    h.promise().wait = WaitSpec{};
-    h.promise().wait.kind = WaitKind::Until;
+    detail::resetWait(h.promise().wait, WaitKind::Until);
     h.promise().wait.condition = std::move(condition);
     detail::stampWait(h.promise().wait);
   }
@@ -183,8 +197,7 @@ struct WaitWhile : WaitBase {
     requires(!WaitCondition<F>)
   explicit WaitWhile(F&&) = delete;  // name the lambda before the co_await
   void await_suspend(Routine::Handle h) noexcept {
-    h.promise().wait = WaitSpec{};
-    h.promise().wait.kind = WaitKind::While;
+    detail::resetWait(h.promise().wait, WaitKind::While);
     h.promise().wait.condition = std::move(condition);
     detail::stampWait(h.promise().wait);
   }
@@ -194,8 +207,7 @@ struct WaitWhile : WaitBase {
 // frame when awaited during the end-of-frame phase).
 struct WaitEndOfFrame : WaitBase {
   void await_suspend(Routine::Handle h) const noexcept {
-    h.promise().wait = WaitSpec{};
-    h.promise().wait.kind = WaitKind::EndOfFrame;
+    detail::resetWait(h.promise().wait, WaitKind::EndOfFrame);
     detail::stampWait(h.promise().wait);
   }
 };
@@ -241,7 +253,7 @@ class RoutineScheduler {
     std::uint64_t suspendFrame;  // the wait's, kept here so taking due timers reads only this list
     StatePtr state;
   };
-  static bool earlierFirst(const Timer& a, const Timer& b);
+  static bool earlierFirst(const Timer& a, const Timer& b) { return a.target < b.target || (a.target == b.target && a.id < b.id); }
   // The timers of one clock. Routines that wait together were mostly resumed together, so
   // their timers come in long stretches already in order: each stretch is kept as a sorted
   // run and read from its front, instead of sifting every timer through a heap one by one.
@@ -272,7 +284,7 @@ class RoutineScheduler {
   void finish(RoutineState& s);
   // Where a routine that has just suspended waits next: its timers or the polled list.
   static bool isTimed(const RoutineState& s);
-  void pushTimer(StatePtr s);
+  void pushTimer(StatePtr&& s);
   void takeDueTimers();
   void dropFinishedTimers();
   void compact();
