@@ -122,16 +122,6 @@ class Transform {
   // answer was a reading), so an answer kept at the clock's current value is still right.
   std::uint64_t lastChangeAbove() const;
 
-  // The last world matrix worked out, with the clock's reading right after: it still holds
-  // while nothing on the way up was stamped later, and is then returned as it was (the same
-  // bits the walk up would give, since the walk would read the same poses). Made on first use:
-  // most objects never ask for their matrix.
-  struct WorldMatrix {
-    Mat4 m;
-    std::uint64_t at = 0;
-  };
-  mutable std::unique_ptr<WorldMatrix> world_;
-
   // First, next to the owner's layer and parent, which the physics sync reads with it.
   std::uint64_t changedAt_;
   GameObject& owner_;
@@ -141,6 +131,15 @@ class Transform {
   Vec3 localPos_{};
   Quat localRot_{};
   Vec3 localScale_{1, 1, 1};
+  // The last world matrix worked out, with the clock's reading right after: it still holds
+  // while nothing on the way up was stamped later, and is then returned as it was (the same
+  // bits the walk up would give, since the walk would read the same poses). Made on first use:
+  // most objects never ask for their matrix.
+  struct WorldMatrix {
+    Mat4 m;
+    std::uint64_t at = 0;
+  };
+  mutable std::unique_ptr<WorldMatrix> world_;
 };
 
 class GameObject final : public Object {
