@@ -82,6 +82,7 @@ const InputDevices::Gamepad* InputDevices::pad(int index) const {
 void InputDevices::setKey(Key k, bool down) {
   if (k == Key::None || k >= Key::Count) return;
   keys_[static_cast<std::size_t>(k)].set(down);
+  liveChanged_ = true;
 }
 
 bool InputDevices::setKey(std::string_view name, bool down) {
@@ -94,15 +95,26 @@ bool InputDevices::setKey(std::string_view name, bool down) {
 void InputDevices::setMouseButton(MouseButton b, bool down) {
   if (b >= MouseButton::Count) return;
   mouseButtons_[static_cast<std::size_t>(b)].set(down);
+  liveChanged_ = true;
 }
 
-void InputDevices::setMousePosition(Vec2 p) { mousePosition_ = p; }
-void InputDevices::addMouseDelta(Vec2 d) { mouseDelta_ += d; }
-void InputDevices::addScroll(Vec2 d) { scroll_ += d; }
+void InputDevices::setMousePosition(Vec2 p) {
+  mousePosition_ = p;
+  liveChanged_ = true;
+}
+void InputDevices::addMouseDelta(Vec2 d) {
+  mouseDelta_ += d;
+  liveChanged_ = true;
+}
+void InputDevices::addScroll(Vec2 d) {
+  scroll_ += d;
+  liveChanged_ = true;
+}
 
 void InputDevices::setGamepadConnected(int index, bool connected) {
   Gamepad* g = pad(index);
   if (!g) return;
+  liveChanged_ = true;
   if (!connected) {
     // A pad pulled out mid-press must not leave its buttons held.
     for (auto& b : g->buttons) b.set(false);
@@ -115,6 +127,7 @@ void InputDevices::setGamepadConnected(int index, bool connected) {
 void InputDevices::setGamepadStick(int index, GamepadStick s, Vec2 v) {
   Gamepad* g = pad(index);
   if (!g) return;
+  liveChanged_ = true;
   setConnected(*g, true);
   g->sticks[static_cast<int>(s)] = Vec2::clampMagnitude(v, 1.0f);
   if (v.sqrLength() > 0) setCurrentGamepad(index);
@@ -123,6 +136,7 @@ void InputDevices::setGamepadStick(int index, GamepadStick s, Vec2 v) {
 void InputDevices::setGamepadTrigger(int index, GamepadTrigger t, float v) {
   Gamepad* g = pad(index);
   if (!g) return;
+  liveChanged_ = true;
   setConnected(*g, true);
   g->triggers[static_cast<int>(t)] = clamp01(v);
   if (v > 0) setCurrentGamepad(index);
@@ -131,12 +145,14 @@ void InputDevices::setGamepadTrigger(int index, GamepadTrigger t, float v) {
 void InputDevices::setGamepadButton(int index, GamepadButton b, bool down) {
   Gamepad* g = pad(index);
   if (!g || b >= GamepadButton::Count) return;
+  liveChanged_ = true;
   setConnected(*g, true);
   g->buttons[static_cast<std::size_t>(b)].set(down);
   if (down) setCurrentGamepad(index);
 }
 
 void InputDevices::setTouch(int id, Vec2 position, TouchPhase phase) {
+  liveChanged_ = true;
   auto it = std::find_if(liveTouches_.begin(), liveTouches_.end(),
                          [&](const LiveTouch& t) { return t.touch.id == id && !t.ended && !t.canceled; });
   if (phase == TouchPhase::Began || it == liveTouches_.end()) {
@@ -163,6 +179,7 @@ void InputDevices::setTouch(int id, Vec2 position, TouchPhase phase) {
 }
 
 void InputDevices::releaseAll() {
+  liveChanged_ = true;
   for (auto& k : keys_) k.set(false);
   for (auto& b : mouseButtons_) b.set(false);
   for (auto& g : gamepads_)
@@ -173,6 +190,10 @@ void InputDevices::releaseAll() {
 void InputDevices::beginFrame(double realTime) {
   frame_++;
   frameTime_ = realTime;
+  // Nothing set since the last frame, and that frame held nothing that lasts one frame only
+  // (a press, a release, a movement, a touch): latching would give the same view again.
+  if (!liveChanged_ && !frameEvents_ && liveTouches_.empty() && frameTouches_.empty() && !primaryTapped_) return;
+  liveChanged_ = false;
   std::vector<ButtonPress> presses;
   // Touches read the frame's time, so a frame with any touch in it, or just after one, is a
   // new view.
@@ -266,6 +287,12 @@ void InputDevices::beginFrame(double realTime) {
   }
 
   if (changed) viewChanged();
+  frameEvents_ = !presses.empty() || std::bit_cast<std::uint64_t>(frameMouseDelta_) != 0 ||
+                 std::bit_cast<std::uint64_t>(frameScroll_) != 0;
+  for (const auto& k : keys_) frameEvents_ = frameEvents_ || k.frameReleased;
+  for (const auto& b : mouseButtons_) frameEvents_ = frameEvents_ || b.frameReleased;
+  for (const auto& g : gamepads_)
+    for (const auto& b : g.buttons) frameEvents_ = frameEvents_ || b.frameReleased;
 
   if (!presses.empty() && !listeners_.empty()) {
     auto listeners = listeners_;  // a listener may remove itself

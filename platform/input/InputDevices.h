@@ -201,6 +201,8 @@ class InputDevices {
   static std::uint64_t freshViewStamp();
   void viewChanged() { viewStamp_ = freshViewStamp(); }
   std::uint64_t viewStamp_ = freshViewStamp();
+  bool liveChanged_ = false;  // something was set since the last beginFrame
+  bool frameEvents_ = false;  // the frame's view holds a press, release, movement or scroll
   struct Listener {
     int id;
     AnyButtonListener fn;
