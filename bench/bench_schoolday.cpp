@@ -239,6 +239,23 @@ void BM_SchoolAtTenTimesItsPeople(benchmark::State& state) {
 }
 BENCHMARK(BM_SchoolAtTenTimesItsPeople)->Unit(benchmark::kSecond)->Iterations(1);
 
+// One school alone, for profiling what a roster of a given size costs per NPC: the same start and
+// half hour as above, but only the one school runs (`--benchmark_filter=BM_OneSchool/240`).
+void BM_OneSchool(benchmark::State& state) {
+  hv::Log::setEcho(false);
+  const std::string content = contentWithRoster(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    School s = openSchool(content);
+    runFrames(s, 1800);
+    state.counters["npcs"] = s.npcs;
+    state.counters["us_per_npc"] = s.usPerNpc(s.frameSeconds);
+    state.counters["cpu_us_per_npc"] = s.usPerNpc(s.cpuSeconds);
+    quitSeconds(s);
+  }
+  fs::remove_all(content);
+}
+BENCHMARK(BM_OneSchool)->Arg(24)->Arg(240)->Unit(benchmark::kSecond)->Iterations(1);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -39,6 +39,7 @@ void Interactable::start() {
   if (auto* ragdoll = ragdollModel.live()) ragdoll->setActive(false);
   animOwner_ = hv::Ref<hv::Component>(dynamic_cast<hv::Component*>(anim));
   agentOwner_ = hv::Ref<hv::Component>(dynamic_cast<hv::Component*>(thisAI));
+  partsSeen_ = {};
   if (anim && npc) anim->setInteger("NPCID", npc->npcID);
   if (npc && npc->npcID == FixedNPCId::Blind) disableVision = true;
   if (isSenpai) startRoutine(SetSenpaiDetectionArrow());
@@ -51,9 +52,15 @@ void Interactable::start() {
   }
 }
 
+// It runs many times a frame for every NPC, and the parts hardly ever go. A part's owner only
+// stops being alive by being destroyed, and every destroyed component is counted, so while the
+// count and both parts are what the last look found, that look's answer (both kept) still holds.
 void Interactable::ForgetDestroyedParts() {
+  const std::uint64_t destroyed = engine().destroyedComponentCount();
+  if (partsSeen_.destroyed == destroyed && partsSeen_.anim == anim && partsSeen_.agent == thisAI) return;
   if (anim && !animOwner_.alive()) anim = nullptr;
   if (thisAI && !agentOwner_.alive()) thisAI = nullptr;
+  partsSeen_ = {anim, thisAI, destroyed};
 }
 
 void Interactable::update() {

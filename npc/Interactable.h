@@ -4,6 +4,7 @@
 // player and the reputation this NPC has cost the player. Each frame it snaps a seated student to
 // its desk, follows the player or a target, sets the walking or running speed, drives the
 // animator and turns towards a target.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -603,6 +604,13 @@ class Interactable : public InteractableEntity {
   bool OnClassroomBagMade(hv::GameObject& bag);
   hv::Ref<hv::Component> animOwner_;
   hv::Ref<hv::Component> agentOwner_;
+  // What ForgetDestroyedParts last found alive: these two parts, with this many components
+  // destroyed in the engine so far.
+  struct PartsSeen {
+    const NpcAnimator* anim = nullptr;
+    const NpcNavigation* agent = nullptr;
+    std::uint64_t destroyed = ~std::uint64_t{0};
+  } partsSeen_;
   bool scheduleRunnerStarted_ = false;
   // The walk to a noise ended at the spot, or where no path led on.
   bool investigationWalkEnded_ = false;

@@ -51,8 +51,13 @@ void AnimationSystem::postUpdate() {
   const Time& t = engine().time();
   ticking_ = true;
   // Those added during the walk (an event enabling another object) start next frame.
-  for (std::size_t i = 0, n = animators_.size(); i < n; ++i)
+  for (std::size_t i = 0, n = animators_.size(); i < n; ++i) {
+    // Hints only: each reads nothing the one before did not ask for, and changes nothing.
+    if (i + 3 < n && animators_[i + 3]) animators_[i + 3]->prefetchPlan();
+    if (i + 2 < n && animators_[i + 2]) animators_[i + 2]->prefetchPlanList();
+    if (i + 1 < n && animators_[i + 1]) animators_[i + 1]->prefetchPose();
     if (Animator* a = animators_[i]) a->advance(t.deltaTime, t.unscaledDeltaTime);
+  }
   for (std::size_t i = 0, n = players_.size(); i < n; ++i)
     if (ClipPlayer* p = players_[i]) p->advance(t.deltaTime, t.unscaledDeltaTime);
   ticking_ = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <fmt/format.h>
+#include <map>
 
 #include "platform/anim/AnimationSystem.h"
 #include "platform/core/Engine.h"
@@ -21,10 +22,36 @@ void Animator::setController(std::shared_ptr<const AnimatorController> c) {
   rebind();
 }
 
+namespace {
+// The controllers one engine has loaded, by resource path. A controller never changes once
+// loaded, and loading the same path again reads the same cached data, so every door (or
+// policeman) loading one shares the first copy instead of building its own. Releasing the
+// assets forgets them too, so a load after that reads the data afresh, as it did before.
+struct LoadedControllers {
+  explicit LoadedControllers(Engine& e) {
+    e.resources().addReleaser([map = byPath] {
+      int unused = 0;
+      for (const auto& [path, c] : *map) unused += c.use_count() == 1 ? 1 : 0;
+      map->clear();
+      return unused;
+    });
+  }
+  std::shared_ptr<std::map<std::string, std::shared_ptr<const AnimatorController>, std::less<>>> byPath =
+      std::make_shared<std::map<std::string, std::shared_ptr<const AnimatorController>, std::less<>>>();
+};
+}  // namespace
+
 bool Animator::loadController(const std::string& resourcePath) {
   auto& resources = engine().resources();
-  auto c = AnimatorController::load(resources, resourcePath);
-  if (!c) return false;
+  auto& loaded = *engine().local<LoadedControllers>().byPath;
+  std::shared_ptr<const AnimatorController> c;
+  if (auto it = loaded.find(resourcePath); it != loaded.end()) {
+    c = it->second;
+  } else {
+    c = AnimatorController::load(resources, resourcePath);
+    if (!c) return false;
+    loaded.emplace(resourcePath, c);
+  }
   // A state whose clip the model's clips lack would stand frozen without a word; the pair is
   // refused instead, naming the state.
   if (library_) {
@@ -440,6 +467,7 @@ void Animator::setClipLibrary(std::shared_ptr<const AnimationClipLibrary> lib) {
     if (b.object.alive()) b.object->transform().setLocalRotation(b.rest);
   }
   posed_.clear();
+  plan_.valid = false;
   library_ = std::move(lib);
   bones_.clear();
   boneSlots_.clear();
@@ -527,9 +555,9 @@ const BoneTrack* trackOf(const BoneClip* clip, const Binding* cb, int slot) {
 }
 }  // namespace
 
-void Animator::poseBone(const LayerPose& p, int slot) {
-  if (!liveBone(slot)) return;
-  BoneBinding& b = bones_[static_cast<std::size_t>(slot)];
+// One layer's part in one bone's pose, with `from` and `to` the tracks it samples for that bone
+// (null: the bone holds where the lower layers put it).
+void Animator::blend(BoneBinding& b, const LayerPose& p, const BoneTrack* from, const BoneTrack* to) {
   // What the lower layers left, as the bone's transform would hold it had each layer set it.
   auto below = [&b]() -> Quat {
     if (!b.storedKnown) {
@@ -538,15 +566,124 @@ void Animator::poseBone(const LayerPose& p, int slot) {
     }
     return b.stored;
   };
-  // A state without a track for this bone holds it where the lower layers put it.
-  const BoneTrack* from = trackOf(p.from, p.fromSlots, slot);
   Quat q = from ? from->sample(p.fromTime) : below();
-  if (p.fading) {
-    const BoneTrack* to = trackOf(p.to, p.toSlots, slot);
-    q = Quat::slerp(q, to ? to->sample(p.toTime) : below(), p.fade);
-  }
+  if (p.fading) q = Quat::slerp(q, to ? to->sample(p.toTime) : below(), p.fade);
   b.raw = p.weight >= 1 ? q : Quat::slerp(below(), q, p.weight);
   b.storedKnown = false;
+}
+
+void Animator::poseBone(const LayerPose& p, int slot) {
+  if (!liveBone(slot)) return;
+  // A state without a track for this bone holds it where the lower layers put it.
+  blend(bones_[static_cast<std::size_t>(slot)], p, trackOf(p.from, p.fromSlots, slot), p.fading ? trackOf(p.to, p.toSlots, slot) : nullptr);
+}
+
+namespace {
+// A held pose (most bones of a seated or standing figure) comes out the same bits frame after
+// frame: given the rotation of the last write while the bone still holds what that write
+// stored, writing again would store those bits again. Skipping it spares the normalizing and
+// the change stamp, so whatever caches the bone's world pose keeps it.
+template <class Bone>
+void writePose(Bone& b) {
+  if (b.writtenKnown && sameBits(b.raw, b.written) && sameBits(b.live->localRotation(), b.writtenStored)) return;
+  b.live->setLocalRotation(b.raw);
+  b.written = b.raw;
+  b.writtenStored = b.live->localRotation();
+  b.writtenKnown = true;
+}
+}  // namespace
+
+bool Animator::planFits() const {
+  if (!plan_.valid || plan_.destroyedAt != destroyedSeen_ || plan_.shape.size() != poses_.size()) return false;
+  for (std::size_t i = 0; i < poses_.size(); ++i) {
+    const LayerPose& a = plan_.shape[i];
+    const LayerPose& b = poses_[i];
+    if (a.from != b.from || a.fromSlots != b.fromSlots || a.to != b.to || a.toSlots != b.toSlots || a.fading != b.fading ||
+        (a.weight >= 1) != (b.weight >= 1))
+      return false;
+  }
+  return true;
+}
+
+// Made after a pose worked out layer by layer, from what that pose did. Each bone's pose reads
+// nothing but that bone and the layers, so working it out bone by bone through the same steps
+// in the same order gives the same bits; and with every bone found alive and no object
+// destroyed since, the bones the pose sets and the transforms it sets them on stay the same.
+void Animator::makePlan() {
+  PosePlan& plan = plan_;
+  plan.valid = false;
+  // A bone the clips name that was not found is looked for again each pose, as it may turn up.
+  for (const LayerPose& p : poses_) {
+    if (p.from)
+      for (int slot : p.fromSlots->trackSlots)
+        if (!bones_[static_cast<std::size_t>(slot)].live) return;
+    if (p.to)
+      for (int slot : p.toSlots->trackSlots)
+        if (!bones_[static_cast<std::size_t>(slot)].live) return;
+  }
+  plan.destroyedAt = destroyedSeen_;
+  plan.shape = poses_;
+  std::vector<int> index(bones_.size(), -1);
+  for (std::size_t i = 0; i < touched_.size(); ++i) index[static_cast<std::size_t>(touched_[i])] = static_cast<int>(i);
+  // The steps in the order the layers take them, gathered per bone.
+  std::vector<std::vector<PoseStep>> perBone(touched_.size());
+  for (std::uint32_t k = 0; k < poses_.size(); ++k) {
+    const LayerPose& p = poses_[k];
+    if (p.from)
+      for (int slot : p.fromSlots->trackSlots)
+        perBone[static_cast<std::size_t>(index[static_cast<std::size_t>(slot)])].push_back(
+            {k, trackOf(p.from, p.fromSlots, slot), p.fading ? trackOf(p.to, p.toSlots, slot) : nullptr});
+    if (p.to)
+      for (int slot : p.toSlots->trackSlots)
+        if (!trackOf(p.from, p.fromSlots, slot))
+          perBone[static_cast<std::size_t>(index[static_cast<std::size_t>(slot)])].push_back({k, nullptr, trackOf(p.to, p.toSlots, slot)});
+  }
+  plan.bones.clear();
+  plan.steps.clear();
+  plan.lines.clear();
+  for (std::size_t i = 0; i < touched_.size(); ++i) {
+    PlannedBone pb;
+    pb.slot = touched_[i];
+    pb.first = static_cast<std::uint32_t>(plan.steps.size());
+    // A track of one key gives that key at any time; at full weight and with no fade each step
+    // sets the bone to its track's sample outright, so the last step's key is the pose.
+    pb.held = true;
+    for (const PoseStep& st : perBone[i]) {
+      const LayerPose& p = poses_[st.pose];
+      pb.held = pb.held && st.from && st.from->keys.size() <= 1 && !p.fading && p.weight >= 1;
+      plan.steps.push_back(st);
+    }
+    pb.end = static_cast<std::uint32_t>(plan.steps.size());
+    const BoneBinding& b = bones_[static_cast<std::size_t>(pb.slot)];
+    pb.heldRaw = b.raw;
+    plan.bones.push_back(pb);
+    const char* t = reinterpret_cast<const char*>(b.live);
+    // The fields of the binding a held bone reads fit its first line, and a bone posed anew
+    // reads its rest from the second; two lines from the start of a transform reach its local
+    // pose wherever the object falls.
+    plan.lines.insert(plan.lines.end(), {reinterpret_cast<const char*>(&b), t, t + 64});
+    if (!pb.held) plan.lines.push_back(reinterpret_cast<const char*>(&b) + 64);
+  }
+  plan.valid = true;
+}
+
+void Animator::posePlanned() {
+  const PosePlan& plan = plan_;
+  for (const PlannedBone& pb : plan.bones) {
+    BoneBinding& b = bones_[static_cast<std::size_t>(pb.slot)];
+    if (pb.held) {
+      b.raw = pb.heldRaw;
+    } else {
+      b.raw = b.rest;
+      b.stored = b.restStored;
+      b.storedKnown = true;
+      for (std::uint32_t k = pb.first; k < pb.end; ++k) {
+        const PoseStep& st = plan.steps[k];
+        blend(b, poses_[st.pose], st.from, st.to);
+      }
+    }
+    writePose(b);
+  }
 }
 
 void Animator::applyPoses() {
@@ -555,6 +692,7 @@ void Animator::applyPoses() {
     // Clips were added: the library's clips may have moved.
     clipBindings_.clear();
     stateClips_.clear();
+    plan_.valid = false;
     clipsBound_ = library_->size();
   }
   auto clipTime = [&](int layer, const Playhead& p, const BoneClip& clip) -> float {
@@ -570,16 +708,6 @@ void Animator::applyPoses() {
     for (auto& b : bones_) b.resolvedAt = b.touchedAt = 0;
     poseStamp_ = 1;
   }
-  auto touch = [&](const BoneClip* clip, const ClipBinding* cb) {
-    if (!clip) return;
-    for (int slot : cb->trackSlots) {
-      BoneBinding& b = bones_[static_cast<std::size_t>(slot)];
-      if (b.touchedAt != poseStamp_ && liveBone(slot)) {
-        b.touchedAt = poseStamp_;
-        touched_.push_back(slot);
-      }
-    }
-  };
   for (int l = 0; l < layerCount(); ++l) {
     const LayerRun& r = layers_[l];
     LayerPose p{l == 0 ? 1.0f : r.weight, nullptr, nullptr, 0, nullptr, nullptr, 0, 0, r.next.state >= 0};
@@ -596,9 +724,25 @@ void Animator::applyPoses() {
       p.fade = transitionProgress(l);
     }
     if (!p.from && !p.to) continue;
+    poses_.push_back(p);
+  }
+  if (planFits()) {
+    posePlanned();
+    return;
+  }
+  auto touch = [&](const BoneClip* clip, const ClipBinding* cb) {
+    if (!clip) return;
+    for (int slot : cb->trackSlots) {
+      BoneBinding& b = bones_[static_cast<std::size_t>(slot)];
+      if (b.touchedAt != poseStamp_ && liveBone(slot)) {
+        b.touchedAt = poseStamp_;
+        touched_.push_back(slot);
+      }
+    }
+  };
+  for (const LayerPose& p : poses_) {
     touch(p.from, p.fromSlots);
     touch(p.to, p.toSlots);
-    poses_.push_back(p);
   }
   // Each frame builds the pose up from rest, so a bone a layer stops driving (its fade ends or
   // its weight drops) lands on what lies beneath instead of keeping last frame's rotation. The
@@ -623,18 +767,9 @@ void Animator::applyPoses() {
     BoneBinding& b = bones_[static_cast<std::size_t>(slot)];
     if (b.touchedAt != poseStamp_) b.live->setLocalRotation(b.rest);
   }
-  for (int slot : touched_) {
-    BoneBinding& b = bones_[static_cast<std::size_t>(slot)];
-    // A held pose (most bones of a seated or standing figure) comes out the same bits frame
-    // after frame: given the rotation of the last write while the bone still holds what that
-    // write stored, writing again would store those bits again. Skipping it spares the
-    // normalizing and the change stamp, so whatever caches the bone's world pose keeps it.
-    if (b.writtenKnown && sameBits(b.raw, b.written) && sameBits(b.live->localRotation(), b.writtenStored)) continue;
-    b.live->setLocalRotation(b.raw);
-    b.written = b.raw;
-    b.writtenStored = b.live->localRotation();
-    b.writtenKnown = true;
-  }
+  for (int slot : touched_) writePose(bones_[static_cast<std::size_t>(slot)]);
+  makePlan();
+  // The next plan-made pose sets the same bones as this one, so `posed_` holds for it as well.
   posed_.swap(touched_);
 }
 

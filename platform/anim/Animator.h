@@ -146,6 +146,18 @@ class Animator : public Component {
 
   // One frame; the animation system calls it with the frame's scaled and real times.
   void advance(float scaledDt, float unscaledDt);
+  // For the animation system walking a school's animators: a pose mostly reads memory the
+  // frame before left long behind (each bone's transform), so it asks, a few animators ahead,
+  // for what this one's pose will read: first where its plan lies, then the plan's list, then
+  // what the list names. Each step reads only what the step before brought near. They change
+  // nothing, and what they ask for may be stale: asking is all they do.
+  void prefetchPlan() const { __builtin_prefetch(&plan_.lines); }
+  void prefetchPlanList() const {
+    for (std::size_t i = 0; i < plan_.lines.size(); i += 8) __builtin_prefetch(plan_.lines.data() + i);
+  }
+  void prefetchPose() const {
+    for (const char* line : plan_.lines) __builtin_prefetch(line);
+  }
 
   void onEnable() override;
   void onDisable() override;
@@ -189,26 +201,28 @@ class Animator : public Component {
   void stepPlayhead(int layer, Playhead& p, double dt, bool collect, std::vector<const AnimationEvent*>& events);
   double stateSpeed(int layer, int state) const;
   AnimatorStateInfo info(int layer, const Playhead& p) const;
-  struct BoneBinding {
-    std::string name;
-    Ref<GameObject> object;
+  struct alignas(64) BoneBinding {
+    // What posing reads and writes each frame comes first, so a bone's pose sits in as few
+    // cache lines as the frame's passes over the bones can get.
+    Transform* live = nullptr;
+    // The pose being built: what goes to setLocalRotation at the end, and what the transform
+    // would then hold, worked out only when a layer above reads it.
+    Quat raw;
+    // The last rotation given to setLocalRotation and what the transform stored from it.
+    Quat written;
+    Quat writtenStored;
+    bool writtenKnown = false;
+    bool storedKnown = false;
+    Quat stored;
     Quat rest;        // the bone's local rotation when first found, what no layer posing it means
     Quat restStored;  // the rest as the bone's transform keeps it (setLocalRotation normalizes)
     // Per pose (by poseStamp_): whether the bone was looked at, the transform found then, and
     // whether a layer's clip drives it.
     std::uint32_t resolvedAt = 0;
     std::uint32_t touchedAt = 0;
-    Transform* live = nullptr;
     std::uint64_t liveAt = 0;  // the engine's count of destroyed objects when `live` was found
-    // The pose being built: what goes to setLocalRotation at the end, and what the transform
-    // would then hold, worked out only when a layer above reads it.
-    Quat raw;
-    Quat stored;
-    bool storedKnown = false;
-    // The last rotation given to setLocalRotation and what the transform stored from it.
-    Quat written;
-    Quat writtenStored;
-    bool writtenKnown = false;
+    std::string name;
+    Ref<GameObject> object;
   };
   // A clip's tracks as bone slots, worked out the first time the clip plays here: per-frame
   // posing then works by index instead of by name.
@@ -233,10 +247,43 @@ class Animator : public Component {
     float fade;
     bool fading;
   };
+  // What one layer does to one bone: the tracks it samples (null: what lies beneath).
+  struct PoseStep {
+    std::uint32_t pose;  // in poses_
+    const BoneTrack* from;
+    const BoneTrack* to;
+  };
+  // The work of a pose laid out bone by bone, kept while the layers play the same clips in the
+  // same way (fading or not, at full weight or not) and no object was destroyed: the frames in
+  // between pose the same bones through the same steps, and only the times and blends move.
+  // One bone of a plan: its steps in `steps`, and whether every step holds a clip's single key
+  // at full weight without a fade, so the pose comes out the same whatever the times (and
+  // that pose).
+  struct PlannedBone {
+    Quat heldRaw;
+    int slot;
+    std::uint32_t first, end;
+    bool held;
+  };
+  // The work of a pose laid out bone by bone, kept while the layers play the same clips in the
+  // same way (fading or not, at full weight or not) and no object was destroyed: the frames in
+  // between pose the same bones through the same steps, and only the times and blends move.
+  struct PosePlan {
+    bool valid = false;
+    std::uint64_t destroyedAt = 0;
+    std::vector<LayerPose> shape;     // the poses it was made for (times and blends aside)
+    std::vector<PlannedBone> bones;   // the bones it sets, in the order the pose sets them
+    std::vector<PoseStep> steps;
+    std::vector<const char*> lines;   // what posing them reads: their bindings and transforms
+  };
   void applyPoses();
   BoneBinding* bone(int slot);
   Transform* liveBone(int slot);
   void poseBone(const LayerPose& p, int slot);
+  static void blend(BoneBinding& b, const LayerPose& p, const BoneTrack* from, const BoneTrack* to);
+  bool planFits() const;
+  void makePlan();
+  void posePlanned();
   int slotOf(const std::string& name);
   const ClipBinding& bindingOf(const BoneClip& clip);
   const StateClip& stateClip(int layer, int state);
@@ -255,6 +302,7 @@ class Animator : public Component {
   std::vector<int> posed_;      // the slots the last pose set
   std::vector<int> touched_;    // the slots this pose sets (kept to reuse its memory)
   std::vector<LayerPose> poses_;
+  PosePlan plan_;
   std::uint32_t poseStamp_ = 0;
   std::uint64_t destroyedSeen_ = 0;  // the engine's count of destroyed objects at this pose
   mutable std::set<std::string, std::less<>> warned_;

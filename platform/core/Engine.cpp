@@ -299,6 +299,7 @@ void Engine::destroyComponentNow(Component& c, bool unloading) {
   if (c.awoken_) c.onDestroy();
   routines_.stopAll(&c);
   c.destroyed_ = true;
+  destroyedComponents_++;
   if (c.slot_ < components_.size() && components_[c.slot_] == &c) {
     components_[c.slot_] = nullptr;
     componentsRemoved_++;

@@ -165,6 +165,9 @@ class Engine {
   // Objects destroyed so far (scene unloads included): while it has not moved, every object
   // alive at an earlier reading still is.
   std::uint64_t destroyedObjectCount() const { return destroyedObjects_; }
+  // Components destroyed so far, on their own or with their objects: while it has not moved,
+  // every component alive at an earlier reading still is.
+  std::uint64_t destroyedComponentCount() const { return destroyedComponents_; }
   std::size_t componentCount() const { return components_.size(); }
 
   // ---- what the game keeps per run ---------------------------------------------------------
@@ -249,6 +252,7 @@ class Engine {
   int awakeSuspend_ = 0;
   std::size_t objectCount_ = 0;
   std::uint64_t destroyedObjects_ = 0;
+  std::uint64_t destroyedComponents_ = 0;
 
   struct SystemEntry {
     int priority;

@@ -9,6 +9,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
 
 namespace hv {
 
@@ -38,6 +39,7 @@ struct alignas(64) BodyEntry {
   Kind kind = Kind::Static;
   bool trigger = false;
   bool materialApplied = false;
+  bool plainBox = false;         // the collider is a BoxCollider itself, not a kind of one
   int layer = 0;                 // the object's layer and the layer matrix when its pairs
   unsigned matrixVersion = 0;    // were last looked for
   std::uint32_t frictionBits = 0;    // the collider's material as last handed to Bullet, bit
@@ -69,6 +71,21 @@ struct alignas(64) BodyEntry {
   Vec3 seenScale;                // never read): they hold while nothing up its hierarchy
   std::uint64_t poseSeenAt = 0;  // changed since
   std::uint64_t scaleSeenAt = 0;
+  // A body's drag, constraints and detection mode as last handed to Bullet, bit for bit
+  // (settingsApplied false: not yet, or the body was configured again since).
+  bool settingsApplied = false;
+  CollisionDetectionMode detectionApplied = CollisionDetectionMode::Discrete;
+  std::uint32_t dragBits = 0;
+  std::uint32_t angularDragBits = 0;
+  std::uint32_t constraintsApplied = 0;
+  // The bounds Bullet's step last worked out for the object (without a body the simulation
+  // moves), and the pose, shape and contact threshold they were worked out from.
+  bool aabbKept = false;
+  btScalar aabbThreshold = 0;
+  const btCollisionShape* aabbShape = nullptr;
+  btTransform aabbPose;
+  btVector3 aabbMin;
+  btVector3 aabbMax;
   int depth = 0;                 // of the object in its hierarchy, parents write back first
   std::size_t index = 0;         // in the world's entry list
 

@@ -3,9 +3,11 @@
 #include <bit>
 
 #include <BulletCollision/CollisionDispatch/btCollisionWorld.h>
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <typeinfo>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -14,6 +16,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/Broadphase.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/CharacterJoint.h"
@@ -236,6 +239,176 @@ struct Dispatcher : btCollisionDispatcher {
   ManifoldCopy before;
 };
 
+// Bullet's world, but the walks it makes over every collision object each step visit only the
+// objects that can need them. Most objects are level pieces: plain static objects (no body, the
+// static flag, put to sleep when built). Nothing ever wakes one (activate() leaves static objects
+// alone, and we only set the state when building), so for each of them Bullet's walks are either
+// skipped or write what the object already holds:
+// - saving the kinematic state visits bodies only;
+// - the bounds are brought up to date for active objects only (the forced update stays off);
+// - the island walks give a static object the island -1, the companion -1 and then -2 and the
+//   hit fraction 1 every step. Once one full walk has run, the object keeps exactly those
+//   values: nothing else writes a static object's island, companion or hit fraction, and the
+//   companion's -1 between the two walks is read by no one (the union search reads flags and the
+//   islands of the other objects, the solver runs after the second walk).
+// The other objects are kept in the world's order, each with its index there, so everything
+// runs in the order Bullet's walks would take. Whenever an object comes or goes the list is made
+// again and that step's island walks are Bullet's own, so a new static object gets its values.
+class SteppedWorld;
+
+struct IslandManager final : btSimulationIslandManager {
+  explicit IslandManager(SteppedWorld& w) : world(w) {}
+  void updateActivationState(btCollisionWorld* colWorld, btDispatcher* dispatcher) override;
+  void storeIslandActivationState(btCollisionWorld* colWorld) override;
+  SteppedWorld& world;
+};
+
+class SteppedWorld final : public btDiscreteDynamicsWorld {
+ public:
+  SteppedWorld(btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s, btCollisionConfiguration* c)
+      : btDiscreteDynamicsWorld(d, b, s, c) {
+    m_islandManager->~btSimulationIslandManager();
+    btAlignedFree(m_islandManager);
+    m_islandManager = new (btAlignedAlloc(sizeof(IslandManager), 16)) IslandManager(*this);
+  }
+
+  // addRigidBody adds through addCollisionObject; removing a body goes through removeRigidBody.
+  void addCollisionObject(btCollisionObject* o, int group, int mask) override {
+    btDiscreteDynamicsWorld::addCollisionObject(o, group, mask);
+    moversStale = true;
+  }
+  void removeCollisionObject(btCollisionObject* o) override {
+    btDiscreteDynamicsWorld::removeCollisionObject(o);
+    moversStale = true;
+  }
+  void removeRigidBody(btRigidBody* b) override {
+    btDiscreteDynamicsWorld::removeRigidBody(b);
+    moversStale = true;
+  }
+
+  void updateAabbs() override {
+    if (m_forceUpdateAllAabbs) {
+      btDiscreteDynamicsWorld::updateAabbs();
+      return;
+    }
+    refreshMovers();
+    for (const Mover& m : movers)
+      if (m.object->isActive()) updateMoverAabb(m.object);
+  }
+
+  // updateSingleAabb, but the bounds of an object that is not a moving body are worked out again
+  // only when its pose, shape or the contact threshold changed since: they are a function of
+  // those alone (our shapes are never changed once made; a new one clears what was kept), and
+  // the broadphase is handed them every time just the same. The sync uses it too, so an NPC
+  // that walked has its bounds worked out once a step, not once in the sync and again here. A
+  // body the simulation moves also takes its pose before the step into its bounds: that one goes
+  // to Bullet as it is.
+  void updateMoverAabb(btCollisionObject* o) {
+    BodyEntry* e = entryOf(o);
+    if (!e || (getDispatchInfo().m_useContinuous && o->getInternalType() == btCollisionObject::CO_RIGID_BODY &&
+               !o->isStaticOrKinematicObject())) {
+      updateSingleAabb(o);
+      return;
+    }
+    const btTransform& pose = o->getWorldTransform();
+    const btCollisionShape* shape = o->getCollisionShape();
+    if (!e->aabbKept || e->aabbShape != shape || std::memcmp(&e->aabbPose, &pose, sizeof(btTransform)) != 0 ||
+        std::bit_cast<std::uint32_t>(e->aabbThreshold) != std::bit_cast<std::uint32_t>(gContactBreakingThreshold)) {
+      shape->getAabb(pose, e->aabbMin, e->aabbMax);
+      const btVector3 contactThreshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+      e->aabbMin -= contactThreshold;
+      e->aabbMax += contactThreshold;
+      e->aabbPose = pose;
+      e->aabbShape = shape;
+      e->aabbThreshold = gContactBreakingThreshold;
+      e->aabbKept = true;
+    }
+    // Moving objects should be moderately sized; Bullet reports and parks one that is not.
+    if (!o->isStaticObject() && !((e->aabbMax - e->aabbMin).length2() < btScalar(1e12))) {
+      updateSingleAabb(o);
+      return;
+    }
+    getBroadphase()->setAabb(o->getBroadphaseHandle(), e->aabbMin, e->aabbMax, m_dispatcher1);
+  }
+
+  struct Mover {
+    btCollisionObject* object;
+    int index;  // in the world's object array
+  };
+  // The objects that are not plain static ones, in the world's order.
+  std::vector<Mover> movers;
+  bool moversStale = true;
+  // This step's island walks are Bullet's own (the list was just made).
+  bool fullIslandWalk = true;
+
+  void refreshMovers() {
+    if (!moversStale) return;
+    movers.clear();
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+      btCollisionObject* o = m_collisionObjects[i];
+      if (!plainStatic(o)) movers.push_back({o, i});
+    }
+    moversStale = false;
+    fullIslandWalk = true;
+  }
+
+ protected:
+  void saveKinematicState(btScalar timeStep) override {
+    refreshMovers();
+    for (const Mover& m : movers) {
+      btRigidBody* body = btRigidBody::upcast(m.object);
+      if (body && body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject()) body->saveKinematicState(timeStep);
+    }
+  }
+
+ private:
+  static bool plainStatic(const btCollisionObject* o) {
+    return !btRigidBody::upcast(o) && (o->getCollisionFlags() & (btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT)) ==
+                                          btCollisionObject::CF_STATIC_OBJECT;
+  }
+};
+
+// Bullet's two island walks over the movers only (see SteppedWorld); a static or kinematic
+// object has no island, the others are numbered in the world's order.
+void IslandManager::updateActivationState(btCollisionWorld* colWorld, btDispatcher* dispatcher) {
+  world.refreshMovers();
+  if (world.fullIslandWalk) {
+    btSimulationIslandManager::updateActivationState(colWorld, dispatcher);
+    return;
+  }
+  int index = 0;
+  for (const SteppedWorld::Mover& m : world.movers) {
+    btCollisionObject* o = m.object;
+    if (!o->isStaticOrKinematicObject()) o->setIslandTag(index++);
+    o->setCompanionId(-1);
+    o->setHitFraction(btScalar(1.));
+  }
+  initUnionFind(index);
+  findUnions(dispatcher, colWorld);
+}
+
+void IslandManager::storeIslandActivationState(btCollisionWorld* colWorld) {
+  if (world.fullIslandWalk) {
+    btSimulationIslandManager::storeIslandActivationState(colWorld);
+    world.fullIslandWalk = false;
+    return;
+  }
+  btUnionFind& unions = getUnionFind();
+  int index = 0;
+  for (const SteppedWorld::Mover& m : world.movers) {
+    btCollisionObject* o = m.object;
+    if (!o->isStaticOrKinematicObject()) {
+      o->setIslandTag(unions.find(index));
+      unions.getElement(index).m_sz = m.index;
+      o->setCompanionId(-1);
+      index++;
+    } else {
+      o->setIslandTag(-1);
+      o->setCompanionId(-2);
+    }
+  }
+}
+
 bool passesQuery(const BodyEntry* e, LayerMask mask, bool hitTriggers) {
   if (!e || !e->collider) return false;
   if (e->trigger && !hitTriggers) return false;
@@ -280,6 +453,12 @@ bool hearsStayAbove(const GameObject& go) {
 // Whether deliverStay(c, ...) would call anyone.
 bool staysHeard(const Collider& c) { return hearsStay(c.gameObject()) || hearsStayAbove(c.gameObject()); }
 
+const GameObject& rootOf(const GameObject& g) {
+  const Transform* t = &g.transform();
+  while (const Transform* up = t->parent()) t = up;
+  return t->gameObject();
+}
+
 void deliverStay(Collider& c, Collider& other) {
   GameObject& own = c.gameObject();
   const bool ownHears = hearsStay(own);
@@ -303,7 +482,7 @@ void deliverStay(Collider& c, Collider& other) {
 struct PhysicsWorld::Impl {
   explicit Impl(PhysicsWorld& owner) : self(owner) {
     dispatcher = std::make_unique<Dispatcher>(&config);
-    world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), &broadphase, &solver, &config);
+    world = std::make_unique<SteppedWorld>(dispatcher.get(), &broadphase, &solver, &config);
     world->getPairCache()->setOverlapFilterCallback(&filter);
     world->setForceUpdateAllAabbs(false);
     world->getSolverInfo().m_numIterations = 10;
@@ -323,7 +502,14 @@ struct PhysicsWorld::Impl {
   struct PairState {
     Collider* a = nullptr;
     Collider* b = nullptr;
-    bool seen = false;
+    std::uint64_t seenIn = 0;  // the last contact gathering that found the pair touching
+    // Whether anyone hears the pair's stays, as last worked out (stayTreeA 0: not yet), and the
+    // roots of both sides' hierarchies with their tree stamps then.
+    bool staysHeard = false;
+    const GameObject* stayRootA = nullptr;
+    const GameObject* stayRootB = nullptr;
+    std::uint64_t stayTreeA = 0;
+    std::uint64_t stayTreeB = 0;
   };
   using PairKey = std::pair<std::uint64_t, std::uint64_t>;
   static PairKey keyOf(Collider* a, Collider* b) {
@@ -336,16 +522,20 @@ struct PhysicsWorld::Impl {
   Broadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   FilterCallback filter;
-  std::unique_ptr<btDiscreteDynamicsWorld> world;
+  std::unique_ptr<SteppedWorld> world;
 
   std::vector<std::unique_ptr<BodyEntry>> entries;
   std::vector<BodyEntry*> dynamicsByDepth;
   bool dynamicsDirty = true;
+  std::vector<BodyEntry*> moving;  // the Kind::Moving entries, in the entry list's order
+  bool movingDirty = true;
   std::vector<Ref<Collider>> pendingColliders;
   std::vector<Ref<Rigidbody>> pendingBodies;
   std::vector<JointEntry> joints;
   std::map<PairKey, PairState> triggers;
   std::map<PairKey, PairState> collisions;
+  std::uint64_t contactPasses = 0;
+  bool staysHeard(PairState& p);
   bool unloading = false;
 
   // ---- building ----------------------------------------------------------------------------
@@ -403,6 +593,7 @@ struct PhysicsWorld::Impl {
     Rigidbody& rb = *e.rb;
     e.kinematicFlag = rb.isKinematic;
     e.mass = rb.mass;
+    e.settingsApplied = false;  // a new mass or shape: the settings are handed over again
     btVector3 inertia(0, 0, 0);
     float mass = std::max(rb.mass, 1e-4f);
     if (rb.isKinematic) {
@@ -424,17 +615,33 @@ struct PhysicsWorld::Impl {
   void applyBodySettings(BodyEntry& e) {
     btRigidBody* body = e.body();
     Rigidbody& rb = *e.rb;
-    // Drag takes drag x dt of the speed each step; Bullet's damping is the share lost per second.
-    body->setDamping(1.0f - std::exp(-std::max(rb.drag, 0.0f)), 1.0f - std::exp(-std::max(rb.angularDrag, 0.0f)));
+    // The damping, the axis factors and the sweep settings are each a function of the body's
+    // fields (and, for the sweep, of its shape): while those read the same, bit for bit, since
+    // they were last handed over, handing them over again would write what Bullet holds. Only
+    // configureBody (new mass or shape) and these lines write them.
+    const std::uint32_t dragBits = std::bit_cast<std::uint32_t>(rb.drag);
+    const std::uint32_t angularDragBits = std::bit_cast<std::uint32_t>(rb.angularDrag);
+    const bool settled = e.settingsApplied && dragBits == e.dragBits && angularDragBits == e.angularDragBits &&
+                         rb.constraints == e.constraintsApplied && rb.collisionDetectionMode == e.detectionApplied;
     std::uint32_t c = rb.constraints;
-    body->setLinearFactor(btVector3((c & FreezePositionX) ? 0 : 1, (c & FreezePositionY) ? 0 : 1, (c & FreezePositionZ) ? 0 : 1));
-    body->setAngularFactor(btVector3((c & FreezeRotationX) ? 0 : 1, (c & FreezeRotationY) ? 0 : 1, (c & FreezeRotationZ) ? 0 : 1));
+    if (!settled) {
+      // Drag takes drag x dt of the speed each step; Bullet's damping is the share lost per second.
+      body->setDamping(1.0f - std::exp(-std::max(rb.drag, 0.0f)), 1.0f - std::exp(-std::max(rb.angularDrag, 0.0f)));
+      body->setLinearFactor(btVector3((c & FreezePositionX) ? 0 : 1, (c & FreezePositionY) ? 0 : 1, (c & FreezePositionZ) ? 0 : 1));
+      body->setAngularFactor(btVector3((c & FreezeRotationX) ? 0 : 1, (c & FreezeRotationY) ? 0 : 1, (c & FreezeRotationZ) ? 0 : 1));
+    }
     if (e.kind == Kind::Dynamic) {
       body->setGravity(rb.useGravity ? bt(self.gravity) : btVector3(0, 0, 0));
       // Frozen axes hold even against velocities set directly.
       body->setLinearVelocity(body->getLinearVelocity() * body->getLinearFactor());
       body->setAngularVelocity(body->getAngularVelocity() * body->getAngularFactor());
     }
+    if (settled) return;
+    e.settingsApplied = true;
+    e.dragBits = dragBits;
+    e.angularDragBits = angularDragBits;
+    e.constraintsApplied = c;
+    e.detectionApplied = rb.collisionDetectionMode;
     if (rb.collisionDetectionMode == CollisionDetectionMode::Continuous) {
       btVector3 c0;
       btScalar r;
@@ -474,6 +681,7 @@ struct PhysicsWorld::Impl {
     e->kind = kind;
     e->scale = absScale(e->lossyScale());
     if (c) e->key = c->shapeKey();
+    e->plainBox = c && typeid(*c) == typeid(BoxCollider);
     e->shape.reset(makeShapeFor(*e));
     e->depth = depthOf(*e->go);
     e->layer = e->go->layer();
@@ -524,6 +732,7 @@ struct PhysicsWorld::Impl {
     e->index = entries.size();
     BodyEntry* raw = e.get();
     entries.push_back(std::move(e));
+    movingDirty = true;
     return raw;
   }
 
@@ -551,6 +760,7 @@ struct PhysicsWorld::Impl {
       entries[i]->index = i;
     }
     entries.pop_back();
+    movingDirty = true;
   }
 
   void destroyConstraint(JointEntry& j) {
@@ -658,6 +868,7 @@ struct PhysicsWorld::Impl {
     std::unique_ptr<btCollisionShape> old = std::move(e.shape);
     e.shape.reset(makeShapeFor(e));
     e.object->setCollisionShape(e.shape.get());
+    e.aabbKept = false;  // the new shape may sit where the old one was
     if (e.rb) configureBody(e);
     // The broadphase keeps pairs that point at the old shape's algorithms: start them afresh.
     world->getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(e.object->getBroadphaseHandle(), dispatcher.get());
@@ -736,7 +947,7 @@ struct PhysicsWorld::Impl {
     e.lastRot = q;
     if (e.cc) q = Quat::identity();
     e.object->setWorldTransform(bt(p + q * e.offset(), q));
-    world->updateSingleAabb(e.object.get());
+    world->updateMoverAabb(e.object.get());
   }
 
   // Whether syncEntry would do nothing but take the offset again. An entry a step's sync found
@@ -754,7 +965,10 @@ struct PhysicsWorld::Impl {
     if (std::bit_cast<std::uint32_t>(c.material.friction) != e.frictionBits ||
         std::bit_cast<std::uint32_t>(c.material.bounciness) != e.bouncinessBits)
       return false;
-    if (!(c.shapeKey() == e.key)) return false;
+    // A plain box's key is asked for without its virtual table: one line fewer to fetch for
+    // most of the level, and the very same function.
+    const Collider::ShapeKey key = e.plainBox ? static_cast<const BoxCollider&>(c).BoxCollider::shapeKey() : c.shapeKey();
+    if (!(key == e.key)) return false;
     const Vec3 off = e.offset();
     if (!(off == e.lastOffset)) return false;
     e.lastOffset = off;
@@ -782,7 +996,8 @@ struct PhysicsWorld::Impl {
         __builtin_prefetch(t);
         if (near->collider) {
           const char* c = reinterpret_cast<const char*>(near->collider);
-          __builtin_prefetch(c);
+          // A plain box's fields lie past its virtual table (see stillAtRest).
+          if (!near->plainBox) __builtin_prefetch(c);
           __builtin_prefetch(c + 64);
           __builtin_prefetch(c + 128);
         }
@@ -818,9 +1033,16 @@ struct PhysicsWorld::Impl {
       t.setPositionAndRotation(p, q);
       e->pose(e->lastPos, e->lastRot);
     }
-    // Colliders riding on the bodies catch up with them.
-    for (auto& e : entries) {
-      if (e->kind != Kind::Moving) continue;
+    // Colliders riding on the bodies catch up with them, in the order of the entry list (the
+    // bounds go to the broadphase in that order). An entry's kind stays what it was built as, so
+    // the list of riders changes only when the entry list does.
+    if (movingDirty) {
+      moving.clear();
+      for (auto& e : entries)
+        if (e->kind == Kind::Moving) moving.push_back(e.get());
+      movingDirty = false;
+    }
+    for (BodyEntry* e : moving) {
       Vec3 p;
       Quat q;
       e->pose(p, q);
@@ -828,7 +1050,7 @@ struct PhysicsWorld::Impl {
       e->lastPos = p;
       e->lastRot = q;
       e->object->setWorldTransform(bt(p + q * e->offset(), q));
-      world->updateSingleAabb(e->object.get());
+      world->updateMoverAabb(e->object.get());
     }
   }
 
@@ -839,8 +1061,8 @@ struct PhysicsWorld::Impl {
   };
 
   void contacts(std::vector<Event>& events) {
-    for (auto& [k, p] : triggers) p.seen = false;
-    for (auto& [k, p] : collisions) p.seen = false;
+    // A pair is seen in this gathering when it carries its number: no walk to clear the marks.
+    const std::uint64_t pass = ++contactPasses;
     int n = dispatcher->getNumManifolds();
     for (int i = 0; i < n; ++i) {
       btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
@@ -865,10 +1087,10 @@ struct PhysicsWorld::Impl {
         auto key = keyOf(ea->collider, eb->collider);
         auto it = triggers.find(key);
         if (it == triggers.end()) {
-          triggers.emplace(key, PairState{ea->collider, eb->collider, true});
+          triggers.emplace(key, PairState{ea->collider, eb->collider, pass});
           events.push_back({Event::TriggerEnter, Ref<Collider>(ea->collider), Ref<Collider>(eb->collider), {}, {}});
         } else {
-          it->second.seen = true;
+          it->second.seenIn = pass;
         }
         continue;
       }
@@ -876,10 +1098,10 @@ struct PhysicsWorld::Impl {
       auto key = keyOf(ea->collider, eb->collider);
       auto it = collisions.find(key);
       if (it != collisions.end()) {
-        it->second.seen = true;
+        it->second.seenIn = pass;
         continue;
       }
-      collisions.emplace(key, PairState{ea->collider, eb->collider, true});
+      collisions.emplace(key, PairState{ea->collider, eb->collider, pass});
       const btManifoldPoint& pt = m->getContactPoint(deepest);
       Vec3 normal = hvv(pt.m_normalWorldOnB);  // from b toward a
       Vec3 rel = ea->preStepVelocity - eb->preStepVelocity;
@@ -889,14 +1111,14 @@ struct PhysicsWorld::Impl {
       events.push_back(std::move(ev));
     }
     for (auto it = triggers.begin(); it != triggers.end();) {
-      if (it->second.seen) {
+      if (it->second.seenIn == pass) {
         ++it;
         continue;
       }
       events.push_back({Event::TriggerExit, Ref<Collider>(it->second.a), Ref<Collider>(it->second.b), {}, {}});
       it = triggers.erase(it);
     }
-    std::erase_if(collisions, [](auto& kv) { return !kv.second.seen; });
+    std::erase_if(collisions, [pass](auto& kv) { return kv.second.seenIn != pass; });
   }
 
   void dispatch(std::vector<Event>& events) {
@@ -1044,10 +1266,10 @@ void PhysicsWorld::preUpdate() {
   // pairs or destroy colliders; the ones passed over would have been skipped just the same.
   auto first = I.triggers.begin();
   for (; first != I.triggers.end(); ++first) {
-    const Impl::PairState& p = first->second;
+    Impl::PairState& p = first->second;
     if (p.a->destroyed() || p.b->destroyed()) continue;
     if (p.a->gameObject().destroyPending() || p.b->gameObject().destroyPending()) continue;
-    if (staysHeard(*p.a) || staysHeard(*p.b)) break;
+    if (I.staysHeard(p)) break;
   }
   if (first == I.triggers.end()) return;
   std::vector<std::pair<Ref<Collider>, Ref<Collider>>> pairs;
@@ -1061,6 +1283,26 @@ void PhysicsWorld::preUpdate() {
     deliverStay(*a, *b);
     if (rb.live() && ra.live()) deliverStay(*b, *a);
   }
+}
+
+// Whether anyone hears either side's stays. The answer reads only the components on the two
+// colliders' objects and on those above them; every change to what an object holds or to who its
+// parent is stamps it and everything above it, up to the root, from one rising clock. So while
+// each side's hierarchy has the same root, with the same stamp, as when the answer was worked
+// out, nothing it read has changed (a root that came since, even at the same address, carries a
+// newer stamp).
+bool PhysicsWorld::Impl::staysHeard(PairState& p) {
+  const GameObject& rootA = rootOf(p.a->gameObject());
+  const GameObject& rootB = rootOf(p.b->gameObject());
+  if (p.stayTreeA && &rootA == p.stayRootA && &rootB == p.stayRootB && rootA.treeChangedAt() == p.stayTreeA &&
+      rootB.treeChangedAt() == p.stayTreeB)
+    return p.staysHeard;
+  p.staysHeard = hv::staysHeard(*p.a) || hv::staysHeard(*p.b);
+  p.stayRootA = &rootA;
+  p.stayRootB = &rootB;
+  p.stayTreeA = rootA.treeChangedAt();
+  p.stayTreeB = rootB.treeChangedAt();
+  return p.staysHeard;
 }
 
 void PhysicsWorld::sceneUnloading(Scene&) { impl_->unloading = true; }
@@ -1131,7 +1373,7 @@ void PhysicsWorld::controllerMoved(CharacterController& cc) {
   e->lastPos = t.position();
   e->lastRot = t.rotation();
   e->object->setWorldTransform(bt(e->lastPos + e->offset(), Quat::identity()));
-  impl_->world->updateSingleAabb(e->object.get());
+  impl_->world->updateMoverAabb(e->object.get());
 }
 
 namespace {

@@ -13,6 +13,7 @@ std::uint64_t Mesh::nextId() {
 void Mesh::setData(std::vector<MeshVertex> v, std::vector<std::uint32_t> i) {
   recipe_ = Recipe::None;
   lowDetail_.reset();
+  leastDetail_.reset();
   vertices_ = std::move(v);
   indices_ = std::move(i);
   recomputeBounds();
@@ -22,6 +23,7 @@ void Mesh::setData(std::vector<MeshVertex> v, std::vector<std::uint32_t> i) {
 void Mesh::append(const Mesh& other, const Mat4& m) {
   recipe_ = Recipe::None;
   lowDetail_.reset();
+  leastDetail_.reset();
   auto base = static_cast<std::uint32_t>(vertices_.size());
   // The inverse transpose keeps normals perpendicular under non-uniform scale.
   Mat4 inv = m.inverse();
@@ -140,9 +142,9 @@ std::shared_ptr<Mesh> Mesh::sphere(float radius, int segments, int rings) {
   return m;
 }
 
-std::shared_ptr<Mesh> Mesh::capsule(float radius, float height, int segments) {
+std::shared_ptr<Mesh> Mesh::capsule(float radius, float height, int segments, int capRings) {
   float half = std::max(0.0f, height * 0.5f - radius);
-  int cap = std::max(2, segments / 2);
+  int cap = capRings > 0 ? capRings : std::max(2, segments / 2);
   std::vector<Ring> profile;
   for (int r = 0; r <= cap; ++r) {
     float t = 0.5f * kPi * static_cast<float>(r) / static_cast<float>(cap);
@@ -233,6 +235,14 @@ std::shared_ptr<Mesh> Mesh::lowDetail() const {
     lowDetail_->recipe_ = Recipe::None;
   }
   return lowDetail_;
+}
+
+std::shared_ptr<Mesh> Mesh::leastDetail() const {
+  if (leastDetail_ || recipe_ != Recipe::Capsule) return leastDetail_;
+  leastDetail_ = capsule(recipeRadius_, recipeHeight_, 6, 2);
+  leastDetail_->name = name;
+  leastDetail_->recipe_ = Recipe::None;
+  return leastDetail_;
 }
 
 std::shared_ptr<Mesh> Mesh::primitive(PrimitiveType t) {

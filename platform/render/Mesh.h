@@ -40,6 +40,10 @@ class Mesh {
   // or shadow texels: a generated sphere, capsule or cylinder has one (made on first use, same
   // name, never larger than this one); any other mesh, or one changed since, has none (null).
   std::shared_ptr<Mesh> lowDetail() const;
+  // The fewest facets that still read as the shape, for where it is only a few pixels across: a
+  // generated capsule's, six around with one ring to each end (made on first use, same name,
+  // never larger than this one); any other mesh, or one changed since, has none (null).
+  std::shared_ptr<Mesh> leastDetail() const;
 
   // Unit-sized primitives centred on the origin, as the editor's primitives are: a 1 m box,
   // a sphere of diameter 1, a capsule 2 m tall with radius 0.5, a cylinder 2 m tall with
@@ -47,7 +51,8 @@ class Mesh {
   static std::shared_ptr<Mesh> primitive(PrimitiveType t);
   static std::shared_ptr<Mesh> box(const Vec3& size = Vec3::one());
   static std::shared_ptr<Mesh> sphere(float radius = 0.5f, int segments = 24, int rings = 16);
-  static std::shared_ptr<Mesh> capsule(float radius = 0.5f, float height = 2.0f, int segments = 16);
+  // The ends have `capRings` rings each; 0 gives half the segments (at least 2).
+  static std::shared_ptr<Mesh> capsule(float radius = 0.5f, float height = 2.0f, int segments = 16, int capRings = 0);
   static std::shared_ptr<Mesh> cylinder(float radius = 0.5f, float height = 2.0f, int segments = 20);
   static std::shared_ptr<Mesh> plane(float size = 10.0f, int cells = 10);
   static std::shared_ptr<Mesh> quad(float size = 1.0f);
@@ -59,7 +64,7 @@ class Mesh {
   Recipe recipe_ = Recipe::None;
   float recipeRadius_ = 0, recipeHeight_ = 0;
   int recipeSegments_ = 0, recipeRings_ = 0;
-  mutable std::shared_ptr<Mesh> lowDetail_;
+  mutable std::shared_ptr<Mesh> lowDetail_, leastDetail_;
   std::vector<MeshVertex> vertices_;
   std::vector<std::uint32_t> indices_;
   Bounds bounds_;

@@ -67,11 +67,23 @@ Mat4 lookFrom(const Vec3& eye, const Quat& rot) { return Mat4::view(eye, rot); }
 // bias, a round piece is drawn with its coarser mesh: its facets are a pixel or two apart there,
 // and a software rasteriser's vertex work is most of a crowded frame's.
 constexpr float kLowDetailPixels = 40.0f;
+// Below this a capsule (the limbs of a distant figure) is a few pixels thick and is drawn with
+// the fewest facets: the crowd's limbs are most of a crowded frame's triangles.
+constexpr float kLeastDetailPixels = 10.0f;
 
 std::shared_ptr<Mesh> lowDetailFor(const std::shared_ptr<Mesh>& m, float pixels, float bias) {
   if (pixels * bias >= kLowDetailPixels) return m;
+  if (pixels * bias < kLeastDetailPixels)
+    if (std::shared_ptr<Mesh> least = m->leastDetail()) return least;
   std::shared_ptr<Mesh> low = m->lowDetail();
   return low ? low : m;
+}
+
+// How far the corners of the unit box [-0.5, 0.5]^3 a matrix places reach from its centre, and
+// a little more, so rounding never culls a box that touches the view.
+float cornerReach(const Mat4& m) {
+  const Vec3 x{m.at(0, 0), m.at(1, 0), m.at(2, 0)}, y{m.at(0, 1), m.at(1, 1), m.at(2, 1)}, z{m.at(0, 2), m.at(1, 2), m.at(2, 2)};
+  return 0.5f * (x.length() + y.length() + z.length()) * 1.01f + 0.01f;
 }
 
 float axis(const Vec3& v, int k) { return k == 0 ? v.x : k == 1 ? v.y : v.z; }
@@ -934,11 +946,24 @@ void GlRenderer::renderCamera(Camera& cam, bool first, int w, int h) {
 }
 
 void GlRenderer::drawDecals(Camera& cam, const Mat4& viewProj, int w, int h) {
-  std::vector<DecalProjector*> decals;
+  struct Placed {
+    DecalProjector* d;
+    Mat4 box;
+  };
+  std::vector<Placed> decals;
   Vec3 camPos = cam.transform().position();
-  for (DecalProjector* d : engine_.findObjectsOfType<DecalProjector>())
-    if (d->material && layerVisible(cam, d->gameObject().layer()) && Vec3::distance(d->transform().position(), camPos) < d->drawDistance)
-      decals.push_back(d);
+  const Frustum fr(viewProj);
+  for (DecalProjector* d : engine_.findObjectsOfType<DecalProjector>()) {
+    if (!d->material || !layerVisible(cam, d->gameObject().layer()) || Vec3::distance(d->transform().position(), camPos) >= d->drawDistance)
+      continue;
+    // A decal faded out or of a clear colour blends nothing onto the picture, and one whose box
+    // lies wholly outside the view covers no pixel: neither changes a pixel, so neither is drawn
+    // (and with none left the scene is not split for them).
+    if (clamp01(d->fadeFactor) <= 0 || d->material->color().a <= 0) continue;
+    const Mat4 m = d->boxMatrix();
+    if (!fr.visible(m.transformPoint(Vec3{}), cornerReach(m))) continue;
+    decals.push_back({d, m});
+  }
   if (decals.empty()) return;
   // The decals test no depth, so they draw into the scene's colour alone and read the scene's
   // depth texture directly: a copy of the depth first would cost the game thread a whole
@@ -960,8 +985,7 @@ void GlRenderer::drawDecals(Camera& cam, const Mat4& viewProj, int w, int h) {
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glBindVertexArray(box->vao);
-  for (DecalProjector* d : decals) {
-    Mat4 m = d->boxMatrix();
+  for (const auto& [d, m] : decals) {
     decal_.set("uModel", m);
     decal_.set("uInvModel", m.inverse());
     decal_.set("uColor", d->material->color());
@@ -1023,10 +1047,14 @@ void GlRenderer::drawEffects(Camera& cam, const Mat4& viewProj, int, int) {
     if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
     return Vec3::distance(a->transform().position(), camPos) > Vec3::distance(b->transform().position(), camPos);
   });
+  const Frustum fr(viewProj);
   for (SpriteRenderer* s : sprites) {
     const Transform& t = s->transform();
     Vec3 sc = t.lossyScale();
     Vec3 r = t.right() * (s->size.x * 0.5f * sc.x), u = t.up() * (s->size.y * 0.5f * sc.y);
+    // A sprite wholly outside the view (the map's icons high above every head) gives no pixel;
+    // its corners lie within |r| + |u| of its centre, and the margin keeps rounding off the edge.
+    if (!fr.visible(t.position(), (r.length() + u.length()) * 1.01f + 0.01f)) continue;
     quad(t.position(), r, u, s->color, s->flipX, s->flipY);
     float arc = 360.0f;
     const Material* m = s->material.get();
@@ -1239,7 +1267,11 @@ void GlRenderer::postChain(Camera* cam, int w, int h, int outW, int outH) {
   GlProgram& composite = *compositeP;
   // A scene drawn smaller is graded at its own size and only then stretched to the window: the
   // grade's per-pixel work is most of this pass, and a plain stretch of the result looks the same.
-  const bool stretch = !fxaa && (w != outW || h != outH);
+  // Without a grade (the occlusion's shade alone, or nothing) the pass is two lookups, about
+  // what the stretch costs by itself: it is drawn at the window's size straight away, which
+  // saves the smaller picture's pass, its target and the wait for it.
+  const bool graded = (key & (kPostBloom | kPostGrade | kPostLgg | kPostCurves)) != 0;
+  const bool stretch = !fxaa && (w != outW || h != outH) && graded;
   glBindFramebuffer(GL_FRAMEBUFFER, fxaa || stretch ? ldr_.fbo : 0);
   if (fxaa || stretch) glViewport(0, 0, w, h);
   else glViewport(0, 0, outW, outH);

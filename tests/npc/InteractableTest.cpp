@@ -380,6 +380,25 @@ TEST_F(NpcWorld, a_destroyed_model_or_agent_is_no_longer_used) {
   EXPECT_TRUE(npc->isDisabled);
 }
 
+TEST_F(NpcWorld, a_part_destroyed_on_its_own_long_after_the_start_is_dropped_and_the_other_kept) {
+  w.step(10);
+  ASSERT_EQ(npc->anim, anim);
+  ASSERT_NE(npc->thisAI, nullptr);
+  // Only the agent goes, in a frame of its own: the model stays in use.
+  w.engine.destroy(agent);
+  w.step(2);
+  EXPECT_EQ(npc->thisAI, nullptr);
+  EXPECT_EQ(npc->anim, anim);
+  w.step(10);
+  // Then only the animator, its object left standing.
+  w.engine.destroy(anim);
+  w.step(2);
+  EXPECT_EQ(npc->anim, nullptr);
+  w.step(5);
+  EXPECT_EQ(npc->anim, nullptr);
+  EXPECT_EQ(npc->thisAI, nullptr);
+}
+
 TEST_F(NpcWorld, interrupted_by_any_takeover_flag) {
   bool Interactable::*flags[] = {&Interactable::isSpooked, &Interactable::isDistracted, &Interactable::isInvolvedInSecondaryAction,
                                  &Interactable::isFollowingPlayer, &Interactable::isRunningToATarget, &Interactable::isTalkingWithPlayer};

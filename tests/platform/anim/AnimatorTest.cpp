@@ -8,6 +8,7 @@
 
 #include "platform/anim/AnimationClipLibrary.h"
 #include "platform/anim/Animator.h"
+#include "platform/data/Resources.h"
 #include "support/TestWorld.h"
 
 using namespace hv;
@@ -676,4 +677,29 @@ TEST(Animator, swapping_the_controller_inside_the_frame_keeps_the_events_already
   a.w.engine.stepFrames(2, 0.25);  // the second frame passes the release, then swaps
   EXPECT_EQ(a.rec->count("ThrowItemAction"), 1);
   EXPECT_TRUE(a.anim->currentState().isName("Idle"));
+}
+
+// The doors of a school each load the same controller: they share one copy, while the data it
+// came from stays loaded. Once the assets are released, the next load reads the data again
+// and the animators already playing keep theirs.
+TEST(Animator, animators_loading_one_controller_share_it_until_the_assets_are_released) {
+  TestWorld w{"shared-controllers"};
+  auto animatorOn = [&](const char* name) { return w.make(name)->addComponent<Animator>(); };
+  Animator* first = animatorOn("DoorA");
+  Animator* second = animatorOn("DoorB");
+  Animator* other = animatorOn("Policeman");
+  ASSERT_TRUE(first->loadController("Doors/Animator"));
+  ASSERT_TRUE(second->loadController("Doors/Animator"));
+  ASSERT_TRUE(other->loadController("Animators/Policeman"));
+  EXPECT_EQ(first->controller(), second->controller());
+  EXPECT_NE(first->controller(), other->controller());
+
+  const auto before = first->controller();
+  w.engine.resources().unloadUnusedAssets();
+  Animator* later = animatorOn("DoorC");
+  ASSERT_TRUE(later->loadController("Doors/Animator"));
+  EXPECT_NE(later->controller(), before);
+  EXPECT_EQ(first->controller(), before);
+  EXPECT_EQ(second->controller(), before);
+  EXPECT_EQ(later->controller()->layers().size(), before->layers().size());
 }

@@ -265,3 +265,36 @@ TEST(PhysicsTriggers, stays_reach_whoever_listens_and_a_stay_can_end_a_later_pai
   EXPECT_EQ(log, (std::vector<std::string>{"cart stay:walker2", "heard stay:walker3", "walker4 exit:last"}));
   EXPECT_EQ(physics(w).triggerPairCount(), 3u);
 }
+
+// Whether anyone listens for a pair's stays is not looked up afresh every frame, so listeners that
+// arrive or leave while the pair stands still must be heard from the next frame on: on the
+// collider's own object, and on the body a collider rides on.
+TEST(PhysicsTriggers, stays_follow_listeners_that_arrive_or_leave_while_the_pair_stands_still) {
+  std::vector<std::string> log;
+  TestWorld w("physics-trigger-stay-listeners");
+  BoxCollider* volume = addBox(w, "volume", {0, 0, 0}, {2, 2, 2}, 0, true);
+  GameObject* cart = w.make("cart");
+  cart->addComponent<Rigidbody>()->isKinematic = true;
+  GameObject* ball = w.make("ball", &cart->transform());
+  ball->addComponent<SphereCollider>()->radius = 0.5f;
+  w.step(3);
+  ASSERT_EQ(physics(w).triggerPairCount(), 1u);
+  w.step(2);
+  EXPECT_TRUE(log.empty());
+
+  auto* own = volume->gameObject().addComponent<Recorder>();
+  own->log = &log;
+  w.step(2);
+  EXPECT_EQ(log, (std::vector<std::string>{"volume stay:ball", "volume stay:ball"}));
+
+  w.engine.destroy(own);
+  w.step(1);
+  log.clear();
+  w.step(2);
+  EXPECT_TRUE(log.empty());
+
+  cart->addComponent<Recorder>()->log = &log;
+  w.step(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"cart stay:volume"}));
+  EXPECT_EQ(physics(w).triggerPairCount(), 1u);
+}

@@ -117,3 +117,27 @@ TEST(Mesh, round_shapes_have_a_coarser_twin_of_the_same_size_and_name) {
   changed->append(*Mesh::box(), Mat4::identity());
   EXPECT_EQ(changed->lowDetail(), nullptr);
 }
+
+// The fewest facets stand in for a capsule only a few pixels thick (a distant figure's limb): the
+// same shape, coarser than its coarse twin; no other shape has such a version, nor a capsule
+// changed since it was made.
+TEST(Mesh, capsules_have_a_coarsest_twin_and_other_shapes_none) {
+  for (const auto& m : {Mesh::capsule(0.1f, 0.6f, 12), Mesh::primitive(PrimitiveType::Capsule)}) {
+    auto least = m->leastDetail();
+    ASSERT_NE(least, nullptr);
+    EXPECT_EQ(least, m->leastDetail()) << "made once";
+    EXPECT_EQ(least->name, m->name);
+    EXPECT_LT(least->triangleCount(), m->lowDetail()->triangleCount());
+    EXPECT_EQ(least->leastDetail(), nullptr);
+    for (float Vec3::*axis : {&Vec3::x, &Vec3::y, &Vec3::z}) {
+      EXPECT_LE(least->bounds().extents.*axis, m->bounds().extents.*axis + 1e-4f);
+      EXPECT_GT(least->bounds().extents.*axis, m->bounds().extents.*axis * 0.85f);
+    }
+  }
+  for (const auto& m : {Mesh::primitive(PrimitiveType::Sphere), Mesh::primitive(PrimitiveType::Cylinder), Mesh::primitive(PrimitiveType::Box)})
+    EXPECT_EQ(m->leastDetail(), nullptr) << m->name;
+  auto changed = Mesh::capsule();
+  ASSERT_NE(changed->leastDetail(), nullptr);
+  changed->append(*Mesh::box(), Mat4::identity());
+  EXPECT_EQ(changed->leastDetail(), nullptr);
+}
