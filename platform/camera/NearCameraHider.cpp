@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 
 #include "platform/core/GameObject.h"
 
@@ -44,24 +45,72 @@ const std::vector<MeshRenderer*>& NearCameraHider::pieces() {
     pieces_ = gameObject().getComponentsInChildren<MeshRenderer>();
     piecesAt_ = stamp;
     piecesKnown_ = true;
+    gatherNodes();
   }
   return pieces_;
 }
 
+void NearCameraHider::gatherNodes() {
+  // The parents under this object only change with its tree, so the nodes are kept with the list.
+  nodes_.clear();
+  pieceNodes_.clear();
+  std::unordered_map<const Transform*, int> index;
+  const Transform* own = &transform();
+  auto nodeOf = [&](auto& self, const Transform* t) -> int {
+    if (auto it = index.find(t); it != index.end()) return it->second;
+    const Transform* up = t == own ? nullptr : t->parent();
+    const int parent = up ? self(self, up) : -1;
+    nodes_.push_back({t, parent});
+    index.emplace(t, static_cast<int>(nodes_.size()) - 1);
+    return static_cast<int>(nodes_.size()) - 1;
+  };
+  for (MeshRenderer* r : pieces_) pieceNodes_.push_back(nodeOf(nodeOf, &r->transform()));
+}
+
 void NearCameraHider::apply(const Vec3& cameraPosition) {
   std::erase_if(hidden_, [](const Hidden& h) { return !h.renderer.alive(); });
+  const std::vector<MeshRenderer*>& all = pieces();
+  worlds_.resize(nodes_.size());
+  for (std::size_t i = 0; i < nodes_.size(); ++i) {
+    const Transform& t = *nodes_[i].transform;
+    worlds_[i] = nodes_[i].parent < 0 ? t.localToWorldMatrix()
+                                      : worlds_[static_cast<std::size_t>(nodes_[i].parent)] *
+                                            Mat4::trs(t.localPosition(), t.localRotation(), t.localScale());
+  }
   std::vector<MeshRenderer*> shown;
+  // Pieces that only cast a shadow are not seen anyway.
+  auto seen = [&](const MeshRenderer& r, bool hidden) {
+    return hidden || (r.enabled() && r.mesh && r.shadowCasting != ShadowCasting::ShadowsOnly);
+  };
   float nearest = std::numeric_limits<float>::infinity();
-  for (MeshRenderer* r : pieces()) {
+  float size = std::max({std::fabs(cameraPosition.x), std::fabs(cameraPosition.y), std::fabs(cameraPosition.z)});
+  bool finite = true;
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    MeshRenderer* r = all[i];
     const bool hidden = isHidden(*r);
-    // Pieces that only cast a shadow are not seen anyway.
-    if (!hidden && (!r->enabled() || !r->mesh || r->shadowCasting == ShadowCasting::ShadowsOnly)) continue;
-    nearest = std::min(nearest, distanceToBox(r->worldBounds(), cameraPosition));
+    if (!seen(*r, hidden)) continue;
+    const Bounds b = r->worldBounds(worlds_[static_cast<std::size_t>(pieceNodes_[i])]);
+    const float d = distanceToBox(b, cameraPosition);
+    finite = finite && std::isfinite(d);
+    size = std::max({size, std::fabs(b.center.x) + b.extents.x, std::fabs(b.center.y) + b.extents.y,
+                     std::fabs(b.center.z) + b.extents.z});
+    nearest = std::min(nearest, d);
     if (!hidden) shown.push_back(r);
   }
   // Once hidden, the pieces come back a little farther out than they went, so a camera
   // resting at the edge does not flicker them.
-  const bool close = nearest < nearDistance + (hidden_.empty() ? 0.0f : kShowAgainMargin);
+  const float edge = nearDistance + (hidden_.empty() ? 0.0f : kShowAgainMargin);
+  // The matrices above multiply the same factors as each piece's own walk to the root, only
+  // grouped from the top down, so the two differ by float rounding alone: a few millionths of
+  // the sizes involved. Only whether the camera is inside the edge counts, so any distance
+  // farther from the edge than a thousandth of those sizes gives the answer the walk would;
+  // closer in than that (or with anything not finite), the distance is taken the walk's way.
+  if (!finite || !(std::fabs(nearest - edge) > 1e-3f * (1.0f + size))) {
+    nearest = std::numeric_limits<float>::infinity();
+    for (MeshRenderer* r : all)
+      if (seen(*r, isHidden(*r))) nearest = std::min(nearest, distanceToBox(r->worldBounds(), cameraPosition));
+  }
+  const bool close = nearest < edge;
   if (!close) {
     showAll();
     return;

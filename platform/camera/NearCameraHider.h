@@ -38,8 +38,19 @@ class NearCameraHider : public Component {
   void showAll();
   // The pieces under the object, gathered again only when its tree changed since.
   const std::vector<MeshRenderer*>& pieces();
+  // Every transform from the pieces up to this object's, each once, parents before children:
+  // the pieces' world matrices then cost one product per transform, not one per level of each
+  // piece's walk to the root.
+  struct Node {
+    const Transform* transform;
+    int parent;  // index in nodes_; -1 for this object's own transform
+  };
+  void gatherNodes();
   std::vector<Hidden> hidden_;
   std::vector<MeshRenderer*> pieces_;
+  std::vector<Node> nodes_;
+  std::vector<int> pieceNodes_;  // the node of each piece
+  std::vector<Mat4> worlds_;     // each node's world matrix, worked out by the frame
   std::uint64_t piecesAt_ = 0;
   bool piecesKnown_ = false;
 };

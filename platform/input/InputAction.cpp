@@ -1,6 +1,7 @@
 #include "platform/input/InputAction.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 
 #include "platform/input/InputActionAsset.h"
@@ -171,6 +172,7 @@ InputAction::Reading InputAction::readSource(Source& s, const InputDevices& d) {
 }
 
 void InputAction::resetState() {
+  lastView_ = steadyView_ = 0;
   phase_ = InputActionPhase::Waiting;
   value_ = lastPerformedValue_ = Vec2{};
   valueIsDelta_ = false;
@@ -192,6 +194,7 @@ void InputAction::armOnEnable(const InputDevices* d) {
 }
 
 bool InputAction::fire(InputActionPhase p, double now) {
+  ++fires_;
   if (!enabled()) return false;
   if (p == InputActionPhase::Performed) {
     performedThisFrame_ = true;
@@ -269,7 +272,45 @@ bool InputAction::step(bool pressed, double now) {
   return true;
 }
 
+namespace {
+std::uint64_t bitsOf(float f) { return std::bit_cast<std::uint32_t>(f); }
+std::uint64_t bitsOf(Vec2 v) { return bitsOf(v.x) << 32 | bitsOf(v.y); }
+std::uint64_t bitsOf(const std::optional<float>& f) { return f ? (std::uint64_t{1} << 32) | bitsOf(*f) : 0; }
+}  // namespace
+
+bool InputAction::stateBits(StateBits& out) const {
+  if (sources_.size() > 64) return false;
+  out.words[0] = bitsOf(value_);
+  out.words[1] = bitsOf(lastPerformedValue_);
+  out.words[2] = std::bit_cast<std::uint64_t>(startTime_);
+  out.words[3] = bitsOf(active_.pressPoint);
+  out.words[4] = bitsOf(active_.duration);
+  out.words[5] = static_cast<std::uint64_t>(phase_) | static_cast<std::uint64_t>(active_.kind) << 8 |
+                 std::uint64_t{valueIsDelta_} << 16 | std::uint64_t{pressed_} << 17 | std::uint64_t{lastPressed_} << 18 |
+                 std::uint64_t{waitForRelease_} << 19 | std::uint64_t{pressedThisFrame_} << 20 |
+                 std::uint64_t{releasedThisFrame_} << 21 | std::uint64_t{performedThisFrame_} << 22;
+  out.armed = 0;
+  for (std::size_t i = 0; i < sources_.size(); ++i)
+    if (sources_[i].armed) out.armed |= std::uint64_t{1} << i;
+  return true;
+}
+
 void InputAction::update(const InputDevices& d, double now) {
+  const std::uint64_t view = d.viewStamp();
+  if (view == steadyView_) return;
+  // Only a view seen twice running is worth the check: most views come and go in one frame.
+  const bool again = view == lastView_;
+  lastView_ = view;
+  StateBits before;
+  const bool known = again && phase_ != InputActionPhase::Started && stateBits(before);
+  const std::uint32_t firesBefore = fires_;
+  updateFrom(d, now);
+  StateBits after;
+  if (known && fires_ == firesBefore && phase_ != InputActionPhase::Started && stateBits(after) && after == before)
+    steadyView_ = view;
+}
+
+void InputAction::updateFrom(const InputDevices& d, double now) {
   pressedThisFrame_ = releasedThisFrame_ = performedThisFrame_ = false;
   if (sources_.empty()) return;
 

@@ -147,6 +147,15 @@ class InputAction {
   void resetState();
   void armOnEnable(const InputDevices* d);
   void update(const InputDevices& d, double now);
+  void updateFrom(const InputDevices& d, double now);
+  // What an update may change, as bits, to tell an update that changed nothing.
+  struct StateBits {
+    std::uint64_t words[6] = {};
+    std::uint64_t armed = 0;
+    bool operator==(const StateBits&) const = default;
+  };
+  // False when a source cannot be told apart (more than the mask holds).
+  bool stateBits(StateBits& out) const;
   // One step of the press machine; false when the asset was disabled by a callback.
   bool step(bool pressed, double now);
   bool fire(InputActionPhase p, double now);
@@ -179,6 +188,14 @@ class InputAction {
 
   std::vector<Subscriber> subscribers_;
   Subscription nextSubscription_ = 1;
+
+  // An update reads only the devices' view, this state and, while a press is timed (Started),
+  // the time. So once an update under some view changed nothing and gave no callback, every
+  // later update under that same view would change nothing again: they are skipped until the
+  // view moves on, the state is reset, or a press is being timed.
+  std::uint64_t lastView_ = 0;    // the view of the last update (0: none yet)
+  std::uint64_t steadyView_ = 0;  // a view under which an update is known to change nothing
+  std::uint32_t fires_ = 0;       // callbacks given so far, to tell an update that gave none
 };
 
 }  // namespace hv

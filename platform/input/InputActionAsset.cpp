@@ -168,6 +168,7 @@ InputAction* InputActionAsset::findAction(std::string_view name) const {
 void InputActionAsset::enable() {
   if (enabled_) return;
   enabled_ = true;
+  steadyView_ = 0;
   system_ = InputSystem::current();
   const InputDevices* d = system_ ? &system_->devices() : nullptr;
   for (const auto& m : maps_)
@@ -178,6 +179,7 @@ void InputActionAsset::enable() {
 void InputActionAsset::disable() {
   if (!enabled_) return;
   enabled_ = false;
+  steadyView_ = 0;
   for (const auto& m : maps_)
     for (const auto& a : m->actions_) a->resetState();
   if (system_) system_->remove(this);
@@ -185,10 +187,16 @@ void InputActionAsset::disable() {
 }
 
 void InputActionAsset::update(const InputDevices& d, double realTime) {
+  const std::uint64_t view = d.viewStamp();
+  if (view == steadyView_) return;  // each action would skip its own update
   for (const auto& m : maps_) {
     if (!enabled_) return;
     m->update(d, realTime);
   }
+  bool steady = enabled_;
+  for (const auto& m : maps_)
+    for (const auto& a : m->actions_) steady = steady && a->steadyView_ == view;
+  if (steady) steadyView_ = view;
 }
 
 }  // namespace hv

@@ -9,6 +9,7 @@
 // input system at the start of each frame, on the main thread, in the order they were enabled.
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -62,6 +63,8 @@ class InputActionAsset {
   std::vector<std::string> warnings_;
   bool enabled_ = false;
   InputSystem* system_ = nullptr;
+  // A view under which every action of this copy is known to change nothing (0: none).
+  std::uint64_t steadyView_ = 0;
 };
 
 }  // namespace hv

@@ -1,6 +1,8 @@
 #include "platform/input/InputDevices.h"
 
 #include <algorithm>
+#include <atomic>
+#include <bit>
 #include <cctype>
 
 namespace hv {
@@ -17,6 +19,10 @@ constexpr std::string_view kKeyNames[] = {
     "f1", "f2", "f3", "f4", "f5", "f6", "f7", "f8", "f9", "f10", "f11", "f12",
 };
 static_assert(std::size(kKeyNames) == static_cast<std::size_t>(Key::Count), "one name per key");
+
+// The same bits, so a view that went from 0 to -0 (or holds a NaN) counts as changed.
+bool sameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+bool sameBits(Vec2 a, Vec2 b) { return sameBits(a.x, b.x) && sameBits(a.y, b.y); }
 
 bool equalsIgnoreCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -49,11 +55,19 @@ void InputDevices::ButtonState::set(bool d) {
   down = d;
 }
 
-void InputDevices::ButtonState::latch() {
+bool InputDevices::ButtonState::latch() {
+  const bool changed = framePressed != pressedSince || frameReleased != releasedSince || frameDown != down;
   framePressed = pressedSince;
   frameReleased = releasedSince;
   frameDown = down;
   pressedSince = releasedSince = false;
+  return changed;
+}
+
+std::uint64_t InputDevices::freshViewStamp() {
+  // One count for every devices object, so a stamp never names two views, even of two objects.
+  static std::atomic<std::uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
 }
 
 InputDevices::InputDevices() = default;
@@ -68,6 +82,7 @@ const InputDevices::Gamepad* InputDevices::pad(int index) const {
 void InputDevices::setKey(Key k, bool down) {
   if (k == Key::None || k >= Key::Count) return;
   keys_[static_cast<std::size_t>(k)].set(down);
+  liveChanged_ = true;
 }
 
 bool InputDevices::setKey(std::string_view name, bool down) {
@@ -80,49 +95,64 @@ bool InputDevices::setKey(std::string_view name, bool down) {
 void InputDevices::setMouseButton(MouseButton b, bool down) {
   if (b >= MouseButton::Count) return;
   mouseButtons_[static_cast<std::size_t>(b)].set(down);
+  liveChanged_ = true;
 }
 
-void InputDevices::setMousePosition(Vec2 p) { mousePosition_ = p; }
-void InputDevices::addMouseDelta(Vec2 d) { mouseDelta_ += d; }
-void InputDevices::addScroll(Vec2 d) { scroll_ += d; }
+void InputDevices::setMousePosition(Vec2 p) {
+  mousePosition_ = p;
+  liveChanged_ = true;
+}
+void InputDevices::addMouseDelta(Vec2 d) {
+  mouseDelta_ += d;
+  liveChanged_ = true;
+}
+void InputDevices::addScroll(Vec2 d) {
+  scroll_ += d;
+  liveChanged_ = true;
+}
 
 void InputDevices::setGamepadConnected(int index, bool connected) {
   Gamepad* g = pad(index);
   if (!g) return;
+  liveChanged_ = true;
   if (!connected) {
     // A pad pulled out mid-press must not leave its buttons held.
     for (auto& b : g->buttons) b.set(false);
     g->sticks[0] = g->sticks[1] = Vec2{};
     g->triggers[0] = g->triggers[1] = 0;
   }
-  g->connected = connected;
+  setConnected(*g, connected);
 }
 
 void InputDevices::setGamepadStick(int index, GamepadStick s, Vec2 v) {
   Gamepad* g = pad(index);
   if (!g) return;
-  g->connected = true;
+  liveChanged_ = true;
+  setConnected(*g, true);
   g->sticks[static_cast<int>(s)] = Vec2::clampMagnitude(v, 1.0f);
-  if (v.sqrLength() > 0) currentGamepad_ = index;
+  if (v.sqrLength() > 0) setCurrentGamepad(index);
 }
 
 void InputDevices::setGamepadTrigger(int index, GamepadTrigger t, float v) {
   Gamepad* g = pad(index);
   if (!g) return;
-  g->connected = true;
+  liveChanged_ = true;
+  setConnected(*g, true);
   g->triggers[static_cast<int>(t)] = clamp01(v);
-  if (v > 0) currentGamepad_ = index;
+  if (v > 0) setCurrentGamepad(index);
 }
 
 void InputDevices::setGamepadButton(int index, GamepadButton b, bool down) {
   Gamepad* g = pad(index);
   if (!g || b >= GamepadButton::Count) return;
-  g->connected = true;
+  liveChanged_ = true;
+  setConnected(*g, true);
   g->buttons[static_cast<std::size_t>(b)].set(down);
-  if (down) currentGamepad_ = index;
+  if (down) setCurrentGamepad(index);
 }
 
 void InputDevices::setTouch(int id, Vec2 position, TouchPhase phase) {
+  liveChanged_ = true;
   auto it = std::find_if(liveTouches_.begin(), liveTouches_.end(),
                          [&](const LiveTouch& t) { return t.touch.id == id && !t.ended && !t.canceled; });
   if (phase == TouchPhase::Began || it == liveTouches_.end()) {
@@ -149,6 +179,7 @@ void InputDevices::setTouch(int id, Vec2 position, TouchPhase phase) {
 }
 
 void InputDevices::releaseAll() {
+  liveChanged_ = true;
   for (auto& k : keys_) k.set(false);
   for (auto& b : mouseButtons_) b.set(false);
   for (auto& g : gamepads_)
@@ -159,10 +190,17 @@ void InputDevices::releaseAll() {
 void InputDevices::beginFrame(double realTime) {
   frame_++;
   frameTime_ = realTime;
+  // Nothing set since the last frame, and that frame held nothing that lasts one frame only
+  // (a press, a release, a movement, a touch): latching would give the same view again.
+  if (!liveChanged_ && !frameEvents_ && liveTouches_.empty() && frameTouches_.empty() && !primaryTapped_) return;
+  liveChanged_ = false;
   std::vector<ButtonPress> presses;
+  // Touches read the frame's time, so a frame with any touch in it, or just after one, is a
+  // new view.
+  bool changed = !frameTouches_.empty() || !liveTouches_.empty() || primaryTapped_;
 
   for (std::size_t i = 0; i < keys_.size(); ++i) {
-    keys_[i].latch();
+    changed |= keys_[i].latch();
     if (keys_[i].framePressed) {
       ButtonPress p;
       p.device = InputDeviceKind::Keyboard;
@@ -171,7 +209,7 @@ void InputDevices::beginFrame(double realTime) {
     }
   }
   for (std::size_t i = 0; i < mouseButtons_.size(); ++i) {
-    mouseButtons_[i].latch();
+    changed |= mouseButtons_[i].latch();
     if (mouseButtons_[i].framePressed) {
       ButtonPress p;
       p.device = InputDeviceKind::Mouse;
@@ -179,6 +217,8 @@ void InputDevices::beginFrame(double realTime) {
       presses.push_back(p);
     }
   }
+  changed |= !sameBits(frameMousePosition_, mousePosition_) || !sameBits(frameMouseDelta_, mouseDelta_) ||
+             !sameBits(frameScroll_, scroll_);
   frameMousePosition_ = mousePosition_;
   frameMouseDelta_ = mouseDelta_;
   frameScroll_ = scroll_;
@@ -186,12 +226,14 @@ void InputDevices::beginFrame(double realTime) {
 
   for (int g = 0; g < kMaxGamepads; ++g) {
     Gamepad& pad = gamepads_[static_cast<std::size_t>(g)];
+    changed |= !sameBits(pad.frameSticks[0], pad.sticks[0]) || !sameBits(pad.frameSticks[1], pad.sticks[1]) ||
+               !sameBits(pad.frameTriggers[0], pad.triggers[0]) || !sameBits(pad.frameTriggers[1], pad.triggers[1]);
     pad.frameSticks[0] = pad.sticks[0];
     pad.frameSticks[1] = pad.sticks[1];
     pad.frameTriggers[0] = pad.triggers[0];
     pad.frameTriggers[1] = pad.triggers[1];
     for (std::size_t i = 0; i < pad.buttons.size(); ++i) {
-      pad.buttons[i].latch();
+      changed |= pad.buttons[i].latch();
       if (pad.buttons[i].framePressed) {
         ButtonPress p;
         p.device = InputDeviceKind::Gamepad;
@@ -243,6 +285,14 @@ void InputDevices::beginFrame(double realTime) {
       ++it;
     }
   }
+
+  if (changed) viewChanged();
+  frameEvents_ = !presses.empty() || std::bit_cast<std::uint64_t>(frameMouseDelta_) != 0 ||
+                 std::bit_cast<std::uint64_t>(frameScroll_) != 0;
+  for (const auto& k : keys_) frameEvents_ = frameEvents_ || k.frameReleased;
+  for (const auto& b : mouseButtons_) frameEvents_ = frameEvents_ || b.frameReleased;
+  for (const auto& g : gamepads_)
+    for (const auto& b : g.buttons) frameEvents_ = frameEvents_ || b.frameReleased;
 
   if (!presses.empty() && !listeners_.empty()) {
     auto listeners = listeners_;  // a listener may remove itself

@@ -98,6 +98,11 @@ class InputDevices {
   void beginFrame(double realTime);
   std::uint64_t frame() const { return frame_; }
   double frameTime() const { return frameTime_; }
+  // Names what the frame's view reads as: two readings with the same stamp read the same for
+  // every control, so a reader that found nothing to do under one stamp can skip the next
+  // frames that keep it. A view that changes in any way (a key, the pointer, a stick, a
+  // touch, the pad that bindings read) takes a stamp no devices object has used before.
+  std::uint64_t viewStamp() const { return viewStamp_; }
 
   // ---- the frame's view --------------------------------------------------------------------
   bool isKeyDown(Key k) const;
@@ -149,7 +154,8 @@ class InputDevices {
     bool framePressed = false;
     bool frameReleased = false;
     void set(bool d);
-    void latch();
+    // True when the frame's view of the button changed.
+    bool latch();
   };
   struct Gamepad {
     bool connected = false;
@@ -169,6 +175,16 @@ class InputDevices {
   };
   Gamepad* pad(int index);
   const Gamepad* pad(int index) const;
+  // Whether a pad is connected and which one the bindings read are live, not latched by
+  // beginFrame: changing either changes the view at once.
+  void setConnected(Gamepad& g, bool connected) {
+    if (g.connected != connected) viewChanged();
+    g.connected = connected;
+  }
+  void setCurrentGamepad(int index) {
+    if (currentGamepad_ != index) viewChanged();
+    currentGamepad_ = index;
+  }
 
   std::array<ButtonState, static_cast<int>(Key::Count)> keys_{};
   std::array<ButtonState, static_cast<int>(MouseButton::Count)> mouseButtons_{};
@@ -182,6 +198,11 @@ class InputDevices {
   bool primaryTapped_ = false;
   std::uint64_t frame_ = 0;
   double frameTime_ = 0;
+  static std::uint64_t freshViewStamp();
+  void viewChanged() { viewStamp_ = freshViewStamp(); }
+  std::uint64_t viewStamp_ = freshViewStamp();
+  bool liveChanged_ = false;  // something was set since the last beginFrame
+  bool frameEvents_ = false;  // the frame's view holds a press, release, movement or scroll
   struct Listener {
     int id;
     AnyButtonListener fn;

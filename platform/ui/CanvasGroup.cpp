@@ -52,6 +52,37 @@ bool CanvasGroup::allowsInteraction(const GameObject& g) {
   return ok;
 }
 
+bool CanvasGroupChain::allowsInteraction(const GameObject& g) {
+  const GameObject* root = &g;
+  while (const Transform* up = root->transform().parent()) root = &up->gameObject();
+  if (&g != of_ || root != root_ || root->treeChangedAt() != rootAt_) {
+    of_ = &g;
+    root_ = root;
+    rootAt_ = root->treeChangedAt();
+    found_.clear();
+    int level = 0;
+    for (const Transform* t = &g.transform(); t; t = t->parent(), ++level)
+      for (auto& c : t->gameObject().components())
+        if (UiComponentKind::of(*c) & UiComponentKind::kCanvasGroup)
+          found_.push_back({UiComponentKind::as<CanvasGroup>(c.get()), level});
+  }
+  // The walk of forEachGroup over the kept groups: enabled ones only, stopping after the
+  // level of one that ignores its parents.
+  bool ok = true;
+  bool stop = false;
+  int level = 0;
+  for (const Found& f : found_) {
+    if (f.level != level) {
+      if (stop) return ok;
+      level = f.level;
+    }
+    if (f.group->destroyPending() || !f.group->enabled()) continue;
+    ok = ok && f.group->interactable;
+    stop = stop || f.group->ignoreParentGroups;
+  }
+  return ok;
+}
+
 bool CanvasGroup::allowsRaycasts(const GameObject& g) {
   bool ok = true;
   forEachGroup(g, [&](const CanvasGroup& cg) { ok = ok && cg.blocksRaycasts; });

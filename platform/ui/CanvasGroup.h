@@ -1,7 +1,9 @@
 #pragma once
 // Settings shared by a whole branch of the tree: its alpha multiplies down the branch, and a
 // branch that is not interactable or does not block raycasts makes every control in it so.
+#include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/ui/UiAnimatable.h"
@@ -29,6 +31,25 @@ class CanvasGroup : public Component, public UiAnimatable {
   static float effectiveAlpha(const GameObject& g);
   static bool allowsInteraction(const GameObject& g);
   static bool allowsRaycasts(const GameObject& g);
+};
+
+// allowsInteraction for one object asked every frame: the groups on it and above it are
+// gathered once and kept while the tree it hangs in stays the same. Any component, child or
+// parent change anywhere in a tree stamps the tree's root, so the kept list is the one a walk
+// would find while the root and its stamp are the same; the groups' switches are read afresh.
+class CanvasGroupChain {
+ public:
+  bool allowsInteraction(const GameObject& g);
+
+ private:
+  struct Found {
+    const CanvasGroup* group;
+    int level;  // 0 on the object, 1 on its parent, ...
+  };
+  const GameObject* of_ = nullptr;
+  const GameObject* root_ = nullptr;
+  std::uint64_t rootAt_ = 0;
+  std::vector<Found> found_;
 };
 
 }  // namespace hv

@@ -11,7 +11,7 @@ void Selectable::awake() {
     if (auto* g = gameObject().getComponent<Graphic>()) targetGraphic = Ref<Graphic>(g);
 }
 
-bool Selectable::isInteractable() const { return interactable_ && CanvasGroup::allowsInteraction(gameObject()); }
+bool Selectable::isInteractable() const { return interactable_ && groups_.allowsInteraction(gameObject()); }
 
 SelectionState Selectable::currentState() const {
   if (!isInteractable()) return SelectionState::Disabled;

@@ -5,6 +5,7 @@
 // a submit or a cancel while it is the selection.
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/PointerHandlers.h"
 #include "platform/ui/UiNavigationInput.h"
@@ -67,6 +68,9 @@ class Selectable : public Component,
   bool interactable_ = true;
   bool pressed_ = false;
   bool hovered_ = false;
+
+ private:
+  mutable CanvasGroupChain groups_;  // asked every frame, by the colour transition
 };
 
 }  // namespace hv

@@ -130,3 +130,67 @@ TEST(NearCameraHider, pieces_joining_or_leaving_the_figure_count_from_the_next_f
     EXPECT_NE(f.hider->hiddenCount() > 0, before);
   }
 }
+
+// A box three levels down under turned and scaled parents, and a second hand to move it to.
+MeshRenderer* deepPiece(Figure& f, GameObject** otherHand) {
+  GameObject* arm = f.w.make("Arm", &f.figure->transform());
+  arm->transform().setLocalPosition({1.5f, 0.5f, 0});
+  arm->transform().setLocalRotation(Quat::euler(0, 40, 10));
+  arm->transform().setLocalScale({2, 0.5f, 1.5f});
+  GameObject* hand = f.w.make("Hand", &arm->transform());
+  hand->transform().setLocalPosition({0.4f, 0.2f, -0.3f});
+  hand->transform().setLocalRotation(Quat::euler(25, -60, 0));
+  *otherHand = f.w.make("OtherHand", &arm->transform());
+  (*otherHand)->transform().setLocalPosition({-0.5f, 1.0f, 0.6f});
+  (*otherHand)->transform().setLocalRotation(Quat::euler(-10, 90, 30));
+  GameObject* prop = f.w.make("Prop", &hand->transform());
+  prop->transform().setLocalPosition({0.3f, 0, 0.1f});
+  prop->transform().setLocalRotation(Quat::euler(0, 0, 35));
+  prop->transform().setLocalScale({0.1f, 0.2f, 0.1f});
+  auto* r = prop->addComponent<MeshRenderer>();
+  r->mesh = Mesh::primitive(PrimitiveType::Box);
+  return r;
+}
+
+// The hider measures from where each piece really is, however deep under turned and scaled
+// parents it hangs, and wherever it was moved within the figure.
+TEST(NearCameraHider, a_piece_under_turned_and_scaled_parents_is_measured_where_it_is) {
+  struct Case {
+    const char* what;
+    MeshRenderer* (*build)(Figure&);
+  };
+  const Case cases[] = {
+      {"three levels down", [](Figure& f) {
+         GameObject* other = nullptr;
+         return deepPiece(f, &other);
+       }},
+      {"moved to another holder in the figure", [](Figure& f) {
+         GameObject* other = nullptr;
+         MeshRenderer* r = deepPiece(f, &other);
+         f.camera->transform().setPosition({-50, 0, 0});
+         f.w.step();
+         r->transform().setParent(&other->transform(), false);
+         return r;
+       }},
+      {"on the figure itself", [](Figure& f) {
+         f.figure->transform().setPosition({-2, 0.5f, 4});
+         f.figure->transform().setRotation(Quat::euler(0, 70, 0));
+         auto* r = f.figure->addComponent<MeshRenderer>();
+         r->mesh = Mesh::primitive(PrimitiveType::Box);
+         return r;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Figure f;
+    // The figure's own pieces out of the way, so only the one under test can be near.
+    for (MeshRenderer* r : {f.head, f.eye, f.body}) r->setEnabled(false);
+    MeshRenderer* piece = c.build(f);
+    const Bounds box = piece->worldBounds();
+    for (float gap : {0.1f, 1.0f}) {
+      f.camera->transform().setPosition({box.max().x + gap, box.center.y, box.center.z});
+      f.w.step();
+      EXPECT_EQ(f.hider->isHidden(*piece), gap < f.hider->nearDistance) << "camera " << gap << " m off the box";
+    }
+  }
+}

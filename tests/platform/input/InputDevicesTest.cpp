@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/input/InputDevices.h"
@@ -103,6 +104,61 @@ TEST(InputDevices, unplugging_a_gamepad_releases_what_it_held) {
   EXPECT_FALSE(d.isGamepadButtonDown(0, GamepadButton::East));
   EXPECT_TRUE(d.wasGamepadButtonReleasedThisFrame(0, GamepadButton::East));
   EXPECT_EQ(d.gamepadCount(), 0);
+}
+
+TEST(InputDevices, the_view_stamp_holds_while_nothing_changes_and_moves_with_anything_a_control_reads) {
+  struct Case {
+    const char* name;
+    void (*change)(InputDevices&);
+    bool latched;  // shows at the next frame (true) or at once (false)
+  };
+  const Case cases[] = {
+      {"a key goes down", [](InputDevices& d) { d.setKey(Key::W, true); }, true},
+      {"a held key goes up", [](InputDevices& d) { d.setKey(Key::Q, false); }, true},
+      {"a key is tapped between frames", [](InputDevices& d) { d.setKey(Key::E, true), d.setKey(Key::E, false); }, true},
+      {"a mouse button goes down", [](InputDevices& d) { d.setMouseButton(MouseButton::Right, true); }, true},
+      {"the pointer moves", [](InputDevices& d) { d.setMousePosition({10, 20.5f}); }, true},
+      {"the pointer goes to -0", [](InputDevices& d) { d.setMousePosition({-0.0f, 0}); }, true},
+      {"the mouse moves", [](InputDevices& d) { d.addMouseDelta({1, 0}); }, true},
+      {"the wheel turns", [](InputDevices& d) { d.addScroll({0, 1}); }, true},
+      {"a stick moves", [](InputDevices& d) { d.setGamepadStick(0, GamepadStick::Right, {0, 0.25f}); }, true},
+      {"a trigger moves", [](InputDevices& d) { d.setGamepadTrigger(0, GamepadTrigger::Left, 0.5f); }, true},
+      {"a pad button goes down", [](InputDevices& d) { d.setGamepadButton(0, GamepadButton::North, true); }, true},
+      {"a finger goes down", [](InputDevices& d) { d.setTouch(3, {5, 5}, TouchPhase::Began); }, true},
+      // Read live by the controls, not latched.
+      {"the held pad is unplugged", [](InputDevices& d) { d.setGamepadConnected(0, false); }, false},
+      {"another pad is plugged in", [](InputDevices& d) { d.setGamepadConnected(2, true); }, false},
+      {"the bindings' pad changes", [](InputDevices& d) { d.setGamepadTrigger(3, GamepadTrigger::Right, 1); }, false},
+  };
+  for (const auto& c : cases) {
+    InputDevices d;
+    d.setKey(Key::Q, true);
+    d.setGamepadStick(0, GamepadStick::Left, {0.5f, 0});
+    d.beginFrame(0);
+    d.beginFrame(0.1);
+    const std::uint64_t steady = d.viewStamp();
+    d.beginFrame(0.2);
+    EXPECT_EQ(d.viewStamp(), steady) << c.name << ": nothing changed, only the time";
+    c.change(d);
+    if (c.latched) {
+      EXPECT_EQ(d.viewStamp(), steady) << c.name << ": shows only once the frame begins";
+      d.beginFrame(0.3);
+    }
+    const std::uint64_t changed = d.viewStamp();
+    EXPECT_NE(changed, steady) << c.name;
+    d.beginFrame(0.4);
+    d.beginFrame(0.5);
+    d.setTouch(3, {5, 5}, TouchPhase::Ended);
+    d.setKey(Key::E, false);
+    d.beginFrame(0.6);
+    d.beginFrame(0.7);
+    const std::uint64_t settled = d.viewStamp();
+    d.beginFrame(0.8);
+    EXPECT_EQ(d.viewStamp(), settled) << c.name << ": steady again once the change has passed";
+  }
+  // Two sets of devices never share a stamp, even reading alike.
+  InputDevices a, b;
+  EXPECT_NE(a.viewStamp(), b.viewStamp());
 }
 
 TEST(InputDevices, key_names_read_back_and_unknown_names_are_refused) {

@@ -262,6 +262,24 @@ TEST_F(MapWorld, key_3_selects_the_slot_at_the_press_and_takes_gloves_off_after_
   EXPECT_EQ(log.back(), "TakeOffGloves.canceled");
 }
 
+TEST_F(MapWorld, a_pad_unplugged_by_a_callback_is_gone_at_once_for_the_copies_read_after_it) {
+  auto first = copy();
+  auto second = copy();
+  InputAction& move = action(*second, "Move");
+  action(*first, "TakeOffGloves").onPerformed([&](const InputActionContext&) { dev.setGamepadConnected(0, false); });
+  dev.setGamepadStick(0, GamepadStick::Left, {0.8f, 0});
+  key(Key::Digit3, true);
+  // Two seconds of frames in which nothing on the devices changes.
+  w.step(framesFor(2.0));
+  EXPECT_EQ(action(*first, "TakeOffGloves").phase(), InputActionPhase::Started);
+  EXPECT_NEAR(move.readValue<Vec2>().x, 0.8f, 1e-5f);
+  EXPECT_EQ(move.phase(), InputActionPhase::Performed);
+  w.step();
+  EXPECT_EQ(action(*first, "TakeOffGloves").phase(), InputActionPhase::Performed);
+  EXPECT_EQ(move.readValue<Vec2>(), Vec2{});
+  EXPECT_EQ(move.phase(), InputActionPhase::Waiting);
+}
+
 TEST_F(MapWorld, hold_time_is_real_time_and_ignores_the_time_scale) {
   auto a = copy();
   int performed = 0;
