@@ -358,6 +358,26 @@ void TreeBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin,
   owed_.push_back({own->volume, changes_.size(), p->m_uniqueId, n});
 }
 
+int TreeBroadphase::offerOverlaps(const btDbvtNode* root, btDbvtProxy* p) {
+  const btDbvtNode* own = p->leaf;
+  int offered = 0;
+  stack_.clear();
+  stack_.push_back(root);
+  do {
+    const btDbvtNode* node = stack_.back();
+    stack_.pop_back();
+    if (node == own || !Intersect(node->volume, own->volume)) continue;
+    if (node->isinternal()) {
+      stack_.push_back(node->childs[0]);
+      stack_.push_back(node->childs[1]);
+    } else {
+      m_paircache->addOverlappingPair(static_cast<btDbvtProxy*>(node->data), p);
+      ++offered;
+    }
+  } while (!stack_.empty());
+  return offered;
+}
+
 void TreeBroadphase::searchPairs(btDbvtProxy* p) {
   // Bullet's search (collideTTpersistentStack of each tree's root against the leaf, the fixed
   // tree first) keeps a stack of node pairs; this one holds the leaf's box and keeps nodes. The
@@ -371,25 +391,9 @@ void TreeBroadphase::searchPairs(btDbvtProxy* p) {
     searchPairable(p);
     return;
   }
-  const btDbvtNode* own = p->leaf;
   searching_ = true;
-  for (const btDbvtNode* root : {m_sets[FIXED_SET].m_root, m_sets[DYNAMIC_SET].m_root}) {
-    if (!root) continue;
-    stack_.clear();
-    stack_.push_back(root);
-    do {
-      const btDbvtNode* node = stack_.back();
-      stack_.pop_back();
-      if (node == own || !Intersect(node->volume, own->volume)) continue;
-      if (node->isinternal()) {
-        stack_.push_back(node->childs[0]);
-        stack_.push_back(node->childs[1]);
-      } else {
-        m_paircache->addOverlappingPair(static_cast<btDbvtProxy*>(node->data), p);
-        ++m_newpairs;
-      }
-    } while (!stack_.empty());
-  }
+  for (const btDbvtNode* root : {m_sets[FIXED_SET].m_root, m_sets[DYNAMIC_SET].m_root})
+    if (root) m_newpairs += offerOverlaps(root, p);
   searching_ = false;
 }
 
@@ -404,22 +408,7 @@ void TreeBroadphase::searchPairable(btDbvtProxy* p) {
   const btDbvtNode* own = p->leaf;
   int counted = 0;
   searching_ = true;
-  if (const btDbvtNode* root = m_sets[FIXED_SET].m_root) {
-    stack_.clear();
-    stack_.push_back(root);
-    do {
-      const btDbvtNode* node = stack_.back();
-      stack_.pop_back();
-      if (node == own || !Intersect(node->volume, own->volume)) continue;
-      if (node->isinternal()) {
-        stack_.push_back(node->childs[0]);
-        stack_.push_back(node->childs[1]);
-      } else {
-        m_paircache->addOverlappingPair(static_cast<btDbvtProxy*>(node->data), p);
-        ++counted;
-      }
-    } while (!stack_.empty());
-  }
+  if (const btDbvtNode* root = m_sets[FIXED_SET].m_root) counted += offerOverlaps(root, p);
   found_.clear();
   pairable_.overlapping(own->volume, p, found_);
   counted += static_cast<int>(found_.size());

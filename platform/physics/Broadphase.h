@@ -144,6 +144,9 @@ class TreeBroadphase : private WatchedPairCacheHolder, public btDbvtBroadphase {
 
   // Offers the pairs of a proxy that moved to the pair cache, as the base's search would.
   void searchPairs(btDbvtProxy* p);
+  // The walk both searches make of one tree: every leaf whose box overlaps p's (p's own aside)
+  // is offered to the pair cache, the tree's proxy first, second child before first; how many.
+  int offerOverlaps(const btDbvtNode* root, btDbvtProxy* p);
   // searchPairs once the count covers the pairs: the same pairs offered in the same order, the
   // dynamic tree's from the tree of the proxies there that can have pairs.
   void searchPairable(btDbvtProxy* p);
