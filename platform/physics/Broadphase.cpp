@@ -7,14 +7,12 @@ namespace hv::physics_detail {
 
 namespace {
 
-// Leaves under `root` whose boxes overlap `box`, leaving out those `skip` names, up to `bound`.
-// A node's box holds its children's boxes, so a leaf is reached exactly when its own box
-// overlaps: the number is the one Bullet's tree-against-leaf search finds, whatever the shape of
-// the tree.
-template <class Skip>
-int countLeaves(const btDbvtNode* root, const btDbvtVolume& box, int bound, Skip skip, std::vector<const btDbvtNode*>& stack) {
-  if (!root || bound <= 0) return 0;
-  int n = 0;
+// Calls `leaf` for each leaf under `root` whose box overlaps `box`, in the order Bullet's
+// tree-against-leaf search reaches them (a node's second child before its first), until `leaf`
+// answers false. A node's box holds its children's boxes, so a leaf is reached exactly when its
+// own box overlaps, whatever the shape of the tree.
+template <class Leaf>
+void forOverlappingLeaves(const btDbvtNode* root, const btDbvtVolume& box, std::vector<const btDbvtNode*>& stack, Leaf leaf) {
   stack.clear();
   stack.push_back(root);
   do {
@@ -24,10 +22,19 @@ int countLeaves(const btDbvtNode* root, const btDbvtVolume& box, int bound, Skip
     if (node->isinternal()) {
       stack.push_back(node->childs[0]);
       stack.push_back(node->childs[1]);
-    } else if (!skip(node) && ++n == bound) {
+    } else if (!leaf(node)) {
       break;
     }
   } while (!stack.empty());
+}
+
+// Leaves under `root` whose boxes overlap `box`, leaving out those `skip` names, up to `bound`:
+// the number Bullet's tree-against-leaf search finds.
+template <class Skip>
+int countLeaves(const btDbvtNode* root, const btDbvtVolume& box, int bound, Skip skip, std::vector<const btDbvtNode*>& stack) {
+  if (!root || bound <= 0) return 0;
+  int n = 0;
+  forOverlappingLeaves(root, box, stack, [&](const btDbvtNode* node) { return skip(node) || ++n != bound; });
   return n;
 }
 
@@ -361,20 +368,12 @@ void TreeBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin,
 int TreeBroadphase::offerOverlaps(const btDbvtNode* root, btDbvtProxy* p) {
   const btDbvtNode* own = p->leaf;
   int offered = 0;
-  stack_.clear();
-  stack_.push_back(root);
-  do {
-    const btDbvtNode* node = stack_.back();
-    stack_.pop_back();
-    if (node == own || !Intersect(node->volume, own->volume)) continue;
-    if (node->isinternal()) {
-      stack_.push_back(node->childs[0]);
-      stack_.push_back(node->childs[1]);
-    } else {
-      m_paircache->addOverlappingPair(static_cast<btDbvtProxy*>(node->data), p);
-      ++offered;
-    }
-  } while (!stack_.empty());
+  forOverlappingLeaves(root, own->volume, stack_, [&](const btDbvtNode* node) {
+    if (node == own) return true;
+    m_paircache->addOverlappingPair(static_cast<btDbvtProxy*>(node->data), p);
+    ++offered;
+    return true;
+  });
   return offered;
 }
 
