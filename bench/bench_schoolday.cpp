@@ -191,7 +191,9 @@ School openSchool(const std::string& content) {
   return s;
 }
 
-void runFrames(School& s, int frames) {
+// Kept out of line so that a profiler can count the frames alone: callgrind's
+// `--collect-atstart=no --toggle-collect='*runFrames*'` leaves out the schools' start-up.
+[[gnu::noinline]] void runFrames(School& s, int frames) {
   auto run = Clock::now();
   const double cpuRun = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
   for (int i = 0; i < frames; ++i) s.engine->step(kDt);
