@@ -18,6 +18,7 @@
 // schools are open at once and take turns.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <time.h>
 
 #include <algorithm>
@@ -135,7 +136,8 @@ std::string contentWithRoster(int npcs) {
     hv::Engine probe(c);
     source = probe.config().contentDir;
   }
-  fs::path dir = fs::temp_directory_path() / ("halvoreth-bench-roster-" + std::to_string(npcs));
+  // One folder per process: benchmarks run side by side must not clear each other's roster.
+  fs::path dir = fs::temp_directory_path() / ("halvoreth-bench-roster-" + std::to_string(npcs) + "-" + std::to_string(getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir / "data");
   for (const auto& e : fs::directory_iterator(source))
