@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "platform/core/GameObject.h"
+#include "platform/render/Mesh.h"
 
 namespace hv {
 
@@ -67,9 +68,81 @@ void NearCameraHider::gatherNodes() {
   for (MeshRenderer* r : pieces_) pieceNodes_.push_back(nodeOf(nodeOf, &r->transform()));
 }
 
+bool NearCameraHider::surelyFar(const Vec3& cameraPosition, float edge) {
+  if (nodes_.empty()) return false;
+  // Each node's reach from its parent's: its local pose moves its origin by the length of its
+  // position, as stretched by the parents, and its turn and scale stretch what hangs below by
+  // the largest scale at most. The turn comes from a quaternion of squared length qq, which
+  // the matrix of a pose builds into a true turn scaled by qq plus (1 - qq) times the
+  // identity: it stretches by qq + |1 - qq| at most, 1 for a unit one.
+  // Every input is summed into `guard` as well: anything not finite shows there, and the look
+  // then gives up.
+  float guard = 0;
+  auto stretchOf = [&guard](const Transform& t) {
+    const Vec3 s = t.localScale();
+    const Quat q = t.localRotation();
+    const float sx = std::fabs(s.x), sy = std::fabs(s.y), sz = std::fabs(s.z);
+    const float qq = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
+    guard += sx + sy + sz + qq;
+    return std::max({sx, sy, sz}) * (qq + std::fabs(1.0f - qq));
+  };
+  reach_.resize(nodes_.size());
+  for (std::size_t i = 0; i < nodes_.size(); ++i) {
+    const Node& n = nodes_[i];
+    if (n.parent < 0) {
+      reach_[i] = {0.0f, 1.0f};
+      continue;
+    }
+    const Transform& t = *n.transform;
+    const float len = t.localPosition().length();
+    guard += len;
+    const Reach& up = reach_[static_cast<std::size_t>(n.parent)];
+    reach_[i] = {up.offset + up.stretch * len, up.stretch * stretchOf(t)};
+  }
+  // A piece's box in the world is its mesh's box carried by the node's matrix and then boxed
+  // along the world's axes: every corner lies within the stretch times (the box centre's
+  // distance plus the sum of the extents) of the node's origin. One without a mesh is a point
+  // at that origin.
+  float reach = 0;
+  for (std::size_t i = 0; i < pieces_.size(); ++i) {
+    const Reach& n = reach_[static_cast<std::size_t>(pieceNodes_[i])];
+    float r = n.offset;
+    if (const Mesh* mesh = pieces_[i]->mesh.get()) {
+      const Bounds& b = mesh->bounds();
+      const float box = b.center.length() + std::fabs(b.extents.x) + std::fabs(b.extents.y) + std::fabs(b.extents.z);
+      guard += box;
+      r += n.stretch * box;
+    }
+    reach = std::max(reach, r);
+  }
+  // This object's own matrix, the one the full look starts from, stretches by no more than
+  // its own pose and every parent's together.
+  const Mat4 own = nodes_[0].transform->localToWorldMatrix();
+  float stretch = 1;
+  for (const Transform* t = nodes_[0].transform; t; t = t->parent()) stretch *= stretchOf(*t);
+  const Vec3 origin{own.at(0, 3), own.at(1, 3), own.at(2, 3)};
+  const float far = stretch * reach;
+  const float away = Vec3::distance(cameraPosition, origin) - far;
+  const float size = std::max({std::fabs(cameraPosition.x), std::fabs(cameraPosition.y), std::fabs(cameraPosition.z),
+                               std::max({std::fabs(origin.x), std::fabs(origin.y), std::fabs(origin.z)}) + far});
+  guard += far + away + size;
+  // No piece's box comes nearer than `away`, and the full look's sizes stay within `size`. It
+  // re-measures the walk's way only when its nearest distance lies within a thousandth of its
+  // sizes of the edge; twice that margin past the edge leaves every rounding of its nearest
+  // distance past the edge as well, so it would find the camera away too.
+  return std::isfinite(guard) && size < 1e6f && away > edge + 2e-3f * (1.0f + size);
+}
+
 void NearCameraHider::apply(const Vec3& cameraPosition) {
   std::erase_if(hidden_, [](const Hidden& h) { return !h.renderer.alive(); });
   const std::vector<MeshRenderer*>& all = pieces();
+  // Once hidden, the pieces come back a little farther out than they went, so a camera
+  // resting at the edge does not flicker them.
+  const float edge = nearDistance + (hidden_.empty() ? 0.0f : kShowAgainMargin);
+  if (surelyFar(cameraPosition, edge)) {
+    showAll();
+    return;
+  }
   worlds_.resize(nodes_.size());
   for (std::size_t i = 0; i < nodes_.size(); ++i) {
     const Transform& t = *nodes_[i].transform;
@@ -97,9 +170,6 @@ void NearCameraHider::apply(const Vec3& cameraPosition) {
     nearest = std::min(nearest, d);
     if (!hidden) shown.push_back(r);
   }
-  // Once hidden, the pieces come back a little farther out than they went, so a camera
-  // resting at the edge does not flicker them.
-  const float edge = nearDistance + (hidden_.empty() ? 0.0f : kShowAgainMargin);
   // The matrices above multiply the same factors as each piece's own walk to the root, only
   // grouped from the top down, so the two differ by float rounding alone: a few millionths of
   // the sizes involved. Only whether the camera is inside the edge counts, so any distance

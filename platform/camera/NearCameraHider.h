@@ -46,11 +46,20 @@ class NearCameraHider : public Component {
     int parent;  // index in nodes_; -1 for this object's own transform
   };
   void gatherNodes();
+  // True when no piece can be within `edge` of the camera, told from the nodes' local poses
+  // alone: a cheap look that spares working out every piece's box while the camera is away.
+  bool surelyFar(const Vec3& cameraPosition, float edge);
+  // How far a node can carry a point, in this object's own frame: its origin lies within
+  // `offset` of the own origin, and it stretches lengths by `stretch` at most.
+  struct Reach {
+    float offset, stretch;
+  };
   std::vector<Hidden> hidden_;
   std::vector<MeshRenderer*> pieces_;
   std::vector<Node> nodes_;
   std::vector<int> pieceNodes_;  // the node of each piece
   std::vector<Mat4> worlds_;     // each node's world matrix, worked out by the frame
+  std::vector<Reach> reach_;     // each node's reach, worked out by the frame
   std::uint64_t piecesAt_ = 0;
   bool piecesKnown_ = false;
 };

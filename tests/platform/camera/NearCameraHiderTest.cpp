@@ -179,6 +179,32 @@ TEST(NearCameraHider, a_piece_under_turned_and_scaled_parents_is_measured_where_
          r->mesh = Mesh::primitive(PrimitiveType::Box);
          return r;
        }},
+      // A small box carried metres out by a big scale, under the figure or above it: seen
+      // from the poses' own sizes alone it would lie well within reach of the figure's origin.
+      {"far out under a parent scaled up", [](Figure& f) {
+         GameObject* boom = f.w.make("Boom", &f.figure->transform());
+         boom->transform().setLocalPosition({0, 1, 0});
+         boom->transform().setLocalRotation(Quat::euler(0, 30, 0));
+         boom->transform().setLocalScale({12, 0.5f, 1});
+         GameObject* tip = f.w.make("Tip", &boom->transform());
+         tip->transform().setLocalPosition({0.4f, 0, 0});
+         tip->transform().setLocalScale({0.02f, 0.4f, 0.2f});
+         auto* r = tip->addComponent<MeshRenderer>();
+         r->mesh = Mesh::primitive(PrimitiveType::Box);
+         return r;
+       }},
+      {"the figure under a holder scaled up", [](Figure& f) {
+         GameObject* holder = f.w.make("Holder");
+         holder->transform().setPosition({3, 0, -1});
+         holder->transform().setLocalScale({8, 8, 8});
+         f.figure->transform().setParent(&holder->transform(), false);
+         GameObject* tip = f.w.make("Tip", &f.figure->transform());
+         tip->transform().setLocalPosition({0.5f, 0.1f, 0});
+         tip->transform().setLocalScale({0.02f, 0.02f, 0.02f});
+         auto* r = tip->addComponent<MeshRenderer>();
+         r->mesh = Mesh::primitive(PrimitiveType::Box);
+         return r;
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
