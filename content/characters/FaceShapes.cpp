@@ -121,6 +121,7 @@ BlendShapeProxy* FaceShapes::face() {
 void FaceShapes::capture() {
   captured_ = true;
   liveKnown_ = false;
+  shownAt_.fill(0);
   hv::Transform* head = gameObject().transform().find(hv::humanoid::kHeadPath);
   for (int i = 0; i < kPieceCount; ++i) {
     Slot& s = slots_[static_cast<std::size_t>(i)];
@@ -175,15 +176,19 @@ void FaceShapes::apply() {
   if (weightsShown_ && sameBits(weight, shownWeights_)) {
     bool same = true;
     for (std::size_t i = 0; i < slots_.size(); ++i) {
-      const Slot& s = slots_[i];
       const hv::GameObject* obj = live[i];
       if (!obj) continue;
       const hv::Transform& t = obj->transform();
+      // Nothing changed the piece since it was last seen holding the shown pose, so it still
+      // holds those bits; its stamp sits at the front of the transform, the pose further in.
+      if (shownAt_[i] != 0 && t.ownChangeStamp() == shownAt_[i]) continue;
+      const Slot& s = slots_[i];
       if (!s.shown || !sameBits(t.localPosition(), s.shownPosition) || !sameBits(t.localRotation(), s.shownRotation) ||
           !sameBits(t.localScale(), s.shownScale)) {
         same = false;
         break;
       }
+      noteShown(i, t);
     }
     if (same) return;
   }
@@ -233,7 +238,14 @@ void FaceShapes::apply() {
     s.shownPosition = t.localPosition();
     s.shownRotation = t.localRotation();
     s.shownScale = t.localScale();
+    noteShown(static_cast<std::size_t>(i), t);
   }
+}
+
+void FaceShapes::noteShown(std::size_t piece, const hv::Transform& t) {
+  shownAt_[piece] = t.ownChangeStamp();
+  // A change after this reading is stamped later than any stamp so far.
+  t.clockReading();
 }
 
 void FaceShapes::restore() {

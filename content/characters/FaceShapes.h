@@ -15,6 +15,7 @@
 namespace hv {
 class BlendShapeProxy;
 class GameObject;
+class Transform;
 }  // namespace hv
 
 namespace content::characters {
@@ -70,6 +71,10 @@ class FaceShapes : public hv::Component {
   // The weights the pieces were last put to, valid while `weightsShown_`.
   Weights shownWeights_{};
   bool weightsShown_ = false;
+  // Each piece's own change stamp when it was last seen holding its slot's shown pose (0:
+  // not seen so). The clock was read right after, so any later change stamps it later.
+  std::array<std::uint64_t, kPieceCount> shownAt_{};
+  void noteShown(std::size_t piece, const hv::Transform& t);
 };
 
 }  // namespace content::characters

@@ -114,6 +114,10 @@ class Transform {
   // The latest stamp on the way up: this transform, its parent, theirs and so on.
   inline std::uint64_t lastChange() const;
   bool changedSince(std::uint64_t reading) const { return lastChange() > reading; }
+  // The stamp of the last change of this transform's own local pose or parent, leaving out
+  // everything above: the local pose read at some reading of the clock holds while this is no
+  // later than it.
+  std::uint64_t ownChangeStamp() const { return changedAt_; }
 
  private:
   void touch() { changedAt_ = clock_.stamp(); }

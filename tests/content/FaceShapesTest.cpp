@@ -115,6 +115,40 @@ TEST(FaceShapes, a_blink_closes_both_eyes_and_zero_weights_put_every_piece_back_
   EXPECT_EQ(f.poses(), built);
 }
 
+// The face skips pieces that hold what it last gave them; whatever else changes a piece, right
+// after the face was put or frames later, the next late update puts the face's pose back.
+TEST(FaceShapes, a_piece_changed_by_something_else_gets_the_face_pose_back_at_the_next_late_update) {
+  struct Case {
+    const char* what;
+    Piece piece;
+    bool rightAfterTheFace;  // changed in the same frame, just after the face was put
+    void (*change)(hv::Transform&);
+  };
+  const Case cases[] = {
+      {"an eye moved right after", Piece::EyeLeft, true, [](hv::Transform& t) { t.setLocalPosition(t.localPosition() + Vec3{0.01f, 0, 0}); }},
+      {"the mouth turned right after", Piece::Mouth, true, [](hv::Transform& t) { t.setLocalRotation(hv::Quat::euler(0, 0, 20)); }},
+      {"a brow scaled a frame later", Piece::BrowRight, false, [](hv::Transform& t) { t.setLocalScale(t.localScale() * 2.0f); }},
+      {"an eye moved a frame later", Piece::EyeRight, false, [](hv::Transform& t) { t.setLocalPosition({0, 0, 0}); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Face f;
+    f.show({{"Joy", 0.5f}, {"Blink", 0.3f}});
+    auto* shapes = f.model->getComponent<FaceShapes>();
+    if (c.rightAfterTheFace) {
+      f.proxy->setValue("Angry", 0.4f);
+      shapes->apply();
+    } else {
+      f.w.step();
+    }
+    const auto shown = f.poses();
+    c.change(f.piece(c.piece));
+    ASSERT_NE(f.poses(), shown);
+    f.w.step();
+    EXPECT_EQ(f.poses(), shown);
+  }
+}
+
 TEST(FaceShapes, one_sided_blinks_close_their_own_eye_and_overlapping_closings_take_the_further) {
   struct Case {
     std::map<std::string, float> weights;
