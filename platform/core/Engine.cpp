@@ -1,6 +1,7 @@
 #include "platform/core/Engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 
 #include "platform/core/Log.h"
@@ -49,18 +50,26 @@ Engine::~Engine() {
   // Taken out first: a destructor that asks for its engine's locals finds an empty store.
   auto locals = std::move(locals_);
   locals_.clear();
+  localBySlot_.clear();
   locals.clear();
   // Without a data folder the save could only fail again; the start already said why.
   if (!startupFailed_) prefs_->save();
   // Systems go last-in first-out, after every component that might still call them.
   while (!systems_.empty()) systems_.pop_back();
   systemIndex_.clear();
+  systemBySlot_.clear();
   currentEngine() = previous_;
   RoutineScheduler::current() = previous_ ? &previous_->routines_ : nullptr;
 }
 
+std::size_t nextTypeSlot() {
+  static std::atomic<std::size_t> next{0};
+  return next++;
+}
+
 void Engine::insertSystem(int priority, std::type_index type, std::unique_ptr<System> s) {
   systemIndex_[type] = s.get();
+  systemBySlot_.clear();
   auto it = std::upper_bound(systems_.begin(), systems_.end(), priority, [](int p, const SystemEntry& e) { return p < e.priority; });
   systems_.insert(it, SystemEntry{priority, std::move(s)});
 }

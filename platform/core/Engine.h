@@ -27,6 +27,17 @@ class Preferences;
 class Localization;
 class Resources;
 
+// A small number of its own for every type that asks, handed out in the order of asking: a
+// type's systems and per-run stores are found by it in a plain list, where a lookup by
+// `type_index` hashes the type's name every time, and the interface and the game ask for them
+// many times a frame.
+std::size_t nextTypeSlot();
+template <class T>
+std::size_t typeSlot() {
+  static const std::size_t slot = nextTypeSlot();
+  return slot;
+}
+
 struct EngineConfig {
   std::uint64_t seed = 1;
   std::string dataDir;      // persistent data folder; empty: XDG data home + "/halvoreth"
@@ -134,8 +145,13 @@ class Engine {
   // ---- systems ---------------------------------------------------------------------------
   template <class T>
   T* system() const {
+    const std::size_t slot = typeSlot<T>();
+    if (slot < systemBySlot_.size() && systemBySlot_[slot]) return static_cast<T*>(systemBySlot_[slot]);
     auto it = systemIndex_.find(std::type_index(typeid(T)));
-    return it == systemIndex_.end() ? nullptr : static_cast<T*>(it->second);
+    if (it == systemIndex_.end()) return nullptr;
+    if (slot >= systemBySlot_.size()) systemBySlot_.resize(slot + 1, nullptr);
+    systemBySlot_[slot] = it->second;
+    return static_cast<T*>(it->second);
   }
   // Adds a system made outside the registry (a backend's renderer, a test's fake).
   template <class T, class... A>
@@ -146,7 +162,10 @@ class Engine {
     return raw;
   }
   template <class T>
-  void replaceSystemIndex(T* s) { systemIndex_[std::type_index(typeid(T))] = s; }
+  void replaceSystemIndex(T* s) {
+    systemIndex_[std::type_index(typeid(T))] = s;
+    systemBySlot_.clear();
+  }
 
   // ---- the frame loop --------------------------------------------------------------------
   // One frame of `realDt` real seconds: input, fixed steps, updates, routines, late updates,
@@ -178,6 +197,8 @@ class Engine {
   // the scenes, so whatever the game keeps for a run never leaks into another engine.
   template <class T>
   T& local() {
+    const std::size_t at = typeSlot<T>();
+    if (at < localBySlot_.size() && localBySlot_[at]) return *static_cast<T*>(localBySlot_[at]);
     auto& slot = locals_[std::type_index(typeid(T))];
     if (!slot) {
       if constexpr (std::is_constructible_v<T, Engine&>)
@@ -185,6 +206,9 @@ class Engine {
       else
         slot = std::make_shared<T>();
     }
+    // The store's entries stay where they are until the engine goes, which clears this first.
+    if (at >= localBySlot_.size()) localBySlot_.resize(at + 1, nullptr);
+    localBySlot_[at] = slot.get();
     return *static_cast<T*>(slot.get());
   }
 
@@ -264,6 +288,8 @@ class Engine {
   };
   std::vector<SystemEntry> systems_;
   std::unordered_map<std::type_index, System*> systemIndex_;
+  // The systems found so far by their type's slot; null where not asked for or not found yet.
+  mutable std::vector<System*> systemBySlot_;
 
   std::shared_ptr<AsyncOperation> loading_;
   int sceneLoadFrames_ = 2;
@@ -277,6 +303,7 @@ class Engine {
   int visitDepth_ = 0;
   std::vector<std::shared_ptr<Object>> keptForVisit_;
   std::unordered_map<std::type_index, std::shared_ptr<void>> locals_;
+  std::vector<void*> localBySlot_;  // the entries of locals_ by their type's slot, as asked for
   Engine* previous_ = nullptr;
 };
 

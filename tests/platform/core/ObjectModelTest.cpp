@@ -385,3 +385,56 @@ TEST(ObjectModel, scene_decorators_run_after_the_builder_in_the_order_added) {
   w.engine.loadScene("DecoratedFixture");
   EXPECT_EQ(order, (std::vector<std::string>{"build", "first+canvas", "second"}));
 }
+
+namespace {
+struct Probe : System {
+  using System::System;
+};
+struct Tally {
+  int count = 0;
+};
+struct OtherTally {
+  int count = 0;
+};
+}  // namespace
+
+// Systems and per-run stores are remembered by type once asked for: what is asked for next must
+// still be what the engine holds now, whatever came in between.
+TEST(ObjectModel, systems_and_per_run_stores_found_by_type_follow_what_the_engine_holds_now) {
+  struct Case {
+    const char* what;
+    void (*run)(TestWorld&);
+  };
+  const Case cases[] = {
+      {"a system asked for before it was added is found once added", [](TestWorld& w) {
+         EXPECT_EQ(w.engine.system<Probe>(), nullptr);
+         Probe* p = w.engine.addSystem<Probe>(950);
+         EXPECT_EQ(w.engine.system<Probe>(), p);
+       }},
+      {"a second system of a type added later is the one found", [](TestWorld& w) {
+         Probe* first = w.engine.addSystem<Probe>(950);
+         ASSERT_EQ(w.engine.system<Probe>(), first);
+         Probe* second = w.engine.addSystem<Probe>(951);
+         EXPECT_EQ(w.engine.system<Probe>(), second);
+       }},
+      {"each type keeps a store of its own", [](TestWorld& w) {
+         w.engine.local<Tally>().count = 3;
+         w.engine.local<OtherTally>().count = 5;
+         EXPECT_EQ(w.engine.local<Tally>().count, 3);
+         EXPECT_EQ(w.engine.local<OtherTally>().count, 5);
+         EXPECT_NE(static_cast<void*>(&w.engine.local<Tally>()), static_cast<void*>(&w.engine.local<OtherTally>()));
+       }},
+      {"two engines share no store", [](TestWorld& w) {
+         w.engine.local<Tally>().count = 7;
+         TestWorld other{"other-engine"};
+         EXPECT_EQ(other.engine.local<Tally>().count, 0);
+         other.engine.local<Tally>().count = 2;
+         EXPECT_EQ(w.engine.local<Tally>().count, 7);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestWorld w{"lookups-by-type"};
+    c.run(w);
+  }
+}
