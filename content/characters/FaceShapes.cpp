@@ -244,7 +244,10 @@ void FaceShapes::apply() {
 
 void FaceShapes::noteShown(std::size_t piece, const hv::Transform& t) {
   shownAt_[piece] = t.ownChangeStamp();
-  // A change after this reading is stamped later than any stamp so far.
+  // Changes between two readings of the clock share a stamp, so without a reading here a
+  // change made later in this frame could carry the stamp just kept. After it, any change is
+  // stamped later. A reading only makes the clock count finer, which every reader of it
+  // allows for: nothing it decides changes.
   t.clockReading();
 }
 
