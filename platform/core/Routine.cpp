@@ -203,7 +203,12 @@ void RoutineScheduler::resume(RoutineState& s) {
     finish(s);
     return;
   }
-  if (s.handle.done() || s.stopRequested) finish(s);
+  if (s.handle.done() || s.stopRequested) {
+    finish(s);
+  } else if (p.wait.kind == WaitKind::EndOfFrame) {
+    endOfFrameWaits_ = true;
+    endOfFrameAsks_++;
+  }
 }
 
 bool RoutineScheduler::ready(const WaitSpec& w, bool endPhase) const {
@@ -325,17 +330,31 @@ void RoutineScheduler::runEndOfFrame(std::uint64_t frame, double scaledTime, dou
   setClock(frame, scaledTime, realTime);
   inEndOfFrame_ = true;
   passDepth_++;
-  // Waits in seconds never end in this phase: only the polled routines are looked at.
-  const std::size_t n = polled_.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    RoutineState* s = polled_[i].get();
-    if (!s || s->finished || !s->handle) continue;
-    if (!ready(s->handle.promise().wait, true)) continue;
-    resume(*s);
-    if (!s->finished && isTimed(*s)) {
-      pushTimer(std::move(polled_[i]));
-      stalePolled_++;
+  // Waits in seconds never end in this phase: only the polled routines are looked at, and
+  // only while one of them may wait for this phase: a routine comes to such a wait only by
+  // being resumed, which notes it. A pass clears the note once it finds no routine still
+  // waiting, none that began such a wait meanwhile, and none rejoining the polled ones later
+  // (a due routine that took such a wait in a pass inside a pass sits there until the lists
+  // are merged); every pass it skips would have found no routine ready.
+  if (endOfFrameWaits_) {
+    const std::uint64_t asks = endOfFrameAsks_;
+    bool waiting = false;
+    const std::size_t n = polled_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      RoutineState* s = polled_[i].get();
+      if (!s || s->finished || !s->handle) continue;
+      const WaitSpec& w = s->handle.promise().wait;
+      if (!ready(w, true)) {
+        waiting = waiting || w.kind == WaitKind::EndOfFrame;
+        continue;
+      }
+      resume(*s);
+      if (!s->finished && isTimed(*s)) {
+        pushTimer(std::move(polled_[i]));
+        stalePolled_++;
+      }
     }
+    if (!waiting && endOfFrameAsks_ == asks && rejoined_.empty()) endOfFrameWaits_ = false;
   }
   passDepth_--;
   inEndOfFrame_ = false;

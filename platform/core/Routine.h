@@ -305,6 +305,10 @@ class RoutineScheduler {
   std::uint64_t frame_ = 0;
   double scaledTime_ = 0, realTime_ = 0;
   bool inEndOfFrame_ = false;
+  // Whether a routine may be waiting for the end of a frame: set by every such wait, cleared by
+  // an end-of-frame pass that found none, so the passes of frames without one look at nothing.
+  bool endOfFrameWaits_ = false;
+  std::uint64_t endOfFrameAsks_ = 0;  // end-of-frame waits begun so far
   std::size_t finishedSinceCompact_ = 0;
   // Unfinished routines per owner, in the order they started, so stopping an owner costs its
   // own routines and not a walk over every routine alive.

@@ -370,3 +370,67 @@ TEST(Routine, a_condition_releases_its_captured_handle_once_when_the_engine_shut
   EXPECT_EQ(alive, 0);
   EXPECT_TRUE(watch.expired());
 }
+
+namespace {
+
+// Starts its routine from the update or the late update of a chosen frame.
+struct LateStarter : Component {
+  std::uint64_t onFrame = 0;
+  bool fromLate = false;
+  std::function<Routine()> make;
+  void update() override {
+    if (!fromLate && engine().time().frameCount == onFrame) startRoutine(make());
+  }
+  void lateUpdate() override {
+    if (fromLate && engine().time().frameCount == onFrame) startRoutine(make());
+  }
+};
+
+}  // namespace
+
+// However a routine comes to wait for the end of a frame, that frame's end (or the next one's,
+// when it asked from an end of frame) resumes it, also after frames in which nobody waited.
+TEST(Routine, every_wait_for_the_end_of_a_frame_ends_there_however_the_routine_came_to_it) {
+  struct Case {
+    const char* what;
+    bool fromLate;                  // started from a late update rather than an update
+    int before;                     // frames waited before the end-of-frame wait
+    bool secondsBefore;             // ... as a wait in seconds rather than frame by frame
+    int again;                      // end-of-frame waits in a row
+    std::vector<std::uint64_t> at;  // frames whose end resumed it, from frame 5 on
+  };
+  const Case cases[] = {
+      {"asked in the update that started it", false, 0, false, 1, {5}},
+      {"asked in the late update that started it", true, 0, false, 1, {5}},
+      {"asked again from each end of frame", false, 0, false, 3, {5, 6, 7}},
+      {"asked after frames of waiting", false, 3, false, 1, {7}},
+      {"asked when a wait in seconds ran out", false, 0, true, 2, {8, 9}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestWorld w;
+    std::vector<std::uint64_t> at;
+    // An earlier routine that waited for an end of frame and finished, so the frames between
+    // have nobody waiting for one.
+    auto* early = w.make("Early")->addComponent<Recorder>();
+    auto once = [](std::vector<std::uint64_t>*) -> Routine { co_await WaitEndOfFrame{}; };
+    early->startRoutine(once(&at));
+    auto* s = w.make("Starter")->addComponent<LateStarter>();
+    s->onFrame = 5;
+    s->fromLate = c.fromLate;
+    Engine* e = &w.engine;
+    s->make = [&c, &at, e]() {
+      auto body = [](const Case* c, std::vector<std::uint64_t>* at, Engine* e) -> Routine {
+        if (c->secondsBefore) co_await WaitSeconds(3.5 / 60.0);
+        for (int i = 0; i < c->before; ++i) co_await NextFrame{};
+        for (int i = 0; i < c->again; ++i) {
+          co_await WaitEndOfFrame{};
+          at->push_back(e->time().frameCount);
+        }
+      };
+      return body(&c, &at, e);
+    };
+    w.step(12);
+    EXPECT_EQ(at, c.at);
+  }
+}
