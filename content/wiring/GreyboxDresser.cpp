@@ -1,5 +1,8 @@
 #include "content/wiring/GreyboxDresser.h"
 
+#include <algorithm>
+#include <functional>
+
 #include "content/characters/CharacterTemplates.h"
 #include "core/GameScript.h"
 #include "core/InfoHandlerScript.h"
@@ -77,16 +80,23 @@ void GreyboxDresser::awake() {
   playerMaterial_ = hv::Material::create("Lit", {0.85f, 0.25f, 0.35f}, "GreyboxPlayer");
 }
 
+bool GreyboxDresser::settled(const hv::GameObject* g) const { return std::binary_search(settled_.begin(), settled_.end(), g, std::less<>()); }
+
+void GreyboxDresser::settle(const hv::GameObject* g) {
+  auto at = std::lower_bound(settled_.begin(), settled_.end(), g, std::less<>());
+  if (at == settled_.end() || *at != g) settled_.insert(at, g);
+}
+
 void GreyboxDresser::lateUpdate() {
   auto visit = [this](hv::GameObject* g, const std::shared_ptr<hv::Material>& m, const std::string& model) {
-    if (!g || g->destroyPending() || settled_.count(g)) return;
+    if (!g || g->destroyPending() || settled(g)) return;
     if (hv::GameObject* body = bodyOf(*g)) {
       // A character model arrived: the stand-in steps aside.
       if (body->activeSelf() && hasOwnModel(*g)) body->setActive(false);
-      if (!body->activeSelf()) settled_.insert(g);
+      if (!body->activeSelf()) settle(g);
       return;
     }
-    if (!dress(*g, m, model)) settled_.insert(g);  // it wears its own model
+    if (!dress(*g, m, model)) settle(g);  // it wears its own model
   };
   for (hv::GameObject* npc : engine().findGameObjectsWithTag("NPC")) visit(npc, npcMaterial_, {});
   visit(engine().findWithTag("Player"), playerMaterial_, playerModelTemplate());

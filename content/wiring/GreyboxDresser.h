@@ -6,7 +6,7 @@
 // looks for new ones every frame.
 #include <memory>
 #include <string>
-#include <unordered_set>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
@@ -40,8 +40,12 @@ class GreyboxDresser : public hv::Component {
   std::string playerModelTemplate() const;
   // Characters that wear a model of their own need nothing more; looking through their pieces
   // again every frame was most of the dresser's cost. Objects stay in memory until their scene
-  // unloads, with the dresser, so their addresses can't be reused meanwhile.
-  std::unordered_set<const hv::GameObject*> settled_;
+  // unloads, with the dresser, so their addresses can't be reused meanwhile. Kept sorted in
+  // one block: a school's worth of lookups a frame then reads the same few cache lines
+  // instead of a scattered node each.
+  std::vector<const hv::GameObject*> settled_;
+  bool settled(const hv::GameObject* g) const;
+  void settle(const hv::GameObject* g);
   std::shared_ptr<hv::Material> npcMaterial_;
   std::shared_ptr<hv::Material> playerMaterial_;
 };
