@@ -960,6 +960,23 @@ struct PhysicsWorld::Impl {
     world->updateMoverAabb(e.object.get());
   }
 
+  // The collider's key compared with the kept one, the way syncShape compares them (float ==,
+  // so -0 matches +0 and NaN matches nothing). A plain box's key is its size and five zeros,
+  // kept from the same function, so its zeros match and only the size is read, straight from
+  // the box: no virtual call, no line of its virtual table, no key made. Any other kind makes
+  // its key; each element is compared and the answers and-ed together, which is what the
+  // element-by-element walk gives (a compare has no side effect), without the loop.
+  static bool sameShapeKey(const BodyEntry& e, const Collider& c) {
+    if (e.plainBox) {
+      const Vec3& s = static_cast<const BoxCollider&>(c).size;
+      return (s.x == e.key[0]) & (s.y == e.key[1]) & (s.z == e.key[2]);
+    }
+    const Collider::ShapeKey key = c.shapeKey();
+    bool same = true;
+    for (std::size_t i = 0; i < key.size(); ++i) same &= key[i] == e.key[i];
+    return same;
+  }
+
   // Whether syncEntry would do nothing but take the offset again. An entry a step's sync found
   // at rest (no body: a body's settings and velocity are looked at every step) keeps its pose,
   // scale and shape for as long as nothing up its hierarchy changed: syncEntry would read the
@@ -975,10 +992,7 @@ struct PhysicsWorld::Impl {
     if (std::bit_cast<std::uint32_t>(c.material.friction) != e.frictionBits ||
         std::bit_cast<std::uint32_t>(c.material.bounciness) != e.bouncinessBits)
       return false;
-    // A plain box's key is asked for without its virtual table: one line fewer to fetch for
-    // most of the level, and the very same function.
-    const Collider::ShapeKey key = e.plainBox ? static_cast<const BoxCollider&>(c).BoxCollider::shapeKey() : c.shapeKey();
-    if (!(key == e.key)) return false;
+    if (!sameShapeKey(e, c)) return false;
     const Vec3 off = e.offset();
     if (!(off == e.lastOffset)) return false;
     e.lastOffset = off;
