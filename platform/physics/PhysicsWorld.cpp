@@ -535,6 +535,22 @@ struct PhysicsWorld::Impl {
   std::unique_ptr<SteppedWorld> world;
 
   std::vector<std::unique_ptr<BodyEntry>> entries;
+  // Beside each entry, what the step's look at a plain box at rest reads, copied out of the
+  // entry and the box when the box came to rest: most of the level is boxes at rest, and this
+  // way the walk over them reads one short record after another instead of two lines of
+  // every entry. `since` is the entry's restingAt while it is a plain box at rest, 0 otherwise
+  // (the entry itself is looked at then). The box's fields are kept bit for bit.
+  struct RestingBox {
+    const GameObject* go = nullptr;
+    const Collider* collider = nullptr;
+    std::uint64_t since = 0;
+    int layer = 0;
+    unsigned matrixVersion = 0;
+    std::uint32_t bits[8] = {};  // center x y z, friction, bounciness, size x y z
+    bool trigger = false;
+    bool plainBox = false;
+  };
+  std::vector<RestingBox> resting;  // in the entry list's order
   std::vector<BodyEntry*> dynamicsByDepth;
   bool dynamicsDirty = true;
   std::vector<BodyEntry*> moving;  // the Kind::Moving entries, in the entry list's order
@@ -741,6 +757,11 @@ struct PhysicsWorld::Impl {
     if (c) c->entry_ = e.get();
     e->index = entries.size();
     BodyEntry* raw = e.get();
+    RestingBox r;
+    r.go = raw->go;
+    r.collider = raw->collider;
+    r.plainBox = raw->plainBox;
+    resting.push_back(r);
     entries.push_back(std::move(e));
     movingDirty = true;
     return raw;
@@ -767,9 +788,11 @@ struct PhysicsWorld::Impl {
     std::size_t i = e->index;
     if (i + 1 != entries.size()) {
       std::swap(entries[i], entries.back());
+      std::swap(resting[i], resting.back());
       entries[i]->index = i;
     }
     entries.pop_back();
+    resting.pop_back();
     movingDirty = true;
   }
 
@@ -900,6 +923,7 @@ struct PhysicsWorld::Impl {
 
   void syncEntry(BodyEntry& e) {
     e.restingAt = 0;
+    resting[e.index].since = 0;
     if (e.layer != e.go->layer() || e.matrixVersion != Layers::matrixVersion()) refreshPairs(e);
     const bool reshaped = syncShape(e);
     if (e.collider && e.trigger != e.collider->isTrigger) {
@@ -950,7 +974,10 @@ struct PhysicsWorld::Impl {
     }
     if (e.kind == Kind::Kinematic) e.preStepVelocity = hvv(e.body()->getLinearVelocity());
     if (!moved) {
-      if (!e.rb && !reshaped) e.restingAt = t.clockReading();
+      if (!e.rb && !reshaped) {
+        e.restingAt = t.clockReading();
+        keepResting(e);
+      }
       return;
     }
     e.lastPos = p;
@@ -975,6 +1002,49 @@ struct PhysicsWorld::Impl {
     bool same = true;
     for (std::size_t i = 0; i < key.size(); ++i) same &= key[i] == e.key[i];
     return same;
+  }
+
+  static std::uint32_t bitsOf(float f) { return std::bit_cast<std::uint32_t>(f); }
+
+  // A plain box that came to rest (or was found still at rest) has its record filled from the
+  // entry and the box as they are now: the entry's layer and matrix, which only syncEntry
+  // changes after clearing the record, and the box's fields, which then agree with what the
+  // entry kept of them (trigger flag, material bits, a key equal to the kept one, and the
+  // offset last kept, worked out from this very center and the kept scale).
+  void keepResting(const BodyEntry& e) {
+    if (!e.plainBox) return;
+    RestingBox& r = resting[e.index];
+    const auto& b = static_cast<const BoxCollider&>(*e.collider);
+    r.since = e.restingAt;
+    r.layer = e.layer;
+    r.matrixVersion = e.matrixVersion;
+    r.bits[0] = bitsOf(b.center.x);
+    r.bits[1] = bitsOf(b.center.y);
+    r.bits[2] = bitsOf(b.center.z);
+    r.bits[3] = bitsOf(b.material.friction);
+    r.bits[4] = bitsOf(b.material.bounciness);
+    r.bits[5] = bitsOf(b.size.x);
+    r.bits[6] = bitsOf(b.size.y);
+    r.bits[7] = bitsOf(b.size.z);
+    r.trigger = b.isTrigger;
+  }
+
+  // stillAtRest's answer for a plain box with a record, when it is yes: same layer and matrix,
+  // nothing up the hierarchy changed, and the box's fields bit for bit as recorded. Equal bits
+  // are equal floats (the kept key and offset hold no NaN: an entry whose key or offset
+  // compares unequal to itself never comes to rest), so stillAtRest would pass every test and
+  // take an offset with the very bits the entry holds. Any difference at all, even one that
+  // compares equal (-0 for +0), goes to stillAtRest, which answers it exactly.
+  static bool boxStillAtRest(const RestingBox& r, unsigned matrixVersion) {
+    const GameObject& go = *r.go;
+    if (r.layer != go.layer() || r.matrixVersion != matrixVersion) return false;
+    if (go.transform().changedSince(r.since)) return false;
+    const auto& b = static_cast<const BoxCollider&>(*r.collider);
+    const std::uint32_t diff = (bitsOf(b.center.x) ^ r.bits[0]) | (bitsOf(b.center.y) ^ r.bits[1]) |
+                               (bitsOf(b.center.z) ^ r.bits[2]) | (bitsOf(b.material.friction) ^ r.bits[3]) |
+                               (bitsOf(b.material.bounciness) ^ r.bits[4]) | (bitsOf(b.size.x) ^ r.bits[5]) |
+                               (bitsOf(b.size.y) ^ r.bits[6]) | (bitsOf(b.size.z) ^ r.bits[7]);
+    return diff == 0 && b.isTrigger == r.trigger;
   }
 
   // Whether syncEntry would do nothing but take the offset again. An entry a step's sync found
@@ -1002,39 +1072,49 @@ struct PhysicsWorld::Impl {
   void syncAll() {
     flushPending();
     // syncEntry may unbuild an entry (swapping another into its place), so walk by index.
-    // The walk touches every collider's entry, object and transform, scattered over the heap:
-    // the ones a few steps ahead are asked for early so their loads overlap. A level piece at
-    // rest needs the entry's first two lines, its object's layer and transform stamp, its
-    // parent's kept stamp and its collider's fields.
+    // The walk touches every collider's record, object and transform, and the collider:
+    // the records lie in order, the rest is scattered over the heap, so the ones a few steps
+    // ahead are asked for early and their loads overlap. A level box at rest needs its
+    // record, its object's layer and transform stamp, its parent's kept stamp and its fields;
+    // any other entry needs its first two lines as well.
+    // The layer matrix is read once and again after each syncEntry: nothing else in the walk
+    // can change it.
+    unsigned matrixVersion = Layers::matrixVersion();
     for (std::size_t i = 0; i < entries.size();) {
       const std::size_t n = entries.size();
-      if (i + 16 < n) {
+      if (i + 16 < n && !resting[i + 16].since) {
         const char* ahead = reinterpret_cast<const char*>(entries[i + 16].get());
         __builtin_prefetch(ahead);
         __builtin_prefetch(ahead + 64);
       }
       if (i + 8 < n) {
-        const BodyEntry* near = entries[i + 8].get();
-        const char* t = reinterpret_cast<const char*>(&near->go->transform());
+        const RestingBox& near = resting[i + 8];
+        const char* t = reinterpret_cast<const char*>(&near.go->transform());
         __builtin_prefetch(t - 16);  // the layer and the parent
         __builtin_prefetch(t);
-        if (near->collider) {
-          const char* c = reinterpret_cast<const char*>(near->collider);
+        if (near.collider) {
+          const char* c = reinterpret_cast<const char*>(near.collider);
           // A plain box's fields lie past its virtual table (see stillAtRest).
-          if (!near->plainBox) __builtin_prefetch(c);
+          if (!near.plainBox) __builtin_prefetch(c);
           __builtin_prefetch(c + 64);
           __builtin_prefetch(c + 128);
         }
       }
       if (i + 4 < n) {
-        if (const Transform* p = entries[i + 4]->go->transform().parent()) __builtin_prefetch(p);
+        if (const Transform* p = resting[i + 4].go->transform().parent()) __builtin_prefetch(p);
+      }
+      if (resting[i].since && boxStillAtRest(resting[i], matrixVersion)) {
+        ++i;
+        continue;
       }
       BodyEntry* e = entries[i].get();
       if (stillAtRest(*e)) {
+        keepResting(*e);
         ++i;
         continue;
       }
       syncEntry(*e);
+      matrixVersion = Layers::matrixVersion();
       if (i < entries.size() && entries[i].get() == e) ++i;
     }
     flushPending();
