@@ -546,7 +546,12 @@ struct PhysicsWorld::Impl {
     std::uint64_t since = 0;
     int layer = 0;
     unsigned matrixVersion = 0;
-    std::uint32_t bits[8] = {};  // center x y z, friction, bounciness, size x y z
+    // The box's center, material and size, bit for bit, in the pieces they are read in.
+    std::uint64_t centerXY = 0;
+    std::uint64_t material = 0;
+    std::uint64_t sizeXY = 0;
+    std::uint32_t centerZ = 0;
+    std::uint32_t sizeZ = 0;
     bool trigger = false;
     bool plainBox = false;
   };
@@ -1004,7 +1009,15 @@ struct PhysicsWorld::Impl {
     return same;
   }
 
-  static std::uint32_t bitsOf(float f) { return std::bit_cast<std::uint32_t>(f); }
+  // The bits of a box's fields, eight bytes at a time where two floats lie side by side in
+  // one of them (a Vec3's x and y; the material's friction and bounciness).
+  template <class T, class Field>
+  static T bitsOf(const Field& f) {
+    static_assert(sizeof(T) <= sizeof(Field));
+    T v;
+    std::memcpy(&v, &f, sizeof(T));
+    return v;
+  }
 
   // A plain box that came to rest (or was found still at rest) has its record filled from the
   // entry and the box as they are now: the entry's layer and matrix, which only syncEntry
@@ -1018,14 +1031,11 @@ struct PhysicsWorld::Impl {
     r.since = e.restingAt;
     r.layer = e.layer;
     r.matrixVersion = e.matrixVersion;
-    r.bits[0] = bitsOf(b.center.x);
-    r.bits[1] = bitsOf(b.center.y);
-    r.bits[2] = bitsOf(b.center.z);
-    r.bits[3] = bitsOf(b.material.friction);
-    r.bits[4] = bitsOf(b.material.bounciness);
-    r.bits[5] = bitsOf(b.size.x);
-    r.bits[6] = bitsOf(b.size.y);
-    r.bits[7] = bitsOf(b.size.z);
+    r.centerXY = bitsOf<std::uint64_t>(b.center);
+    r.centerZ = bitsOf<std::uint32_t>(b.center.z);
+    r.material = bitsOf<std::uint64_t>(b.material);
+    r.sizeXY = bitsOf<std::uint64_t>(b.size);
+    r.sizeZ = bitsOf<std::uint32_t>(b.size.z);
     r.trigger = b.isTrigger;
   }
 
@@ -1040,10 +1050,9 @@ struct PhysicsWorld::Impl {
     if (r.layer != go.layer() || r.matrixVersion != matrixVersion) return false;
     if (go.transform().changedSince(r.since)) return false;
     const auto& b = static_cast<const BoxCollider&>(*r.collider);
-    const std::uint32_t diff = (bitsOf(b.center.x) ^ r.bits[0]) | (bitsOf(b.center.y) ^ r.bits[1]) |
-                               (bitsOf(b.center.z) ^ r.bits[2]) | (bitsOf(b.material.friction) ^ r.bits[3]) |
-                               (bitsOf(b.material.bounciness) ^ r.bits[4]) | (bitsOf(b.size.x) ^ r.bits[5]) |
-                               (bitsOf(b.size.y) ^ r.bits[6]) | (bitsOf(b.size.z) ^ r.bits[7]);
+    const std::uint64_t diff = (bitsOf<std::uint64_t>(b.center) ^ r.centerXY) | (bitsOf<std::uint64_t>(b.material) ^ r.material) |
+                               (bitsOf<std::uint64_t>(b.size) ^ r.sizeXY) | (bitsOf<std::uint32_t>(b.center.z) ^ r.centerZ) |
+                               (bitsOf<std::uint32_t>(b.size.z) ^ r.sizeZ);
     return diff == 0 && b.isTrigger == r.trigger;
   }
 
@@ -1079,15 +1088,16 @@ struct PhysicsWorld::Impl {
     // any other entry needs its first two lines as well.
     // The layer matrix is read once and again after each syncEntry: nothing else in the walk
     // can change it.
+    // The last few entries go without asking ahead: nothing ahead to ask for, and a hint
+    // changes nothing but the time.
     unsigned matrixVersion = Layers::matrixVersion();
-    for (std::size_t i = 0; i < entries.size();) {
-      const std::size_t n = entries.size();
-      if (i + 16 < n && !resting[i + 16].since) {
-        const char* ahead = reinterpret_cast<const char*>(entries[i + 16].get());
-        __builtin_prefetch(ahead);
-        __builtin_prefetch(ahead + 64);
-      }
-      if (i + 8 < n) {
+    for (std::size_t i = 0, n = entries.size(); i < n;) {
+      if (i + 16 < n) {
+        if (!resting[i + 16].since) {
+          const char* ahead = reinterpret_cast<const char*>(entries[i + 16].get());
+          __builtin_prefetch(ahead);
+          __builtin_prefetch(ahead + 64);
+        }
         const RestingBox& near = resting[i + 8];
         const char* t = reinterpret_cast<const char*>(&near.go->transform());
         __builtin_prefetch(t - 16);  // the layer and the parent
@@ -1099,8 +1109,6 @@ struct PhysicsWorld::Impl {
           __builtin_prefetch(c + 64);
           __builtin_prefetch(c + 128);
         }
-      }
-      if (i + 4 < n) {
         if (const Transform* p = resting[i + 4].go->transform().parent()) __builtin_prefetch(p);
       }
       if (resting[i].since && boxStillAtRest(resting[i], matrixVersion)) {
@@ -1115,7 +1123,8 @@ struct PhysicsWorld::Impl {
       }
       syncEntry(*e);
       matrixVersion = Layers::matrixVersion();
-      if (i < entries.size() && entries[i].get() == e) ++i;
+      n = entries.size();
+      if (i < n && entries[i].get() == e) ++i;
     }
     flushPending();
   }
