@@ -1102,10 +1102,14 @@ struct PhysicsWorld::Impl {
         const char* t = reinterpret_cast<const char*>(&near.go->transform());
         __builtin_prefetch(t - 16);  // the layer and the parent
         __builtin_prefetch(t);
-        if (near.collider) {
+        if (near.plainBox) {
+          // A box's fields run from its center to its size, past its virtual table.
+          const auto* box = static_cast<const BoxCollider*>(near.collider);
+          __builtin_prefetch(&box->center);
+          __builtin_prefetch(&box->size.z);
+        } else if (near.collider) {
           const char* c = reinterpret_cast<const char*>(near.collider);
-          // A plain box's fields lie past its virtual table (see stillAtRest).
-          if (!near.plainBox) __builtin_prefetch(c);
+          __builtin_prefetch(c);
           __builtin_prefetch(c + 64);
           __builtin_prefetch(c + 128);
         }
