@@ -996,8 +996,9 @@ struct PhysicsWorld::Impl {
   // so -0 matches +0 and NaN matches nothing). A plain box's key is its size and five zeros,
   // kept from the same function, so its zeros match and only the size is read, straight from
   // the box: no virtual call, no line of its virtual table, no key made. Any other kind makes
-  // its key; each element is compared and the answers and-ed together, which is what the
-  // element-by-element walk gives (a compare has no side effect), without the loop.
+  // its key; every element is compared and the answers and-ed together, which is what a walk
+  // that stops at the first difference gives (a compare has no side effect), without a branch
+  // per element.
   static bool sameShapeKey(const BodyEntry& e, const Collider& c) {
     if (e.plainBox) {
       const Vec3& s = static_cast<const BoxCollider&>(c).size;
