@@ -323,6 +323,7 @@ void TreeBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* d) {
 
 void TreeBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax, btDispatcher* d) {
   auto* p = static_cast<btDbvtProxy*>(proxy);
+  if (p->stage != STAGECOUNT && keepsLeaf(p, aabbMin, aabbMax)) return;
   const bool logging = !owed_.empty();
   btDbvtVolume before;
   if (logging) before = p->leaf->volume;
@@ -363,6 +364,37 @@ void TreeBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin,
   }
   ++(deficit > 0 ? walks_.stopped : walks_.skipped);
   owed_.push_back({own->volume, changes_.size(), p->m_uniqueId, n});
+}
+
+bool TreeBroadphase::keepsLeaf(btDbvtProxy* p, const btVector3& aabbMin, const btVector3& aabbMax) {
+  // A proxy in the dynamic tree whose leaf still holds the new box: the base then counts the
+  // call, keeps the box, takes the proxy to the front of this stage's list and stops there; the
+  // trees, the leaf and the pairs stay as they were and nothing is searched (the leaf's box
+  // did not change, so there is nothing to log or follow either). Most moving proxies take such
+  // a box most steps, and each takes the very same box again in the step's own pass over the
+  // movers. The base asks whether the boxes meet before whether the leaf holds the new one; a
+  // leaf that holds it has no NaN in the coordinates compared, and then the two answers agree
+  // whichever way the library compares.
+  const btDbvtVolume box = btDbvtVolume::FromMM(aabbMin, aabbMax);
+  const btDbvtVolume& leaf = p->leaf->volume;
+  if (!leaf.Contain(box) || !Intersect(leaf, box)) return false;
+  ++m_updates_call;
+  btDbvtProxy*& from = m_stageRoots[p->stage];
+  btDbvtProxy*& to = m_stageRoots[m_stageCurrent];
+  if (p->links[0]) {
+    p->links[0]->links[1] = p->links[1];
+  } else {
+    from = p->links[1];
+  }
+  if (p->links[1]) p->links[1]->links[0] = p->links[0];
+  p->links[0] = nullptr;
+  p->links[1] = to;
+  if (to) to->links[0] = p;
+  to = p;
+  p->m_aabbMin = aabbMin;
+  p->m_aabbMax = aabbMax;
+  p->stage = m_stageCurrent;
+  return true;
 }
 
 int TreeBroadphase::offerOverlaps(const btDbvtNode* root, btDbvtProxy* p) {

@@ -142,6 +142,9 @@ class TreeBroadphase : private WatchedPairCacheHolder, public btDbvtBroadphase {
     Kind kind = Moved;
   };
 
+  // setAabb for a proxy of the dynamic tree, when its leaf still holds the new box: does what
+  // the base would and says true; false (and nothing done) otherwise.
+  bool keepsLeaf(btDbvtProxy* p, const btVector3& aabbMin, const btVector3& aabbMax);
   // Offers the pairs of a proxy that moved to the pair cache, as the base's search would.
   void searchPairs(btDbvtProxy* p);
   // The walk both searches make of one tree: every leaf whose box overlaps p's (p's own aside)
