@@ -74,6 +74,7 @@ int BoxTree::allocate() {
     return n;
   }
   nodes_.emplace_back();
+  boxes_.emplace_back();
   return static_cast<int>(nodes_.size()) - 1;
 }
 
@@ -83,9 +84,15 @@ void BoxTree::release(int node) {
   free_ = node;
 }
 
+void BoxTree::setBox(int leaf, const btDbvtVolume& box) {
+  boxes_[leaf] = box;
+  const btVector3 slack(kSlack, kSlack, kSlack);
+  nodes_[leaf].box = btDbvtVolume::FromMM(box.Mins() - slack, box.Maxs() + slack);
+}
+
 int BoxTree::insert(const btDbvtVolume& box, btDbvtProxy* proxy) {
   const int leaf = allocate();
-  nodes_[leaf].box = box;
+  setBox(leaf, box);
   nodes_[leaf].proxy = proxy;
   insertLeaf(leaf);
   return leaf;
@@ -97,8 +104,13 @@ void BoxTree::remove(int leaf) {
 }
 
 void BoxTree::update(int leaf, const btDbvtVolume& box) {
+  // Still inside the grown box: every box above holds it as it is.
+  if (nodes_[leaf].box.Contain(box)) {
+    boxes_[leaf] = box;
+    return;
+  }
   removeLeaf(leaf);
-  nodes_[leaf].box = box;
+  setBox(leaf, box);
   insertLeaf(leaf);
 }
 
@@ -221,7 +233,7 @@ void BoxTree::overlapping(const btDbvtVolume& box, const btDbvtProxy* skip, std:
     if (!n.leaf()) {
       stack_.push_back(n.child[0]);
       stack_.push_back(n.child[1]);
-    } else if (n.proxy != skip) {
+    } else if (n.proxy != skip && Intersect(boxes_[&n - nodes_.data()], box)) {
       out.push_back(n.proxy);
     }
   } while (!stack_.empty());
@@ -379,6 +391,7 @@ bool TreeBroadphase::keepsLeaf(btDbvtProxy* p, const btVector3& aabbMin, const b
   const btDbvtVolume& leaf = p->leaf->volume;
   if (!leaf.Contain(box) || !Intersect(leaf, box)) return false;
   ++m_updates_call;
+  ++leavesKept_;
   btDbvtProxy*& from = m_stageRoots[p->stage];
   btDbvtProxy*& to = m_stageRoots[m_stageCurrent];
   if (p->links[0]) {

@@ -14,16 +14,23 @@ class TreeBroadphase;
 // A tree of boxes, each a proxy's, for finding the ones a box overlaps. Every node's box holds its
 // children's boxes, as in Bullet's trees; the shape is its own (balanced as it goes), so only
 // which leaves a query finds is the same, never the order. Its nodes sit in one array.
+// A leaf's node holds its box grown by kSlack on every side, and the box itself is kept beside:
+// a box that moves a little stays inside the grown one, and then only the box kept beside
+// changes, the tree does not (a walking NPC's leaf in Bullet's tree is refitted every few
+// steps, and each refit took this leaf out and put it back in). A query goes down by the grown
+// boxes and takes a leaf when its own box overlaps, so it finds the same leaves.
 class BoxTree {
  public:
+  static constexpr btScalar kSlack = btScalar(0.2);
   BoxTree() {
     nodes_.reserve(2048);
+    boxes_.reserve(2048);
     stack_.reserve(64);
   }
   int insert(const btDbvtVolume& box, btDbvtProxy* proxy);  // the new leaf
   void remove(int leaf);
   void update(int leaf, const btDbvtVolume& box);
-  const btDbvtVolume& box(int leaf) const { return nodes_[leaf].box; }
+  const btDbvtVolume& box(int leaf) const { return boxes_[leaf]; }
   btDbvtProxy* proxy(int leaf) const { return nodes_[leaf].proxy; }
   // Appends to `out` the proxy of every leaf whose box overlaps `box`, but `skip`'s.
   void overlapping(const btDbvtVolume& box, const btDbvtProxy* skip, std::vector<btDbvtProxy*>& out);
@@ -45,7 +52,11 @@ class BoxTree {
   // Puts right every box and height from `node` up to the root, balancing on the way.
   void refitFrom(int node);
 
+  // Puts the leaf's own box beside it and the grown one in its node.
+  void setBox(int leaf, const btDbvtVolume& box);
+
   std::vector<Node> nodes_;
+  std::vector<btDbvtVolume> boxes_;  // by node: a leaf's own box
   std::vector<int> stack_;
   int root_ = -1;
   int free_ = -1;
@@ -122,6 +133,8 @@ class TreeBroadphase : private WatchedPairCacheHolder, public btDbvtBroadphase {
     std::size_t amongPairable = 0;  // searches of other proxies that looked only among those
   };
   const Walks& walks() const { return walks_; }
+  // setAabb calls whose box the proxy's leaf in the dynamic tree still held (see keepsLeaf).
+  std::size_t leavesKept() const { return leavesKept_; }
 
  private:
   friend struct WatchedPairCache;
@@ -199,6 +212,7 @@ class TreeBroadphase : private WatchedPairCacheHolder, public btDbvtBroadphase {
   std::vector<btDbvtProxy*> moving_;  // to the fixed tree in this collide()
   bool searching_ = false;  // inside one of the base's own searches, which count what they add
   Walks walks_;
+  std::size_t leavesKept_ = 0;
 };
 
 }  // namespace hv::physics_detail
