@@ -11,21 +11,35 @@ namespace {
 // tree-against-leaf search reaches them (a node's second child before its first), until `leaf`
 // answers false. A node's box holds its children's boxes, so a leaf is reached exactly when its
 // own box overlaps, whatever the shape of the tree.
+// A node's children are tested before going down, and only a first child that overlaps waits
+// on the stack while the second is taken at once: the same nodes are reached in the same order
+// as when every child went on the stack and was tested as it came off.
 template <class Leaf>
 void forOverlappingLeaves(const btDbvtNode* root, const btDbvtVolume& box, std::vector<const btDbvtNode*>& stack, Leaf leaf) {
   stack.clear();
-  stack.push_back(root);
-  do {
-    const btDbvtNode* node = stack.back();
-    stack.pop_back();
-    if (!Intersect(node->volume, box)) continue;
+  if (!Intersect(root->volume, box)) return;
+  const btDbvtNode* node = root;
+  for (;;) {
     if (node->isinternal()) {
-      stack.push_back(node->childs[0]);
-      stack.push_back(node->childs[1]);
+      const btDbvtNode* first = node->childs[0];
+      const btDbvtNode* second = node->childs[1];
+      const bool firstMeets = Intersect(first->volume, box);
+      if (Intersect(second->volume, box)) {
+        if (firstMeets) stack.push_back(first);
+        node = second;
+        continue;
+      }
+      if (firstMeets) {
+        node = first;
+        continue;
+      }
     } else if (!leaf(node)) {
-      break;
+      return;
     }
-  } while (!stack.empty());
+    if (stack.empty()) return;
+    node = stack.back();
+    stack.pop_back();
+  }
 }
 
 // Leaves under `root` whose boxes overlap `box`, leaving out those `skip` names, up to `bound`:
@@ -223,20 +237,30 @@ int BoxTree::balance(int a) {
 }
 
 void BoxTree::overlapping(const btDbvtVolume& box, const btDbvtProxy* skip, std::vector<btDbvtProxy*>& out) {
-  if (root_ < 0) return;
+  // Gone down as forOverlappingLeaves goes (the order found does not matter here).
+  if (root_ < 0 || !Intersect(nodes_[root_].box, box)) return;
   stack_.clear();
-  stack_.push_back(root_);
-  do {
-    const Node& n = nodes_[stack_.back()];
-    stack_.pop_back();
-    if (!Intersect(n.box, box)) continue;
+  int at = root_;
+  for (;;) {
+    const Node& n = nodes_[at];
     if (!n.leaf()) {
-      stack_.push_back(n.child[0]);
-      stack_.push_back(n.child[1]);
-    } else if (n.proxy != skip && Intersect(boxes_[&n - nodes_.data()], box)) {
+      const bool firstMeets = Intersect(nodes_[n.child[0]].box, box);
+      if (Intersect(nodes_[n.child[1]].box, box)) {
+        if (firstMeets) stack_.push_back(n.child[0]);
+        at = n.child[1];
+        continue;
+      }
+      if (firstMeets) {
+        at = n.child[0];
+        continue;
+      }
+    } else if (n.proxy != skip && Intersect(boxes_[at], box)) {
       out.push_back(n.proxy);
     }
-  } while (!stack_.empty());
+    if (stack_.empty()) return;
+    at = stack_.back();
+    stack_.pop_back();
+  }
 }
 
 // ---- TreeBroadphase
