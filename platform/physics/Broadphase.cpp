@@ -88,6 +88,7 @@ int BoxTree::allocate() {
     return n;
   }
   nodes_.emplace_back();
+  boxes_.emplace_back();
   return static_cast<int>(nodes_.size()) - 1;
 }
 
@@ -97,9 +98,15 @@ void BoxTree::release(int node) {
   free_ = node;
 }
 
+void BoxTree::setBox(int leaf, const btDbvtVolume& box) {
+  boxes_[leaf] = box;
+  const btVector3 slack(kSlack, kSlack, kSlack);
+  nodes_[leaf].box = btDbvtVolume::FromMM(box.Mins() - slack, box.Maxs() + slack);
+}
+
 int BoxTree::insert(const btDbvtVolume& box, btDbvtProxy* proxy) {
   const int leaf = allocate();
-  nodes_[leaf].box = box;
+  setBox(leaf, box);
   nodes_[leaf].proxy = proxy;
   insertLeaf(leaf);
   return leaf;
@@ -111,13 +118,13 @@ void BoxTree::remove(int leaf) {
 }
 
 void BoxTree::update(int leaf, const btDbvtVolume& box) {
-  const int parent = nodes_[leaf].parent;
-  if (parent >= 0 && nodes_[parent].box.Contain(box)) {
-    nodes_[leaf].box = box;
+  // Still inside the grown box: every box above holds it as it is.
+  if (nodes_[leaf].box.Contain(box)) {
+    boxes_[leaf] = box;
     return;
   }
   removeLeaf(leaf);
-  nodes_[leaf].box = box;
+  setBox(leaf, box);
   insertLeaf(leaf);
 }
 
@@ -247,37 +254,10 @@ void BoxTree::overlapping(const btDbvtVolume& box, const btDbvtProxy* skip, std:
         at = n.child[0];
         continue;
       }
-    } else if (n.proxy != skip) {
+    } else if (n.proxy != skip && Intersect(boxes_[at], box)) {
       out.push_back(n.proxy);
     }
     if (stack_.empty()) return;
-    at = stack_.back();
-    stack_.pop_back();
-  }
-}
-
-int BoxTree::count(const btDbvtVolume& box, int bound) {
-  if (bound <= 0 || root_ < 0 || !Intersect(nodes_[root_].box, box)) return 0;
-  stack_.clear();
-  int n = 0;
-  int at = root_;
-  for (;;) {
-    const Node& node = nodes_[at];
-    if (!node.leaf()) {
-      const bool firstMeets = Intersect(nodes_[node.child[0]].box, box);
-      if (Intersect(nodes_[node.child[1]].box, box)) {
-        if (firstMeets) stack_.push_back(node.child[0]);
-        at = node.child[1];
-        continue;
-      }
-      if (firstMeets) {
-        at = node.child[0];
-        continue;
-      }
-    } else if (++n == bound) {
-      return n;
-    }
-    if (stack_.empty()) return n;
     at = stack_.back();
     stack_.pop_back();
   }
@@ -374,17 +354,12 @@ void TreeBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* d) {
   auto* p = static_cast<btDbvtProxy*>(proxy);
   if (!owed_.empty()) changes_.push_back({p->leaf->volume, p, p->m_uniqueId, Change::Destroyed});
   untrack(p);
-  leaveFixed(p);
   btDbvtBroadphase::destroyProxy(proxy, d);
 }
 
 void TreeBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax, btDispatcher* d) {
   auto* p = static_cast<btDbvtProxy*>(proxy);
-  if (p->stage != STAGECOUNT) {
-    if (keepsLeaf(p, aabbMin, aabbMax)) return;
-  } else {
-    leaveFixed(p);  // the base takes it out of the fixed tree whatever the box
-  }
+  if (p->stage != STAGECOUNT && keepsLeaf(p, aabbMin, aabbMax)) return;
   const bool logging = !owed_.empty();
   btDbvtVolume before;
   if (logging) before = p->leaf->volume;
@@ -416,7 +391,7 @@ void TreeBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin,
   const int deficit = m_paircache->getNumOverlappingPairs() - m_newpairs;
   const btDbvtNode* own = p->leaf;
   auto isOwn = [own](const btDbvtNode* leaf) { return leaf == own; };
-  int n = fixed_.count(own->volume, deficit);
+  int n = countLeaves(m_sets[FIXED_SET].m_root, own->volume, deficit, isOwn, stack_);
   n += countLeaves(m_sets[DYNAMIC_SET].m_root, own->volume, deficit - n, isOwn, stack_);
   m_newpairs += n;
   if (n < deficit) {
@@ -485,35 +460,9 @@ void TreeBroadphase::searchPairs(btDbvtProxy* p) {
     return;
   }
   searching_ = true;
-  m_newpairs += offerFixed(p);
-  if (const btDbvtNode* root = m_sets[DYNAMIC_SET].m_root) m_newpairs += offerOverlaps(root, p);
+  for (const btDbvtNode* root : {m_sets[FIXED_SET].m_root, m_sets[DYNAMIC_SET].m_root})
+    if (root) m_newpairs += offerOverlaps(root, p);
   searching_ = false;
-}
-
-int TreeBroadphase::offerFixed(btDbvtProxy* p) {
-  // The base's walk of the fixed tree reaches every leaf whose box overlaps p's (p's own leaf is
-  // in the dynamic tree), second child before first; fixed_ holds the same leaves with the same
-  // boxes, so it finds the same ones, and put in the order of Bullet's tree as it stands now
-  // they are offered as the walk would offer them.
-  found_.clear();
-  fixed_.overlapping(p->leaf->volume, p, found_);
-  if (found_.size() > 1)
-    std::sort(found_.begin(), found_.end(), [](const btDbvtProxy* a, const btDbvtProxy* b) { return reachedBefore(a->leaf, b->leaf); });
-  for (btDbvtProxy* q : found_) m_paircache->addOverlappingPair(q, p);
-  return static_cast<int>(found_.size());
-}
-
-void TreeBroadphase::enterFixed(btDbvtProxy* p) {
-  const auto id = static_cast<std::size_t>(p->m_uniqueId);
-  if (id >= fixedSlots_.size()) fixedSlots_.resize(std::max<std::size_t>(id + 1, 2 * fixedSlots_.size()), -1);
-  fixedSlots_[id] = fixed_.insert(p->leaf->volume, p);
-}
-
-void TreeBroadphase::leaveFixed(btDbvtProxy* p) {
-  const auto id = static_cast<std::size_t>(p->m_uniqueId);
-  if (id >= fixedSlots_.size() || fixedSlots_[id] < 0) return;
-  fixed_.remove(fixedSlots_[id]);
-  fixedSlots_[id] = -1;
 }
 
 void TreeBroadphase::searchPairable(btDbvtProxy* p) {
@@ -527,7 +476,7 @@ void TreeBroadphase::searchPairable(btDbvtProxy* p) {
   const btDbvtNode* own = p->leaf;
   int counted = 0;
   searching_ = true;
-  counted += offerFixed(p);
+  if (const btDbvtNode* root = m_sets[FIXED_SET].m_root) counted += offerOverlaps(root, p);
   found_.clear();
   pairable_.overlapping(own->volume, p, found_);
   counted += static_cast<int>(found_.size());
@@ -577,16 +526,11 @@ void TreeBroadphase::calculateOverlappingPairs(btDispatcher* d) {
   forgetOwed();
   // The proxies that stood still since the step before last go over to the fixed tree.
   moving_.clear();
-  toFixed_.clear();
-  for (btDbvtProxy* q = m_stageRoots[(m_stageCurrent + 1) % STAGECOUNT]; q; q = q->links[1]) {
-    toFixed_.push_back(q);
+  for (btDbvtProxy* q = m_stageRoots[(m_stageCurrent + 1) % STAGECOUNT]; q; q = q->links[1])
     if (slotOf(q) >= 0) moving_.push_back(q);
-  }
   searching_ = true;
   btDbvtBroadphase::calculateOverlappingPairs(d);
   searching_ = false;
-  for (btDbvtProxy* q : toFixed_)
-    if (q->stage == STAGECOUNT) enterFixed(q);
   for (btDbvtProxy* q : moving_) {
     if (q->stage != STAGECOUNT) continue;
     pairable_.remove(slotOf(q));

@@ -14,25 +14,26 @@ class TreeBroadphase;
 // A tree of boxes, each a proxy's, for finding the ones a box overlaps. Every node's box holds its
 // children's boxes, as in Bullet's trees; the shape is its own (balanced as it goes), so only
 // which leaves a query finds is the same, never the order. Its nodes sit in one array.
-// A leaf that moves to a box its parent's box still holds only takes the new box: every box
-// above holds it as it is (a walking NPC's leaf in Bullet's tree is refitted every few steps,
-// and each refit took this leaf out and put it back in). Boxes above may then be larger than
-// their children's, which only makes a query look at a few more nodes.
+// A leaf's node holds its box grown by kSlack on every side, and the box itself is kept beside:
+// a box that moves a little stays inside the grown one, and then only the box kept beside
+// changes, the tree does not (a walking NPC's leaf in Bullet's tree is refitted every few
+// steps, and each refit took this leaf out and put it back in). A query goes down by the grown
+// boxes and takes a leaf when its own box overlaps, so it finds the same leaves.
 class BoxTree {
  public:
+  static constexpr btScalar kSlack = btScalar(0.2);
   BoxTree() {
     nodes_.reserve(2048);
+    boxes_.reserve(2048);
     stack_.reserve(64);
   }
   int insert(const btDbvtVolume& box, btDbvtProxy* proxy);  // the new leaf
   void remove(int leaf);
   void update(int leaf, const btDbvtVolume& box);
-  const btDbvtVolume& box(int leaf) const { return nodes_[leaf].box; }
+  const btDbvtVolume& box(int leaf) const { return boxes_[leaf]; }
   btDbvtProxy* proxy(int leaf) const { return nodes_[leaf].proxy; }
   // Appends to `out` the proxy of every leaf whose box overlaps `box`, but `skip`'s.
   void overlapping(const btDbvtVolume& box, const btDbvtProxy* skip, std::vector<btDbvtProxy*>& out);
-  // How many leaves' boxes overlap `box`, counting no further than `bound`.
-  int count(const btDbvtVolume& box, int bound);
 
  private:
   struct Node {
@@ -51,7 +52,11 @@ class BoxTree {
   // Puts right every box and height from `node` up to the root, balancing on the way.
   void refitFrom(int node);
 
+  // Puts the leaf's own box beside it and the grown one in its node.
+  void setBox(int leaf, const btDbvtVolume& box);
+
   std::vector<Node> nodes_;
+  std::vector<btDbvtVolume> boxes_;  // by node: a leaf's own box
   std::vector<int> stack_;
   int root_ = -1;
   int free_ = -1;
@@ -150,12 +155,6 @@ class TreeBroadphase : private WatchedPairCacheHolder, public btDbvtBroadphase {
     Kind kind = Moved;
   };
 
-  // The fixed tree's leaves that p's leaf overlaps, offered to the pair cache in the order the
-  // base's walk of that tree reaches them (found in fixed_, then put in that order); how many.
-  int offerFixed(btDbvtProxy* p);
-  // The proxy went over to the fixed tree, or left it.
-  void enterFixed(btDbvtProxy* p);
-  void leaveFixed(btDbvtProxy* p);
   // setAabb for a proxy of the dynamic tree, when its leaf still holds the new box: does what
   // the base would and says true; false (and nothing done) otherwise.
   bool keepsLeaf(btDbvtProxy* p, const btVector3& aabbMin, const btVector3& aabbMax);
@@ -206,13 +205,6 @@ class TreeBroadphase : private WatchedPairCacheHolder, public btDbvtBroadphase {
   std::vector<Change> changes_;
   std::vector<const btDbvtNode*> stack_;
   BoxTree pairable_;
-  // Every proxy in the fixed tree, with its leaf's box (which stays while it is there), and its
-  // leaf in fixed_ by proxy id (-1: not there). The level's pieces stand there for good, but
-  // Bullet's tree is made as things came and is walked node by node; this one is kept balanced,
-  // and the few leaves a search finds are then put in the order of Bullet's tree.
-  BoxTree fixed_;
-  std::vector<int> fixedSlots_;
-  std::vector<btDbvtProxy*> toFixed_;  // may go over to the fixed tree in this collide()
   std::vector<int> slots_;
   std::vector<btDbvtProxy*> setAside_;
   std::uint64_t epoch_ = 0;  // pairlessEpoch() when setAside_ was last looked at
