@@ -88,7 +88,6 @@ int BoxTree::allocate() {
     return n;
   }
   nodes_.emplace_back();
-  boxes_.emplace_back();
   return static_cast<int>(nodes_.size()) - 1;
 }
 
@@ -98,15 +97,9 @@ void BoxTree::release(int node) {
   free_ = node;
 }
 
-void BoxTree::setBox(int leaf, const btDbvtVolume& box) {
-  boxes_[leaf] = box;
-  const btVector3 slack(kSlack, kSlack, kSlack);
-  nodes_[leaf].box = btDbvtVolume::FromMM(box.Mins() - slack, box.Maxs() + slack);
-}
-
 int BoxTree::insert(const btDbvtVolume& box, btDbvtProxy* proxy) {
   const int leaf = allocate();
-  setBox(leaf, box);
+  nodes_[leaf].box = box;
   nodes_[leaf].proxy = proxy;
   insertLeaf(leaf);
   return leaf;
@@ -118,13 +111,13 @@ void BoxTree::remove(int leaf) {
 }
 
 void BoxTree::update(int leaf, const btDbvtVolume& box) {
-  // Still inside the grown box: every box above holds it as it is.
-  if (nodes_[leaf].box.Contain(box)) {
-    boxes_[leaf] = box;
+  const int parent = nodes_[leaf].parent;
+  if (parent >= 0 && nodes_[parent].box.Contain(box)) {
+    nodes_[leaf].box = box;
     return;
   }
   removeLeaf(leaf);
-  setBox(leaf, box);
+  nodes_[leaf].box = box;
   insertLeaf(leaf);
 }
 
@@ -254,7 +247,7 @@ void BoxTree::overlapping(const btDbvtVolume& box, const btDbvtProxy* skip, std:
         at = n.child[0];
         continue;
       }
-    } else if (n.proxy != skip && Intersect(boxes_[at], box)) {
+    } else if (n.proxy != skip) {
       out.push_back(n.proxy);
     }
     if (stack_.empty()) return;

@@ -14,23 +14,20 @@ class TreeBroadphase;
 // A tree of boxes, each a proxy's, for finding the ones a box overlaps. Every node's box holds its
 // children's boxes, as in Bullet's trees; the shape is its own (balanced as it goes), so only
 // which leaves a query finds is the same, never the order. Its nodes sit in one array.
-// A leaf's node holds its box grown by kSlack on every side, and the box itself is kept beside:
-// a box that moves a little stays inside the grown one, and then only the box kept beside
-// changes, the tree does not (a walking NPC's leaf in Bullet's tree is refitted every few
-// steps, and each refit took this leaf out and put it back in). A query goes down by the grown
-// boxes and takes a leaf when its own box overlaps, so it finds the same leaves.
+// A leaf that moves to a box its parent's box still holds only takes the new box: every box
+// above holds it as it is (a walking NPC's leaf in Bullet's tree is refitted every few steps,
+// and each refit took this leaf out and put it back in). Boxes above may then be larger than
+// their children's, which only makes a query look at a few more nodes.
 class BoxTree {
  public:
-  static constexpr btScalar kSlack = btScalar(0.2);
   BoxTree() {
     nodes_.reserve(2048);
-    boxes_.reserve(2048);
     stack_.reserve(64);
   }
   int insert(const btDbvtVolume& box, btDbvtProxy* proxy);  // the new leaf
   void remove(int leaf);
   void update(int leaf, const btDbvtVolume& box);
-  const btDbvtVolume& box(int leaf) const { return boxes_[leaf]; }
+  const btDbvtVolume& box(int leaf) const { return nodes_[leaf].box; }
   btDbvtProxy* proxy(int leaf) const { return nodes_[leaf].proxy; }
   // Appends to `out` the proxy of every leaf whose box overlaps `box`, but `skip`'s.
   void overlapping(const btDbvtVolume& box, const btDbvtProxy* skip, std::vector<btDbvtProxy*>& out);
@@ -52,11 +49,7 @@ class BoxTree {
   // Puts right every box and height from `node` up to the root, balancing on the way.
   void refitFrom(int node);
 
-  // Puts the leaf's own box beside it and the grown one in its node.
-  void setBox(int leaf, const btDbvtVolume& box);
-
   std::vector<Node> nodes_;
-  std::vector<btDbvtVolume> boxes_;  // by node: a leaf's own box
   std::vector<int> stack_;
   int root_ = -1;
   int free_ = -1;

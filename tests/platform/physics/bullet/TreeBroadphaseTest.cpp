@@ -300,7 +300,7 @@ TEST(TreeBroadphase, keeps_bullets_stage_lists_when_boxes_stay_inside_their_leav
 }
 
 // A box tree whose leaves move by small and large steps finds, for every query, exactly the
-// leaves whose own boxes overlap it (whatever the grown boxes it goes down by).
+// leaves whose own boxes overlap it, however loose the boxes above them have grown.
 TEST(BoxTree, finds_exactly_the_leaves_whose_own_boxes_overlap) {
   std::mt19937 rng(7);
   auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
@@ -319,7 +319,7 @@ TEST(BoxTree, finds_exactly_the_leaves_whose_own_boxes_overlap) {
   std::vector<btDbvtProxy*> found;
   for (int round = 0; round < 300; ++round) {
     for (std::size_t i = 0; i < proxies.size(); ++i) {
-      // Mostly creeping (inside the grown box), sometimes a stride or a jump out of it.
+      // Mostly creeping (often inside the parent's box), sometimes a stride or a jump out of it.
       const float reach = round % 7 == 0 ? 3.0f : (i % 3 == 0 ? 0.4f : 0.08f);
       centers[i] += btVector3(uniform(-reach, reach), 0, uniform(-reach, reach));
       boxes[i] = boxAt(centers[i], half);
