@@ -111,9 +111,14 @@ void BoxTree::remove(int leaf) {
 }
 
 void BoxTree::update(int leaf, const btDbvtVolume& box) {
-  const int parent = nodes_[leaf].parent;
-  if (parent >= 0 && nodes_[parent].box.Contain(box)) {
+  // The nearest of the three nodes above that holds the new box: the ones below it take their
+  // children's boxes again, each inside it, so every box above still holds what is below.
+  int holder = nodes_[leaf].parent;
+  for (int up = 0; holder >= 0 && up < 3 && !nodes_[holder].box.Contain(box); ++up) holder = nodes_[holder].parent;
+  if (holder >= 0 && nodes_[holder].box.Contain(box)) {
     nodes_[leaf].box = box;
+    for (int n = nodes_[leaf].parent; n != holder; n = nodes_[n].parent)
+      Merge(nodes_[nodes_[n].child[0]].box, nodes_[nodes_[n].child[1]].box, nodes_[n].box);
     return;
   }
   removeLeaf(leaf);
