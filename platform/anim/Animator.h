@@ -253,37 +253,59 @@ class Animator : public Component {
     const BoneTrack* from;
     const BoneTrack* to;
   };
-  // The work of a pose laid out bone by bone, kept while the layers play the same clips in the
-  // same way (fading or not, at full weight or not) and no object was destroyed: the frames in
-  // between pose the same bones through the same steps, and only the times and blends move.
-  // One bone of a plan: its steps in `steps`, and whether every step holds a clip's single key
-  // at full weight without a fade, so the pose comes out the same whatever the times (and
-  // that pose).
+  // One bone of a plan, in the order the pose sets them: everything a frame reads to pose a
+  // held bone (one that keeps its pose) sits in these few bytes, side by side with the plan's
+  // other bones, so posing streams through one array instead of each bone's binding. While the
+  // plan is in use it, not the binding, keeps what the bone's last write was (see PlannedRest).
   struct PlannedBone {
-    Quat heldRaw;
-    int slot;
-    std::uint32_t first, end;
+    Transform* live;
+    Quat writtenStored;  // what the transform stored from the last write
+    std::uint32_t first;  // its steps in `steps`
+    std::uint16_t count;
+    // Whether every step holds a clip's single key at full weight without a fade, so the pose
+    // comes out the same whatever the times (and that pose is `PlannedRest::pose`).
     bool held;
+    // Whether a write was made at all; for a held bone, also that it gave the held pose.
+    bool known;
+  };
+  // What a bone of a plan reads when it is posed anew or written again, beside the plan.
+  struct PlannedRest {
+    Quat pose;        // a held bone: its pose; any other: its rest
+    Quat restStored;  // the rest as the transform keeps it
+    Quat written;     // the last rotation given to setLocalRotation (not kept for a held bone)
   };
   // The work of a pose laid out bone by bone, kept while the layers play the same clips in the
   // same way (fading or not, at full weight or not) and no object was destroyed: the frames in
   // between pose the same bones through the same steps, and only the times and blends move.
   struct PosePlan {
     bool valid = false;
+    // The bones' last writes are kept in `bones`/`rests`, not in their bindings, until a pose
+    // made without the plan hands them back.
+    bool holdsWrites = false;
     std::uint64_t destroyedAt = 0;
     std::vector<LayerPose> shape;     // the poses it was made for (times and blends aside)
-    std::vector<PlannedBone> bones;   // the bones it sets, in the order the pose sets them
+    std::vector<PlannedBone> bones;
+    std::vector<PlannedRest> rests;   // by bone, as `bones`
+    std::vector<int> slots;           // by bone, as `bones`: its binding
     std::vector<PoseStep> steps;
-    std::vector<const char*> lines;   // what posing them reads: their bindings and transforms
+    std::vector<const char*> lines;   // what posing them reads: the plan and the transforms
+  };
+  // The pose being built for one bone, out of the binding when a plan poses it.
+  struct BonePose {
+    Quat raw;
+    Quat stored;
+    bool storedKnown = false;
   };
   void applyPoses();
   BoneBinding* bone(int slot);
   Transform* liveBone(int slot);
   void poseBone(const LayerPose& p, int slot);
-  static void blend(BoneBinding& b, const LayerPose& p, const BoneTrack* from, const BoneTrack* to);
+  template <class Bone>
+  static void blend(Bone& b, const LayerPose& p, const BoneTrack* from, const BoneTrack* to);
   bool planFits() const;
   void makePlan();
   void posePlanned();
+  void returnPlanWrites();
   int slotOf(const std::string& name);
   const ClipBinding& bindingOf(const BoneClip& clip);
   const StateClip& stateClip(int layer, int state);
