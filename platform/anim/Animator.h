@@ -146,14 +146,23 @@ class Animator : public Component {
 
   // One frame; the animation system calls it with the frame's scaled and real times.
   void advance(float scaledDt, float unscaledDt);
-  // For the animation system walking a school's animators: a pose mostly reads memory the
-  // frame before left long behind (each bone's transform), so it asks, a few animators ahead,
-  // for what this one's pose will read: first where its plan lies, then the plan's list, then
-  // what the list names. Each step reads only what the step before brought near. They change
-  // nothing, and what they ask for may be stale: asking is all they do.
-  void prefetchPlan() const { __builtin_prefetch(&plan_.lines); }
+  // For the animation system walking a school's animators: a frame mostly reads memory the
+  // frame before left long behind (the animator itself, its layers, each bone's transform), so
+  // it asks, a few animators ahead, for what this one's frame will read: first the animator
+  // and where its plan lies, then its layers, parameters and the plan's list, then what the
+  // list names. Each step reads only what the step before brought near. They change nothing,
+  // and what they ask for may be stale: asking is all they do.
+  void prefetchPlan() const {
+    const char* self = reinterpret_cast<const char*>(this);
+    for (std::size_t at = 0; at < sizeof(Animator); at += 64) __builtin_prefetch(self + at);
+  }
   void prefetchPlanList() const {
-    for (std::size_t i = 0; i < plan_.lines.size(); i += 8) __builtin_prefetch(plan_.lines.data() + i);
+    __builtin_prefetch(layers_.data());
+    __builtin_prefetch(reinterpret_cast<const char*>(layers_.data()) + 64);
+    __builtin_prefetch(params_.data());
+    __builtin_prefetch(stateClips_.data());
+    const char* list = reinterpret_cast<const char*>(plan_.lines.data());
+    for (std::size_t at = 0; at < plan_.lines.size() * sizeof(const char*); at += 64) __builtin_prefetch(list + at);
   }
   void prefetchPose() const {
     for (const char* line : plan_.lines) __builtin_prefetch(line);
