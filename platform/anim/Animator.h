@@ -157,6 +157,10 @@ class Animator : public Component {
     for (std::size_t at = 0; at < sizeof(Animator); at += 64) __builtin_prefetch(self + at);
   }
   void prefetchPlanList() const {
+    // The object's flags, asked for before anything else: three lines from its start reach
+    // them wherever it falls.
+    const char* owner = reinterpret_cast<const char*>(&gameObject());
+    for (std::size_t at = 0; at < 192; at += 64) __builtin_prefetch(owner + at);
     __builtin_prefetch(layers_.data());
     __builtin_prefetch(reinterpret_cast<const char*>(layers_.data()) + 64);
     __builtin_prefetch(params_.data());
