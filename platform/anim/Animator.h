@@ -161,15 +161,18 @@ class Animator : public Component {
     // them wherever it falls.
     const char* owner = reinterpret_cast<const char*>(&gameObject());
     for (std::size_t at = 0; at < 192; at += 64) __builtin_prefetch(owner + at);
-    __builtin_prefetch(layers_.data());
-    __builtin_prefetch(reinterpret_cast<const char*>(layers_.data()) + 64);
-    __builtin_prefetch(params_.data());
-    __builtin_prefetch(stateClips_.data());
-    const char* list = reinterpret_cast<const char*>(plan_.lines.data());
-    for (std::size_t at = 0; at < plan_.lines.size() * sizeof(const char*); at += 64) __builtin_prefetch(list + at);
+    prefetchRange(layers_.data(), layers_.size() * sizeof(LayerRun));
+    prefetchRange(params_.data(), params_.size() * sizeof(ParamValue));
+    prefetchRange(stateClips_.data(), stateClips_.size() * sizeof(stateClips_[0]));
+    prefetchRange(plan_.lines.data(), plan_.lines.size() * sizeof(const char*));
   }
   void prefetchPose() const {
     for (const char* line : plan_.lines) __builtin_prefetch(line);
+  }
+  // Every line of those bytes.
+  static void prefetchRange(const void* at, std::size_t bytes) {
+    const char* first = reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(at) & ~std::uintptr_t{63});
+    for (const char* line = first; line < static_cast<const char*>(at) + bytes; line += 64) __builtin_prefetch(line);
   }
 
   void onEnable() override;
@@ -221,7 +224,8 @@ class Animator : public Component {
     // The pose being built: what goes to setLocalRotation at the end, and what the transform
     // would then hold, worked out only when a layer above reads it.
     Quat raw;
-    // The last rotation given to setLocalRotation and what the transform stored from it.
+    // The last rotation given to setLocalRotation and what the transform stored from it (while
+    // a plan poses the bone, the plan keeps these, and hands them back when it is dropped).
     Quat written;
     Quat writtenStored;
     bool writtenKnown = false;
