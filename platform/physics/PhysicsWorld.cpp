@@ -132,12 +132,16 @@ struct PairMemo {
   btPersistentManifold* manifold = nullptr;
   // The last search with these inputs left the manifold as it found it (but for each point's age).
   bool settled = false;
-  // Steps skipped since: each would have made every point a step older. Only a contact search
-  // reads the ages, so they are brought up to date just before the next one.
+  // The points that search wrote afresh, one bit each (see ManifoldCopy::agedByOne): each skipped
+  // search would have written the same point afresh again, so their ages stay as they are.
+  unsigned fresh = 0;
+  // Steps skipped since: each would have made every other point a step older. Only a contact
+  // search reads the ages, so they are brought up to date just before the next one.
   int unaged = 0;
 
   void catchUpAges() {
-    for (int i = 0; unaged && i < manifold->getNumContacts(); ++i) manifold->getContactPoint(i).m_lifeTime += unaged;
+    for (int i = 0; unaged && i < manifold->getNumContacts(); ++i)
+      if (!(fresh >> i & 1u)) manifold->getContactPoint(i).m_lifeTime += unaged;
     unaged = 0;
   }
 
@@ -154,19 +158,33 @@ struct ManifoldCopy {
     count = m.getNumContacts();
     for (int i = 0; i < count; ++i) std::memcpy(static_cast<void*>(&points[i]), &m.getContactPoint(i), sizeof(btManifoldPoint));
   }
-  // The search left every point as it was, only a step older. Field by field, bit for bit: the
+  // The search left the point as it was but for its age. Field by field, bit for bit: the
   // padding after m_index1 and m_lifeTime holds whatever the copy it came from held.
-  static bool agedByOne(const btManifoldPoint& was, const btManifoldPoint& is) {
+  static bool sameButAge(const btManifoldPoint& was, const btManifoldPoint& is) {
     auto bytes = [](const btManifoldPoint& p, std::size_t at) { return reinterpret_cast<const char*>(&p) + at; };
     auto same = [&](std::size_t from, std::size_t to) { return std::memcmp(bytes(was, from), bytes(is, from), to - from) == 0; };
-    return is.m_lifeTime == was.m_lifeTime + 1 && same(0, offsetof(btManifoldPoint, m_index1) + sizeof(int)) &&
+    return same(0, offsetof(btManifoldPoint, m_index1) + sizeof(int)) &&
            same(offsetof(btManifoldPoint, m_userPersistentData), offsetof(btManifoldPoint, m_lifeTime)) &&
            same(offsetof(btManifoldPoint, m_lateralFrictionDir1), sizeof(btManifoldPoint));
   }
-  bool agedByOne(const btPersistentManifold& m) const {
+  // The search left every point as it was, each either a step older or written afresh (set in
+  // `fresh`): a full manifold of two boxes at rest has its last point pushed out by the same new
+  // point every step. A point the search wrote anew has the age 1 after it (made at 0, a step
+  // older at the end), one it kept its age from before plus one, which is at least 2: every age
+  // a search leaves is at least 1. Ages never steer a search, so one with the same inputs and
+  // these points takes the same path again, and no point changed places: a point moves only
+  // when one before it is dropped, and then the count would be smaller (no point is added after
+  // the drops). So the next search would again keep the same points and write the same ones anew.
+  bool agedByOne(const btPersistentManifold& m, unsigned& fresh) const {
     if (m.getNumContacts() != count) return false;
-    for (int i = 0; i < count; ++i)
-      if (!agedByOne(points[i], m.getContactPoint(i))) return false;
+    for (int i = 0; i < count; ++i) {
+      const btManifoldPoint& was = points[i];
+      const btManifoldPoint& is = m.getContactPoint(i);
+      if (!sameButAge(was, is)) return false;
+      if (is.m_lifeTime == was.m_lifeTime + 1) continue;
+      if (is.m_lifeTime != 1 || was.m_lifeTime < 1) return false;
+      fresh |= 1u << i;
+    }
     return true;
   }
 };
@@ -212,8 +230,8 @@ struct Dispatcher : btCollisionDispatcher {
     btCollisionObjectWrapper wb(nullptr, b->getCollisionShape(), b, b->getWorldTransform(), -1, -1);
     if (!pair.m_algorithm) pair.m_algorithm = d.findAlgorithm(&wa, &wb, nullptr, BT_CONTACT_POINT_ALGORITHMS);
     if (!pair.m_algorithm) return;
-    btManifoldResult result(&wa, &wb);
     if (info.m_dispatchFunc != btDispatcherInfo::DISPATCH_DISCRETE) {
+      btManifoldResult result(&wa, &wb);
       btScalar toi = pair.m_algorithm->calculateTimeOfImpact(a, b, info, &result);
       if (info.m_timeOfImpact > toi) info.m_timeOfImpact = toi;
       return;
@@ -225,6 +243,7 @@ struct Dispatcher : btCollisionDispatcher {
         if (it->second.manifold) it->second.catchUpAges();
         d.memos.erase(it);
       }
+      btManifoldResult result(&wa, &wb);
       pair.m_algorithm->processCollision(&wa, &wb, info, &result);
       return;
     }
@@ -236,9 +255,13 @@ struct Dispatcher : btCollisionDispatcher {
     }
     if (memo.manifold) memo.catchUpAges();
     if (sameInputs) d.before.take(*memo.manifold);
+    // The result only carries the search's points into the manifold: a skipped search needs none.
+    btManifoldResult result(&wa, &wb);
     pair.m_algorithm->processCollision(&wa, &wb, info, &result);
     btPersistentManifold* m = result.getPersistentManifold();
-    memo.settled = sameInputs && m == memo.manifold && d.before.agedByOne(*m);
+    unsigned fresh = 0;
+    memo.settled = sameInputs && m == memo.manifold && d.before.agedByOne(*m, fresh);
+    memo.fresh = memo.settled ? fresh : 0;
     memo.manifold = m;
     memo.side[0].take(a);
     memo.side[1].take(b);
@@ -543,6 +566,21 @@ struct PhysicsWorld::Impl {
   std::vector<Ref<Rigidbody>> pendingBodies;
   std::vector<JointEntry> joints;
   std::map<PairKey, PairState> triggers;
+  // Where the last contact gathering found each manifold's trigger pair in `triggers`, by the
+  // manifold's place in the dispatcher's list, and the count of pairs erased from it then. While
+  // none was erased since, the entry it points at is still there under the key it had, and the
+  // same two colliders (a collider leaving ends its pairs, an erasure) give the same key again:
+  // their serials never change. So a look-up would find that entry; a manifold that stays
+  // touching from step to step is not looked up again.
+  struct FoundTrigger {
+    const btPersistentManifold* manifold = nullptr;
+    const Collider* a = nullptr;
+    const Collider* b = nullptr;
+    std::map<PairKey, PairState>::iterator at;
+    std::uint64_t erasures = 0;
+  };
+  std::vector<FoundTrigger> triggerFound;
+  std::uint64_t triggerErasures = 0;
   std::map<PairKey, PairState> collisions;
   std::uint64_t contactPasses = 0;
   bool staysHeard(PairState& p);
@@ -1070,6 +1108,16 @@ struct PhysicsWorld::Impl {
     Collision ca, cb;  // for collisions: what a is told, what b is told
   };
 
+  // Whether a trigger pair touches: the smallest distance is within touching distance exactly
+  // when some point's is (a NaN is never the smallest nor within it), so the first such point
+  // answers, and the impulses, a cache line further into each point, go unread: nothing pushes
+  // on a trigger.
+  static bool anyPointTouches(const btPersistentManifold& m, int count) {
+    for (int c = 0; c < count; ++c)
+      if (m.getContactPoint(c).getDistance() <= kTouchDistance) return true;
+    return false;
+  }
+
   void contacts(std::vector<Event>& events) {
     // A pair is seen in this gathering when it carries its number: no walk to clear the marks.
     const std::uint64_t pass = ++contactPasses;
@@ -1081,6 +1129,27 @@ struct PhysicsWorld::Impl {
       BodyEntry* ea = entryOf(m->getBody0());
       BodyEntry* eb = entryOf(m->getBody1());
       if (!ea || !eb || !ea->collider || !eb->collider) continue;
+      if (ea->trigger || eb->trigger) {
+        if (!anyPointTouches(*m, count)) continue;
+        if (static_cast<std::size_t>(i) < triggerFound.size()) {
+          const FoundTrigger& f = triggerFound[i];
+          if (f.manifold == m && f.a == ea->collider && f.b == eb->collider && f.erasures == triggerErasures) {
+            f.at->second.seenIn = pass;
+            continue;
+          }
+        }
+        auto key = keyOf(ea->collider, eb->collider);
+        auto it = triggers.find(key);
+        if (it == triggers.end()) {
+          it = triggers.emplace(key, PairState{ea->collider, eb->collider, pass}).first;
+          events.push_back({Event::TriggerEnter, Ref<Collider>(ea->collider), Ref<Collider>(eb->collider), {}, {}});
+        } else {
+          it->second.seenIn = pass;
+        }
+        if (triggerFound.size() < static_cast<std::size_t>(n)) triggerFound.resize(n);
+        triggerFound[i] = {m, ea->collider, eb->collider, it, triggerErasures};
+        continue;
+      }
       float minDist = 1e9f, impulse = 0;
       int deepest = 0;
       for (int c = 0; c < count; ++c) {
@@ -1092,18 +1161,6 @@ struct PhysicsWorld::Impl {
         impulse += pt.getAppliedImpulse();
       }
       bool touching = minDist <= kTouchDistance;
-      if (ea->trigger || eb->trigger) {
-        if (!touching) continue;
-        auto key = keyOf(ea->collider, eb->collider);
-        auto it = triggers.find(key);
-        if (it == triggers.end()) {
-          triggers.emplace(key, PairState{ea->collider, eb->collider, pass});
-          events.push_back({Event::TriggerEnter, Ref<Collider>(ea->collider), Ref<Collider>(eb->collider), {}, {}});
-        } else {
-          it->second.seenIn = pass;
-        }
-        continue;
-      }
       if (!touching && impulse <= 0) continue;
       auto key = keyOf(ea->collider, eb->collider);
       auto it = collisions.find(key);
@@ -1127,6 +1184,7 @@ struct PhysicsWorld::Impl {
       }
       events.push_back({Event::TriggerExit, Ref<Collider>(it->second.a), Ref<Collider>(it->second.b), {}, {}});
       it = triggers.erase(it);
+      ++triggerErasures;
     }
     std::erase_if(collisions, [pass](auto& kv) { return kv.second.seenIn != pass; });
   }
@@ -1176,6 +1234,7 @@ struct PhysicsWorld::Impl {
       }
       events.push_back({Event::TriggerExit, Ref<Collider>(it->second.a), Ref<Collider>(it->second.b), {}, {}});
       it = triggers.erase(it);
+      ++triggerErasures;
     }
     std::erase_if(collisions, [&](auto& kv) { return kv.second.a == &c || kv.second.b == &c; });
     // While a scene unloads, its objects are all on their way out and hear nothing; an object
