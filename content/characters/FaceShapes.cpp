@@ -303,7 +303,11 @@ void FaceShapes::listLines() {
   for (const Slot& s : slots_) add(&s.shown, reinterpret_cast<const char*>(&s + 1) - reinterpret_cast<const char*>(&s.shown));
   // Two lines from its start reach a transform's local pose wherever its object falls.
   for (hv::GameObject* obj : live_)
-    if (obj) add(&obj->transform(), 128);
+    if (obj) {
+      const char* t = reinterpret_cast<const char*>(&obj->transform());
+      add(t, 1);
+      add(t + 64, 1);
+    }
   if (BlendShapeProxy* f = face_.get()) add(f, 128);
 }
 
