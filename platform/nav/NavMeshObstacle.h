@@ -4,6 +4,8 @@
 // vertical axis counts. Agents plan around it as around a wall. Meant for door-sized things:
 // a carved obstacle reaches into at most eight mesh tiles (about 6 m square on one floor);
 // anything larger belongs to the static level.
+#include <cstdint>
+
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 
@@ -57,6 +59,10 @@ class NavMeshObstacle : public Component {
   unsigned int ref_ = 0;  // the carved shape in the tile cache
   Vec3 appliedPosition_{};
   float appliedYaw_ = 0;
+  // Found where it was applied (not moved past the threshold it had then) at this reading of
+  // the transform clock; 0 when it has to be looked at again.
+  std::uint64_t stillAt_ = 0;
+  float stillThreshold_ = 0;
 };
 
 }  // namespace hv

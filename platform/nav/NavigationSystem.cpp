@@ -559,12 +559,23 @@ void NavigationSystem::syncObstacles() {
 
   for (NavMeshObstacle* o : obstacles_) {
     Transform& tr = o->transform();
+    // A door left as it is: nothing on its transform's way up has changed since it was last
+    // found in place, so its position and turn come out as they did then, bit for bit, and
+    // with the same threshold it is still in place. Its shape's settings mark it changed.
+    if (o->applied_ && !o->changed_ && o->stillAt_ && o->stillThreshold_ == o->moveThreshold_ &&
+        !tr.changedSince(o->stillAt_))
+      continue;
+    o->stillAt_ = 0;
     Vec3 pos = tr.transformPoint(o->center_);
     float yaw = yawRadians(tr.rotation());
     if (o->applied_) {
       bool moved = o->changed_ || Vec3::distance(pos, o->appliedPosition_) > o->moveThreshold_ ||
                    std::fabs(deltaAngle(o->appliedYaw_ * kRad2Deg, yaw * kRad2Deg)) > 2.0f;
-      if (!moved) continue;
+      if (!moved) {
+        o->stillAt_ = tr.clockReading();
+        o->stillThreshold_ = o->moveThreshold_;
+        continue;
+      }
       if (o->ref_) {
         dtStatus st = w.tileCache->removeObstacle(o->ref_);
         if (dtStatusDetail(st, DT_BUFFER_TOO_SMALL)) continue;  // next frame
@@ -916,21 +927,23 @@ void NavigationSystem::stepCrowd(float dt) {
     }
   }
   if (dt <= 0) return;
-  // An agent with nowhere to go and no wish to move (no target, a desired speed and a desired
-  // velocity of zero: one that never had a destination, or one just put on a seat) has all its
-  // velocity samples at zero: they lie within its desired speed of its desired velocity times
-  // the bias, so every sample is that zero vector (or not a number, which is never picked), and
-  // the sampler answers zero whatever the neighbours and walls. Without sampling the crowd
+  // An agent with nowhere to go and no wish to move (no target and a desired velocity of zero:
+  // one that never had a destination, one just put on a seat, or one that has reached the end
+  // of its walk, whose desired speed still reads the walk's) has all its velocity samples at
+  // zero: the sampler aims them from its desired velocity times the bias, zero, and spreads
+  // them along that velocity's direction, which a zero vector leaves at zero, so every sample
+  // is that zero vector (or not a number, which is never picked) whatever its desired speed,
+  // and the sampler answers zero whatever the neighbours and walls. Without sampling the crowd
   // takes the desired velocity instead, zero again; the two zeros differ at most in their
   // sign, which drops out when the velocity steps towards them, so the agent moves exactly as
   // it would have. Nothing in the update before the sampling changes a target-less agent's
-  // desired speed or velocity, so they are read here.
+  // desired velocity, so it is read here.
   w.stillSlots.clear();
   for (NavMeshAgent* a : agents_) {
     if (a->crowdIndex_ < 0) continue;
     dtCrowdAgent* ag = w.crowd->getEditableAgent(a->crowdIndex_);
     if (!(ag->params.updateFlags & DT_CROWD_OBSTACLE_AVOIDANCE) || ag->targetState != DT_CROWDAGENT_TARGET_NONE ||
-        ag->desiredSpeed != 0 || ag->dvel[0] != 0 || ag->dvel[1] != 0 || ag->dvel[2] != 0)
+        ag->dvel[0] != 0 || ag->dvel[1] != 0 || ag->dvel[2] != 0)
       continue;
     ag->params.updateFlags &= static_cast<unsigned char>(~DT_CROWD_OBSTACLE_AVOIDANCE);
     w.stillSlots.push_back(a->crowdIndex_);
