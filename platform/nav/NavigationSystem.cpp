@@ -113,6 +113,21 @@ struct NavigationSystem::World {
   };
   std::vector<Boundary> boundaries;  // by crowd slot
   std::vector<int> stillSlots;       // crowd slots whose velocity samples are skipped this update
+  // The lowest crowd slot not in use. Only addAgent and removeAgent below take and free slots,
+  // and adding always takes the lowest free one, so this is kept as they are called instead
+  // of asking every slot below an agent's own whether it is in use.
+  int firstFree = 0;
+
+  int addAgent(const Vec3& p, const dtCrowdAgentParams& params) {
+    const int idx = crowd->addAgent(fp(p), &params);
+    if (idx >= 0)
+      while (firstFree < crowd->getAgentCount() && crowd->getAgent(firstFree)->active) ++firstFree;
+    return idx;
+  }
+  void removeAgent(int idx) {
+    crowd->removeAgent(idx);
+    firstFree = std::min(firstFree, idx);
+  }
 
   World() {
     filter.setIncludeFlags(kWalkFlag);
@@ -717,11 +732,7 @@ bool NavigationSystem::placeAgent(NavMeshAgent& a, const Vec3& at) {
   // Taking the agent out and adding it again would land it in the lowest free slot; while that
   // is its own slot, the agent is set up in place exactly as adding it does, which lets its
   // boundary be kept when it would come out the same.
-  for (int i = 0; i < idx; ++i)
-    if (!w.crowd->getAgent(i)->active) {
-      idx = -1;
-      break;
-    }
+  if (w.firstFree < idx) idx = -1;
   if (idx >= 0) {
     w.crowd->updateAgentParameters(idx, &params);
     float nearest[3];
@@ -758,7 +769,7 @@ bool NavigationSystem::placeAgent(NavMeshAgent& a, const Vec3& at) {
     ag->targetState = DT_CROWDAGENT_TARGET_NONE;
   } else {
     unplaceAgent(a);
-    idx = w.crowd->addAgent(fp(p), &params);
+    idx = w.addAgent(p, params);
     if (idx < 0) {
       Log::error("navigation: the crowd is full ({} agents); '{}' stays off the mesh", settings_.maxAgents, a.gameObject().name());
       return false;
@@ -792,7 +803,7 @@ bool NavigationSystem::placeAgent(NavMeshAgent& a, const Vec3& at) {
 
 void NavigationSystem::unplaceAgent(NavMeshAgent& a) {
   if (a.crowdIndex_ >= 0 && world_) {
-    world_->crowd->removeAgent(a.crowdIndex_);
+    world_->removeAgent(a.crowdIndex_);
     World::Boundary& b = world_->boundaries[static_cast<std::size_t>(a.crowdIndex_)];
     b.known = false;
     b.placed = false;
