@@ -909,58 +909,35 @@ float knownDistanceToEnd(const dtCrowdAgent& ag) {
 
 void NavigationSystem::stepCrowd(float dt) {
   World& w = *world_;
-  // Each agent is got ready, looked at and read back in one go rather than in a walk of the
-  // agents per step: what is done for one agent reads and writes that agent's own slot, record
-  // and object only, so the order across agents does not matter, and the agent's data is
-  // fetched once per side of the update instead of once per step.
-  w.stillSlots.clear();
   for (NavMeshAgent* a : agents_) {
     if (a->crowdIndex_ < 0) {
       placeAgent(*a, a->transform().position());
-    } else {
-      followHand(*a);
+      continue;
     }
-    if (dt > 0 && a->crowdIndex_ >= 0) keepStill(*a);
+    // Moved by hand (seated, carried, teleported): the agent follows, keeping its path.
+    if (a->updatePosition_) {
+      Vec3 now = a->transform().position();
+      if (Vec3::distance(now, a->written_) > 1e-3f) {
+        bool planned = a->planned_;
+        placeAgent(*a, now);
+        a->planned_ = planned && a->crowdIndex_ >= 0;
+        if (a->crowdIndex_ < 0) continue;
+      }
+    }
+    // Brakes in time to stop at its mark rather than run past it. Set just before the step, as
+    // the game may have changed the agent's speed during its update.
+    if (a->wantsPath_ && !a->stopped_ && !a->arrived_) {
+      dtCrowdAgent* ag = w.crowd->getEditableAgent(a->crowdIndex_);
+      float d = ag->targetState == DT_CROWDAGENT_TARGET_VALID ? knownDistanceToEnd(*ag) : -1;
+      float top = a->speed_;
+      if (d >= 0) {
+        float room = std::max(0.0f, d - a->stoppingDistance_);
+        top = std::min(top, std::max(kCreepSpeed, std::sqrt(2.0f * kBrakingShare * a->acceleration_ * room)));
+      }
+      ag->params.maxSpeed = top;
+    }
   }
   if (dt <= 0) return;
-  w.crowd->update(dt, nullptr);
-  for (int idx : w.stillSlots) w.crowd->getEditableAgent(idx)->params.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
-  for (NavMeshAgent* a : agents_) {
-    if (a->crowdIndex_ < 0) continue;
-    noteBoundary(*a);
-    readBack(*a, dt);
-  }
-}
-
-void NavigationSystem::followHand(NavMeshAgent& agent) {
-  NavMeshAgent* a = &agent;
-  World& w = *world_;
-  // Moved by hand (seated, carried, teleported): the agent follows, keeping its path.
-  if (a->updatePosition_) {
-    Vec3 now = a->transform().position();
-    if (Vec3::distance(now, a->written_) > 1e-3f) {
-      bool planned = a->planned_;
-      placeAgent(*a, now);
-      a->planned_ = planned && a->crowdIndex_ >= 0;
-      if (a->crowdIndex_ < 0) return;
-    }
-  }
-  // Brakes in time to stop at its mark rather than run past it. Set just before the step, as
-  // the game may have changed the agent's speed during its update.
-  if (a->wantsPath_ && !a->stopped_ && !a->arrived_) {
-    dtCrowdAgent* ag = w.crowd->getEditableAgent(a->crowdIndex_);
-    float d = ag->targetState == DT_CROWDAGENT_TARGET_VALID ? knownDistanceToEnd(*ag) : -1;
-    float top = a->speed_;
-    if (d >= 0) {
-      float room = std::max(0.0f, d - a->stoppingDistance_);
-      top = std::min(top, std::max(kCreepSpeed, std::sqrt(2.0f * kBrakingShare * a->acceleration_ * room)));
-    }
-    ag->params.maxSpeed = top;
-  }
-}
-
-void NavigationSystem::keepStill(NavMeshAgent& a) {
-  World& w = *world_;
   // An agent with nowhere to go and no wish to move (no target and a desired velocity of zero:
   // one that never had a destination, one just put on a seat, or one that has reached the end
   // of its walk, whose desired speed still reads the walk's) has all its velocity samples at
@@ -972,69 +949,73 @@ void NavigationSystem::keepStill(NavMeshAgent& a) {
   // sign, which drops out when the velocity steps towards them, so the agent moves exactly as
   // it would have. Nothing in the update before the sampling changes a target-less agent's
   // desired velocity, so it is read here.
-  dtCrowdAgent* ag = w.crowd->getEditableAgent(a.crowdIndex_);
-  if (!(ag->params.updateFlags & DT_CROWD_OBSTACLE_AVOIDANCE) || ag->targetState != DT_CROWDAGENT_TARGET_NONE ||
-      ag->dvel[0] != 0 || ag->dvel[1] != 0 || ag->dvel[2] != 0)
-    return;
-  ag->params.updateFlags &= static_cast<unsigned char>(~DT_CROWD_OBSTACLE_AVOIDANCE);
-  w.stillSlots.push_back(a.crowdIndex_);
-}
-
-void NavigationSystem::noteBoundary(NavMeshAgent& a) {
-  World& w = *world_;
+  w.stillSlots.clear();
+  for (NavMeshAgent* a : agents_) {
+    if (a->crowdIndex_ < 0) continue;
+    dtCrowdAgent* ag = w.crowd->getEditableAgent(a->crowdIndex_);
+    if (!(ag->params.updateFlags & DT_CROWD_OBSTACLE_AVOIDANCE) || ag->targetState != DT_CROWDAGENT_TARGET_NONE ||
+        ag->dvel[0] != 0 || ag->dvel[1] != 0 || ag->dvel[2] != 0)
+      continue;
+    ag->params.updateFlags &= static_cast<unsigned char>(~DT_CROWD_OBSTACLE_AVOIDANCE);
+    w.stillSlots.push_back(a->crowdIndex_);
+  }
+  w.crowd->update(dt, nullptr);
+  for (int idx : w.stillSlots) w.crowd->getEditableAgent(idx)->params.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
   // An agent placed since the last update had its boundary worked out (or kept) at the very
   // spot it was placed on: nothing in the update moves it or changes its first polygon before
   // the boundary is looked at, unless the mesh changed. Any other agent may have walked, and
   // its boundary is no longer known.
-  World::Boundary& b = w.boundaries[static_cast<std::size_t>(a.crowdIndex_)];
-  const dtCrowdAgent* ag = w.crowd->getAgent(a.crowdIndex_);
-  b.known = b.placed && b.placedRef && b.placedMesh == meshVersion_ && ag->state == DT_CROWDAGENT_STATE_WALKING;
-  if (b.known) {
-    b.ref = b.placedRef;
-    dtVcopy(b.pos, b.placedPos);
-    b.range = ag->params.collisionQueryRange;
-    b.mesh = meshVersion_;
+  for (NavMeshAgent* a : agents_) {
+    if (a->crowdIndex_ < 0) continue;
+    World::Boundary& b = w.boundaries[static_cast<std::size_t>(a->crowdIndex_)];
+    const dtCrowdAgent* ag = w.crowd->getAgent(a->crowdIndex_);
+    b.known = b.placed && b.placedRef && b.placedMesh == meshVersion_ && ag->state == DT_CROWDAGENT_STATE_WALKING;
+    if (b.known) {
+      b.ref = b.placedRef;
+      dtVcopy(b.pos, b.placedPos);
+      b.range = ag->params.collisionQueryRange;
+      b.mesh = meshVersion_;
+    }
+    b.placed = false;
   }
-  b.placed = false;
-}
 
-void NavigationSystem::readBack(NavMeshAgent& agent, float dt) {
-  NavMeshAgent* a = &agent;
-  World& w = *world_;
-  const dtCrowdAgent* ag = w.crowd->getAgent(a->crowdIndex_);
-  a->position_ = vec(ag->npos);
-  a->velocity_ = vec(ag->vel);
-  a->desiredVelocity_ = vec(ag->dvel);
-  if (a->wantsPath_) {
-    if (ag->targetState == DT_CROWDAGENT_TARGET_FAILED) {
-      a->wantsPath_ = false;
-      a->planned_ = false;
-    } else if (ag->targetState == DT_CROWDAGENT_TARGET_VALID) {
-      a->planned_ = true;
-      float d = knownDistanceToEnd(*ag);
-      if (d >= 0 && d <= NavMeshAgent::kArrivalTolerance) {
+  for (NavMeshAgent* a : agents_) {
+    if (a->crowdIndex_ < 0) continue;
+    const dtCrowdAgent* ag = w.crowd->getAgent(a->crowdIndex_);
+    a->position_ = vec(ag->npos);
+    a->velocity_ = vec(ag->vel);
+    a->desiredVelocity_ = vec(ag->dvel);
+    if (a->wantsPath_) {
+      if (ag->targetState == DT_CROWDAGENT_TARGET_FAILED) {
         a->wantsPath_ = false;
         a->planned_ = false;
-        a->arrived_ = false;
-        w.crowd->resetMoveTarget(a->crowdIndex_);
-        pushAgentParams(*a);
-      } else if (!a->arrived_ && d >= 0 && d <= a->stoppingDistance_) {
-        a->arrived_ = true;
-        pushAgentParams(*a);
-      } else if (a->arrived_ && (d < 0 || d > a->stoppingDistance_ + 0.25f)) {
-        a->arrived_ = false;  // pushed away from where it stopped: walk back
-        pushAgentParams(*a);
+      } else if (ag->targetState == DT_CROWDAGENT_TARGET_VALID) {
+        a->planned_ = true;
+        float d = knownDistanceToEnd(*ag);
+        if (d >= 0 && d <= NavMeshAgent::kArrivalTolerance) {
+          a->wantsPath_ = false;
+          a->planned_ = false;
+          a->arrived_ = false;
+          w.crowd->resetMoveTarget(a->crowdIndex_);
+          pushAgentParams(*a);
+        } else if (!a->arrived_ && d >= 0 && d <= a->stoppingDistance_) {
+          a->arrived_ = true;
+          pushAgentParams(*a);
+        } else if (a->arrived_ && (d < 0 || d > a->stoppingDistance_ + 0.25f)) {
+          a->arrived_ = false;  // pushed away from where it stopped: walk back
+          pushAgentParams(*a);
+        }
       }
     }
-  }
-  Transform& tr = a->gameObject().transform();
-  if (a->updatePosition_) {
-    tr.setPosition(a->position_);
-    a->written_ = a->position_;
-  }
-  if (a->updateRotation_) {
-    Vec3 flat{a->velocity_.x, 0, a->velocity_.z};
-    if (flat.length() > 0.1f) tr.setRotation(Quat::rotateTowards(tr.rotation(), Quat::lookRotation(flat), a->angularSpeed_ * dt));
+    Transform& tr = a->gameObject().transform();
+    if (a->updatePosition_) {
+      tr.setPosition(a->position_);
+      a->written_ = a->position_;
+    }
+    if (a->updateRotation_) {
+      Vec3 flat{a->velocity_.x, 0, a->velocity_.z};
+      if (flat.length() > 0.1f) tr.setRotation(Quat::rotateTowards(tr.rotation(), Quat::lookRotation(flat), a->angularSpeed_ * dt));
+    }
   }
 }
 

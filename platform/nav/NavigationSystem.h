@@ -112,12 +112,6 @@ class NavigationSystem : public System {
   void syncObstacles();
   void replanAll();
   void stepCrowd(float dt);
-  // The steps of stepCrowd for one agent on the mesh: before the crowd's update (following its
-  // object when moved by hand, braking; sampling left out when still) and after it.
-  void followHand(NavMeshAgent& a);
-  void keepStill(NavMeshAgent& a);
-  void noteBoundary(NavMeshAgent& a);
-  void readBack(NavMeshAgent& a, float dt);
 
   NavMeshBuildSettings settings_;
   NavMeshBuildStats stats_;
