@@ -153,8 +153,7 @@ std::string Transform::path() const {
   return "/" + p;
 }
 
-std::uint64_t Transform::lastChangeAbove() const {
-  if (aboveAt_ == clock_.now()) return above_;
+std::uint64_t Transform::keepLastChangeAbove() const {
   above_ = lastChange();
   aboveAt_ = clock_.reading();
   return above_;

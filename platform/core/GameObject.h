@@ -120,7 +120,10 @@ class Transform {
   // lastChange() of a parent. Siblings ask their parents the same question, so the answer is
   // kept until the clock moves on: a change after it was worked out moves the clock (the
   // answer was a reading), so an answer kept at the clock's current value is still right.
-  std::uint64_t lastChangeAbove() const;
+  // The kept answer is looked at here, where callers see it (most asks find one: a level's
+  // pieces share a few parents); only working a new one out is a call.
+  std::uint64_t lastChangeAbove() const { return aboveAt_ == clock_.now() ? above_ : keepLastChangeAbove(); }
+  std::uint64_t keepLastChangeAbove() const;
 
   // First, next to the owner's layer and parent, which the physics sync reads with it.
   std::uint64_t changedAt_;

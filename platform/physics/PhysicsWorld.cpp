@@ -132,12 +132,16 @@ struct PairMemo {
   btPersistentManifold* manifold = nullptr;
   // The last search with these inputs left the manifold as it found it (but for each point's age).
   bool settled = false;
-  // Steps skipped since: each would have made every point a step older. Only a contact search
-  // reads the ages, so they are brought up to date just before the next one.
+  // The points that search wrote afresh, one bit each (see ManifoldCopy::agedByOne): each skipped
+  // search would have written the same point afresh again, so their ages stay as they are.
+  unsigned fresh = 0;
+  // Steps skipped since: each would have made every other point a step older. Only a contact
+  // search reads the ages, so they are brought up to date just before the next one.
   int unaged = 0;
 
   void catchUpAges() {
-    for (int i = 0; unaged && i < manifold->getNumContacts(); ++i) manifold->getContactPoint(i).m_lifeTime += unaged;
+    for (int i = 0; unaged && i < manifold->getNumContacts(); ++i)
+      if (!(fresh >> i & 1u)) manifold->getContactPoint(i).m_lifeTime += unaged;
     unaged = 0;
   }
 
@@ -154,19 +158,33 @@ struct ManifoldCopy {
     count = m.getNumContacts();
     for (int i = 0; i < count; ++i) std::memcpy(static_cast<void*>(&points[i]), &m.getContactPoint(i), sizeof(btManifoldPoint));
   }
-  // The search left every point as it was, only a step older. Field by field, bit for bit: the
+  // The search left the point as it was but for its age. Field by field, bit for bit: the
   // padding after m_index1 and m_lifeTime holds whatever the copy it came from held.
-  static bool agedByOne(const btManifoldPoint& was, const btManifoldPoint& is) {
+  static bool sameButAge(const btManifoldPoint& was, const btManifoldPoint& is) {
     auto bytes = [](const btManifoldPoint& p, std::size_t at) { return reinterpret_cast<const char*>(&p) + at; };
     auto same = [&](std::size_t from, std::size_t to) { return std::memcmp(bytes(was, from), bytes(is, from), to - from) == 0; };
-    return is.m_lifeTime == was.m_lifeTime + 1 && same(0, offsetof(btManifoldPoint, m_index1) + sizeof(int)) &&
+    return same(0, offsetof(btManifoldPoint, m_index1) + sizeof(int)) &&
            same(offsetof(btManifoldPoint, m_userPersistentData), offsetof(btManifoldPoint, m_lifeTime)) &&
            same(offsetof(btManifoldPoint, m_lateralFrictionDir1), sizeof(btManifoldPoint));
   }
-  bool agedByOne(const btPersistentManifold& m) const {
+  // The search left every point as it was, each either a step older or written afresh (set in
+  // `fresh`): a full manifold of two boxes at rest has its last point pushed out by the same new
+  // point every step. A point the search wrote anew has the age 1 after it (made at 0, a step
+  // older at the end), one it kept its age from before plus one, which is at least 2: every age
+  // a search leaves is at least 1. Ages never steer a search, so one with the same inputs and
+  // these points takes the same path again, and no point changed places: a point moves only
+  // when one before it is dropped, and then the count would be smaller (no point is added after
+  // the drops). So the next search would again keep the same points and write the same ones anew.
+  bool agedByOne(const btPersistentManifold& m, unsigned& fresh) const {
     if (m.getNumContacts() != count) return false;
-    for (int i = 0; i < count; ++i)
-      if (!agedByOne(points[i], m.getContactPoint(i))) return false;
+    for (int i = 0; i < count; ++i) {
+      const btManifoldPoint& was = points[i];
+      const btManifoldPoint& is = m.getContactPoint(i);
+      if (!sameButAge(was, is)) return false;
+      if (is.m_lifeTime == was.m_lifeTime + 1) continue;
+      if (is.m_lifeTime != 1 || was.m_lifeTime < 1) return false;
+      fresh |= 1u << i;
+    }
     return true;
   }
 };
@@ -212,8 +230,8 @@ struct Dispatcher : btCollisionDispatcher {
     btCollisionObjectWrapper wb(nullptr, b->getCollisionShape(), b, b->getWorldTransform(), -1, -1);
     if (!pair.m_algorithm) pair.m_algorithm = d.findAlgorithm(&wa, &wb, nullptr, BT_CONTACT_POINT_ALGORITHMS);
     if (!pair.m_algorithm) return;
-    btManifoldResult result(&wa, &wb);
     if (info.m_dispatchFunc != btDispatcherInfo::DISPATCH_DISCRETE) {
+      btManifoldResult result(&wa, &wb);
       btScalar toi = pair.m_algorithm->calculateTimeOfImpact(a, b, info, &result);
       if (info.m_timeOfImpact > toi) info.m_timeOfImpact = toi;
       return;
@@ -225,6 +243,7 @@ struct Dispatcher : btCollisionDispatcher {
         if (it->second.manifold) it->second.catchUpAges();
         d.memos.erase(it);
       }
+      btManifoldResult result(&wa, &wb);
       pair.m_algorithm->processCollision(&wa, &wb, info, &result);
       return;
     }
@@ -236,9 +255,13 @@ struct Dispatcher : btCollisionDispatcher {
     }
     if (memo.manifold) memo.catchUpAges();
     if (sameInputs) d.before.take(*memo.manifold);
+    // The result only carries the search's points into the manifold: a skipped search needs none.
+    btManifoldResult result(&wa, &wb);
     pair.m_algorithm->processCollision(&wa, &wb, info, &result);
     btPersistentManifold* m = result.getPersistentManifold();
-    memo.settled = sameInputs && m == memo.manifold && d.before.agedByOne(*m);
+    unsigned fresh = 0;
+    memo.settled = sameInputs && m == memo.manifold && d.before.agedByOne(*m, fresh);
+    memo.fresh = memo.settled ? fresh : 0;
     memo.manifold = m;
     memo.side[0].take(a);
     memo.side[1].take(b);
@@ -535,6 +558,27 @@ struct PhysicsWorld::Impl {
   std::unique_ptr<SteppedWorld> world;
 
   std::vector<std::unique_ptr<BodyEntry>> entries;
+  // Beside each entry, what the step's look at a plain box at rest reads, copied out of the
+  // entry and the box when the box came to rest: most of the level is boxes at rest, and this
+  // way the walk over them reads one short record after another instead of two lines of
+  // every entry. `since` is the entry's restingAt while it is a plain box at rest, 0 otherwise
+  // (the entry itself is looked at then). The box's fields are kept bit for bit.
+  struct RestingBox {
+    const GameObject* go = nullptr;
+    const Collider* collider = nullptr;
+    std::uint64_t since = 0;
+    int layer = 0;
+    unsigned matrixVersion = 0;
+    // The box's center, material and size, bit for bit, in the pieces they are read in.
+    std::uint64_t centerXY = 0;
+    std::uint64_t material = 0;
+    std::uint64_t sizeXY = 0;
+    std::uint32_t centerZ = 0;
+    std::uint32_t sizeZ = 0;
+    bool trigger = false;
+    bool plainBox = false;
+  };
+  std::vector<RestingBox> resting;  // in the entry list's order
   std::vector<BodyEntry*> dynamicsByDepth;
   bool dynamicsDirty = true;
   std::vector<BodyEntry*> moving;  // the Kind::Moving entries, in the entry list's order
@@ -543,6 +587,21 @@ struct PhysicsWorld::Impl {
   std::vector<Ref<Rigidbody>> pendingBodies;
   std::vector<JointEntry> joints;
   std::map<PairKey, PairState> triggers;
+  // Where the last contact gathering found each manifold's trigger pair in `triggers`, by the
+  // manifold's place in the dispatcher's list, and the count of pairs erased from it then. While
+  // none was erased since, the entry it points at is still there under the key it had, and the
+  // same two colliders (a collider leaving ends its pairs, an erasure) give the same key again:
+  // their serials never change. So a look-up would find that entry; a manifold that stays
+  // touching from step to step is not looked up again.
+  struct FoundTrigger {
+    const btPersistentManifold* manifold = nullptr;
+    const Collider* a = nullptr;
+    const Collider* b = nullptr;
+    std::map<PairKey, PairState>::iterator at;
+    std::uint64_t erasures = 0;
+  };
+  std::vector<FoundTrigger> triggerFound;
+  std::uint64_t triggerErasures = 0;
   std::map<PairKey, PairState> collisions;
   std::uint64_t contactPasses = 0;
   bool staysHeard(PairState& p);
@@ -741,6 +800,11 @@ struct PhysicsWorld::Impl {
     if (c) c->entry_ = e.get();
     e->index = entries.size();
     BodyEntry* raw = e.get();
+    RestingBox r;
+    r.go = raw->go;
+    r.collider = raw->collider;
+    r.plainBox = raw->plainBox;
+    resting.push_back(r);
     entries.push_back(std::move(e));
     movingDirty = true;
     return raw;
@@ -767,9 +831,11 @@ struct PhysicsWorld::Impl {
     std::size_t i = e->index;
     if (i + 1 != entries.size()) {
       std::swap(entries[i], entries.back());
+      std::swap(resting[i], resting.back());
       entries[i]->index = i;
     }
     entries.pop_back();
+    resting.pop_back();
     movingDirty = true;
   }
 
@@ -900,6 +966,7 @@ struct PhysicsWorld::Impl {
 
   void syncEntry(BodyEntry& e) {
     e.restingAt = 0;
+    resting[e.index].since = 0;
     if (e.layer != e.go->layer() || e.matrixVersion != Layers::matrixVersion()) refreshPairs(e);
     const bool reshaped = syncShape(e);
     if (e.collider && e.trigger != e.collider->isTrigger) {
@@ -950,7 +1017,10 @@ struct PhysicsWorld::Impl {
     }
     if (e.kind == Kind::Kinematic) e.preStepVelocity = hvv(e.body()->getLinearVelocity());
     if (!moved) {
-      if (!e.rb && !reshaped) e.restingAt = t.clockReading();
+      if (!e.rb && !reshaped) {
+        e.restingAt = t.clockReading();
+        keepResting(e);
+      }
       return;
     }
     e.lastPos = p;
@@ -958,6 +1028,71 @@ struct PhysicsWorld::Impl {
     if (e.cc) q = Quat::identity();
     e.object->setWorldTransform(bt(p + q * e.offset(), q));
     world->updateMoverAabb(e.object.get());
+  }
+
+  // The collider's key compared with the kept one, the way syncShape compares them (float ==,
+  // so -0 matches +0 and NaN matches nothing). A plain box's key is its size and five zeros,
+  // kept from the same function, so its zeros match and only the size is read, straight from
+  // the box: no virtual call, no line of its virtual table, no key made. Any other kind makes
+  // its key; every element is compared and the answers and-ed together, which is what a walk
+  // that stops at the first difference gives (a compare has no side effect), without a branch
+  // per element.
+  static bool sameShapeKey(const BodyEntry& e, const Collider& c) {
+    if (e.plainBox) {
+      const Vec3& s = static_cast<const BoxCollider&>(c).size;
+      return (s.x == e.key[0]) & (s.y == e.key[1]) & (s.z == e.key[2]);
+    }
+    const Collider::ShapeKey key = c.shapeKey();
+    bool same = true;
+    for (std::size_t i = 0; i < key.size(); ++i) same &= key[i] == e.key[i];
+    return same;
+  }
+
+  // The bits of a box's fields, eight bytes at a time where two floats lie side by side in
+  // one of them (a Vec3's x and y; the material's friction and bounciness).
+  template <class T, class Field>
+  static T bitsOf(const Field& f) {
+    static_assert(sizeof(T) <= sizeof(Field));
+    T v;
+    std::memcpy(&v, &f, sizeof(T));
+    return v;
+  }
+
+  // A plain box that came to rest (or was found still at rest) has its record filled from the
+  // entry and the box as they are now: the entry's layer and matrix, which only syncEntry
+  // changes after clearing the record, and the box's fields, which then agree with what the
+  // entry kept of them (trigger flag, material bits, a key equal to the kept one, and the
+  // offset last kept, worked out from this very center and the kept scale).
+  void keepResting(const BodyEntry& e) {
+    if (!e.plainBox) return;
+    RestingBox& r = resting[e.index];
+    const auto& b = static_cast<const BoxCollider&>(*e.collider);
+    r.since = e.restingAt;
+    r.layer = e.layer;
+    r.matrixVersion = e.matrixVersion;
+    r.centerXY = bitsOf<std::uint64_t>(b.center);
+    r.centerZ = bitsOf<std::uint32_t>(b.center.z);
+    r.material = bitsOf<std::uint64_t>(b.material);
+    r.sizeXY = bitsOf<std::uint64_t>(b.size);
+    r.sizeZ = bitsOf<std::uint32_t>(b.size.z);
+    r.trigger = b.isTrigger;
+  }
+
+  // stillAtRest's answer for a plain box with a record, when it is yes: same layer and matrix,
+  // nothing up the hierarchy changed, and the box's fields bit for bit as recorded. Equal bits
+  // are equal floats (the kept key and offset hold no NaN: an entry whose key or offset
+  // compares unequal to itself never comes to rest), so stillAtRest would pass every test and
+  // take an offset with the very bits the entry holds. Any difference at all, even one that
+  // compares equal (-0 for +0), goes to stillAtRest, which answers it exactly.
+  static bool boxStillAtRest(const RestingBox& r, unsigned matrixVersion) {
+    const GameObject& go = *r.go;
+    if (r.layer != go.layer() || r.matrixVersion != matrixVersion) return false;
+    if (go.transform().changedSince(r.since)) return false;
+    const auto& b = static_cast<const BoxCollider&>(*r.collider);
+    const std::uint64_t diff = (bitsOf<std::uint64_t>(b.center) ^ r.centerXY) | (bitsOf<std::uint64_t>(b.material) ^ r.material) |
+                               (bitsOf<std::uint64_t>(b.size) ^ r.sizeXY) | (bitsOf<std::uint32_t>(b.center.z) ^ r.centerZ) |
+                               (bitsOf<std::uint32_t>(b.size.z) ^ r.sizeZ);
+    return diff == 0 && b.isTrigger == r.trigger;
   }
 
   // Whether syncEntry would do nothing but take the offset again. An entry a step's sync found
@@ -975,10 +1110,7 @@ struct PhysicsWorld::Impl {
     if (std::bit_cast<std::uint32_t>(c.material.friction) != e.frictionBits ||
         std::bit_cast<std::uint32_t>(c.material.bounciness) != e.bouncinessBits)
       return false;
-    // A plain box's key is asked for without its virtual table: one line fewer to fetch for
-    // most of the level, and the very same function.
-    const Collider::ShapeKey key = e.plainBox ? static_cast<const BoxCollider&>(c).BoxCollider::shapeKey() : c.shapeKey();
-    if (!(key == e.key)) return false;
+    if (!sameShapeKey(e, c)) return false;
     const Vec3 off = e.offset();
     if (!(off == e.lastOffset)) return false;
     e.lastOffset = off;
@@ -988,40 +1120,54 @@ struct PhysicsWorld::Impl {
   void syncAll() {
     flushPending();
     // syncEntry may unbuild an entry (swapping another into its place), so walk by index.
-    // The walk touches every collider's entry, object and transform, scattered over the heap:
-    // the ones a few steps ahead are asked for early so their loads overlap. A level piece at
-    // rest needs the entry's first two lines, its object's layer and transform stamp, its
-    // parent's kept stamp and its collider's fields.
-    for (std::size_t i = 0; i < entries.size();) {
-      const std::size_t n = entries.size();
+    // The walk touches every collider's record, object and transform, and the collider:
+    // the records lie in order, the rest is scattered over the heap, so the ones a few steps
+    // ahead are asked for early and their loads overlap. A level box at rest needs its
+    // record, its object's layer and transform stamp, its parent's kept stamp and its fields;
+    // any other entry needs its first two lines as well.
+    // The layer matrix is read once and again after each syncEntry: nothing else in the walk
+    // can change it.
+    // The last few entries go without asking ahead: nothing ahead to ask for, and a hint
+    // changes nothing but the time.
+    unsigned matrixVersion = Layers::matrixVersion();
+    for (std::size_t i = 0, n = entries.size(); i < n;) {
       if (i + 16 < n) {
-        const char* ahead = reinterpret_cast<const char*>(entries[i + 16].get());
-        __builtin_prefetch(ahead);
-        __builtin_prefetch(ahead + 64);
-      }
-      if (i + 8 < n) {
-        const BodyEntry* near = entries[i + 8].get();
-        const char* t = reinterpret_cast<const char*>(&near->go->transform());
+        if (!resting[i + 16].since) {
+          const char* ahead = reinterpret_cast<const char*>(entries[i + 16].get());
+          __builtin_prefetch(ahead);
+          __builtin_prefetch(ahead + 64);
+        }
+        const RestingBox& near = resting[i + 8];
+        const char* t = reinterpret_cast<const char*>(&near.go->transform());
         __builtin_prefetch(t - 16);  // the layer and the parent
         __builtin_prefetch(t);
-        if (near->collider) {
-          const char* c = reinterpret_cast<const char*>(near->collider);
-          // A plain box's fields lie past its virtual table (see stillAtRest).
-          if (!near->plainBox) __builtin_prefetch(c);
+        if (near.plainBox) {
+          // A box's fields run from its center to its size, past its virtual table.
+          const auto* box = static_cast<const BoxCollider*>(near.collider);
+          __builtin_prefetch(&box->center);
+          __builtin_prefetch(&box->size.z);
+        } else if (near.collider) {
+          const char* c = reinterpret_cast<const char*>(near.collider);
+          __builtin_prefetch(c);
           __builtin_prefetch(c + 64);
           __builtin_prefetch(c + 128);
         }
+        if (const Transform* p = resting[i + 4].go->transform().parent()) __builtin_prefetch(p);
       }
-      if (i + 4 < n) {
-        if (const Transform* p = entries[i + 4]->go->transform().parent()) __builtin_prefetch(p);
+      if (resting[i].since && boxStillAtRest(resting[i], matrixVersion)) {
+        ++i;
+        continue;
       }
       BodyEntry* e = entries[i].get();
       if (stillAtRest(*e)) {
+        keepResting(*e);
         ++i;
         continue;
       }
       syncEntry(*e);
-      if (i < entries.size() && entries[i].get() == e) ++i;
+      matrixVersion = Layers::matrixVersion();
+      n = entries.size();
+      if (i < n && entries[i].get() == e) ++i;
     }
     flushPending();
   }
@@ -1070,6 +1216,16 @@ struct PhysicsWorld::Impl {
     Collision ca, cb;  // for collisions: what a is told, what b is told
   };
 
+  // Whether a trigger pair touches: the smallest distance is within touching distance exactly
+  // when some point's is (a NaN is never the smallest nor within it), so the first such point
+  // answers, and the impulses, a cache line further into each point, go unread: nothing pushes
+  // on a trigger.
+  static bool anyPointTouches(const btPersistentManifold& m, int count) {
+    for (int c = 0; c < count; ++c)
+      if (m.getContactPoint(c).getDistance() <= kTouchDistance) return true;
+    return false;
+  }
+
   void contacts(std::vector<Event>& events) {
     // A pair is seen in this gathering when it carries its number: no walk to clear the marks.
     const std::uint64_t pass = ++contactPasses;
@@ -1081,6 +1237,27 @@ struct PhysicsWorld::Impl {
       BodyEntry* ea = entryOf(m->getBody0());
       BodyEntry* eb = entryOf(m->getBody1());
       if (!ea || !eb || !ea->collider || !eb->collider) continue;
+      if (ea->trigger || eb->trigger) {
+        if (!anyPointTouches(*m, count)) continue;
+        if (static_cast<std::size_t>(i) < triggerFound.size()) {
+          const FoundTrigger& f = triggerFound[i];
+          if (f.manifold == m && f.a == ea->collider && f.b == eb->collider && f.erasures == triggerErasures) {
+            f.at->second.seenIn = pass;
+            continue;
+          }
+        }
+        auto key = keyOf(ea->collider, eb->collider);
+        auto it = triggers.find(key);
+        if (it == triggers.end()) {
+          it = triggers.emplace(key, PairState{ea->collider, eb->collider, pass}).first;
+          events.push_back({Event::TriggerEnter, Ref<Collider>(ea->collider), Ref<Collider>(eb->collider), {}, {}});
+        } else {
+          it->second.seenIn = pass;
+        }
+        if (triggerFound.size() < static_cast<std::size_t>(n)) triggerFound.resize(n);
+        triggerFound[i] = {m, ea->collider, eb->collider, it, triggerErasures};
+        continue;
+      }
       float minDist = 1e9f, impulse = 0;
       int deepest = 0;
       for (int c = 0; c < count; ++c) {
@@ -1092,18 +1269,6 @@ struct PhysicsWorld::Impl {
         impulse += pt.getAppliedImpulse();
       }
       bool touching = minDist <= kTouchDistance;
-      if (ea->trigger || eb->trigger) {
-        if (!touching) continue;
-        auto key = keyOf(ea->collider, eb->collider);
-        auto it = triggers.find(key);
-        if (it == triggers.end()) {
-          triggers.emplace(key, PairState{ea->collider, eb->collider, pass});
-          events.push_back({Event::TriggerEnter, Ref<Collider>(ea->collider), Ref<Collider>(eb->collider), {}, {}});
-        } else {
-          it->second.seenIn = pass;
-        }
-        continue;
-      }
       if (!touching && impulse <= 0) continue;
       auto key = keyOf(ea->collider, eb->collider);
       auto it = collisions.find(key);
@@ -1127,6 +1292,7 @@ struct PhysicsWorld::Impl {
       }
       events.push_back({Event::TriggerExit, Ref<Collider>(it->second.a), Ref<Collider>(it->second.b), {}, {}});
       it = triggers.erase(it);
+      ++triggerErasures;
     }
     std::erase_if(collisions, [pass](auto& kv) { return kv.second.seenIn != pass; });
   }
@@ -1176,6 +1342,7 @@ struct PhysicsWorld::Impl {
       }
       events.push_back({Event::TriggerExit, Ref<Collider>(it->second.a), Ref<Collider>(it->second.b), {}, {}});
       it = triggers.erase(it);
+      ++triggerErasures;
     }
     std::erase_if(collisions, [&](auto& kv) { return kv.second.a == &c || kv.second.b == &c; });
     // While a scene unloads, its objects are all on their way out and hear nothing; an object

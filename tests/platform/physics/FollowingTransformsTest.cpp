@@ -3,6 +3,7 @@
 // reach the colliders below it, however the change is made.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -143,6 +144,105 @@ TEST(PhysicsFollowsTransforms, changes_to_a_resting_colliders_own_settings_are_t
     physics(r.w).syncTransforms();
     EXPECT_TRUE(change.seen(r));
   }
+}
+
+// Most of a level is plain boxes at rest, looked at from a copy of their fields: every field a
+// script may write straight into such a box, and every part of each field, must still count.
+TEST(PhysicsFollowsTransforms, changes_to_a_resting_boxs_own_fields_and_hierarchy_are_taken_up) {
+  struct BoxRig {
+    TestWorld w{"physics-resting-box"};
+    GameObject* root = w.make("root");
+    GameObject* piece = w.make("piece", &root->transform());
+    BoxCollider* box = piece->addComponent<BoxCollider>();
+    BoxRig() {
+      root->transform().setPosition({0, 0, 5});
+      piece->transform().setLocalPosition({10, 0, 0});
+      box->size = {1, 1, 1};
+      physics(w).syncTransforms();
+      physics(w).syncTransforms();
+    }
+    // From where the box started, whatever moved since.
+    bool hitAt(const Vec3& offset, QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal) {
+      RaycastHit hit;
+      const Vec3 at = Vec3{10, 0, 5} + offset;
+      return physics(w).raycast(at + Vec3{0, 50, 0}, {0, -1, 0}, &hit, 100, LayerMask::everything(), q) && hit.collider == box;
+    }
+  };
+  struct Change {
+    const char* what;
+    std::function<void(BoxRig&)> apply;
+    Vec3 hitAt;  // where the box is hit from above after the change, and not before
+    bool leavesItsPlace;  // the box no longer covers where it started
+  };
+  const std::vector<Change> changes = {
+      {"center x", [](BoxRig& r) { r.box->center.x = 4; }, {4, 0, 0}, true},
+      {"center y and x", [](BoxRig& r) { r.box->center = {-4, 2, 0}; }, {-4, 0, 0}, true},
+      {"center z", [](BoxRig& r) { r.box->center.z = -4; }, {0, 0, -4}, true},
+      {"size x", [](BoxRig& r) { r.box->size.x = 6; }, {2.5f, 0, 0}, false},
+      {"size y, then a wider x", [](BoxRig& r) { r.box->size = {5, 3, 1}; }, {2, 0, 0}, false},
+      {"size z", [](BoxRig& r) { r.box->size.z = 6; }, {0, 0, 2.5f}, false},
+      {"the parent's position", [](BoxRig& r) { r.root->transform().setPosition({0, 0, 9}); }, {0, 0, 4}, true},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    BoxRig r;
+    ASSERT_TRUE(r.hitAt({}));
+    ASSERT_FALSE(r.hitAt(change.hitAt)) << "the change is meant to be visible";
+    change.apply(r);
+    physics(r.w).syncTransforms();
+    EXPECT_TRUE(r.hitAt(change.hitAt));
+    EXPECT_EQ(r.hitAt({}), !change.leavesItsPlace);
+  }
+
+  // The trigger flag: queries that ignore triggers stop finding it.
+  BoxRig r;
+  ASSERT_TRUE(r.hitAt({}, QueryTriggerInteraction::Ignore));
+  r.box->isTrigger = true;
+  physics(r.w).syncTransforms();
+  EXPECT_FALSE(r.hitAt({}, QueryTriggerInteraction::Ignore));
+  EXPECT_TRUE(r.hitAt({}, QueryTriggerInteraction::Collide));
+}
+
+TEST(PhysicsFollowsTransforms, a_resting_boxs_new_layer_and_material_are_taken_up) {
+  // A trigger box at rest on a layer that does not meet the body standing in it: moving the
+  // box to a layer that does brings the pair in, though neither of them moves.
+  {
+    std::vector<std::string> log;
+    TestWorld w("physics-resting-box-layer");
+    Layers::ignoreLayerCollision(Layers::kNPC, Layers::kDoor);
+    auto* volume = addBox(w, "volume", {0, 0, 0}, {2, 2, 2}, Layers::kDoor, true);
+    volume->gameObject().addComponent<Recorder>()->log = &log;
+    auto* walker = addSphere(w, "walker", {0, 0, 0}, 0.5f, Layers::kNPC);
+    walker->gameObject().addComponent<Rigidbody>()->isKinematic = true;
+    w.step(5);
+    EXPECT_TRUE(log.empty());
+    volume->gameObject().setLayer(Layers::kDefault);
+    w.step(2);
+    Layers::resetCollisionMatrix();
+    EXPECT_EQ(countOf(log, "volume enter:walker"), 1);
+  }
+  // A floor at rest made bouncy while a ball is on its way down: the ball bounces back up.
+  auto peakAfterBounce = [](bool madeBouncy) {
+    TestWorld w("physics-resting-box-material");
+    auto* floor = addBox(w, "floor", {0, -0.5f, 0}, {10, 1, 10});
+    auto* ball = addSphere(w, "ball", {0, 3, 0}, 0.25f);
+    ball->material.bounciness = 0.9f;
+    ball->gameObject().addComponent<Rigidbody>();
+    w.step(5);
+    if (madeBouncy) floor->material.bounciness = 0.9f;
+    float peak = 0;
+    bool landed = false;
+    for (int i = 0; i < 200; ++i) {
+      w.step(1);
+      const float y = ball->transform().position().y;
+      if (y < 0.35f) landed = true;
+      if (landed) peak = std::max(peak, y);
+    }
+    return peak;
+  };
+  const float dull = peakAfterBounce(false);
+  const float bouncy = peakAfterBounce(true);
+  EXPECT_GT(bouncy, dull + 0.5f);
 }
 
 TEST(PhysicsFollowsTransforms, bodies_controllers_and_what_rides_on_them_follow_their_objects_when_set_by_hand) {

@@ -103,6 +103,38 @@ TEST(PhysicsTriggers, a_re_enabled_collider_enters_again) {
   EXPECT_EQ(countOf(s.log, "volume exit:walker"), 1);
 }
 
+// A walker that steps out and comes back again and again: each return is a new enter and each
+// parting an exit, however long it stays out, though the pair comes back between the same two
+// colliders each time, often into the place and memory the last one had.
+TEST(PhysicsTriggers, a_walker_going_out_and_in_again_and_again_enters_and_exits_each_time) {
+  struct Case {
+    const char* what;
+    float outAt;
+    int stepsOutside;
+    int returns;
+  };
+  const Case cases[] = {
+      {"just out of reach, back at once", 1.6f, 1, 1},
+      {"far off for a while", 5, 20, 1},
+      {"just out of reach, again and again", 1.6f, 1, 4},
+      {"far off, again and again", 5, 3, 4},
+  };
+  for (const Case& c : cases) {
+    TriggerScene s;
+    s.placeWalker(0);
+    s.w.step(3);
+    for (int r = 0; r < c.returns; ++r) {
+      s.placeWalker(c.outAt);
+      s.w.step(c.stepsOutside);
+      s.placeWalker(0);
+      s.w.step(3);
+    }
+    EXPECT_EQ(countOf(s.log, "volume enter:walker"), 1 + c.returns) << c.what;
+    EXPECT_EQ(countOf(s.log, "walker exit:volume"), c.returns) << c.what;
+    EXPECT_EQ(physics(s.w).triggerPairCount(), 1u) << c.what;
+  }
+}
+
 TEST(PhysicsTriggers, a_character_controller_walking_in_enters_the_trigger) {
   std::vector<std::string> log;
   TestWorld w("physics-trigger-controller");
