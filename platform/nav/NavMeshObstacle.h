@@ -35,7 +35,10 @@ class NavMeshObstacle : public Component {
   void setCarve(bool c) { carve_ = c; changed_ = true; }
   // How far the object must move (metres) before the cut is redone.
   float moveThreshold() const { return moveThreshold_; }
-  void setMoveThreshold(float m) { moveThreshold_ = m < 0 ? 0 : m; }
+  void setMoveThreshold(float m) {
+    moveThreshold_ = m < 0 ? 0 : m;
+    stillAt_ = 0;  // found in place against the old threshold only
+  }
 
   void onEnable() override;
   void onDisable() override;
@@ -49,20 +52,20 @@ class NavMeshObstacle : public Component {
   Vec3 size_{1, 1, 1};
   float radius_ = 0.5f;
   float height_ = 2.0f;
-  bool carve_ = true;
   float moveThreshold_ = 0.1f;
+  bool carve_ = true;
 
-  // Kept by the navigation system.
+  // Kept by the navigation system (the flags next to carve_, so that the object stays as small
+  // as it was before stillAt_ came).
   bool attached_ = false;
   bool changed_ = true;
   bool applied_ = false;
   unsigned int ref_ = 0;  // the carved shape in the tile cache
   Vec3 appliedPosition_{};
   float appliedYaw_ = 0;
-  // Found where it was applied (not moved past the threshold it had then) at this reading of
-  // the transform clock; 0 when it has to be looked at again.
+  // Found where it was applied (not moved past its threshold) at this reading of the transform
+  // clock; 0 when it has to be looked at again.
   std::uint64_t stillAt_ = 0;
-  float stillThreshold_ = 0;
 };
 
 }  // namespace hv

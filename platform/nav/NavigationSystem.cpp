@@ -575,11 +575,9 @@ void NavigationSystem::syncObstacles() {
   for (NavMeshObstacle* o : obstacles_) {
     Transform& tr = o->transform();
     // A door left as it is: nothing on its transform's way up has changed since it was last
-    // found in place, so its position and turn come out as they did then, bit for bit, and
-    // with the same threshold it is still in place. Its shape's settings mark it changed.
-    if (o->applied_ && !o->changed_ && o->stillAt_ && o->stillThreshold_ == o->moveThreshold_ &&
-        !tr.changedSince(o->stillAt_))
-      continue;
+    // found in place, so its position and turn come out as they did then, bit for bit, and it
+    // is still in place (a new threshold clears stillAt_, its shape's settings mark it changed).
+    if (o->applied_ && !o->changed_ && o->stillAt_ && !tr.changedSince(o->stillAt_)) continue;
     o->stillAt_ = 0;
     Vec3 pos = tr.transformPoint(o->center_);
     float yaw = yawRadians(tr.rotation());
@@ -588,7 +586,6 @@ void NavigationSystem::syncObstacles() {
                    std::fabs(deltaAngle(o->appliedYaw_ * kRad2Deg, yaw * kRad2Deg)) > 2.0f;
       if (!moved) {
         o->stillAt_ = tr.clockReading();
-        o->stillThreshold_ = o->moveThreshold_;
         continue;
       }
       if (o->ref_) {
