@@ -6,6 +6,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "content/characters/CharacterRig.h"
 #include "platform/anim/BlendShapeProxy.h"
@@ -115,12 +116,14 @@ BlendShapeProxy* FaceShapes::face() {
   BlendShapeProxy* f = gameObject().getComponent<BlendShapeProxy>();
   if (!f) f = gameObject().getComponentInChildren<BlendShapeProxy>(true);
   if (f) face_ = f->self<BlendShapeProxy>();
+  linesStale_ = true;
   return f;
 }
 
 void FaceShapes::capture() {
   captured_ = true;
   liveKnown_ = false;
+  linesStale_ = true;
   hv::Transform* head = gameObject().transform().find(hv::humanoid::kHeadPath);
   for (int i = 0; i < kPieceCount; ++i) {
     Slot& s = slots_[static_cast<std::size_t>(i)];
@@ -144,6 +147,7 @@ const std::array<hv::GameObject*, FaceShapes::kPieceCount>& FaceShapes::livePiec
     for (std::size_t i = 0; i < live_.size(); ++i) live_[i] = slots_[i].object.live();
     liveKnown_ = true;
     liveAt_ = destroyed;
+    linesStale_ = true;
   }
   return live_;
 }
@@ -247,8 +251,81 @@ void FaceShapes::restore() {
   }
 }
 
-void FaceShapes::lateUpdate() { apply(); }
+// A school's faces lie scattered over the heap, each with its pieces' transforms elsewhere
+// again, and a frame's check that nothing moved reads them all. Each face lists the lines its
+// apply reads (hints only: what they hold is never read through the list, and a stale line
+// is merely asked for in vain); a face's late update asks for those of the face a few places
+// on in the order the late updates ran last, so its loads overlap the faces in between.
+struct FaceShapes::Order {
+  static constexpr std::size_t kAhead = 2;
+  static constexpr std::size_t kLines = 28;
+  struct Entry {
+    FaceShapes* face = nullptr;  // null: a place left
+    std::uint8_t count = 0;
+    std::array<const char*, kLines> lines{};
+  };
+  std::vector<Entry> entries;
+  std::size_t left = 0;
+};
 
-void FaceShapes::onDisable() { restore(); }
+void FaceShapes::enterOrder() {
+  order_ = &engine().local<Order>();
+  orderAt_ = order_->entries.size();
+  order_->entries.push_back({this});
+  linesStale_ = true;
+}
+
+void FaceShapes::leaveOrder() {
+  if (!order_) return;
+  Order& order = *order_;
+  order_ = nullptr;
+  order.entries[orderAt_] = {};
+  // Places left are dropped once they are half of them, keeping the others' order.
+  if (++order.left * 2 <= order.entries.size()) return;
+  std::erase_if(order.entries, [](const Order::Entry& e) { return e.face == nullptr; });
+  for (std::size_t i = 0; i < order.entries.size(); ++i) order.entries[i].face->orderAt_ = i;
+  order.left = 0;
+}
+
+void FaceShapes::listLines() {
+  linesStale_ = false;
+  Order::Entry& e = order_->entries[orderAt_];
+  e.count = 0;
+  auto add = [&e](const void* at, std::size_t bytes) {
+    const auto first = reinterpret_cast<std::uintptr_t>(at) & ~std::uintptr_t{63};
+    const auto last = (reinterpret_cast<std::uintptr_t>(at) + bytes - 1) & ~std::uintptr_t{63};
+    for (std::uintptr_t line = first; line <= last && e.count < Order::kLines; line += 64) {
+      const char* c = reinterpret_cast<const char*>(line);
+      if (e.count == 0 || e.lines[e.count - 1u] != c) e.lines[e.count++] = c;
+    }
+  };
+  add(&shownWeights_, sizeof(shownWeights_));
+  for (const Slot& s : slots_) add(&s.shown, reinterpret_cast<const char*>(&s + 1) - reinterpret_cast<const char*>(&s.shown));
+  // Two lines from its start reach a transform's local pose wherever its object falls.
+  for (hv::GameObject* obj : live_)
+    if (obj) {
+      const char* t = reinterpret_cast<const char*>(&obj->transform());
+      add(t, 1);
+      add(t + 64, 1);
+    }
+  if (BlendShapeProxy* f = face_.get()) add(f, 128);
+}
+
+FaceShapes::~FaceShapes() { leaveOrder(); }
+
+void FaceShapes::lateUpdate() {
+  if (!order_) enterOrder();
+  if (orderAt_ + Order::kAhead < order_->entries.size()) {
+    const Order::Entry& ahead = order_->entries[orderAt_ + Order::kAhead];
+    for (std::uint8_t i = 0; i < ahead.count; ++i) __builtin_prefetch(ahead.lines[i]);
+  }
+  apply();
+  if (linesStale_ && order_) listLines();
+}
+
+void FaceShapes::onDisable() {
+  leaveOrder();
+  restore();
+}
 
 }  // namespace content::characters

@@ -37,6 +37,7 @@ class FaceShapes : public hv::Component {
   // code that sets weights after the late updates may call it to show them at once.
   void apply();
 
+  ~FaceShapes() override;
   void lateUpdate() override;
   void onDisable() override;
 
@@ -70,6 +71,16 @@ class FaceShapes : public hv::Component {
   // The weights the pieces were last put to, valid while `weightsShown_`.
   Weights shownWeights_{};
   bool weightsShown_ = false;
+
+  // The engine's faces in the order their late updates run, for asking ahead for what the next
+  // ones will read (see lateUpdate): this face's place there, once its late update ran.
+  struct Order;
+  Order* order_ = nullptr;
+  std::size_t orderAt_ = 0;
+  bool linesStale_ = true;  // what this face reads moved since its place listed it
+  void enterOrder();
+  void leaveOrder();
+  void listLines();
 };
 
 }  // namespace content::characters

@@ -468,6 +468,7 @@ void Animator::setClipLibrary(std::shared_ptr<const AnimationClipLibrary> lib) {
   }
   posed_.clear();
   plan_.valid = false;
+  plan_.holdsWrites = false;  // the bindings it would hand them back to go too
   library_ = std::move(lib);
   bones_.clear();
   boneSlots_.clear();
@@ -557,7 +558,8 @@ const BoneTrack* trackOf(const BoneClip* clip, const Binding* cb, int slot) {
 
 // One layer's part in one bone's pose, with `from` and `to` the tracks it samples for that bone
 // (null: the bone holds where the lower layers put it).
-void Animator::blend(BoneBinding& b, const LayerPose& p, const BoneTrack* from, const BoneTrack* to) {
+template <class Bone>
+void Animator::blend(Bone& b, const LayerPose& p, const BoneTrack* from, const BoneTrack* to) {
   // What the lower layers left, as the bone's transform would hold it had each layer set it.
   auto below = [&b]() -> Quat {
     if (!b.storedKnown) {
@@ -639,12 +641,18 @@ void Animator::makePlan() {
           perBone[static_cast<std::size_t>(index[static_cast<std::size_t>(slot)])].push_back({k, nullptr, trackOf(p.to, p.toSlots, slot)});
   }
   plan.bones.clear();
+  plan.rests.clear();
+  plan.slots.clear();
   plan.steps.clear();
   plan.lines.clear();
   for (std::size_t i = 0; i < touched_.size(); ++i) {
+    if (perBone[i].size() > 0xffff) return;  // never so many layers; posed layer by layer then
     PlannedBone pb;
-    pb.slot = touched_[i];
+    const int slot = touched_[i];
+    const BoneBinding& b = bones_[static_cast<std::size_t>(slot)];
+    pb.live = b.live;
     pb.first = static_cast<std::uint32_t>(plan.steps.size());
+    pb.count = static_cast<std::uint16_t>(perBone[i].size());
     // A track of one key gives that key at any time; at full weight and with no fade each step
     // sets the bone to its track's sample outright, so the last step's key is the pose.
     pb.held = true;
@@ -653,36 +661,86 @@ void Animator::makePlan() {
       pb.held = pb.held && st.from && st.from->keys.size() <= 1 && !p.fading && p.weight >= 1;
       plan.steps.push_back(st);
     }
-    pb.end = static_cast<std::uint32_t>(plan.steps.size());
-    const BoneBinding& b = bones_[static_cast<std::size_t>(pb.slot)];
-    pb.heldRaw = b.raw;
+    // The bone's last write as its binding knows it; a held bone poses to the same bits each
+    // time, so the one question is whether the last write gave them.
+    pb.writtenStored = b.writtenStored;
+    pb.known = b.writtenKnown && (!pb.held || sameBits(b.written, b.raw));
     plan.bones.push_back(pb);
-    const char* t = reinterpret_cast<const char*>(b.live);
-    // The fields of the binding a held bone reads fit its first line, and a bone posed anew
-    // reads its rest from the second; two lines from the start of a transform reach its local
-    // pose wherever the object falls.
-    plan.lines.insert(plan.lines.end(), {reinterpret_cast<const char*>(&b), t, t + 64});
-    if (!pb.held) plan.lines.push_back(reinterpret_cast<const char*>(&b) + 64);
+    plan.rests.push_back({pb.held ? b.raw : b.rest, b.restStored, b.written});
+    plan.slots.push_back(slot);
+  }
+  // What a pose by the plan reads, line by line: the plan itself, the layers' poses it blends
+  // and compares, the rest of each bone posed anew, and each bone's transform, where two lines
+  // from its start reach its local pose wherever the object falls.
+  auto lines = [&plan](const void* at, std::size_t bytes) {
+    if (bytes == 0) return;
+    const auto first = reinterpret_cast<std::uintptr_t>(at) & ~std::uintptr_t{63};
+    const auto last = (reinterpret_cast<std::uintptr_t>(at) + bytes - 1) & ~std::uintptr_t{63};
+    for (std::uintptr_t line = first; line <= last; line += 64) {
+      const char* c = reinterpret_cast<const char*>(line);
+      if (plan.lines.empty() || plan.lines.back() != c) plan.lines.push_back(c);
+    }
+  };
+  lines(plan.bones.data(), plan.bones.size() * sizeof(PlannedBone));
+  lines(plan.steps.data(), plan.steps.size() * sizeof(PoseStep));
+  lines(poses_.data(), poses_.size() * sizeof(LayerPose));
+  lines(plan.shape.data(), plan.shape.size() * sizeof(LayerPose));
+  for (std::size_t i = 0; i < plan.bones.size(); ++i)
+    if (!plan.bones[i].held) lines(&plan.rests[i], sizeof(PlannedRest));
+  // Each layer's clips, looked up again each frame (the states may move on, the clips stay).
+  for (std::size_t l = 0; l < layers_.size() && l < stateClips_.size(); ++l)
+    for (int state : {layers_[l].current.state, layers_[l].next.state})
+      if (state >= 0 && static_cast<std::size_t>(state) < stateClips_[l].size()) lines(&stateClips_[l][static_cast<std::size_t>(state)], sizeof(StateClip));
+  for (const PlannedBone& pb : plan.bones) {
+    const char* t = reinterpret_cast<const char*>(pb.live);
+    plan.lines.insert(plan.lines.end(), {t, t + 64});
   }
   plan.valid = true;
+  plan.holdsWrites = true;
 }
 
+// A bone's pose by the plan comes out of the same steps on the same values as by the bindings:
+// the rest and the held pose are the binding's own, copied when the plan was made (a bone's
+// rest changes only when it is found anew, which no plan outlives), and each write is skipped
+// or made on the same test, with the last write's values kept here instead of there.
 void Animator::posePlanned() {
-  const PosePlan& plan = plan_;
-  for (const PlannedBone& pb : plan.bones) {
-    BoneBinding& b = bones_[static_cast<std::size_t>(pb.slot)];
+  PosePlan& plan = plan_;
+  const LayerPose* poses = poses_.data();
+  const PoseStep* steps = plan.steps.data();
+  for (std::size_t i = 0, n = plan.bones.size(); i < n; ++i) {
+    PlannedBone& pb = plan.bones[i];
     if (pb.held) {
-      b.raw = pb.heldRaw;
+      if (pb.known && sameBits(pb.live->localRotation(), pb.writtenStored)) continue;
+      pb.live->setLocalRotation(plan.rests[i].pose);
     } else {
-      b.raw = b.rest;
-      b.stored = b.restStored;
-      b.storedKnown = true;
-      for (std::uint32_t k = pb.first; k < pb.end; ++k) {
-        const PoseStep& st = plan.steps[k];
-        blend(b, poses_[st.pose], st.from, st.to);
+      PlannedRest& r = plan.rests[i];
+      BonePose b{r.pose, r.restStored, true};
+      for (std::uint32_t k = pb.first, end = pb.first + pb.count; k < end; ++k) {
+        const PoseStep& st = steps[k];
+        blend(b, poses[st.pose], st.from, st.to);
       }
+      if (pb.known && sameBits(b.raw, r.written) && sameBits(pb.live->localRotation(), pb.writtenStored)) continue;
+      pb.live->setLocalRotation(b.raw);
+      r.written = b.raw;
     }
-    writePose(b);
+    pb.writtenStored = pb.live->localRotation();
+    pb.known = true;
+  }
+}
+
+// Back to the bindings, before a pose made without the plan: the last writes the plan kept.
+void Animator::returnPlanWrites() {
+  PosePlan& plan = plan_;
+  if (!plan.holdsWrites) return;
+  plan.holdsWrites = false;
+  for (std::size_t i = 0; i < plan.bones.size(); ++i) {
+    const PlannedBone& pb = plan.bones[i];
+    BoneBinding& b = bones_[static_cast<std::size_t>(plan.slots[i])];
+    // A held bone not known to the plan was not written since it was made: its binding holds.
+    if (pb.held && !pb.known) continue;
+    b.written = pb.held ? plan.rests[i].pose : plan.rests[i].written;
+    b.writtenStored = pb.writtenStored;
+    b.writtenKnown = pb.known;
   }
 }
 
@@ -730,6 +788,7 @@ void Animator::applyPoses() {
     posePlanned();
     return;
   }
+  returnPlanWrites();
   auto touch = [&](const BoneClip* clip, const ClipBinding* cb) {
     if (!clip) return;
     for (int slot : cb->trackSlots) {

@@ -146,17 +146,33 @@ class Animator : public Component {
 
   // One frame; the animation system calls it with the frame's scaled and real times.
   void advance(float scaledDt, float unscaledDt);
-  // For the animation system walking a school's animators: a pose mostly reads memory the
-  // frame before left long behind (each bone's transform), so it asks, a few animators ahead,
-  // for what this one's pose will read: first where its plan lies, then the plan's list, then
-  // what the list names. Each step reads only what the step before brought near. They change
-  // nothing, and what they ask for may be stale: asking is all they do.
-  void prefetchPlan() const { __builtin_prefetch(&plan_.lines); }
+  // For the animation system walking a school's animators: a frame mostly reads memory the
+  // frame before left long behind (the animator itself, its layers, each bone's transform), so
+  // it asks, a few animators ahead, for what this one's frame will read: first the animator
+  // and where its plan lies, then its layers, parameters and the plan's list, then what the
+  // list names. Each step reads only what the step before brought near. They change nothing,
+  // and what they ask for may be stale: asking is all they do.
+  void prefetchPlan() const {
+    const char* self = reinterpret_cast<const char*>(this);
+    for (std::size_t at = 0; at < sizeof(Animator); at += 64) __builtin_prefetch(self + at);
+  }
   void prefetchPlanList() const {
-    for (std::size_t i = 0; i < plan_.lines.size(); i += 8) __builtin_prefetch(plan_.lines.data() + i);
+    // The object's flags, asked for before anything else: three lines from its start reach
+    // them wherever it falls.
+    const char* owner = reinterpret_cast<const char*>(&gameObject());
+    for (std::size_t at = 0; at < 192; at += 64) __builtin_prefetch(owner + at);
+    prefetchRange(layers_.data(), layers_.size() * sizeof(LayerRun));
+    prefetchRange(params_.data(), params_.size() * sizeof(ParamValue));
+    prefetchRange(stateClips_.data(), stateClips_.size() * sizeof(stateClips_[0]));
+    prefetchRange(plan_.lines.data(), plan_.lines.size() * sizeof(const char*));
   }
   void prefetchPose() const {
     for (const char* line : plan_.lines) __builtin_prefetch(line);
+  }
+  // Every line of those bytes.
+  static void prefetchRange(const void* at, std::size_t bytes) {
+    const char* first = reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(at) & ~std::uintptr_t{63});
+    for (const char* line = first; line < static_cast<const char*>(at) + bytes; line += 64) __builtin_prefetch(line);
   }
 
   void onEnable() override;
@@ -208,7 +224,8 @@ class Animator : public Component {
     // The pose being built: what goes to setLocalRotation at the end, and what the transform
     // would then hold, worked out only when a layer above reads it.
     Quat raw;
-    // The last rotation given to setLocalRotation and what the transform stored from it.
+    // The last rotation given to setLocalRotation and what the transform stored from it (while
+    // a plan poses the bone, the plan keeps these, and hands them back when it is dropped).
     Quat written;
     Quat writtenStored;
     bool writtenKnown = false;
@@ -253,37 +270,59 @@ class Animator : public Component {
     const BoneTrack* from;
     const BoneTrack* to;
   };
-  // The work of a pose laid out bone by bone, kept while the layers play the same clips in the
-  // same way (fading or not, at full weight or not) and no object was destroyed: the frames in
-  // between pose the same bones through the same steps, and only the times and blends move.
-  // One bone of a plan: its steps in `steps`, and whether every step holds a clip's single key
-  // at full weight without a fade, so the pose comes out the same whatever the times (and
-  // that pose).
+  // One bone of a plan, in the order the pose sets them: everything a frame reads to pose a
+  // held bone (one that keeps its pose) sits in these few bytes, side by side with the plan's
+  // other bones, so posing streams through one array instead of each bone's binding. While the
+  // plan is in use it, not the binding, keeps what the bone's last write was (see PlannedRest).
   struct PlannedBone {
-    Quat heldRaw;
-    int slot;
-    std::uint32_t first, end;
+    Transform* live;
+    Quat writtenStored;  // what the transform stored from the last write
+    std::uint32_t first;  // its steps in `steps`
+    std::uint16_t count;
+    // Whether every step holds a clip's single key at full weight without a fade, so the pose
+    // comes out the same whatever the times (and that pose is `PlannedRest::pose`).
     bool held;
+    // Whether a write was made at all; for a held bone, also that it gave the held pose.
+    bool known;
+  };
+  // What a bone of a plan reads when it is posed anew or written again, beside the plan.
+  struct PlannedRest {
+    Quat pose;        // a held bone: its pose; any other: its rest
+    Quat restStored;  // the rest as the transform keeps it
+    Quat written;     // the last rotation given to setLocalRotation (not kept for a held bone)
   };
   // The work of a pose laid out bone by bone, kept while the layers play the same clips in the
   // same way (fading or not, at full weight or not) and no object was destroyed: the frames in
   // between pose the same bones through the same steps, and only the times and blends move.
   struct PosePlan {
     bool valid = false;
+    // The bones' last writes are kept in `bones`/`rests`, not in their bindings, until a pose
+    // made without the plan hands them back.
+    bool holdsWrites = false;
     std::uint64_t destroyedAt = 0;
     std::vector<LayerPose> shape;     // the poses it was made for (times and blends aside)
-    std::vector<PlannedBone> bones;   // the bones it sets, in the order the pose sets them
+    std::vector<PlannedBone> bones;
+    std::vector<PlannedRest> rests;   // by bone, as `bones`
+    std::vector<int> slots;           // by bone, as `bones`: its binding
     std::vector<PoseStep> steps;
-    std::vector<const char*> lines;   // what posing them reads: their bindings and transforms
+    std::vector<const char*> lines;   // what posing them reads: the plan and the transforms
+  };
+  // The pose being built for one bone, out of the binding when a plan poses it.
+  struct BonePose {
+    Quat raw;
+    Quat stored;
+    bool storedKnown = false;
   };
   void applyPoses();
   BoneBinding* bone(int slot);
   Transform* liveBone(int slot);
   void poseBone(const LayerPose& p, int slot);
-  static void blend(BoneBinding& b, const LayerPose& p, const BoneTrack* from, const BoneTrack* to);
+  template <class Bone>
+  static void blend(Bone& b, const LayerPose& p, const BoneTrack* from, const BoneTrack* to);
   bool planFits() const;
   void makePlan();
   void posePlanned();
+  void returnPlanWrites();
   int slotOf(const std::string& name);
   const ClipBinding& bindingOf(const BoneClip& clip);
   const StateClip& stateClip(int layer, int state);

@@ -11,21 +11,35 @@ namespace {
 // tree-against-leaf search reaches them (a node's second child before its first), until `leaf`
 // answers false. A node's box holds its children's boxes, so a leaf is reached exactly when its
 // own box overlaps, whatever the shape of the tree.
+// A node's children are tested before going down, and only a first child that overlaps waits
+// on the stack while the second is taken at once: the same nodes are reached in the same order
+// as when every child went on the stack and was tested as it came off.
 template <class Leaf>
 void forOverlappingLeaves(const btDbvtNode* root, const btDbvtVolume& box, std::vector<const btDbvtNode*>& stack, Leaf leaf) {
   stack.clear();
-  stack.push_back(root);
-  do {
-    const btDbvtNode* node = stack.back();
-    stack.pop_back();
-    if (!Intersect(node->volume, box)) continue;
+  if (!Intersect(root->volume, box)) return;
+  const btDbvtNode* node = root;
+  for (;;) {
     if (node->isinternal()) {
-      stack.push_back(node->childs[0]);
-      stack.push_back(node->childs[1]);
+      const btDbvtNode* first = node->childs[0];
+      const btDbvtNode* second = node->childs[1];
+      const bool firstMeets = Intersect(first->volume, box);
+      if (Intersect(second->volume, box)) {
+        if (firstMeets) stack.push_back(first);
+        node = second;
+        continue;
+      }
+      if (firstMeets) {
+        node = first;
+        continue;
+      }
     } else if (!leaf(node)) {
-      break;
+      return;
     }
-  } while (!stack.empty());
+    if (stack.empty()) return;
+    node = stack.back();
+    stack.pop_back();
+  }
 }
 
 // Leaves under `root` whose boxes overlap `box`, leaving out those `skip` names, up to `bound`:
@@ -97,6 +111,16 @@ void BoxTree::remove(int leaf) {
 }
 
 void BoxTree::update(int leaf, const btDbvtVolume& box) {
+  // The nearest of the three nodes above that holds the new box: the ones below it take their
+  // children's boxes again, each inside it, so every box above still holds what is below.
+  int holder = nodes_[leaf].parent;
+  for (int up = 0; holder >= 0 && up < 3 && !nodes_[holder].box.Contain(box); ++up) holder = nodes_[holder].parent;
+  if (holder >= 0 && nodes_[holder].box.Contain(box)) {
+    nodes_[leaf].box = box;
+    for (int n = nodes_[leaf].parent; n != holder; n = nodes_[n].parent)
+      Merge(nodes_[nodes_[n].child[0]].box, nodes_[nodes_[n].child[1]].box, nodes_[n].box);
+    return;
+  }
   removeLeaf(leaf);
   nodes_[leaf].box = box;
   insertLeaf(leaf);
@@ -211,20 +235,30 @@ int BoxTree::balance(int a) {
 }
 
 void BoxTree::overlapping(const btDbvtVolume& box, const btDbvtProxy* skip, std::vector<btDbvtProxy*>& out) {
-  if (root_ < 0) return;
+  // Gone down as forOverlappingLeaves goes (the order found does not matter here).
+  if (root_ < 0 || !Intersect(nodes_[root_].box, box)) return;
   stack_.clear();
-  stack_.push_back(root_);
-  do {
-    const Node& n = nodes_[stack_.back()];
-    stack_.pop_back();
-    if (!Intersect(n.box, box)) continue;
+  int at = root_;
+  for (;;) {
+    const Node& n = nodes_[at];
     if (!n.leaf()) {
-      stack_.push_back(n.child[0]);
-      stack_.push_back(n.child[1]);
+      const bool firstMeets = Intersect(nodes_[n.child[0]].box, box);
+      if (Intersect(nodes_[n.child[1]].box, box)) {
+        if (firstMeets) stack_.push_back(n.child[0]);
+        at = n.child[1];
+        continue;
+      }
+      if (firstMeets) {
+        at = n.child[0];
+        continue;
+      }
     } else if (n.proxy != skip) {
       out.push_back(n.proxy);
     }
-  } while (!stack_.empty());
+    if (stack_.empty()) return;
+    at = stack_.back();
+    stack_.pop_back();
+  }
 }
 
 // ---- TreeBroadphase
@@ -323,6 +357,7 @@ void TreeBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* d) {
 
 void TreeBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax, btDispatcher* d) {
   auto* p = static_cast<btDbvtProxy*>(proxy);
+  if (p->stage != STAGECOUNT && keepsLeaf(p, aabbMin, aabbMax)) return;
   const bool logging = !owed_.empty();
   btDbvtVolume before;
   if (logging) before = p->leaf->volume;
@@ -363,6 +398,38 @@ void TreeBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin,
   }
   ++(deficit > 0 ? walks_.stopped : walks_.skipped);
   owed_.push_back({own->volume, changes_.size(), p->m_uniqueId, n});
+}
+
+bool TreeBroadphase::keepsLeaf(btDbvtProxy* p, const btVector3& aabbMin, const btVector3& aabbMax) {
+  // A proxy in the dynamic tree whose leaf still holds the new box: the base then counts the
+  // call, keeps the box, takes the proxy to the front of this stage's list and stops there; the
+  // trees, the leaf and the pairs stay as they were and nothing is searched (the leaf's box
+  // did not change, so there is nothing to log or follow either). Most moving proxies take such
+  // a box most steps, and each takes the very same box again in the step's own pass over the
+  // movers. The base asks whether the boxes meet before whether the leaf holds the new one; a
+  // leaf that holds it has no NaN in the coordinates compared, and then the two answers agree
+  // whichever way the library compares.
+  const btDbvtVolume box = btDbvtVolume::FromMM(aabbMin, aabbMax);
+  const btDbvtVolume& leaf = p->leaf->volume;
+  if (!leaf.Contain(box) || !Intersect(leaf, box)) return false;
+  ++m_updates_call;
+  ++leavesKept_;
+  btDbvtProxy*& from = m_stageRoots[p->stage];
+  btDbvtProxy*& to = m_stageRoots[m_stageCurrent];
+  if (p->links[0]) {
+    p->links[0]->links[1] = p->links[1];
+  } else {
+    from = p->links[1];
+  }
+  if (p->links[1]) p->links[1]->links[0] = p->links[0];
+  p->links[0] = nullptr;
+  p->links[1] = to;
+  if (to) to->links[0] = p;
+  to = p;
+  p->m_aabbMin = aabbMin;
+  p->m_aabbMax = aabbMax;
+  p->stage = m_stageCurrent;
+  return true;
 }
 
 int TreeBroadphase::offerOverlaps(const btDbvtNode* root, btDbvtProxy* p) {

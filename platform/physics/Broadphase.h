@@ -14,6 +14,11 @@ class TreeBroadphase;
 // A tree of boxes, each a proxy's, for finding the ones a box overlaps. Every node's box holds its
 // children's boxes, as in Bullet's trees; the shape is its own (balanced as it goes), so only
 // which leaves a query finds is the same, never the order. Its nodes sit in one array.
+// A leaf that moves to a box a node a few levels above still holds stays where it is: the
+// nodes in between take their children's boxes again, and every box above holds the new one as
+// it is (a walking NPC's leaf in Bullet's tree is refitted every few steps, and each refit took
+// this leaf out and put it back in). Boxes above may then be larger than their children's,
+// which only makes a query look at a few more nodes.
 class BoxTree {
  public:
   BoxTree() {
@@ -122,6 +127,8 @@ class TreeBroadphase : private WatchedPairCacheHolder, public btDbvtBroadphase {
     std::size_t amongPairable = 0;  // searches of other proxies that looked only among those
   };
   const Walks& walks() const { return walks_; }
+  // setAabb calls whose box the proxy's leaf in the dynamic tree still held (see keepsLeaf).
+  std::size_t leavesKept() const { return leavesKept_; }
 
  private:
   friend struct WatchedPairCache;
@@ -142,6 +149,9 @@ class TreeBroadphase : private WatchedPairCacheHolder, public btDbvtBroadphase {
     Kind kind = Moved;
   };
 
+  // setAabb for a proxy of the dynamic tree, when its leaf still holds the new box: does what
+  // the base would and says true; false (and nothing done) otherwise.
+  bool keepsLeaf(btDbvtProxy* p, const btVector3& aabbMin, const btVector3& aabbMax);
   // Offers the pairs of a proxy that moved to the pair cache, as the base's search would.
   void searchPairs(btDbvtProxy* p);
   // The walk both searches make of one tree: every leaf whose box overlaps p's (p's own aside)
@@ -196,6 +206,7 @@ class TreeBroadphase : private WatchedPairCacheHolder, public btDbvtBroadphase {
   std::vector<btDbvtProxy*> moving_;  // to the fixed tree in this collide()
   bool searching_ = false;  // inside one of the base's own searches, which count what they add
   Walks walks_;
+  std::size_t leavesKept_ = 0;
 };
 
 }  // namespace hv::physics_detail

@@ -333,3 +333,58 @@ TEST(FaceShapes, dead_models_carry_no_face_and_a_face_without_pieces_does_nothin
     EXPECT_EQ(head->child(i)->localScale(), before[static_cast<std::size_t>(i)].second);
   }
 }
+
+// Many faces in one world, switched off, destroyed, switched back on and made anew between
+// frames in a mixed order: each face still shows its own weights, frame after frame.
+TEST(FaceShapes, faces_switched_off_destroyed_and_back_on_in_any_order_keep_showing_their_own_weights) {
+  TestWorld w{"faces-many"};
+  struct Model {
+    hv::GameObject* root;
+    FaceShapes* shapes;
+    float blink;
+    float builtHeight;  // the left eye's height as built
+  };
+  std::vector<Model> models;
+  auto spawn = [&](float blink) {
+    hv::GameObject* g = w.engine.resources().instantiate("Characters/Lirette Quenby/Lirette Quenby");
+    g->getComponent<hv::AvatarBlinker>()->setBlinking(false);
+    auto* shapes = g->getComponent<FaceShapes>();
+    const float built = shapes->piece(Piece::EyeLeft)->transform().localScale().y;
+    g->getComponent<BlendShapeProxy>()->setValue("Blink", blink);
+    models.push_back({g, shapes, blink, built});
+  };
+  for (int i = 0; i < 8; ++i) spawn(0.1f * static_cast<float>(i + 1));
+  auto expectShown = [&](const char* when) {
+    SCOPED_TRACE(when);
+    for (const Model& m : models) {
+      if (!m.root || !m.shapes->enabled()) continue;
+      const float height = m.shapes->piece(Piece::EyeLeft)->transform().localScale().y;
+      EXPECT_NEAR(height, m.builtHeight * hv::lerp(1.0f, FaceShapes::kClosedEyeHeight, m.blink), 1e-5f) << m.blink;
+    }
+  };
+  w.step(2);
+  expectShown("all on");
+  struct Change {
+    const char* name;
+    std::vector<std::size_t> off, destroyed, on;
+    int spawned;
+  };
+  const Change changes[] = {
+      {"two off", {1, 4}, {}, {}, 0},
+      {"one destroyed, one back on", {}, {2}, {1}, 0},
+      {"most off, so the order drops the places left", {0, 3, 5, 6}, {7}, {}, 0},
+      {"back on, and new faces", {}, {}, {0, 4, 6}, 3},
+      {"the first and the last destroyed", {}, {0, 9}, {3, 5}, 1},
+  };
+  for (const Change& c : changes) {
+    for (std::size_t i : c.off) models[i].shapes->setEnabled(false);
+    for (std::size_t i : c.on) models[i].shapes->setEnabled(true);
+    for (std::size_t i : c.destroyed) {
+      w.engine.destroy(models[i].root);
+      models[i].root = nullptr;
+    }
+    for (int k = 0; k < c.spawned; ++k) spawn(0.05f * static_cast<float>(models.size()));
+    w.step(2);
+    expectShown(c.name);
+  }
+}

@@ -475,6 +475,40 @@ TEST(Animator, a_held_pose_puts_back_a_bone_turned_by_other_code_and_poses_a_bon
   EXPECT_LT(Quat::angle(p.hand->localRotation(), p.baseHand), 0.01f);
 }
 
+// Whatever poses the hand (the pose kept from frame to frame, or one worked out afresh when a
+// layer's weight changes how the pose is made), it is written, and its transform stamped as
+// changed, exactly when its pose would differ from what the transform holds.
+TEST(Animator, a_bone_is_written_again_only_when_its_transform_does_not_already_hold_its_pose) {
+  LayeredPose p;
+  p.w.step(5);
+  struct Case {
+    const char* name;
+    float phoneWeight;   // a change of it leads to a pose worked out afresh
+    bool turnedByOthers;  // other code turns the hand before the frame
+    bool written;
+  };
+  const Case cases[] = {
+      {"held", 1, false, false},
+      {"held, turned", 1, true, true},
+      {"weighted afresh", 0.5f, false, false},
+      {"weighted, held", 0.5f, false, false},
+      {"weighted, turned", 0.5f, true, true},
+      {"full afresh, turned", 1, true, true},
+      {"full, held", 1, false, false},
+      {"weighted afresh after a put-back", 0.5f, false, false},
+      {"turned, then full afresh", 1, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.turnedByOthers) p.hand->setLocalRotation(Quat::euler(0, 90, 0));
+    p.anim->setLayerWeight(1, c.phoneWeight);
+    const std::uint64_t reading = p.hand->clockReading();
+    p.w.step();
+    EXPECT_EQ(p.hand->changedSince(reading), c.written);
+    EXPECT_LT(Quat::angle(p.hand->localRotation(), p.baseHand), 0.01f);
+  }
+}
+
 TEST(Animator, layer_weight_blends_its_pose_over_the_lower_result_and_zero_gives_the_lower_result) {
   LayeredPose p;
   p.anim->setBool("PhoneEquipped", true);

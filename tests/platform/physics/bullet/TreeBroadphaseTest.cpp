@@ -7,6 +7,7 @@
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 #include <utility>
@@ -65,6 +66,8 @@ struct Scenario {
   int movers;
   float teleports;   // chance something jumps elsewhere in a step
   float relayers;    // chance a step changes someone's layer, and that it replaces a mover
+  float creeps = 0;     // chance a mover that would move creeps instead, mostly inside its leaf
+  bool again = false;   // every moving box is set once more, unchanged, before the step ends
 };
 
 // One broadphase and its proxies; every side of a run gets the very same calls.
@@ -73,6 +76,15 @@ struct Side {
   Filter filter;
   std::vector<btBroadphaseProxy*> proxies;
   explicit Side(btDbvtBroadphase& b) : bp(b) { bp.getOverlappingPairCache()->setOverlapFilterCallback(&filter); }
+  // The proxies of each stage's list, front first, and the fixed tree's last.
+  std::vector<std::vector<int>> stages() {
+    std::vector<std::vector<int>> out;
+    for (btDbvtProxy* root : bp.m_stageRoots) {
+      out.emplace_back();
+      for (btDbvtProxy* p = root; p; p = p->links[1]) out.back().push_back(p->getUid());
+    }
+    return out;
+  }
   std::vector<std::pair<int, int>> pairs() {
     std::vector<std::pair<int, int>> out;
     const btBroadphasePairArray& a = bp.getOverlappingPairCache()->getOverlappingPairArray();
@@ -160,11 +172,19 @@ void run(const Scenario& s, std::vector<Side*> sides, int steps, const std::func
         } else if (b.group == kSight) {
           if (chance(0.3f)) continue;  // stands still, and goes over to the fixed tree
           b.center += btVector3(uniform(-0.6f, 0.6f), 0, uniform(-0.6f, 0.6f));
+        } else if (s.creeps > 0 && chance(s.creeps)) {
+          b.center += btVector3(uniform(-0.03f, 0.03f), 0, uniform(-0.03f, 0.03f));
         } else if (chance(0.6f)) {
           b.center += btVector3(uniform(-0.3f, 0.3f), 0, uniform(-0.3f, 0.3f));
         } else {
           continue;
         }
+        place(i);
+        check(After::Move, step);
+      }
+    // The world's own pass over what moves, after its sync has set the same boxes.
+    if (s.again)
+      for (std::size_t i = firstMoving; i < bodies.size(); ++i) {
         place(i);
         check(After::Move, step);
       }
@@ -240,6 +260,84 @@ TEST(TreeBroadphase, scenarios_tell_a_missing_count_from_a_right_one) {
     run(s, {&a, &b}, 400, [&](After after, int) { differed = differed || (after == After::Step && a.pairs() != b.pairs()); });
     EXPECT_TRUE(differed);
   }
+}
+
+// Movers that creep within their leaves, and every box set a second time as the world's step
+// does: the broadphase must keep Bullet's stage lists, in their order, and its update counts too,
+// as well as the pairs. Then the trees take the same leaves in the same order as they go over
+// to the fixed tree.
+TEST(TreeBroadphase, keeps_bullets_stage_lists_when_boxes_stay_inside_their_leaves) {
+  const Scenario scenarios[] = {
+      // seed, sights, sight size, movers, teleports, relayers, creeps, again
+      {11, 4, 6, 30, 0.05f, 0.05f, 0.7f, true},
+      {12, 8, 9, 20, 0.10f, 0.10f, 0.3f, true},
+      {13, 2, 3, 60, 0.02f, 0.02f, 0.9f, false},
+      {14, 10, 8, 30, 0.25f, 0.90f, 0.5f, true},
+  };
+  std::size_t kept = 0, amongPairable = 0;
+  for (const Scenario& s : scenarios) {
+    SCOPED_TRACE("seed " + std::to_string(s.seed));
+    btDbvtBroadphase plain;
+    WorldBroadphase world;
+    Side a(plain), b(world);
+    bool same = true;
+    run(s, {&a, &b}, 300, [&](After after, int step) {
+      if (!same) return;
+      same = a.stages() == b.stages() && plain.m_updates_call == world.m_updates_call && plain.m_updates_done == world.m_updates_done;
+      EXPECT_EQ(a.stages(), b.stages()) << "in step " << step;
+      EXPECT_EQ(plain.m_updates_call, world.m_updates_call) << "in step " << step;
+      EXPECT_EQ(plain.m_updates_done, world.m_updates_done) << "in step " << step;
+      if (after != After::Step || !same) return;
+      same = a.pairs() == b.pairs() && plain.m_cid == world.m_cid;
+      EXPECT_EQ(a.pairs(), b.pairs()) << "after step " << step;
+      EXPECT_EQ(plain.m_cid, world.m_cid) << "after step " << step;
+    });
+    kept += world.leavesKept();
+    amongPairable += world.walks().amongPairable;
+  }
+  EXPECT_GT(kept, 0u);
+  EXPECT_GT(amongPairable, 0u);
+}
+
+// A box tree whose leaves move by small and large steps finds, for every query, exactly the
+// leaves whose own boxes overlap it, however loose the boxes above them have grown.
+TEST(BoxTree, finds_exactly_the_leaves_whose_own_boxes_overlap) {
+  std::mt19937 rng(7);
+  auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+  auto boxAt = [](const btVector3& c, const btVector3& h) { return btDbvtVolume::FromMM(c - h, c + h); };
+  hv::physics_detail::BoxTree tree;
+  std::vector<btDbvtProxy> proxies(80, btDbvtProxy(btVector3(0, 0, 0), btVector3(0, 0, 0), nullptr, 0, 0));
+  std::vector<btDbvtVolume> boxes;
+  std::vector<btVector3> centers;
+  std::vector<int> leaves;
+  const btVector3 half(0.4f, 1, 0.4f);
+  for (std::size_t i = 0; i < proxies.size(); ++i) {
+    centers.emplace_back(uniform(-10, 10), 0, uniform(-10, 10));
+    boxes.push_back(boxAt(centers[i], half));
+    leaves.push_back(tree.insert(boxes[i], &proxies[i]));
+  }
+  std::vector<btDbvtProxy*> found;
+  for (int round = 0; round < 300; ++round) {
+    for (std::size_t i = 0; i < proxies.size(); ++i) {
+      // Mostly creeping (often inside the parent's box), sometimes a stride or a jump out of it.
+      const float reach = round % 7 == 0 ? 3.0f : (i % 3 == 0 ? 0.4f : 0.08f);
+      centers[i] += btVector3(uniform(-reach, reach), 0, uniform(-reach, reach));
+      boxes[i] = boxAt(centers[i], half);
+      tree.update(leaves[i], boxes[i]);
+      ASSERT_FALSE(NotEqual(tree.box(leaves[i]), boxes[i]));
+    }
+    for (std::size_t q = 0; q < proxies.size(); q += 9) {
+      found.clear();
+      tree.overlapping(boxes[q], &proxies[q], found);
+      std::sort(found.begin(), found.end());
+      std::vector<btDbvtProxy*> expected;
+      for (std::size_t i = 0; i < proxies.size(); ++i)
+        if (i != q && Intersect(boxes[i], boxes[q])) expected.push_back(&proxies[i]);
+      std::sort(expected.begin(), expected.end());
+      ASSERT_EQ(found, expected) << "round " << round << ", query " << q;
+    }
+  }
+  for (int leaf : leaves) tree.remove(leaf);
 }
 
 // A broadphase told when the pairless answers may change, as the world tells it of layer changes.
