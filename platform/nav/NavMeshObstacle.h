@@ -55,8 +55,8 @@ class NavMeshObstacle : public Component {
   float moveThreshold_ = 0.1f;
   bool carve_ = true;
 
-  // Kept by the navigation system (the flags next to carve_, so that the object stays as small
-  // as it was before stillAt_ came).
+  // Kept by the navigation system. The flags sit next to carve_ so that stillAt_ fits in the
+  // room they leave and the object is no larger for it.
   bool attached_ = false;
   bool changed_ = true;
   bool applied_ = false;
