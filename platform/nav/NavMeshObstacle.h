@@ -4,6 +4,8 @@
 // vertical axis counts. Agents plan around it as around a wall. Meant for door-sized things:
 // a carved obstacle reaches into at most eight mesh tiles (about 6 m square on one floor);
 // anything larger belongs to the static level.
+#include <cstdint>
+
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 
@@ -33,7 +35,10 @@ class NavMeshObstacle : public Component {
   void setCarve(bool c) { carve_ = c; changed_ = true; }
   // How far the object must move (metres) before the cut is redone.
   float moveThreshold() const { return moveThreshold_; }
-  void setMoveThreshold(float m) { moveThreshold_ = m < 0 ? 0 : m; }
+  void setMoveThreshold(float m) {
+    moveThreshold_ = m < 0 ? 0 : m;
+    stillAt_ = 0;  // found in place against the old threshold only
+  }
 
   void onEnable() override;
   void onDisable() override;
@@ -47,16 +52,20 @@ class NavMeshObstacle : public Component {
   Vec3 size_{1, 1, 1};
   float radius_ = 0.5f;
   float height_ = 2.0f;
-  bool carve_ = true;
   float moveThreshold_ = 0.1f;
+  bool carve_ = true;
 
-  // Kept by the navigation system.
+  // Kept by the navigation system. The flags sit next to carve_ so that stillAt_ fits in the
+  // room they leave and the object is no larger for it.
   bool attached_ = false;
   bool changed_ = true;
   bool applied_ = false;
   unsigned int ref_ = 0;  // the carved shape in the tile cache
   Vec3 appliedPosition_{};
   float appliedYaw_ = 0;
+  // Found where it was applied (not moved past its threshold) at this reading of the transform
+  // clock; 0 when it has to be looked at again.
+  std::uint64_t stillAt_ = 0;
 };
 
 }  // namespace hv

@@ -113,6 +113,21 @@ struct NavigationSystem::World {
   };
   std::vector<Boundary> boundaries;  // by crowd slot
   std::vector<int> stillSlots;       // crowd slots whose velocity samples are skipped this update
+  // The lowest crowd slot not in use. Only addAgent and removeAgent below take and free slots,
+  // and adding always takes the lowest free one, so this is kept as they are called instead
+  // of asking every slot below an agent's own whether it is in use.
+  int firstFree = 0;
+
+  int addAgent(const Vec3& p, const dtCrowdAgentParams& params) {
+    const int idx = crowd->addAgent(fp(p), &params);
+    if (idx >= 0)
+      while (firstFree < crowd->getAgentCount() && crowd->getAgent(firstFree)->active) ++firstFree;
+    return idx;
+  }
+  void removeAgent(int idx) {
+    crowd->removeAgent(idx);
+    firstFree = std::min(firstFree, idx);
+  }
 
   World() {
     filter.setIncludeFlags(kWalkFlag);
@@ -559,12 +574,20 @@ void NavigationSystem::syncObstacles() {
 
   for (NavMeshObstacle* o : obstacles_) {
     Transform& tr = o->transform();
+    // A door left as it is: nothing on its transform's way up has changed since it was last
+    // found in place, so its position and turn come out as they did then, bit for bit, and it
+    // is still in place (a new threshold clears stillAt_, its shape's settings mark it changed).
+    if (o->applied_ && !o->changed_ && o->stillAt_ && !tr.changedSince(o->stillAt_)) continue;
+    o->stillAt_ = 0;
     Vec3 pos = tr.transformPoint(o->center_);
     float yaw = yawRadians(tr.rotation());
     if (o->applied_) {
       bool moved = o->changed_ || Vec3::distance(pos, o->appliedPosition_) > o->moveThreshold_ ||
                    std::fabs(deltaAngle(o->appliedYaw_ * kRad2Deg, yaw * kRad2Deg)) > 2.0f;
-      if (!moved) continue;
+      if (!moved) {
+        o->stillAt_ = tr.clockReading();
+        continue;
+      }
       if (o->ref_) {
         dtStatus st = w.tileCache->removeObstacle(o->ref_);
         if (dtStatusDetail(st, DT_BUFFER_TOO_SMALL)) continue;  // next frame
@@ -706,11 +729,7 @@ bool NavigationSystem::placeAgent(NavMeshAgent& a, const Vec3& at) {
   // Taking the agent out and adding it again would land it in the lowest free slot; while that
   // is its own slot, the agent is set up in place exactly as adding it does, which lets its
   // boundary be kept when it would come out the same.
-  for (int i = 0; i < idx; ++i)
-    if (!w.crowd->getAgent(i)->active) {
-      idx = -1;
-      break;
-    }
+  if (w.firstFree < idx) idx = -1;
   if (idx >= 0) {
     w.crowd->updateAgentParameters(idx, &params);
     float nearest[3];
@@ -747,7 +766,7 @@ bool NavigationSystem::placeAgent(NavMeshAgent& a, const Vec3& at) {
     ag->targetState = DT_CROWDAGENT_TARGET_NONE;
   } else {
     unplaceAgent(a);
-    idx = w.crowd->addAgent(fp(p), &params);
+    idx = w.addAgent(p, params);
     if (idx < 0) {
       Log::error("navigation: the crowd is full ({} agents); '{}' stays off the mesh", settings_.maxAgents, a.gameObject().name());
       return false;
@@ -781,7 +800,7 @@ bool NavigationSystem::placeAgent(NavMeshAgent& a, const Vec3& at) {
 
 void NavigationSystem::unplaceAgent(NavMeshAgent& a) {
   if (a.crowdIndex_ >= 0 && world_) {
-    world_->crowd->removeAgent(a.crowdIndex_);
+    world_->removeAgent(a.crowdIndex_);
     World::Boundary& b = world_->boundaries[static_cast<std::size_t>(a.crowdIndex_)];
     b.known = false;
     b.placed = false;
@@ -916,21 +935,23 @@ void NavigationSystem::stepCrowd(float dt) {
     }
   }
   if (dt <= 0) return;
-  // An agent with nowhere to go and no wish to move (no target, a desired speed and a desired
-  // velocity of zero: one that never had a destination, or one just put on a seat) has all its
-  // velocity samples at zero: they lie within its desired speed of its desired velocity times
-  // the bias, so every sample is that zero vector (or not a number, which is never picked), and
-  // the sampler answers zero whatever the neighbours and walls. Without sampling the crowd
+  // An agent with nowhere to go and no wish to move (no target and a desired velocity of zero:
+  // one that never had a destination, one just put on a seat, or one that has reached the end
+  // of its walk, whose desired speed still reads the walk's) has all its velocity samples at
+  // zero: the sampler aims them from its desired velocity times the bias, zero, and spreads
+  // them along that velocity's direction, which a zero vector leaves at zero, so every sample
+  // is that zero vector (or not a number, which is never picked) whatever its desired speed,
+  // and the sampler answers zero whatever the neighbours and walls. Without sampling the crowd
   // takes the desired velocity instead, zero again; the two zeros differ at most in their
   // sign, which drops out when the velocity steps towards them, so the agent moves exactly as
   // it would have. Nothing in the update before the sampling changes a target-less agent's
-  // desired speed or velocity, so they are read here.
+  // desired velocity, so it is read here.
   w.stillSlots.clear();
   for (NavMeshAgent* a : agents_) {
     if (a->crowdIndex_ < 0) continue;
     dtCrowdAgent* ag = w.crowd->getEditableAgent(a->crowdIndex_);
     if (!(ag->params.updateFlags & DT_CROWD_OBSTACLE_AVOIDANCE) || ag->targetState != DT_CROWDAGENT_TARGET_NONE ||
-        ag->desiredSpeed != 0 || ag->dvel[0] != 0 || ag->dvel[1] != 0 || ag->dvel[2] != 0)
+        ag->dvel[0] != 0 || ag->dvel[1] != 0 || ag->dvel[2] != 0)
       continue;
     ag->params.updateFlags &= static_cast<unsigned char>(~DT_CROWD_OBSTACLE_AVOIDANCE);
     w.stillSlots.push_back(a->crowdIndex_);

@@ -223,6 +223,29 @@ TEST_F(Doorway, an_obstacle_follows_its_transform_and_turn) {
   EXPECT_FALSE(w.nav().isReachable(south, north));
 }
 
+TEST_F(Doorway, a_door_left_alone_for_a_while_still_answers_its_hinge_and_a_lowered_threshold) {
+  hv::GameObject* hinge = w.make("Hinge");
+  hinge->transform().setPosition({0, 1, 0});
+  door->transform().setParent(&hinge->transform());
+  for (int i = 0; i < 5; ++i) w.step();  // standing in the gap, frame after frame
+  EXPECT_FALSE(w.nav().isReachable(south, north));
+  hinge->transform().setPosition({4, 1, -3});  // the door goes with what it hangs on
+  w.step();
+  EXPECT_TRUE(w.nav().isReachable(south, north));
+  hinge->transform().setPosition({0, 1, 0});
+  for (int i = 0; i < 5; ++i) w.step();
+  EXPECT_FALSE(w.nav().isReachable(south, north));
+  // Slid along the wall by less than its threshold the cut stays where it was, until the
+  // threshold comes down below the distance.
+  door->setMoveThreshold(5.0f);
+  hinge->transform().setPosition({3, 1, 0});
+  for (int i = 0; i < 5; ++i) w.step();
+  EXPECT_FALSE(w.nav().isReachable(south, north));
+  door->setMoveThreshold(0.1f);
+  w.step();
+  EXPECT_TRUE(w.nav().isReachable(south, north));
+}
+
 TEST_F(Doorway, a_cylinder_and_a_non_carving_obstacle_close_the_gap_too) {
   door->setShape(hv::NavMeshObstacle::Shape::Cylinder);
   door->setRadius(1.0f);
