@@ -29,6 +29,22 @@ inline float deltaAngle(float from, float to) {
   return d;
 }
 inline float repeat(float t, float length) { return clamp(t - std::floor(t / length) * length, 0.0f, length); }
+// std::fmod(t, length) for the times a looping clip plays at, exactly: with k the whole
+// number of lengths in t, k * length needs at most 29 + 24 bits (length is a float widened),
+// so it is exact, and t - k * length is the exact remainder fmod gives, which a double holds,
+// so the subtraction rounds nothing. t / length may round up onto the next whole number; the
+// remainder then comes out below 0 and one length fewer is the right count. What lies outside
+// (no finite t at or above 0, a length that is no positive float, more than 2^29 loops) goes
+// to fmod itself.
+inline double loopRemainder(double t, float length) {
+  const double len = length;
+  if (t >= 0 && t < len) return t;
+  if (!(t >= 0 && len > 0 && t < len * 536870912.0)) return std::fmod(t, len);
+  double k = std::floor(t / len);
+  double r = t - k * len;
+  if (r < 0) r = t - (k - 1) * len;
+  return r;
+}
 inline bool approximately(float a, float b) { return std::fabs(a - b) < std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)), 1e-5f); }
 
 struct Vec2 {
