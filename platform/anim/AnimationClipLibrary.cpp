@@ -11,15 +11,34 @@
 namespace hv {
 
 Quat BoneTrack::sample(float time) const {
+  std::uint16_t key = 0;
+  return sample(time, key);
+}
+
+Quat BoneTrack::sample(float time, std::uint16_t& key) const {
   if (keys.empty()) return Quat::identity();
   // Written so a time that is not a number lands on the first key instead of past the last.
   if (!(time > keys.front().time)) return keys.front().rotation;
   if (time >= keys.back().time) return keys.back().rotation;
-  auto hi = std::upper_bound(keys.begin(), keys.end(), time, [](float t, const BoneRotationKey& k) { return t < k.time; });
-  auto lo = hi - 1;
+  // The span to blend is the last key at or before the time and the one after it, which with
+  // the keys in order is the one pair whose times hold it (at least two keys lie either side
+  // of it here). Last time's pair or the next one mostly does; else the keys are searched.
+  auto holds = [&](std::size_t i) { return i + 1 < keys.size() && keys[i].time <= time && time < keys[i + 1].time; };
+  std::size_t at = key;
+  if (!holds(at)) {
+    if (holds(at + 1)) {
+      ++at;
+    } else {
+      auto hi = std::upper_bound(keys.begin(), keys.end(), time, [](float t, const BoneRotationKey& k) { return t < k.time; });
+      at = static_cast<std::size_t>(hi - keys.begin()) - 1;
+    }
+    key = at <= 0xffff ? static_cast<std::uint16_t>(at) : 0;
+  }
+  const BoneRotationKey* lo = &keys[at];
+  const BoneRotationKey* hi = lo + 1;
   float span = hi->time - lo->time;
   float t = span > 0 ? (time - lo->time) / span : 1.0f;
-  if (spans.size() + 1 == keys.size()) return Quat::slerp(spans[static_cast<std::size_t>(lo - keys.begin())], t);
+  if (spans.size() + 1 == keys.size()) return Quat::slerp(spans[at], t);
   return Quat::slerp(lo->rotation, hi->rotation, t);
 }
 

@@ -8,6 +8,7 @@
 // Rotations are local; "euler" is in degrees (Z-X-Y), "rotation" a quaternion x, y, z, w.
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -28,6 +29,11 @@ struct BoneTrack {
   std::string bone;                   // found by name under the animator's object
   std::vector<BoneRotationKey> keys;  // sorted by time, at least one
   Quat sample(float time) const;      // clamped to the first and last key
+  // The same, for a caller that samples this track again and again at times that mostly move
+  // forward a little: `key` keeps the key the last sample blended from, and is looked at first
+  // (then the one after it) before the keys are searched. Any value of `key` gives the same
+  // result; only the search it spares differs.
+  Quat sample(float time, std::uint16_t& key) const;
   // Works out the slerp span between each key and the next, so sampling pays only for the
   // blend itself. The library does it for the clips it holds; keys changed afterwards need it
   // again (a track whose spans do not match its keys samples without them).

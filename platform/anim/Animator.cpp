@@ -557,9 +557,10 @@ const BoneTrack* trackOf(const BoneClip* clip, const Binding* cb, int slot) {
 }  // namespace
 
 // One layer's part in one bone's pose, with `from` and `to` the tracks it samples for that bone
-// (null: the bone holds where the lower layers put it).
+// (null: the bone holds where the lower layers put it), and where their last samples started.
 template <class Bone>
-void Animator::blend(Bone& b, const LayerPose& p, const BoneTrack* from, const BoneTrack* to) {
+void Animator::blend(Bone& b, const LayerPose& p, const BoneTrack* from, const BoneTrack* to, std::uint16_t& fromKey,
+                     std::uint16_t& toKey) {
   // What the lower layers left, as the bone's transform would hold it had each layer set it.
   auto below = [&b]() -> Quat {
     if (!b.storedKnown) {
@@ -568,16 +569,19 @@ void Animator::blend(Bone& b, const LayerPose& p, const BoneTrack* from, const B
     }
     return b.stored;
   };
-  Quat q = from ? from->sample(p.fromTime) : below();
-  if (p.fading) q = Quat::slerp(q, to ? to->sample(p.toTime) : below(), p.fade);
+  Quat q = from ? from->sample(p.fromTime, fromKey) : below();
+  if (p.fading) q = Quat::slerp(q, to ? to->sample(p.toTime, toKey) : below(), p.fade);
   b.raw = p.weight >= 1 ? q : Quat::slerp(below(), q, p.weight);
   b.storedKnown = false;
 }
 
 void Animator::poseBone(const LayerPose& p, int slot) {
   if (!liveBone(slot)) return;
-  // A state without a track for this bone holds it where the lower layers put it.
-  blend(bones_[static_cast<std::size_t>(slot)], p, trackOf(p.from, p.fromSlots, slot), p.fading ? trackOf(p.to, p.toSlots, slot) : nullptr);
+  // A state without a track for this bone holds it where the lower layers put it. Posing
+  // without a plan keeps no search start: each search begins at the first key.
+  std::uint16_t fromKey = 0, toKey = 0;
+  blend(bones_[static_cast<std::size_t>(slot)], p, trackOf(p.from, p.fromSlots, slot), p.fading ? trackOf(p.to, p.toSlots, slot) : nullptr,
+        fromKey, toKey);
 }
 
 namespace {
@@ -634,11 +638,11 @@ void Animator::makePlan() {
     if (p.from)
       for (int slot : p.fromSlots->trackSlots)
         perBone[static_cast<std::size_t>(index[static_cast<std::size_t>(slot)])].push_back(
-            {k, trackOf(p.from, p.fromSlots, slot), p.fading ? trackOf(p.to, p.toSlots, slot) : nullptr});
+            {k, 0, 0, trackOf(p.from, p.fromSlots, slot), p.fading ? trackOf(p.to, p.toSlots, slot) : nullptr});
     if (p.to)
       for (int slot : p.toSlots->trackSlots)
         if (!trackOf(p.from, p.fromSlots, slot))
-          perBone[static_cast<std::size_t>(index[static_cast<std::size_t>(slot)])].push_back({k, nullptr, trackOf(p.to, p.toSlots, slot)});
+          perBone[static_cast<std::size_t>(index[static_cast<std::size_t>(slot)])].push_back({k, 0, 0, nullptr, trackOf(p.to, p.toSlots, slot)});
   }
   plan.bones.clear();
   plan.rests.clear();
@@ -706,7 +710,7 @@ void Animator::makePlan() {
 void Animator::posePlanned() {
   PosePlan& plan = plan_;
   const LayerPose* poses = poses_.data();
-  const PoseStep* steps = plan.steps.data();
+  PoseStep* steps = plan.steps.data();
   for (std::size_t i = 0, n = plan.bones.size(); i < n; ++i) {
     PlannedBone& pb = plan.bones[i];
     if (pb.held) {
@@ -716,8 +720,8 @@ void Animator::posePlanned() {
       PlannedRest& r = plan.rests[i];
       BonePose b{r.pose, r.restStored, true};
       for (std::uint32_t k = pb.first, end = pb.first + pb.count; k < end; ++k) {
-        const PoseStep& st = steps[k];
-        blend(b, poses[st.pose], st.from, st.to);
+        PoseStep& st = steps[k];
+        blend(b, poses[st.pose], st.from, st.to, st.fromKey, st.toKey);
       }
       if (pb.known && sameBits(b.raw, r.written) && sameBits(pb.live->localRotation(), pb.writtenStored)) continue;
       pb.live->setLocalRotation(b.raw);
@@ -756,7 +760,7 @@ void Animator::applyPoses() {
   auto clipTime = [&](int layer, const Playhead& p, const BoneClip& clip) -> float {
     const auto& s = controller_->layers()[layer].states[p.state];
     double t = p.time / s.length * clip.length;
-    if (s.loop) t = std::fmod(t, static_cast<double>(clip.length));
+    if (s.loop) t = loopRemainder(t, clip.length);  // fmod, exactly, in fewer steps
     return static_cast<float>(std::min(t, static_cast<double>(clip.length)));
   };
   poses_.clear();

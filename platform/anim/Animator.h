@@ -267,6 +267,10 @@ class Animator : public Component {
   // What one layer does to one bone: the tracks it samples (null: what lies beneath).
   struct PoseStep {
     std::uint32_t pose;  // in poses_
+    // Where the last sample of each track started its search (BoneTrack::sample): the frame
+    // after mostly blends the same keys. In what would otherwise be padding.
+    std::uint16_t fromKey;
+    std::uint16_t toKey;
     const BoneTrack* from;
     const BoneTrack* to;
   };
@@ -318,7 +322,8 @@ class Animator : public Component {
   Transform* liveBone(int slot);
   void poseBone(const LayerPose& p, int slot);
   template <class Bone>
-  static void blend(Bone& b, const LayerPose& p, const BoneTrack* from, const BoneTrack* to);
+  static void blend(Bone& b, const LayerPose& p, const BoneTrack* from, const BoneTrack* to, std::uint16_t& fromKey,
+                    std::uint16_t& toKey);
   bool planFits() const;
   void makePlan();
   void posePlanned();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include <string>
 #include <vector>
@@ -736,4 +738,34 @@ TEST(Animator, animators_loading_one_controller_share_it_until_the_assets_are_re
   EXPECT_EQ(first->controller(), before);
   EXPECT_EQ(second->controller(), before);
   EXPECT_EQ(later->controller()->layers().size(), before->layers().size());
+}
+
+// A track sampled with a remembered key gives what the search from the first key gives, bit for
+// bit, whatever the remembered key says: last frame's span, the next, a span behind (a loop
+// came round), keys sharing a time, or a key past the end.
+TEST(BoneTrack, sampling_from_any_remembered_key_gives_the_bits_of_a_fresh_search) {
+  BoneTrack track;
+  track.bone = "Arm";
+  const float times[] = {0.0f, 0.25f, 0.5f, 0.5f, 0.9f, 1.4f, 2.0f};
+  for (std::size_t i = 0; i < std::size(times); ++i)
+    track.keys.push_back({times[i], Quat::euler(10.0f * static_cast<float>(i), 35.0f * static_cast<float>(i), -20.0f * static_cast<float>(i))});
+  auto bits = [](const Quat& q) {
+    std::uint32_t b[4];
+    std::memcpy(b, &q, sizeof b);
+    return std::vector<std::uint32_t>(b, b + 4);
+  };
+  for (bool prepared : {false, true}) {
+    if (prepared) track.prepare();
+    else track.spans.clear();
+    for (float t = -0.1f; t < 2.2f; t += 0.037f)
+      for (float at : {t, 0.5f, std::nextafter(0.5f, 0.0f), 0.25f, 2.0f}) {
+        const auto want = bits(track.sample(at));
+        for (std::uint16_t start : {0, 1, 2, 3, 4, 5, 6, 7, 9, 0xffff}) {
+          std::uint16_t key = start;
+          EXPECT_EQ(bits(track.sample(at, key)), want) << "time " << at << " from key " << start << (prepared ? " with spans" : "");
+          // What it keeps is a key that starts the span the time falls in.
+          if (at > 0 && at < 2.0f) EXPECT_TRUE(track.keys[key].time <= at && at < track.keys[key + 1u].time) << at;
+        }
+      }
+  }
 }
