@@ -655,6 +655,7 @@ void Animator::makePlan() {
     const int slot = touched_[i];
     const BoneBinding& b = bones_[static_cast<std::size_t>(slot)];
     pb.live = b.live;
+    pb.seenAt = 0;
     pb.first = static_cast<std::uint32_t>(plan.steps.size());
     pb.count = static_cast<std::uint16_t>(perBone[i].size());
     // A track of one key gives that key at any time; at full weight and with no fade each step
@@ -667,10 +668,9 @@ void Animator::makePlan() {
     }
     // The bone's last write as its binding knows it; a held bone poses to the same bits each
     // time, so the one question is whether the last write gave them.
-    pb.writtenStored = b.writtenStored;
     pb.known = b.writtenKnown && (!pb.held || sameBits(b.written, b.raw));
     plan.bones.push_back(pb);
-    plan.rests.push_back({pb.held ? b.raw : b.rest, b.restStored, b.written});
+    plan.rests.push_back({pb.held ? b.raw : b.rest, b.restStored, b.written, b.writtenStored});
     plan.slots.push_back(slot);
   }
   // What a pose by the plan reads, line by line: the plan itself, the layers' poses it blends
@@ -691,13 +691,17 @@ void Animator::makePlan() {
   lines(plan.shape.data(), plan.shape.size() * sizeof(LayerPose));
   for (std::size_t i = 0; i < plan.bones.size(); ++i)
     if (!plan.bones[i].held) lines(&plan.rests[i], sizeof(PlannedRest));
+  // A held bone seen unchanged reads the transform's change stamp alone, at its very start;
+  // any other bone reads and writes its local pose too, which two lines from its start reach
+  // wherever the object falls.
   // Each layer's clips, looked up again each frame (the states may move on, the clips stay).
   for (std::size_t l = 0; l < layers_.size() && l < stateClips_.size(); ++l)
     for (int state : {layers_[l].current.state, layers_[l].next.state})
       if (state >= 0 && static_cast<std::size_t>(state) < stateClips_[l].size()) lines(&stateClips_[l][static_cast<std::size_t>(state)], sizeof(StateClip));
   for (const PlannedBone& pb : plan.bones) {
     const char* t = reinterpret_cast<const char*>(pb.live);
-    plan.lines.insert(plan.lines.end(), {t, t + 64});
+    if (pb.held) plan.lines.push_back(t);
+    else plan.lines.insert(plan.lines.end(), {t, t + 64});
   }
   plan.valid = true;
   plan.holdsWrites = true;
@@ -713,21 +717,31 @@ void Animator::posePlanned() {
   PoseStep* steps = plan.steps.data();
   for (std::size_t i = 0, n = plan.bones.size(); i < n; ++i) {
     PlannedBone& pb = plan.bones[i];
+    PlannedRest& r = plan.rests[i];
     if (pb.held) {
-      if (pb.known && sameBits(pb.live->localRotation(), pb.writtenStored)) continue;
-      pb.live->setLocalRotation(plan.rests[i].pose);
-    } else {
-      PlannedRest& r = plan.rests[i];
-      BonePose b{r.pose, r.restStored, true};
-      for (std::uint32_t k = pb.first, end = pb.first + pb.count; k < end; ++k) {
-        PoseStep& st = steps[k];
-        blend(b, poses[st.pose], st.from, st.to, st.fromKey, st.toKey);
+      // Seen holding the last write's bits, and not changed since: the test below would pass.
+      if (pb.seenAt != 0 && pb.live->ownChangeStamp() == pb.seenAt) continue;
+      if (!(pb.known && sameBits(pb.live->localRotation(), r.writtenStored))) {
+        pb.live->setLocalRotation(r.pose);
+        r.writtenStored = pb.live->localRotation();
+        pb.known = true;
       }
-      if (pb.known && sameBits(b.raw, r.written) && sameBits(pb.live->localRotation(), pb.writtenStored)) continue;
-      pb.live->setLocalRotation(b.raw);
-      r.written = b.raw;
+      // Changes between two readings of the clock share a stamp: the reading after the stamp
+      // is kept makes any later change stamp it later. A reading only makes the clock count
+      // finer, which every reader of it allows for.
+      pb.seenAt = pb.live->ownChangeStamp();
+      pb.live->clockReading();
+      continue;
     }
-    pb.writtenStored = pb.live->localRotation();
+    BonePose b{r.pose, r.restStored, true};
+    for (std::uint32_t k = pb.first, end = pb.first + pb.count; k < end; ++k) {
+      PoseStep& st = steps[k];
+      blend(b, poses[st.pose], st.from, st.to, st.fromKey, st.toKey);
+    }
+    if (pb.known && sameBits(b.raw, r.written) && sameBits(pb.live->localRotation(), r.writtenStored)) continue;
+    pb.live->setLocalRotation(b.raw);
+    r.written = b.raw;
+    r.writtenStored = pb.live->localRotation();
     pb.known = true;
   }
 }
@@ -743,7 +757,7 @@ void Animator::returnPlanWrites() {
     // A held bone not known to the plan was not written since it was made: its binding holds.
     if (pb.held && !pb.known) continue;
     b.written = pb.held ? plan.rests[i].pose : plan.rests[i].written;
-    b.writtenStored = pb.writtenStored;
+    b.writtenStored = plan.rests[i].writtenStored;
     b.writtenKnown = pb.known;
   }
 }

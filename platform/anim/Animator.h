@@ -280,7 +280,10 @@ class Animator : public Component {
   // plan is in use it, not the binding, keeps what the bone's last write was (see PlannedRest).
   struct PlannedBone {
     Transform* live;
-    Quat writtenStored;  // what the transform stored from the last write
+    // The transform's own change stamp when it was last seen holding what the last write
+    // stored, with the clock read right after (0: not seen so). While the stamp stays, nothing
+    // changed the transform since, so a held bone needs no look at its rotation.
+    std::uint64_t seenAt;
     std::uint32_t first;  // its steps in `steps`
     std::uint16_t count;
     // Whether every step holds a clip's single key at full weight without a fade, so the pose
@@ -289,11 +292,13 @@ class Animator : public Component {
     // Whether a write was made at all; for a held bone, also that it gave the held pose.
     bool known;
   };
-  // What a bone of a plan reads when it is posed anew or written again, beside the plan.
-  struct PlannedRest {
-    Quat pose;        // a held bone: its pose; any other: its rest
-    Quat restStored;  // the rest as the transform keeps it
-    Quat written;     // the last rotation given to setLocalRotation (not kept for a held bone)
+  // What a bone of a plan reads when it is posed anew or written again, beside the plan: one
+  // cache line per bone.
+  struct alignas(64) PlannedRest {
+    Quat pose;           // a held bone: its pose; any other: its rest
+    Quat restStored;     // the rest as the transform keeps it
+    Quat written;        // the last rotation given to setLocalRotation (not kept for a held bone)
+    Quat writtenStored;  // what the transform stored from the last write
   };
   // The work of a pose laid out bone by bone, kept while the layers play the same clips in the
   // same way (fading or not, at full weight or not) and no object was destroyed: the frames in

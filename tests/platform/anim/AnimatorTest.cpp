@@ -511,6 +511,38 @@ TEST(Animator, a_bone_is_written_again_only_when_its_transform_does_not_already_
   }
 }
 
+// The animator remembers a held bone as unchanged by the transform's change stamp. Changes made
+// between two readings of the clock share a stamp, so a change made right after the animator's
+// frame, before anything else reads the clock, must still count as a change.
+TEST(Animator, a_held_bone_changed_right_after_the_animators_frame_is_put_back_on_the_next) {
+  LayeredPose p;
+  p.w.step(5);
+  struct Case {
+    const char* name;
+    bool turn;  // else it is only moved, which leaves its rotation alone
+    Quat to;
+    bool written;
+  };
+  const Case cases[] = {
+      {"turned away", true, Quat::euler(0, 90, 0), true},
+      {"turned to rest", true, Quat::identity(), true},
+      {"moved, not turned", false, {}, false},
+      {"turned away again", true, Quat::euler(45, 0, 0), true},
+  };
+  const float dt = 1.0f / 60.0f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    p.anim->advance(dt, dt);
+    p.anim->advance(dt, dt);  // the hand seen holding its pose, twice
+    if (c.turn) p.hand->setLocalRotation(c.to);
+    else p.hand->setLocalPosition(p.hand->localPosition() + Vec3{0, 0.01f, 0});
+    const std::uint64_t reading = p.hand->clockReading();
+    p.anim->advance(dt, dt);
+    EXPECT_EQ(p.hand->changedSince(reading), c.written);
+    EXPECT_LT(Quat::angle(p.hand->localRotation(), p.baseHand), 0.01f);
+  }
+}
+
 TEST(Animator, layer_weight_blends_its_pose_over_the_lower_result_and_zero_gives_the_lower_result) {
   LayeredPose p;
   p.anim->setBool("PhoneEquipped", true);
