@@ -354,7 +354,8 @@ void Animator::stepPlayhead(int layer, Playhead& p, double dt, bool collect, std
   double step = dt * stateSpeed(layer, p.state);
   double from = p.time;
   double to = std::max(0.0, from + step);
-  if (collect && to >= from) collectPassedEvents(s.events, s.length, s.loop, from, to, p.fresh, events);
+  // Most states have no events: nothing to collect, and no call to find that out.
+  if (collect && to >= from && !s.events.empty()) collectPassedEvents(s.events, s.length, s.loop, from, to, p.fresh, events);
   // The exit-time test keeps `fresh` meaning "the start counts" for the step it looks at.
   p.lastFrom = from;
   p.lastTo = to;
@@ -497,7 +498,7 @@ const Animator::ClipBinding& Animator::bindingOf(const BoneClip& clip) {
   return it->second;
 }
 
-const Animator::StateClip& Animator::stateClip(int layer, int state) {
+const Animator::StateClip& Animator::findStateClip(int layer, int state) {
   if (stateClips_.empty()) {
     stateClips_.resize(controller_->layers().size());
     for (std::size_t l = 0; l < stateClips_.size(); ++l) stateClips_[l].resize(controller_->layers()[l].states.size());

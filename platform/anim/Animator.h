@@ -335,7 +335,13 @@ class Animator : public Component {
   void returnPlanWrites();
   int slotOf(const std::string& name);
   const ClipBinding& bindingOf(const BoneClip& clip);
-  const StateClip& stateClip(int layer, int state);
+  // Looked up once per state; every frame after finds it here.
+  const StateClip& stateClip(int layer, int state) {
+    if (!stateClips_.empty())
+      if (const StateClip& sc = stateClips_[static_cast<std::size_t>(layer)][static_cast<std::size_t>(state)]; sc.known) return sc;
+    return findStateClip(layer, state);
+  }
+  const StateClip& findStateClip(int layer, int state);
 
   std::shared_ptr<const AnimatorController> controller_;
   std::shared_ptr<const AnimationClipLibrary> library_;
