@@ -1,6 +1,7 @@
 #include "platform/anim/AvatarBlinker.h"
 
 #include <algorithm>
+#include <bit>
 #include <functional>
 
 #include "platform/anim/BlendShapeProxy.h"
@@ -24,13 +25,35 @@ void AvatarBlinker::setTiming(const BlinkTiming& t) {
   if (phase_ == Phase::Open) wait_ = std::min(wait_, drawInterval());
 }
 
-void AvatarBlinker::setFace(BlendShapeProxy* face) { face_ = face ? face->self<BlendShapeProxy>() : Ref<BlendShapeProxy>(); }
+void AvatarBlinker::setFace(BlendShapeProxy* face) {
+  face_ = face ? face->self<BlendShapeProxy>() : Ref<BlendShapeProxy>();
+  live_ = nullptr;
+}
 
 BlendShapeProxy* AvatarBlinker::face() {
-  if (BlendShapeProxy* f = face_.live()) return f;
-  BlendShapeProxy* f = gameObject().getComponentInChildren<BlendShapeProxy>(true);
-  if (f) face_ = f->self<BlendShapeProxy>();
+  // A face found alive stays so until some component is destroyed (a face goes with its
+  // object's components, or alone), and a school day destroys hardly any: while the engine's
+  // count has not moved, the handle need not be asked again.
+  const std::uint64_t destroyed = engine().destroyedComponentCount();
+  if (live_ && liveAt_ == destroyed) return live_;
+  BlendShapeProxy* f = face_.live();
+  if (!f) {
+    f = gameObject().getComponentInChildren<BlendShapeProxy>(true);
+    if (f) face_ = f->self<BlendShapeProxy>();
+  }
+  live_ = f;
+  liveAt_ = destroyed;
   return f;
+}
+
+void AvatarBlinker::show(BlendShapeProxy* f, float w) {
+  // Writing the weight this blinker last wrote, to a face nobody wrote to since, would leave
+  // every weight as it is: the frames the eyes stay open (most of them) skip the search.
+  if (f == shownOn_ && f->edit() == shownEdit_ && std::bit_cast<std::uint32_t>(w) == std::bit_cast<std::uint32_t>(shown_)) return;
+  f->setValue(BlendShapeProxy::kBlink, w);
+  shownOn_ = f;
+  shown_ = w;
+  shownEdit_ = f->edit();
 }
 
 void AvatarBlinker::setBlinking(bool on) {
@@ -82,7 +105,7 @@ void AvatarBlinker::update() {
   if (phase_ == Phase::Closing) w = timing_.closeSeconds > 0 ? phaseTime_ / timing_.closeSeconds : 1;
   else if (phase_ == Phase::Closed) w = 1;
   else if (phase_ == Phase::Opening) w = timing_.openSeconds > 0 ? 1 - phaseTime_ / timing_.openSeconds : 0;
-  if (BlendShapeProxy* f = face()) f->setValue(BlendShapeProxy::kBlink, w);
+  if (BlendShapeProxy* f = face()) show(f, w);
 }
 
 void AvatarBlinker::onDisable() {

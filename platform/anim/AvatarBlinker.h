@@ -46,9 +46,19 @@ class AvatarBlinker : public Component {
   BlendShapeProxy* face();
   float drawInterval();
 
+  // Sets the face's "Blink" weight, unless the face holds it from this blinker's last write.
+  void show(BlendShapeProxy* f, float w);
+
   BlinkTiming timing_;
   std::mt19937_64 gen_{0x811c9dc5u};
   Ref<BlendShapeProxy> face_;
+  // The face found alive, while the engine's count of destroyed components stays `liveAt_`.
+  BlendShapeProxy* live_ = nullptr;
+  std::uint64_t liveAt_ = 0;
+  // The last write: to which face, the weight given, and the face's edit right after it.
+  const BlendShapeProxy* shownOn_ = nullptr;
+  float shown_ = 0;
+  std::uint64_t shownEdit_ = 0;
   Phase phase_ = Phase::Open;
   float wait_ = 0;
   float phaseTime_ = 0;

@@ -7,6 +7,7 @@
 namespace hv {
 
 void BlendShapeProxy::setValue(std::string_view preset, float weight) {
+  edit_ = nextEdit();
   float w = std::isfinite(weight) ? clamp01(weight) : 0.0f;
   auto it = values_.find(preset);
   if (w <= 0) {

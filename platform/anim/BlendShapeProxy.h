@@ -2,6 +2,8 @@
 // The face of an avatar model: expression presets ("Fun", "Blink", the vowels...) with weights
 // from 0 to 1. The renderer reads the weights and maps each preset onto the model's blend
 // shapes; the game and the blinker only set them.
+#include <atomic>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -25,10 +27,21 @@ class BlendShapeProxy : public Component {
   void setValue(std::string_view preset, float weight);
   float value(std::string_view preset) const;
   const std::map<std::string, float, std::less<>>& values() const { return values_; }
-  void clear() { values_.clear(); }
+  void clear() {
+    values_.clear();
+    edit_ = nextEdit();
+  }
+  // Taken anew by every setValue and clear, from one count shared by all faces: while it stays
+  // what a writer saw after its own write, nothing changed the weights since, on this face.
+  std::uint64_t edit() const { return edit_; }
 
  private:
+  static std::uint64_t nextEdit() {
+    static std::atomic<std::uint64_t> count{0};
+    return count.fetch_add(1, std::memory_order_relaxed) + 1;
+  }
   std::map<std::string, float, std::less<>> values_;
+  std::uint64_t edit_ = nextEdit();
 };
 
 }  // namespace hv

@@ -48,6 +48,62 @@ TEST(AvatarBlinker, blinks_on_its_timer_in_scaled_time_and_stops_when_switched_o
   EXPECT_FLOAT_EQ(face->value(BlendShapeProxy::kBlink), 0.0f);
 }
 
+// The blinker leaves a face alone while it holds the blinker's last write, so each way the face
+// can change between two frames must bring the blink back on it. The eyes here close at once
+// and stay closed, so every frame the blinker has the same weight to show.
+TEST(AvatarBlinker, a_face_changed_between_frames_shows_the_blink_again_on_the_next) {
+  struct Case {
+    const char* what;
+    // Changes the face, and returns the one that should show the blink after the next frame.
+    BlendShapeProxy* (*change)(TestWorld& w, GameObject* model, BlendShapeProxy* face, AvatarBlinker* blink);
+  };
+  const Case cases[] = {
+      {"nothing changed", [](TestWorld&, GameObject*, BlendShapeProxy* f, AvatarBlinker*) { return f; }},
+      {"other code opened the eyes", [](TestWorld&, GameObject*, BlendShapeProxy* f, AvatarBlinker*) {
+         f->setValue(BlendShapeProxy::kBlink, 0);
+         return f;
+       }},
+      {"other code half opened them", [](TestWorld&, GameObject*, BlendShapeProxy* f, AvatarBlinker*) {
+         f->setValue(BlendShapeProxy::kBlink, 0.3f);
+         return f;
+       }},
+      {"the face was cleared", [](TestWorld&, GameObject*, BlendShapeProxy* f, AvatarBlinker*) {
+         f->clear();
+         return f;
+       }},
+      {"another face was given", [](TestWorld& w, GameObject* model, BlendShapeProxy*, AvatarBlinker* b) {
+         auto* other = w.make("Other", &model->transform())->addComponent<BlendShapeProxy>();
+         b->setFace(other);
+         return other;
+       }},
+      {"the face's object was made again", [](TestWorld& w, GameObject* model, BlendShapeProxy* f, AvatarBlinker*) {
+         w.engine.destroy(&f->gameObject());
+         w.step();
+         return w.make("Face", &model->transform())->addComponent<BlendShapeProxy>();
+       }},
+      {"the face alone was made again", [](TestWorld& w, GameObject*, BlendShapeProxy* f, AvatarBlinker*) {
+         GameObject* at = &f->gameObject();
+         w.engine.destroy(f);
+         w.step();
+         return at->addComponent<BlendShapeProxy>();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestWorld w;
+    GameObject* model = w.make("Model");
+    auto* face = w.make("Face", &model->transform())->addComponent<BlendShapeProxy>();
+    auto* blink = model->addComponent<AvatarBlinker>();
+    blink->setTiming({0.0f, 0.0f, 0.0f, 100.0f, 0.0f});
+    w.step(3);
+    ASSERT_EQ(blink->phase(), AvatarBlinker::Phase::Closed);
+    ASSERT_FLOAT_EQ(face->value(BlendShapeProxy::kBlink), 1.0f);
+    BlendShapeProxy* shows = c.change(w, model, face, blink);
+    w.step();
+    EXPECT_FLOAT_EQ(shows->value(BlendShapeProxy::kBlink), 1.0f);
+  }
+}
+
 namespace {
 struct HeadRig {
   TestWorld w;
