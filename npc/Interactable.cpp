@@ -65,6 +65,9 @@ void Interactable::ForgetDestroyedParts() {
 
 void Interactable::update() {
   if (isDisabled) return;
+  // The entry in force lies with the roster, away from this object: asked for now, it arrives
+  // while the transform is read instead of stalling the desk check below.
+  if (activePath) __builtin_prefetch(activePath);
   ForgetDestroyedParts();
   hv::Transform& t = transform();
   npos = t.position();

@@ -88,16 +88,20 @@ void GreyboxDresser::settle(const hv::GameObject* g) {
 }
 
 void GreyboxDresser::lateUpdate() {
-  auto visit = [this](hv::GameObject* g, const std::shared_ptr<hv::Material>& m, const std::string& model) {
-    if (!g || g->destroyPending() || settled(g)) return;
+  auto visit = [this](hv::GameObject* g, const std::shared_ptr<hv::Material>& m, auto&& model) {
+    // The settled list is looked at before the object itself: for a school of settled NPCs
+    // that spares a scattered read of each one every frame, and the answer is the same.
+    if (!g || settled(g) || g->destroyPending()) return;
     if (hv::GameObject* body = bodyOf(*g)) {
       // A character model arrived: the stand-in steps aside.
       if (body->activeSelf() && hasOwnModel(*g)) body->setActive(false);
       if (!body->activeSelf()) settle(g);
       return;
     }
-    if (!dress(*g, m, model)) settle(g);  // it wears its own model
+    if (!dress(*g, m, model())) settle(g);  // it wears its own model
   };
-  for (hv::GameObject* npc : engine().findGameObjectsWithTag("NPC")) visit(npc, npcMaterial_, {});
-  visit(engine().findWithTag("Player"), playerMaterial_, playerModelTemplate());
+  // The player's model name is built only when a body is to be made: once settled, the name
+  // is never asked for again.
+  for (hv::GameObject* npc : engine().findGameObjectsWithTag("NPC")) visit(npc, npcMaterial_, [] { return std::string(); });
+  visit(engine().findWithTag("Player"), playerMaterial_, [this] { return playerModelTemplate(); });
 }
