@@ -100,8 +100,18 @@ void GreyboxDresser::lateUpdate() {
     }
     if (!dress(*g, m, model())) settle(g);  // it wears its own model
   };
-  // The player's model name is built only when a body is to be made: once settled, the name
-  // is never asked for again.
-  for (hv::GameObject* npc : engine().findGameObjectsWithTag("NPC")) visit(npc, npcMaterial_, [] { return std::string(); });
+  std::vector<hv::GameObject*> npcs = engine().findGameObjectsWithTag("NPC");
+  // Settling is for good: while the same NPCs as last frame are all settled, every visit would
+  // return at once, so the school's lookups are skipped together.
+  if (!allSettled_ || npcs != lastNpcs_) {
+    bool all = true;
+    for (hv::GameObject* npc : npcs) {
+      visit(npc, npcMaterial_, [] { return std::string(); });
+      all = all && settled(npc);
+    }
+    allSettled_ = all;
+    lastNpcs_ = std::move(npcs);
+  }
+  // The player's model name is built only when a body is to be made, not every frame.
   visit(engine().findWithTag("Player"), playerMaterial_, [this] { return playerModelTemplate(); });
 }
