@@ -65,16 +65,6 @@ void Interactable::ForgetDestroyedParts() {
 
 void Interactable::update() {
   if (isDisabled) return;
-  // What the update reads beyond this object's first lines lies scattered (the entry in force
-  // with the roster, the agent and the animator adapter on their own objects): asked for now,
-  // it all arrives while the transform is read, instead of one stall after another below.
-  if (activePath) __builtin_prefetch(activePath);
-  if (thisAI) __builtin_prefetch(thisAI);
-  if (anim) __builtin_prefetch(anim);
-  // And this object's own further lines of the fields read every frame.
-  __builtin_prefetch(&partsSeen_);
-  __builtin_prefetch(&followTarget);
-  __builtin_prefetch(&gameTime);
   ForgetDestroyedParts();
   hv::Transform& t = transform();
   npos = t.position();

@@ -310,14 +310,6 @@ void RoutineScheduler::runFrame(std::uint64_t frame, double scaledTime, double r
       else rejoined_.push_back(std::move(due_[at].state));
       continue;
     }
-    // The polled ones lie as scattered as the timers and are asked for early the same way:
-    // most only have their wait looked at, so the miss is the whole cost of passing them.
-    if (i + 16 < n) __builtin_prefetch(polled_[i + 16].get());
-    if (i + 8 < n && polled_[i + 8]) {
-      const char* frame = static_cast<const char*>(polled_[i + 8]->handle.address());
-      __builtin_prefetch(frame);
-      __builtin_prefetch(frame + 64);
-    }
     RoutineState& s = *polled_[i];
     const std::size_t at = i++;
     if (s.finished || !s.handle) continue;
