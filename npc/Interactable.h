@@ -84,8 +84,11 @@ class Interactable : public InteractableEntity {
   bool isInvolvedInSecondaryAction = false;
   // The entry the clock says is in force: one of npc->schedules, or none.
   const Schedule* activePath = nullptr;
-  NpcAnimator* anim = nullptr;
   NpcNavigation* thisAI = nullptr;
+  // With the flags above, all the schedule's waits read of this object every frame, in the
+  // same line as the start of the update's reads.
+  hv::Ref<InGameTime> gameTime;
+  NpcAnimator* anim = nullptr;
   hv::Vec3 npos{};
   hv::Vec3 nrot{};
 
@@ -103,8 +106,6 @@ class Interactable : public InteractableEntity {
   hv::Ref<hv::GameObject> followTarget;
   hv::Ref<hv::GameObject> targetTeacher;
   hv::Ref<hv::GameObject> turnToTarget;
-  // Read by the schedule's waits every frame as well.
-  hv::Ref<InGameTime> gameTime;
 
   // ---- handed over by the hub -----------------------------------------------------------
   hv::Ref<hv::GameObject> player;
