@@ -47,11 +47,10 @@ Bitmap toChannels(Bitmap img, int channels) {
   if (img.channels == 4 && channels == 3) {
     const std::uint8_t* from = img.pixels.data();
     std::uint8_t* to = out.pixels.data();
-    for (std::size_t i = 0; i < n; ++i, from += 4, to += 3) {
-      to[0] = from[0];
-      to[1] = from[1];
-      to[2] = from[2];
-    }
+    // Each pixel is copied as four bytes and the next one written over its alpha: one load
+    // and one store a pixel instead of three of each. The last pixel copies its three alone.
+    for (std::size_t i = 0; i + 1 < n; ++i, from += 4, to += 3) std::memcpy(to, from, 4);
+    if (n) std::memcpy(to, from, 3);
     return out;
   }
   for (std::size_t i = 0; i < n; ++i)
@@ -139,9 +138,11 @@ std::vector<std::uint8_t> ScreenCapture::encodePng(const Bitmap& img) {
   // The picture is filtered and compressed a band of rows at a time, straight into the file's
   // bytes: no frame-sized buffer besides the picture itself. Every row uses the "up" filter
   // (the first has nothing above it and goes unfiltered), zlib's fastest level packs them: a
-  // save's screen-sized thumbnail is taken while the player waits.
+  // save's screen-sized thumbnail is taken while the player waits. A quarter of zlib's usual
+  // match table (memory level 6) is rebuilt less work each time the window moves on; screen
+  // pictures come out no bigger.
   z_stream z{};
-  if (deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return out;
+  if (deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, -15, 6, Z_DEFAULT_STRATEGY) != Z_OK) return out;
   out.reserve(std::max<std::size_t>(rowBytes * img.height / 8, 4096));
   static constexpr std::uint8_t kSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
   out.insert(out.end(), kSignature, kSignature + 8);

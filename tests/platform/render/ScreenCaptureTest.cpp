@@ -118,6 +118,23 @@ TEST(ScreenCapture, an_encoded_picture_is_a_valid_png_of_exactly_its_pixels) {
   }
 }
 
+TEST(ScreenCapture, a_window_frame_captured_as_rgb_keeps_every_pixel_but_the_alpha) {
+  for (int width : {1, 2, 5, 1280}) {
+    SCOPED_TRACE(width);
+    Bitmap frame{width, 3, 4, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * 3 * 4)};
+    std::mt19937 random(static_cast<unsigned>(width));
+    for (std::uint8_t& b : frame.pixels) b = static_cast<std::uint8_t>(random());
+    ScreenCapture::setReader([&] { return frame; });
+    Bitmap rgb = ScreenCapture::capture(3);
+    ScreenCapture::setReader({});
+    ASSERT_EQ(rgb.channels, 3);
+    ASSERT_EQ(rgb.pixels.size(), static_cast<std::size_t>(width) * 3 * 3);
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < width; ++x)
+        for (int k = 0; k < 3; ++k) ASSERT_EQ(rgb.at(x, y)[k], frame.at(x, y)[k]) << x << "," << y;
+  }
+}
+
 TEST(ScreenCapture, an_unwritable_path_fails_with_an_error_and_keeps_the_old_file) {
   std::string dir = hvtest::freshDir("capture-bad");
   std::string blocker = dir + "/file";
