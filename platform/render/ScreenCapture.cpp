@@ -41,18 +41,26 @@ Bitmap synthetic(int w, int h, int channels) {
 
 Bitmap toChannels(Bitmap img, int channels) {
   if (img.channels == channels || img.empty()) return img;
-  Bitmap out{img.width, img.height, channels, {}};
-  out.pixels.resize(static_cast<std::size_t>(img.width) * img.height * channels);
   const std::size_t n = static_cast<std::size_t>(img.width) * img.height;
   if (img.channels == 4 && channels == 3) {
-    const std::uint8_t* from = img.pixels.data();
-    std::uint8_t* to = out.pixels.data();
-    // Each pixel is copied as four bytes and the next one written over its alpha: one load
-    // and one store a pixel instead of three of each. The last pixel copies its three alone.
-    for (std::size_t i = 0; i + 1 < n; ++i, from += 4, to += 3) std::memcpy(to, from, 4);
-    if (n) std::memcpy(to, from, 3);
-    return out;
+    // The window's frame loses its alpha in place, with no second frame-sized buffer. Pixel i
+    // moves from byte 4i to 3i and is read whole before its four bytes are written there; the
+    // write ends at 3i+3, short of the next pixel still to be read at 4i+4. Four bytes a pixel
+    // (the fourth is overwritten by the next one) is one load and one store instead of three of
+    // each; the last pixel moves its three alone.
+    std::uint8_t* p = img.pixels.data();
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+      std::uint32_t px;
+      std::memcpy(&px, p + 4 * i, 4);
+      std::memcpy(p + 3 * i, &px, 4);
+    }
+    if (n) std::memmove(p + 3 * (n - 1), p + 4 * (n - 1), 3);
+    img.pixels.resize(n * 3);
+    img.channels = 3;
+    return img;
   }
+  Bitmap out{img.width, img.height, channels, {}};
+  out.pixels.resize(n * channels);
   for (std::size_t i = 0; i < n; ++i)
     for (int c = 0; c < channels; ++c)
       out.pixels[i * channels + c] = c < img.channels ? img.pixels[i * img.channels + c] : 255;
@@ -138,11 +146,10 @@ std::vector<std::uint8_t> ScreenCapture::encodePng(const Bitmap& img) {
   // The picture is filtered and compressed a band of rows at a time, straight into the file's
   // bytes: no frame-sized buffer besides the picture itself. Every row uses the "up" filter
   // (the first has nothing above it and goes unfiltered), zlib's fastest level packs them: a
-  // save's screen-sized thumbnail is taken while the player waits. A quarter of zlib's usual
-  // match table (memory level 6) is rebuilt less work each time the window moves on; screen
-  // pictures come out no bigger.
+  // save's screen-sized thumbnail is taken while the player waits. zlib's usual match table
+  // stays: a smaller one is quicker on flat frames but much slower on busy ones.
   z_stream z{};
-  if (deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, -15, 6, Z_DEFAULT_STRATEGY) != Z_OK) return out;
+  if (deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return out;
   out.reserve(std::max<std::size_t>(rowBytes * img.height / 8, 4096));
   static constexpr std::uint8_t kSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
   out.insert(out.end(), kSignature, kSignature + 8);
