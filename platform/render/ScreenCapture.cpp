@@ -166,7 +166,12 @@ std::vector<std::uint8_t> ScreenCapture::encodePng(const Bitmap& img) {
   const std::size_t idat = out.size();
   put32(out, 0);
   out.insert(out.end(), {'I', 'D', 'A', 'T', 0x78, 0x01});
-  const std::size_t rowsPerBand = std::max<std::size_t>(1, (std::size_t{64} << 10) / (rowBytes + 1));
+  // Each band ends in a full flush, which lets zlib forget what came before and start its
+  // window over. Kept under 60 KiB, a band never fills zlib's 64 KiB window buffer, so the
+  // window is never slid and the match table never renumbered: that rebuild, every 32 KiB, cost
+  // more than the matching itself. The stream stays one valid zlib stream of the same rows (a
+  // full flush only keeps later matches from reaching back past it) and comes out about as small.
+  const std::size_t rowsPerBand = std::max<std::size_t>(1, (std::size_t{60} << 10) / (rowBytes + 1));
   std::vector<std::uint8_t> band((rowBytes + 1) * rowsPerBand);
   std::vector<std::uint8_t> packed(std::size_t{64} << 10);
   std::uint32_t adler = 1;
@@ -188,7 +193,7 @@ std::vector<std::uint8_t> ScreenCapture::encodePng(const Bitmap& img) {
     adler = adler32Of(adler, band.data(), bandBytes);
     z.next_in = band.data();
     z.avail_in = static_cast<uInt>(bandBytes);
-    const int flush = y == img.height ? Z_FINISH : Z_NO_FLUSH;
+    const int flush = y == img.height ? Z_FINISH : Z_FULL_FLUSH;
     int rc = Z_OK;
     do {
       z.next_out = packed.data();
