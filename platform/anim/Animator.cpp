@@ -716,6 +716,7 @@ void Animator::posePlanned() {
   PosePlan& plan = plan_;
   const LayerPose* poses = poses_.data();
   PoseStep* steps = plan.steps.data();
+  bool noted = false;  // a held bone's stamp was kept this pose
   for (std::size_t i = 0, n = plan.bones.size(); i < n; ++i) {
     PlannedBone& pb = plan.bones[i];
     PlannedRest& r = plan.rests[i];
@@ -727,11 +728,8 @@ void Animator::posePlanned() {
         r.writtenStored = pb.live->localRotation();
         pb.known = true;
       }
-      // Changes between two readings of the clock share a stamp: the reading after the stamp
-      // is kept makes any later change stamp it later. A reading only makes the clock count
-      // finer, which every reader of it allows for.
       pb.seenAt = pb.live->ownChangeStamp();
-      pb.live->clockReading();
+      noted = true;
       continue;
     }
     BonePose b{r.pose, r.restStored, true};
@@ -745,6 +743,11 @@ void Animator::posePlanned() {
     r.writtenStored = pb.live->localRotation();
     pb.known = true;
   }
+  // Changes between two readings of the clock share a stamp: one reading after the stamps were
+  // kept makes any later change stamp them later. Until then only this pose wrote, and it
+  // writes each bone once, none after its stamp was kept. A reading only makes the clock count
+  // finer, which every reader of it allows for.
+  if (noted) plan.bones.front().live->clockReading();
 }
 
 // Back to the bindings, before a pose made without the plan: the last writes the plan kept.
