@@ -692,13 +692,13 @@ void Animator::makePlan() {
   lines(plan.shape.data(), plan.shape.size() * sizeof(LayerPose));
   for (std::size_t i = 0; i < plan.bones.size(); ++i)
     if (!plan.bones[i].held) lines(&plan.rests[i], sizeof(PlannedRest));
-  // A held bone seen unchanged reads the transform's change stamp alone, at its very start;
-  // any other bone reads and writes its local pose too, which two lines from its start reach
-  // wherever the object falls.
   // Each layer's clips, looked up again each frame (the states may move on, the clips stay).
   for (std::size_t l = 0; l < layers_.size() && l < stateClips_.size(); ++l)
     for (int state : {layers_[l].current.state, layers_[l].next.state})
       if (state >= 0 && static_cast<std::size_t>(state) < stateClips_[l].size()) lines(&stateClips_[l][static_cast<std::size_t>(state)], sizeof(StateClip));
+  // A held bone seen unchanged reads the transform's change stamp alone, at its very start;
+  // any other bone reads and writes its local pose too, which two lines from its start reach
+  // wherever the object falls.
   for (const PlannedBone& pb : plan.bones) {
     const char* t = reinterpret_cast<const char*>(pb.live);
     if (pb.held) plan.lines.push_back(t);
