@@ -21,6 +21,7 @@
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/CharacterJoint.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/KinematicSave.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/PhysicsBody.h"
 #include "platform/physics/Ragdoll.h"
@@ -383,18 +384,22 @@ class SteppedWorld final : public btDiscreteDynamicsWorld {
     }
     moversStale = false;
     fullIslandWalk = true;
+    stills.clear();
   }
 
  protected:
   void saveKinematicState(btScalar timeStep) override {
     refreshMovers();
-    for (const Mover& m : movers) {
-      btRigidBody* body = btRigidBody::upcast(m.object);
-      if (body && body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject()) body->saveKinematicState(timeStep);
+    if (stills.size() != movers.size()) stills.assign(movers.size(), physics_detail::StillBody{});
+    for (std::size_t i = 0; i < movers.size(); ++i) {
+      btRigidBody* body = btRigidBody::upcast(movers[i].object);
+      if (body && body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject()) physics_detail::saveKinematicState(*body, stills[i], timeStep);
     }
   }
 
  private:
+  std::vector<physics_detail::StillBody> stills;  // by place in movers
+
   static bool plainStatic(const btCollisionObject* o) {
     return !btRigidBody::upcast(o) && (o->getCollisionFlags() & (btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT)) ==
                                           btCollisionObject::CF_STATIC_OBJECT;
