@@ -18,7 +18,7 @@ namespace hv::physics_detail {
 // cheap. Bullet writes the velocities straight into the body, without counting a change to it,
 // and so does this.
 struct StillBody {
-  const btRigidBody* body = nullptr;  // null: nothing kept
+  const btRigidBody* body = nullptr;  // the body it was kept for; null: nothing kept
   btTransform at = btTransform::getIdentity();
   std::uint32_t stepBits = 0;
   btVector3 linear{0, 0, 0}, angular{0, 0, 0};
@@ -40,7 +40,8 @@ inline void saveKinematicState(btRigidBody& body, StillBody& still, btScalar tim
     return;
   }
   body.saveKinematicState(timeStep);
-  still.body = nullptr;
+  // What is kept stays right for as long as the body stands at that pose again: it need not be
+  // forgotten when the body moves (nor written to, which a crowd of walking NPCs would pay for).
   if (!stood || timeStep == btScalar(0) || body.getMotionState()) return;
   still.body = &body;
   still.at = now;

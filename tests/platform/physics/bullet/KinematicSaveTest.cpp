@@ -51,6 +51,8 @@ TEST(KinematicSave, gives_every_body_the_velocities_bullet_works_out) {
       {"steps of other lengths",
        {{o, 0.4f, dt}, {o, 0.4f, dt}, {o, 0.4f, dt}, {o, 0.4f, dt / 2}, {o, 0.4f, dt / 2}, {o, 0.4f, dt}}},
       {"a step of no length", {{o, 0.4f, dt}, {o, 0.4f, dt}, {o, 0.4f, dt}, {o, 0.4f, 0}, {o, 0.4f, dt}, {o, 0.4f, dt}}},
+      {"comes back to where it stood",
+       {{o, 0.4f, dt}, {o, 0.4f, dt}, {o, 0.4f, dt}, {o + btVector3(0, 0, 0.05f), 0.5f, dt}, {o, 0.4f, dt}, {o, 0.4f, dt, true}, {o, 0.4f, dt}}},
       {"stands still elsewhere", {{o, 0.4f, dt}, {o, 0.4f, dt}, {o, 0.4f, dt}, {-o, 0.4f, dt}, {-o, 0.4f, dt}, {-o, 0.4f, dt}}},
       {"a pose that is not a number", {{o, 0, dt}, {btVector3(nan, 0, 0), 0, dt}, {btVector3(nan, 0, 0), 0, dt}, {o, 0, dt}, {o, 0, dt}}},
   };
