@@ -111,14 +111,20 @@ void BoxTree::remove(int leaf) {
 }
 
 void BoxTree::update(int leaf, const btDbvtVolume& box) {
-  // The nearest of the three nodes above that holds the new box: the ones below it take their
-  // children's boxes again, each inside it, so every box above still holds what is below.
+  // When one of the three nodes above holds the new box the leaf stays where it is, and the boxes
+  // above take their children's again, up to the first that stays as it was: every box is its
+  // children's, so a query looks at no more nodes than the tree's shape asks for (in a crowd,
+  // boxes left larger than their children made each query look at many more).
   int holder = nodes_[leaf].parent;
   for (int up = 0; holder >= 0 && up < 3 && !nodes_[holder].box.Contain(box); ++up) holder = nodes_[holder].parent;
   if (holder >= 0 && nodes_[holder].box.Contain(box)) {
     nodes_[leaf].box = box;
-    for (int n = nodes_[leaf].parent; n != holder; n = nodes_[n].parent)
-      Merge(nodes_[nodes_[n].child[0]].box, nodes_[nodes_[n].child[1]].box, nodes_[n].box);
+    for (int n = nodes_[leaf].parent; n >= 0; n = nodes_[n].parent) {
+      btDbvtVolume merged;
+      Merge(nodes_[nodes_[n].child[0]].box, nodes_[nodes_[n].child[1]].box, merged);
+      if (!NotEqual(merged, nodes_[n].box)) break;
+      nodes_[n].box = merged;
+    }
     return;
   }
   removeLeaf(leaf);

@@ -14,11 +14,9 @@ class TreeBroadphase;
 // A tree of boxes, each a proxy's, for finding the ones a box overlaps. Every node's box holds its
 // children's boxes, as in Bullet's trees; the shape is its own (balanced as it goes), so only
 // which leaves a query finds is the same, never the order. Its nodes sit in one array.
-// A leaf that moves to a box a node a few levels above still holds stays where it is: the
-// nodes in between take their children's boxes again, and every box above holds the new one as
-// it is (a walking NPC's leaf in Bullet's tree is refitted every few steps, and each refit took
-// this leaf out and put it back in). Boxes above may then be larger than their children's,
-// which only makes a query look at a few more nodes.
+// A leaf that moves to a box a node a few levels above still holds stays where it is, and the
+// nodes above take their children's boxes again (a walking NPC's leaf in Bullet's tree is
+// refitted every few steps, and each refit took this leaf out and put it back in).
 class BoxTree {
  public:
   BoxTree() {
