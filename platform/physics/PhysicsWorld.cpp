@@ -21,7 +21,6 @@
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/CharacterJoint.h"
 #include "platform/physics/Collider.h"
-#include "platform/physics/KinematicSave.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/PhysicsBody.h"
 #include "platform/physics/Ragdoll.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/physics/KinematicSave.h"
+#include "platform/physics/PhysicsBody.h"
 
 using hv::physics_detail::StillBody;
 
