@@ -164,7 +164,8 @@ class TreeBroadphase : private WatchedPairCacheHolder, public btDbvtBroadphase {
   // as they stood when fixedChanges_ was `version`. A walking NPC's capsule leaves its leaf every
   // few steps, and each time Bullet walks the level's tree for the pieces it overlaps: while no
   // leaf came into the fixed tree, left it or moved, and the leaf is still inside `reach`, the
-  // pieces it overlaps are among these.
+  // pieces it overlaps are among these (and their nodes are still theirs: a leaf's node lives
+  // for as long as the leaf is in the tree).
   struct Near {
     std::uint64_t version = 0;
     btDbvtVolume reach;

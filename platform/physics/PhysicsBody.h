@@ -123,8 +123,8 @@ inline BodyEntry* entryOf(const btCollisionObject* o) { return o ? static_cast<B
 // save and where it is now, and the step's length, and of nothing else when the body has no
 // motion state (ours have none): the same three give the same velocities, bit for bit. A body
 // that stood still (the pose it had at the last save is the pose it has now) and stands still
-// again at the very same pose, over a step just as long, gets what that save gave it. Most NPCs
-// stand or sit most of the time, and the rotation difference Bullet works out for them is not
+// again at the very same pose, over a step just as long, gets what that save gave it. NPCs stand
+// or sit a good part of the day, and the rotation difference Bullet works out for them is not
 // cheap. Bullet writes the velocities straight into the body, without counting a change to it,
 // and so does this.
 struct StillBody {
