@@ -937,9 +937,10 @@ struct PhysicsWorld::Impl {
   bool syncShape(BodyEntry& e) {
     if (!e.collider) return false;
     Vec3 s = absScale(e.lossyScale());
-    auto key = e.collider->shapeKey();
-    if (key == e.key && s == e.scale) return false;
-    e.key = key;
+    // sameShapeKey answers as the arrays' == would, and a plain box's size is read without a
+    // key being made: the key is made only for a shape that is made again.
+    if (sameShapeKey(e, *e.collider) && s == e.scale) return false;
+    e.key = e.collider->shapeKey();
     e.scale = s;
     std::unique_ptr<btCollisionShape> old = std::move(e.shape);
     e.shape.reset(makeShapeFor(e));
@@ -1084,10 +1085,34 @@ struct PhysicsWorld::Impl {
   // compares unequal to itself never comes to rest), so stillAtRest would pass every test and
   // take an offset with the very bits the entry holds. Any difference at all, even one that
   // compares equal (-0 for +0), goes to stillAtRest, which answers it exactly.
-  static bool boxStillAtRest(const RestingBox& r, unsigned matrixVersion) {
+  // The latest change stamp above one parent, as worked out during a run of looks at entries
+  // at rest. Nothing in such a run stamps a transform (only syncEntry may, and it ends the
+  // run), so the answer holds for every box under that parent until the run ends; the boxes of
+  // a room lie side by side in the list and ask for the same parent one after another.
+  struct AboveSeen {
+    const Transform* parent = nullptr;
+    std::uint64_t change = 0;
+  };
+
+  // go.transform().changedSince(since), with the parent's part taken from (or kept in) `seen`:
+  // the latest stamp on the way up is the larger of the transform's own and its parent's.
+  static bool changedSince(const GameObject& go, std::uint64_t since, AboveSeen& seen) {
+    const Transform& t = go.transform();
+    std::uint64_t last = t.ownChangeStamp();
+    if (const Transform* p = t.parent()) {
+      if (p != seen.parent) {
+        seen.parent = p;
+        seen.change = p->lastChange();
+      }
+      if (seen.change > last) last = seen.change;
+    }
+    return last > since;
+  }
+
+  static bool boxStillAtRest(const RestingBox& r, unsigned matrixVersion, AboveSeen& seen) {
     const GameObject& go = *r.go;
     if (r.layer != go.layer() || r.matrixVersion != matrixVersion) return false;
-    if (go.transform().changedSince(r.since)) return false;
+    if (changedSince(go, r.since, seen)) return false;
     const auto& b = static_cast<const BoxCollider&>(*r.collider);
     const std::uint64_t diff = (bitsOf<std::uint64_t>(b.center) ^ r.centerXY) | (bitsOf<std::uint64_t>(b.material) ^ r.material) |
                                (bitsOf<std::uint64_t>(b.size) ^ r.sizeXY) | (bitsOf<std::uint32_t>(b.center.z) ^ r.centerZ) |
@@ -1123,13 +1148,15 @@ struct PhysicsWorld::Impl {
     // The walk touches every collider's record, object and transform, and the collider:
     // the records lie in order, the rest is scattered over the heap, so the ones a few steps
     // ahead are asked for early and their loads overlap. A level box at rest needs its
-    // record, its object's layer and transform stamp, its parent's kept stamp and its fields;
-    // any other entry needs its first two lines as well.
+    // record, its object's layer and transform stamp and its fields; any other entry needs its
+    // first two lines as well. A parent is looked at once for a run of its boxes (AboveSeen),
+    // so it is not asked for ahead.
     // The layer matrix is read once and again after each syncEntry: nothing else in the walk
     // can change it.
     // The last few entries go without asking ahead: nothing ahead to ask for, and a hint
     // changes nothing but the time.
     unsigned matrixVersion = Layers::matrixVersion();
+    AboveSeen seen;
     for (std::size_t i = 0, n = entries.size(); i < n;) {
       if (i + 16 < n) {
         if (!resting[i + 16].since) {
@@ -1152,9 +1179,8 @@ struct PhysicsWorld::Impl {
           __builtin_prefetch(c + 64);
           __builtin_prefetch(c + 128);
         }
-        if (const Transform* p = resting[i + 4].go->transform().parent()) __builtin_prefetch(p);
       }
-      if (resting[i].since && boxStillAtRest(resting[i], matrixVersion)) {
+      if (resting[i].since && boxStillAtRest(resting[i], matrixVersion, seen)) {
         ++i;
         continue;
       }
@@ -1165,6 +1191,7 @@ struct PhysicsWorld::Impl {
         continue;
       }
       syncEntry(*e);
+      seen = AboveSeen{};
       matrixVersion = Layers::matrixVersion();
       n = entries.size();
       if (i < n && entries[i].get() == e) ++i;

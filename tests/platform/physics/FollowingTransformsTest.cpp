@@ -292,3 +292,72 @@ TEST(PhysicsFollowsTransforms, bodies_controllers_and_what_rides_on_them_follow_
     EXPECT_EQ(hit.collider, c);
   }
 }
+
+// Boxes at rest under a few parents, their entries interleaved, and a root box between them:
+// moving one parent moves exactly its own boxes, however the boxes of the parents alternate.
+TEST(PhysicsFollowsTransforms, resting_boxes_under_alternating_parents_follow_only_their_own_parent) {
+  TestWorld w("physics-resting-parents");
+  GameObject* left = w.make("left");
+  GameObject* right = w.make("right");
+  left->transform().setPosition({-10, 0, 0});
+  right->transform().setPosition({10, 0, 0});
+  struct Piece {
+    GameObject* parent;
+    BoxCollider* box = nullptr;
+  };
+  std::vector<Piece> pieces = {{left}, {right}, {nullptr}, {left}, {right}, {right}, {left}};
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    GameObject* g = w.make("piece" + std::to_string(i), pieces[i].parent ? &pieces[i].parent->transform() : nullptr);
+    g->transform().setLocalPosition({0, 0, 3.0f * static_cast<float>(i)});
+    pieces[i].box = g->addComponent<BoxCollider>();
+  }
+  physics(w).syncTransforms();
+  physics(w).syncTransforms();
+  auto centers = [&] {
+    std::vector<Vec3> c;
+    for (const Piece& p : pieces) c.push_back(p.box->bounds().center);
+    return c;
+  };
+  for (GameObject* moved : {right, left, right}) {
+    SCOPED_TRACE(moved->name());
+    const std::vector<Vec3> before = centers();
+    moved->transform().setPosition(moved->transform().position() + Vec3{0, 4, 0});
+    physics(w).syncTransforms();
+    const std::vector<Vec3> after = centers();
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_NEAR(after[i].y - before[i].y, pieces[i].parent == moved ? 4.0f : 0.0f, 1e-4f);
+    }
+  }
+}
+
+// A kinematic body moved to its target during a sync moves the parent of two resting boxes,
+// one looked at before the body in that very sync and one after: the one after follows in the
+// same sync, the one before in the next, as for any change made during a sync.
+TEST(PhysicsFollowsTransforms, a_body_moved_during_a_sync_reaches_the_resting_boxes_after_it) {
+  TestWorld w("physics-resting-after-body");
+  GameObject* shelf = w.make("shelf");
+  GameObject* first = w.make("first", &shelf->transform());
+  auto* firstBox = first->addComponent<BoxCollider>();
+  physics(w).syncTransforms();
+  // The body and the second box come later, so their entries follow the first box's.
+  GameObject* carrier = w.make("carrier");
+  auto* body = carrier->addComponent<Rigidbody>();
+  body->isKinematic = true;
+  GameObject* second = w.make("second", &shelf->transform());
+  second->transform().setLocalPosition({0, 0, 3});
+  auto* secondBox = second->addComponent<BoxCollider>();
+  physics(w).syncTransforms();
+  shelf->transform().setParent(&carrier->transform(), true);
+  physics(w).syncTransforms();
+  physics(w).syncTransforms();
+  const Vec3 firstBefore = firstBox->bounds().center;
+  const Vec3 secondBefore = secondBox->bounds().center;
+
+  body->movePosition({0, 5, 0});
+  physics(w).syncTransforms();
+  EXPECT_NEAR(secondBox->bounds().center.y - secondBefore.y, 5, 1e-4f);
+  physics(w).syncTransforms();
+  EXPECT_NEAR(firstBox->bounds().center.y - firstBefore.y, 5, 1e-4f);
+  EXPECT_NEAR(secondBox->bounds().center.y - secondBefore.y, 5, 1e-4f);
+}
