@@ -965,9 +965,11 @@ struct PhysicsWorld::Impl {
     world->getBroadphase()->aabbTest(h->m_aabbMin, h->m_aabbMax, finder);
   }
 
-  void syncEntry(BodyEntry& e) {
+  // `at` is the entry's place in the list (its index), handed in by the walk that knows it, so
+  // that the entry's last line, where the index lies, is not read for it.
+  void syncEntry(BodyEntry& e, std::size_t at) {
     e.restingAt = 0;
-    resting[e.index].since = 0;
+    resting[at].since = 0;
     if (e.layer != e.go->layer() || e.matrixVersion != Layers::matrixVersion()) refreshPairs(e);
     const bool reshaped = syncShape(e);
     if (e.collider && e.trigger != e.collider->isTrigger) {
@@ -1020,7 +1022,7 @@ struct PhysicsWorld::Impl {
     if (!moved) {
       if (!e.rb && !reshaped) {
         e.restingAt = t.clockReading();
-        keepResting(e);
+        keepResting(e, at);
       }
       return;
     }
@@ -1063,10 +1065,11 @@ struct PhysicsWorld::Impl {
   // entry and the box as they are now: the entry's layer and matrix, which only syncEntry
   // changes after clearing the record, and the box's fields, which then agree with what the
   // entry kept of them (trigger flag, material bits, a key equal to the kept one, and the
-  // offset last kept, worked out from this very center and the kept scale).
-  void keepResting(const BodyEntry& e) {
+  // offset last kept, worked out from this very center and the kept scale). `at` is the
+  // entry's index, as for syncEntry.
+  void keepResting(const BodyEntry& e, std::size_t at) {
     if (!e.plainBox) return;
-    RestingBox& r = resting[e.index];
+    RestingBox& r = resting[at];
     const auto& b = static_cast<const BoxCollider&>(*e.collider);
     r.since = e.restingAt;
     r.layer = e.layer;
@@ -1186,11 +1189,11 @@ struct PhysicsWorld::Impl {
       }
       BodyEntry* e = entries[i].get();
       if (stillAtRest(*e)) {
-        keepResting(*e);
+        keepResting(*e, i);
         ++i;
         continue;
       }
-      syncEntry(*e);
+      syncEntry(*e, i);
       seen = AboveSeen{};
       matrixVersion = Layers::matrixVersion();
       n = entries.size();
