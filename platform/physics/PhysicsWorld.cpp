@@ -1100,9 +1100,8 @@ struct PhysicsWorld::Impl {
   // go.transform().changedSince(since), with the parent's part taken from (or kept in) `seen`:
   // the latest stamp on the way up is the larger of the transform's own and its parent's.
   static bool changedSince(const GameObject& go, std::uint64_t since, AboveSeen& seen) {
-    const Transform& t = go.transform();
-    std::uint64_t last = t.ownChangeStamp();
-    if (const Transform* p = t.parent()) {
+    std::uint64_t last = go.transform().ownChangeStamp();
+    if (const Transform* p = go.parentTransform()) {
       if (p != seen.parent) {
         seen.parent = p;
         seen.change = p->lastChange();
