@@ -18,6 +18,7 @@
 #include "platform/core/Log.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Broadphase.h"
+#include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/CharacterJoint.h"
 #include "platform/physics/Collider.h"
@@ -751,6 +752,7 @@ struct PhysicsWorld::Impl {
     e->scale = absScale(e->lossyScale());
     if (c) e->key = c->shapeKey();
     e->plainBox = c && typeid(*c) == typeid(BoxCollider);
+    e->plainCapsule = c && typeid(*c) == typeid(CapsuleCollider);
     e->shape.reset(makeShapeFor(*e));
     e->depth = depthOf(*e->go);
     e->layer = e->go->layer();
@@ -1036,7 +1038,9 @@ struct PhysicsWorld::Impl {
   // The collider's key compared with the kept one, the way syncShape compares them (float ==,
   // so -0 matches +0 and NaN matches nothing). A plain box's key is its size and five zeros,
   // kept from the same function, so its zeros match and only the size is read, straight from
-  // the box: no virtual call, no line of its virtual table, no key made. Any other kind makes
+  // the box: no virtual call, no line of its virtual table, no key made. A plain capsule's key
+  // is its radius, height and direction (as a float) and five zeros, read the same way (an
+  // NPC's capsule is looked at every step it walks). Any other kind makes
   // its key; every element is compared and the answers and-ed together, which is what a walk
   // that stops at the first difference gives (a compare has no side effect), without a branch
   // per element.
@@ -1044,6 +1048,11 @@ struct PhysicsWorld::Impl {
     if (e.plainBox) {
       const Vec3& s = static_cast<const BoxCollider&>(c).size;
       return (s.x == e.key[0]) & (s.y == e.key[1]) & (s.z == e.key[2]);
+    }
+    if (e.plainCapsule) {
+      const auto& capsule = static_cast<const CapsuleCollider&>(c);
+      return (capsule.radius == e.key[0]) & (capsule.height == e.key[1]) &
+             (static_cast<float>(capsule.direction) == e.key[2]);
     }
     const Collider::ShapeKey key = c.shapeKey();
     bool same = true;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/CharacterController.h"
 #include "tests/platform/physics/PhysicsFixtures.h"
 
@@ -360,4 +361,41 @@ TEST(PhysicsFollowsTransforms, a_body_moved_during_a_sync_reaches_the_resting_bo
   physics(w).syncTransforms();
   EXPECT_NEAR(firstBox->bounds().center.y - firstBefore.y, 5, 1e-4f);
   EXPECT_NEAR(secondBox->bounds().center.y - secondBefore.y, 5, 1e-4f);
+}
+
+// A capsule's radius, height and direction are read straight from it each step, whether it
+// rests or moves in that step: every one of them must still give it a new shape.
+TEST(PhysicsFollowsTransforms, a_capsules_new_radius_height_and_direction_are_taken_up_resting_or_moving) {
+  struct Change {
+    const char* what;
+    std::function<void(CapsuleCollider&)> apply;
+    Vec3 from;  // a ray from here along `along` meets the capsule after the change, not before
+    Vec3 along;
+  };
+  // The capsule stands 6 m tall along y with a 0.5 m radius, its center at the origin.
+  const std::vector<Change> changes = {
+      {"radius", [](CapsuleCollider& c) { c.radius = 2; }, {1.5f, 20, 0}, {0, -1, 0}},
+      {"height", [](CapsuleCollider& c) { c.height = 12; }, {-20, 4.5f, 0}, {1, 0, 0}},
+      {"direction", [](CapsuleCollider& c) { c.direction = CapsuleDirection::X; }, {2.5f, 0, -20}, {0, 0, 1}},
+  };
+  for (bool moving : {false, true}) {
+    for (const Change& change : changes) {
+      SCOPED_TRACE(std::string(change.what) + (moving ? ", moving" : ", resting"));
+      TestWorld w("physics-capsule-key");
+      GameObject* g = w.make("capsule");
+      auto* capsule = g->addComponent<CapsuleCollider>();
+      capsule->height = 6;
+      physics(w).syncTransforms();
+      physics(w).syncTransforms();
+      auto meets = [&] {
+        RaycastHit hit;
+        return physics(w).raycast(g->transform().position() + change.from, change.along, &hit, 40) && hit.collider == capsule;
+      };
+      ASSERT_FALSE(meets()) << "the change is meant to be visible";
+      change.apply(*capsule);
+      if (moving) g->transform().setPosition({0, 0, 1});
+      physics(w).syncTransforms();
+      EXPECT_TRUE(meets());
+    }
+  }
 }
