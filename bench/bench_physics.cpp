@@ -296,6 +296,43 @@ void BM_RestingLevelStep(benchmark::State& state) {
 }
 BENCHMARK(BM_RestingLevelStep)->Unit(benchmark::kMicrosecond)->Iterations(5000);
 
+// A doorway at the bell: 24 NPC capsules jostling inside a door's trigger volume, each nudged
+// and turned a little every frame as a crowd does, so no pair stands still and every step
+// searches each capsule sunk in the volume again (the penetration-depth case of the search).
+void BM_DoorwayCrowd(benchmark::State& state) {
+  Log::setEchoLevel(LogLevel::Warning);
+  Engine engine{benchConfig()};
+  PhysicsWorld* world = engine.addSystem<PhysicsWorld>(100);
+  std::vector<GameObject*> crowd;
+  {
+    Engine::AwakeBatch batch(engine);
+    GameObject* door = engine.createObject("DoorTrigger");
+    door->setLayer(Layers::kDoor);
+    door->transform().setPosition({0, 1.2f, 0});
+    auto* volume = door->addComponent<BoxCollider>();
+    volume->size = {4, 2.4f, 3};
+    volume->isTrigger = true;
+    for (int i = 0; i < 24; ++i) crowd.push_back(kinematicNpc(engine, i, {-1.5f + (i % 6) * 0.6f, 0, -1.0f + (i / 6) * 0.6f}, 1.8f));
+  }
+  int frame = 0;
+  auto step = [&] {
+    float t = static_cast<float>(frame++) / 60.0f;
+    for (std::size_t i = 0; i < crowd.size(); ++i) {
+      Transform& tr = crowd[i]->transform();
+      const float phase = t * 3.0f + static_cast<float>(i);
+      Vec3 p = tr.position();
+      tr.setPositionAndRotation({p.x + std::sin(phase) * 0.004f, p.y, p.z + std::cos(phase) * 0.004f},
+                                Quat::euler(0, std::sin(phase) * 20.0f, 0));
+    }
+    engine.step(1.0 / 60.0);
+  };
+  for (int i = 0; i < 60; ++i) step();
+  for (auto _ : state) step();
+  state.counters["trigger pairs"] = static_cast<double>(world->triggerPairCount());
+  state.SetLabel("per 60 Hz frame: 24 jostling NPC capsules inside one door volume");
+}
+BENCHMARK(BM_DoorwayCrowd)->Unit(benchmark::kMicrosecond)->Iterations(5000);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <random>
 
 #include "bench/BenchSupport.h"
 #include "core/GameScript.h"
@@ -91,6 +92,25 @@ void BM_SaveRecordOnly(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SaveRecordOnly)->Unit(benchmark::kMillisecond);
+
+// The thumbnail's encoding alone: of the headless frame (flat rows, as in the save above) and
+// of a frame of noise, where nothing repeats: the most a screen-sized picture can cost.
+void BM_EncodeThumbnail(benchmark::State& state) {
+  hv::Bitmap picture = hv::ScreenCapture::capture(3);
+  if (state.range(0)) {
+    std::mt19937 random(3);
+    for (std::uint8_t& b : picture.pixels) b = static_cast<std::uint8_t>(random());
+  }
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    auto png = hv::ScreenCapture::encodePng(picture);
+    benchmark::DoNotOptimize(png.data());
+    bytes = png.size();
+  }
+  state.counters["png_bytes"] = static_cast<double>(bytes);
+  state.counters["width"] = picture.width;
+}
+BENCHMARK(BM_EncodeThumbnail)->ArgName("noise")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_LoadSchoolDay(benchmark::State& state) {
   SavedSchool& s = school();

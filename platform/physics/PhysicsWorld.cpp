@@ -113,11 +113,14 @@ struct PairMemo {
       flags = o->getCollisionFlags();
       materialOf(o, material);
     }
+    // The pose is compared first: it is what differs from step to step for a pair that moves
+    // (an NPC walking through a door's volume), and every test only reads.
     bool same(const btCollisionObject* o) const {
+      if (std::memcmp(&pose, &o->getWorldTransform(), sizeof(btTransform)) != 0) return false;
+      if (shape != o->getCollisionShape() || flags != o->getCollisionFlags()) return false;
       btScalar m[6];
       materialOf(o, m);
-      return shape == o->getCollisionShape() && flags == o->getCollisionFlags() && std::memcmp(m, material, sizeof m) == 0 &&
-             std::memcmp(&pose, &o->getWorldTransform(), sizeof(btTransform)) == 0;
+      return std::memcmp(m, material, sizeof m) == 0;
     }
     static void materialOf(const btCollisionObject* o, btScalar* m) {
       m[0] = o->getFriction();
@@ -195,18 +198,29 @@ bool convexPrimitive(const btCollisionShape* s) {
   return t == BOX_SHAPE_PROXYTYPE || t == SPHERE_SHAPE_PROXYTYPE || t == CAPSULE_SHAPE_PROXYTYPE;
 }
 
-struct Dispatcher : btCollisionDispatcher {
+// The dispatcher's own two tests, made here from the objects' inline accessors so the near
+// callback, which asks them of every pair every step, calls nothing to learn them. They read the
+// same fields in the same way as the library's: a pair is searched when one side is awake and
+// neither side excludes the other; a pair responds when both sides do and not both are static or
+// kinematic.
+bool bulletNeedsCollision(const btCollisionObject* a, const btCollisionObject* b) {
+  if (!a->isActive() && !b->isActive()) return false;
+  return a->checkCollideWith(b) && b->checkCollideWith(a);
+}
+bool bulletNeedsResponse(const btCollisionObject* a, const btCollisionObject* b) {
+  return a->hasContactResponse() && b->hasContactResponse() && (!a->isStaticOrKinematicObject() || !b->isStaticOrKinematicObject());
+}
+
+struct Dispatcher final : btCollisionDispatcher {
   explicit Dispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) { setNearCallback(nearCallback); }
 
   bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
-    if (!btCollisionDispatcher::needsCollision(a, b)) return false;
+    if (!bulletNeedsCollision(a, b)) return false;
     auto* ea = entryOf(a);
     auto* eb = entryOf(b);
     return pairWanted(ea, eb) && layersMeet(ea, eb);
   }
-  bool needsResponse(const btCollisionObject* a, const btCollisionObject* b) override {
-    return btCollisionDispatcher::needsResponse(a, b);
-  }
+  bool needsResponse(const btCollisionObject* a, const btCollisionObject* b) override { return bulletNeedsResponse(a, b); }
   void freeCollisionAlgorithm(void* ptr) override {
     memos.erase(ptr);
     btCollisionDispatcher::freeCollisionAlgorithm(ptr);

@@ -6,6 +6,7 @@
 #include <imgui_impl_sdl.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #if defined(__GLIBC__)
@@ -329,13 +330,21 @@ void SdlBackend::drawFrame() {
 Bitmap SdlBackend::readBack() const {
   Bitmap img{width_, height_, 4, {}};
   img.pixels.resize(static_cast<std::size_t>(width_) * height_ * 4);
-  std::vector<std::uint8_t> raw(img.pixels.size());
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
   glReadBuffer(GL_BACK);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+  glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, img.pixels.data());
+  // OpenGL gives the bottom row first: the rows are swapped end for end in place, so a save's
+  // thumbnail needs no second frame-sized buffer.
   std::size_t row = static_cast<std::size_t>(width_) * 4;
-  for (int y = 0; y < height_; ++y) std::copy_n(&raw[static_cast<std::size_t>(height_ - 1 - y) * row], row, &img.pixels[static_cast<std::size_t>(y) * row]);
+  std::vector<std::uint8_t> spare(row);
+  for (int top = 0, bottom = height_ - 1; top < bottom; ++top, --bottom) {
+    std::uint8_t* a = &img.pixels[static_cast<std::size_t>(top) * row];
+    std::uint8_t* b = &img.pixels[static_cast<std::size_t>(bottom) * row];
+    std::memcpy(spare.data(), a, row);
+    std::memcpy(a, b, row);
+    std::memcpy(b, spare.data(), row);
+  }
   return img;
 }
 
