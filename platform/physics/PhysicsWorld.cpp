@@ -953,8 +953,8 @@ struct PhysicsWorld::Impl {
   bool syncShape(BodyEntry& e) {
     if (!e.collider) return false;
     Vec3 s = absScale(e.lossyScale());
-    // sameShapeKey answers as the arrays' == would, and a plain box's size is read without a
-    // key being made: the key is made only for a shape that is made again.
+    // sameShapeKey answers as the arrays' == would, and a plain box's or capsule's fields are
+    // read without a key being made: the key is made only for a shape that is made again.
     if (sameShapeKey(e, *e.collider) && s == e.scale) return false;
     e.key = e.collider->shapeKey();
     e.scale = s;
@@ -1105,12 +1105,6 @@ struct PhysicsWorld::Impl {
     r.trigger = b.isTrigger;
   }
 
-  // stillAtRest's answer for a plain box with a record, when it is yes: same layer and matrix,
-  // nothing up the hierarchy changed, and the box's fields bit for bit as recorded. Equal bits
-  // are equal floats (the kept key and offset hold no NaN: an entry whose key or offset
-  // compares unequal to itself never comes to rest), so stillAtRest would pass every test and
-  // take an offset with the very bits the entry holds. Any difference at all, even one that
-  // compares equal (-0 for +0), goes to stillAtRest, which answers it exactly.
   // The latest change stamp above one parent, as worked out during a run of looks at entries
   // at rest. Nothing in such a run stamps a transform (only syncEntry may, and it ends the
   // run), so the answer holds for every box under that parent until the run ends; the boxes of
@@ -1121,7 +1115,9 @@ struct PhysicsWorld::Impl {
   };
 
   // go.transform().changedSince(since), with the parent's part taken from (or kept in) `seen`:
-  // the latest stamp on the way up is the larger of the transform's own and its parent's.
+  // the latest stamp on the way up is the larger of the transform's own and the parent's
+  // lastChange (which the parent's kept answer, when the transform finds one, equals). Not
+  // asking the parent for its kept answer leaves the clock unread, which changes no answer.
   static bool changedSince(const GameObject& go, std::uint64_t since, AboveSeen& seen) {
     std::uint64_t last = go.transform().ownChangeStamp();
     if (const Transform* p = go.parentTransform()) {
@@ -1134,6 +1130,12 @@ struct PhysicsWorld::Impl {
     return last > since;
   }
 
+  // stillAtRest's answer for a plain box with a record, when it is yes: same layer and matrix,
+  // nothing up the hierarchy changed, and the box's fields bit for bit as recorded. Equal bits
+  // are equal floats (the kept key and offset hold no NaN: an entry whose key or offset
+  // compares unequal to itself never comes to rest), so stillAtRest would pass every test and
+  // take an offset with the very bits the entry holds. Any difference at all, even one that
+  // compares equal (-0 for +0), goes to stillAtRest, which answers it exactly.
   static bool boxStillAtRest(const RestingBox& r, unsigned matrixVersion, AboveSeen& seen) {
     const GameObject& go = *r.go;
     if (r.layer != go.layer() || r.matrixVersion != matrixVersion) return false;
