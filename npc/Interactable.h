@@ -66,6 +66,47 @@ class Interactable : public InteractableEntity {
   static constexpr float kCloseToTargetSqr = 1.5f;
   static constexpr float kCrossFadeTime = 0.4f;
 
+  // ---- read by every frame's update ---------------------------------------------------------
+  // Kept together at the front, next to the component's own flags: the frame loop asks for the
+  // first lines of a component ahead of its update, and with these spread over ten lines of
+  // this large object a school full of NPCs spent most of the update waiting on memory.
+  bool isDisabled = false;
+  bool isDead = false;
+  bool isSitting = false;
+  bool isRunning = false;
+  bool isRunningToATarget = false;
+  bool isFollowingPlayer = false;
+  bool isFollowingPlayerToPerformAction = false;
+  bool isTalkingWithPlayer = false;
+  bool isSpooked = false;
+  bool isDistracted = false;
+  bool isRunningToInvestigate = false;
+  bool isInvolvedInSecondaryAction = false;
+  // The entry the clock says is in force: one of npc->schedules, or none.
+  const Schedule* activePath = nullptr;
+  NpcNavigation* thisAI = nullptr;
+  // With the flags above, all the schedule's waits read of this object every frame, in the
+  // same line as the start of the update's reads.
+  hv::Ref<InGameTime> gameTime;
+  NpcAnimator* anim = nullptr;
+  hv::Vec3 npos{};
+  hv::Vec3 nrot{};
+
+ private:
+  struct PartsSeen {
+    const NpcAnimator* anim = nullptr;
+    const NpcNavigation* agent = nullptr;
+    std::uint64_t destroyed = ~std::uint64_t{0};
+  } partsSeen_;
+
+ public:
+  // A place turned to when there is no object to turn to (where a noise came from).
+  std::optional<hv::Vec3> turnToPoint;
+  hv::Ref<hv::GameObject> shape;
+  hv::Ref<hv::GameObject> followTarget;
+  hv::Ref<hv::GameObject> targetTeacher;
+  hv::Ref<hv::GameObject> turnToTarget;
+
   // ---- handed over by the hub -----------------------------------------------------------
   hv::Ref<hv::GameObject> player;
   hv::Ref<GameScript> GameCore;
@@ -79,7 +120,6 @@ class Interactable : public InteractableEntity {
   hv::Ref<hv::GameObject> ragdollModel;
   // The corpse record on the ragdoll.
   hv::Ref<CorpsePropertiesScript> corpsePropertiesScript;
-  hv::Ref<InGameTime> gameTime;
   std::vector<hv::Ref<Interactable>> teachers;
   std::vector<hv::Ref<hv::GameObject>> publicSeats;
   std::string stringTable = "NPCSpeech";
@@ -94,25 +134,13 @@ class Interactable : public InteractableEntity {
   bool disablePathfinding = false;
 
   // ---- found by the NPC itself ------------------------------------------------------------
-  NpcAnimator* anim = nullptr;
-  NpcNavigation* thisAI = nullptr;
   hv::Ref<hv::Component> schoolDeskScript;
   hv::Ref<hv::GameObject> schoolDesk;
 
   // ---- schedule state ------------------------------------------------------------------------
   std::optional<Schedule> currentPath;
-  // The entry the clock says is in force: one of npc->schedules, or none.
-  const Schedule* activePath = nullptr;
-  bool isSitting = false;
   bool isStopped = false;
   bool isAtThePlace = false;
-  bool isRunning = false;
-  bool isRunningToATarget = false;
-  hv::Ref<hv::GameObject> turnToTarget;
-  // A place turned to when there is no object to turn to (where a noise came from).
-  std::optional<hv::Vec3> turnToPoint;
-  hv::Ref<hv::GameObject> followTarget;
-  hv::Ref<hv::GameObject> targetTeacher;
   hv::Ref<Interactable> npcFollowedByThisNpc;
   hv::Ref<Interactable> classmateInteractionNPC;
   hv::Ref<hv::GameObject> targetSitPlace;
@@ -124,10 +152,6 @@ class Interactable : public InteractableEntity {
   bool doesSeeTarget = false;
 
   // ---- errands -----------------------------------------------------------------------------
-  bool isTalkingWithPlayer = false;
-  bool isFollowingPlayer = false;
-  bool isFollowingPlayerToPerformAction = false;
-  bool isInvolvedInSecondaryAction = false;
   bool isContributingInCutscene = false;
   bool isOnWayToEliminateTarget = false;
   // The ring over the NPC's head while it follows the player; destroyed when following stops.
@@ -137,30 +161,22 @@ class Interactable : public InteractableEntity {
 
   // ---- perception and reactions ------------------------------------------------------------
   bool disableVision = false;
-  bool isDistracted = false;
   bool isAlarmed = false;
   bool isShocked = false;
-  bool isSpooked = false;
   // Standing over a finding after reporting or inspecting it; the day's end sends the guard home.
   bool isGuardingFinding = false;
   bool hasSeenACorpse = false;
-  bool isRunningToInvestigate = false;
   bool isRunningToTeacherToReportCrime = false;
   bool hasSeenPlayerCommittingAMurder = false;
   bool isSuspiciousOfPlayer = false;
   bool fleeingSchoolSpooked = false;
   bool finalReactOnTrespasser = false;
-  hv::Vec3 npos{};
-  hv::Vec3 nrot{};
   // The sight volume (built on the first frame) and its look in the developer view.
   std::shared_ptr<hv::Material> mat;
-  hv::Ref<hv::GameObject> shape;
   hv::Ref<NPCColliderScript> sightCollider;
 
   // ---- terminal state -----------------------------------------------------------------------
   bool isBeingKilled = false;
-  bool isDead = false;
-  bool isDisabled = false;
 
   // ---- props (InteractableProps.cpp) --------------------------------------------------------
   static inline const std::string kPhoneTemplate = "Props/PhonePrefab";
@@ -606,11 +622,6 @@ class Interactable : public InteractableEntity {
   hv::Ref<hv::Component> agentOwner_;
   // What ForgetDestroyedParts last found alive: these two parts, with this many components
   // destroyed in the engine so far.
-  struct PartsSeen {
-    const NpcAnimator* anim = nullptr;
-    const NpcNavigation* agent = nullptr;
-    std::uint64_t destroyed = ~std::uint64_t{0};
-  } partsSeen_;
   bool scheduleRunnerStarted_ = false;
   // The walk to a noise ended at the spot, or where no path led on.
   bool investigationWalkEnded_ = false;

@@ -27,18 +27,25 @@ int Interactable::worldTimeNow() const {
   return clock ? clock->worldTime : 0;
 }
 
+// The schedule's waits ask these every frame for every NPC: the clock is looked up once per
+// question, as asking whether it is alive and then for its time found the same clock twice.
 bool Interactable::inWindow(int start, int end) const {
-  if (!gameTime.alive()) return false;
-  return MathExtension::IsBetweenRange(static_cast<float>(worldTimeNow()), static_cast<float>(start), static_cast<float>(end));
+  const InGameTime* clock = gameTime.live();
+  if (!clock) return false;
+  return MathExtension::IsBetweenRange(static_cast<float>(clock->worldTime), static_cast<float>(start), static_cast<float>(end));
 }
 
 bool Interactable::inWindowMinus(int start, int end) const {
-  if (!gameTime.alive()) return false;
-  int now = worldTimeNow();
+  const InGameTime* clock = gameTime.live();
+  if (!clock) return false;
+  const int now = clock->worldTime;
   return now >= start && now <= end - 1;
 }
 
-bool Interactable::windowPassed(int end) const { return gameTime.alive() && worldTimeNow() > end; }
+bool Interactable::windowPassed(int end) const {
+  const InGameTime* clock = gameTime.live();
+  return clock && clock->worldTime > end;
+}
 
 bool Interactable::entryHasChanged() const {
   if (runner_.alternative || !npc || runner_.entry < 0) return true;

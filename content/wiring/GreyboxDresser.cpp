@@ -88,16 +88,30 @@ void GreyboxDresser::settle(const hv::GameObject* g) {
 }
 
 void GreyboxDresser::lateUpdate() {
-  auto visit = [this](hv::GameObject* g, const std::shared_ptr<hv::Material>& m, const std::string& model) {
-    if (!g || g->destroyPending() || settled(g)) return;
+  auto visit = [this](hv::GameObject* g, const std::shared_ptr<hv::Material>& m, auto&& model) {
+    // The settled list is looked at before the object itself: for a school of settled NPCs
+    // that spares a scattered read of each one every frame, and the answer is the same.
+    if (!g || settled(g) || g->destroyPending()) return;
     if (hv::GameObject* body = bodyOf(*g)) {
       // A character model arrived: the stand-in steps aside.
       if (body->activeSelf() && hasOwnModel(*g)) body->setActive(false);
       if (!body->activeSelf()) settle(g);
       return;
     }
-    if (!dress(*g, m, model)) settle(g);  // it wears its own model
+    if (!dress(*g, m, model())) settle(g);  // it wears its own model
   };
-  for (hv::GameObject* npc : engine().findGameObjectsWithTag("NPC")) visit(npc, npcMaterial_, {});
-  visit(engine().findWithTag("Player"), playerMaterial_, playerModelTemplate());
+  std::vector<hv::GameObject*> npcs = engine().findGameObjectsWithTag("NPC");
+  // Settling is for good: while the same NPCs as last frame are all settled, every visit would
+  // return at once, so the school's lookups are skipped together.
+  if (!allSettled_ || npcs != lastNpcs_) {
+    bool all = true;
+    for (hv::GameObject* npc : npcs) {
+      visit(npc, npcMaterial_, [] { return std::string(); });
+      all = all && settled(npc);
+    }
+    allSettled_ = all;
+    lastNpcs_ = std::move(npcs);
+  }
+  // The player's model name is built only when a body is to be made, not every frame.
+  visit(engine().findWithTag("Player"), playerMaterial_, [this] { return playerModelTemplate(); });
 }

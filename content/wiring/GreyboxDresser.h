@@ -46,6 +46,9 @@ class GreyboxDresser : public hv::Component {
   std::vector<const hv::GameObject*> settled_;
   bool settled(const hv::GameObject* g) const;
   void settle(const hv::GameObject* g);
+  // The NPCs of the last frame, and whether every one of them was settled then.
+  std::vector<hv::GameObject*> lastNpcs_;
+  bool allSettled_ = false;
   std::shared_ptr<hv::Material> npcMaterial_;
   std::shared_ptr<hv::Material> playerMaterial_;
 };

@@ -251,6 +251,33 @@ TEST(GreyboxDresserTest, a_stand_in_body_steps_aside_when_a_model_arrives_and_an
   EXPECT_EQ(bare->getComponents<hv::Collider>().size(), 1u);
 }
 
+// Once every NPC wears its own model the dresser stops looking at them; one that turns up later,
+// alongside the others or in the place of one that left, is still dressed.
+TEST(GreyboxDresserTest, an_npc_arriving_after_all_the_others_settled_still_gets_a_stand_in_body) {
+  for (bool replacesOne : {false, true}) {
+    SCOPED_TRACE(replacesOne ? "in the place of one" : "alongside the others");
+    hvtest::TestWorld w{"dresser-late"};
+    w.make("Dresser")->addComponent<GreyboxDresser>();
+    std::vector<hv::GameObject*> modelled;
+    for (const char* name : {"First", "Second"}) {
+      hv::GameObject* g = w.make(name);
+      g->setTag("NPC");
+      w.make("Model", &g->transform())->addComponent<hv::MeshRenderer>();
+      modelled.push_back(g);
+    }
+    w.step();
+    w.step();
+
+    if (replacesOne) modelled.back()->setTag("Untagged");
+    hv::GameObject* late = w.make("Late");
+    late->setTag("NPC");
+    w.step();
+    EXPECT_NE(late->transform().find(GreyboxDresser::kBodyName), nullptr);
+    EXPECT_NE(late->getComponent<hv::Collider>(), nullptr);
+    for (hv::GameObject* g : modelled) EXPECT_EQ(g->transform().find(GreyboxDresser::kBodyName), nullptr);
+  }
+}
+
 // An arrest's tip: pressing its restart button replays the same day from 8:00 in a fresh
 // school, forgetting the prisoner and the senpai's notice but nothing else of the morning.
 TEST_F(StartedSchool, the_arrest_tips_restart_button_replays_the_same_day_from_eight) {
