@@ -56,6 +56,7 @@ struct alignas(64) BodyEntry {
   Vec3 scale{1, 1, 1};
   Vec3 lastPos;                  // the object's pose as last synced or written back
   Quat lastRot;
+  bool plainCapsule = false;     // the collider is a CapsuleCollider itself, not a kind of one
   Rigidbody* rb = nullptr;       // set when this entry is that body
   CharacterController* cc = nullptr;
   std::unique_ptr<btCollisionShape> shape;
