@@ -173,6 +173,9 @@ class GameObject final : public Object {
 
   Transform& transform() { return transform_; }
   const Transform& transform() const { return transform_; }
+  // transform().parent(), read from this object's own parent link instead of going through the
+  // transform's link back to its owner: one load fewer for whoever walks many objects.
+  const Transform* parentTransform() const { return parent_ ? &parent_->transform_ : nullptr; }
   Scene* scene() const { return scene_; }
 
   template <class T, class... A>

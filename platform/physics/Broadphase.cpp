@@ -111,14 +111,20 @@ void BoxTree::remove(int leaf) {
 }
 
 void BoxTree::update(int leaf, const btDbvtVolume& box) {
-  // The nearest of the three nodes above that holds the new box: the ones below it take their
-  // children's boxes again, each inside it, so every box above still holds what is below.
+  // When one of the three nodes above holds the new box the leaf stays where it is, and the boxes
+  // above take their children's again, up to the first that stays as it was: every box is its
+  // children's, so a query looks at no more nodes than the tree's shape asks for (in a crowd,
+  // boxes left larger than their children made each query look at many more).
   int holder = nodes_[leaf].parent;
   for (int up = 0; holder >= 0 && up < 3 && !nodes_[holder].box.Contain(box); ++up) holder = nodes_[holder].parent;
   if (holder >= 0 && nodes_[holder].box.Contain(box)) {
     nodes_[leaf].box = box;
-    for (int n = nodes_[leaf].parent; n != holder; n = nodes_[n].parent)
-      Merge(nodes_[nodes_[n].child[0]].box, nodes_[nodes_[n].child[1]].box, nodes_[n].box);
+    for (int n = nodes_[leaf].parent; n >= 0; n = nodes_[n].parent) {
+      btDbvtVolume merged;
+      Merge(nodes_[nodes_[n].child[0]].box, nodes_[nodes_[n].child[1]].box, merged);
+      if (!NotEqual(merged, nodes_[n].box)) break;
+      nodes_[n].box = merged;
+    }
     return;
   }
   removeLeaf(leaf);
@@ -352,12 +358,15 @@ void TreeBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* d) {
   auto* p = static_cast<btDbvtProxy*>(proxy);
   if (!owed_.empty()) changes_.push_back({p->leaf->volume, p, p->m_uniqueId, Change::Destroyed});
   untrack(p);
+  if (p->stage == STAGECOUNT) ++fixedChanges_;
+  if (static_cast<std::size_t>(p->m_uniqueId) < near_.size()) near_[p->m_uniqueId] = Near{};
   btDbvtBroadphase::destroyProxy(proxy, d);
 }
 
 void TreeBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax, btDispatcher* d) {
   auto* p = static_cast<btDbvtProxy*>(proxy);
   if (p->stage != STAGECOUNT && keepsLeaf(p, aabbMin, aabbMax)) return;
+  if (p->stage == STAGECOUNT) ++fixedChanges_;  // the base takes it out of the fixed tree
   const bool logging = !owed_.empty();
   btDbvtVolume before;
   if (logging) before = p->leaf->volume;
@@ -444,6 +453,49 @@ int TreeBroadphase::offerOverlaps(const btDbvtNode* root, btDbvtProxy* p) {
   return offered;
 }
 
+TreeBroadphase::Near& TreeBroadphase::nearOf(const btDbvtProxy* p) {
+  const auto id = static_cast<std::size_t>(p->m_uniqueId);
+  if (id >= near_.size()) near_.resize(std::max<std::size_t>(id + 1, 2 * near_.size()));
+  return near_[id];
+}
+
+int TreeBroadphase::offerFixedOverlaps(btDbvtProxy* p) {
+  // The walk offers each leaf whose box overlaps the proxy's leaf; every such leaf is in the near
+  // list (its box overlaps the larger reach too). Offering a pair the filter turns down, or one
+  // the cache holds already (finding a pair is a look-up, nothing more), leaves everything as it
+  // was, so only the others need offering, in the order the walk of the tree as it is now
+  // reaches them (the filter decides the same whenever asked); the count is all of them.
+  const btDbvtNode* root = m_sets[FIXED_SET].m_root;
+  if (!root) return 0;
+  const btDbvtNode* own = p->leaf;
+  Near& near = nearOf(p);
+  if (near.version != fixedChanges_ || !near.reach.Contain(own->volume)) {
+    // Half a metre around the leaf: a walking NPC's capsule stays inside for a few dozen steps.
+    near.version = fixedChanges_;
+    near.reach = own->volume;
+    near.reach.Expand(btVector3(0.5f, 0.5f, 0.5f));
+    near.leaves.clear();
+    forOverlappingLeaves(root, near.reach, stack_, [&near](const btDbvtNode* leaf) {
+      near.leaves.push_back(leaf);
+      return true;
+    });
+    ++walks_.nearListsMade;
+  } else {
+    ++walks_.fixedFromNear;
+  }
+  int offered = 0;
+  fresh_.clear();
+  for (const btDbvtNode* leaf : near.leaves) {
+    if (leaf == own || !Intersect(leaf->volume, own->volume)) continue;
+    ++offered;
+    auto* q = static_cast<btDbvtProxy*>(leaf->data);
+    if (watchedCache.needsBroadphaseCollision(q, p) && !m_paircache->findPair(q, p)) fresh_.push_back(leaf);
+  }
+  if (fresh_.size() > 1) std::sort(fresh_.begin(), fresh_.end(), reachedBefore);
+  for (const btDbvtNode* leaf : fresh_) m_paircache->addOverlappingPair(static_cast<btDbvtProxy*>(leaf->data), p);
+  return offered;
+}
+
 void TreeBroadphase::searchPairs(btDbvtProxy* p) {
   // Bullet's search (collideTTpersistentStack of each tree's root against the leaf, the fixed
   // tree first) keeps a stack of node pairs; this one holds the leaf's box and keeps nodes. The
@@ -458,8 +510,8 @@ void TreeBroadphase::searchPairs(btDbvtProxy* p) {
     return;
   }
   searching_ = true;
-  for (const btDbvtNode* root : {m_sets[FIXED_SET].m_root, m_sets[DYNAMIC_SET].m_root})
-    if (root) m_newpairs += offerOverlaps(root, p);
+  m_newpairs += offerFixedOverlaps(p);
+  if (const btDbvtNode* root = m_sets[DYNAMIC_SET].m_root) m_newpairs += offerOverlaps(root, p);
   searching_ = false;
 }
 
@@ -474,7 +526,7 @@ void TreeBroadphase::searchPairable(btDbvtProxy* p) {
   const btDbvtNode* own = p->leaf;
   int counted = 0;
   searching_ = true;
-  if (const btDbvtNode* root = m_sets[FIXED_SET].m_root) counted += offerOverlaps(root, p);
+  counted += offerFixedOverlaps(p);
   found_.clear();
   pairable_.overlapping(own->volume, p, found_);
   counted += static_cast<int>(found_.size());
@@ -524,6 +576,7 @@ void TreeBroadphase::calculateOverlappingPairs(btDispatcher* d) {
   forgetOwed();
   // The proxies that stood still since the step before last go over to the fixed tree.
   moving_.clear();
+  if (m_stageRoots[(m_stageCurrent + 1) % STAGECOUNT]) ++fixedChanges_;
   for (btDbvtProxy* q = m_stageRoots[(m_stageCurrent + 1) % STAGECOUNT]; q; q = q->links[1])
     if (slotOf(q) >= 0) moving_.push_back(q);
   searching_ = true;
@@ -538,6 +591,7 @@ void TreeBroadphase::calculateOverlappingPairs(btDispatcher* d) {
 
 void TreeBroadphase::resetPool(btDispatcher* d) {
   btDbvtBroadphase::resetPool(d);
+  ++fixedChanges_;
   if (m_sets[DYNAMIC_SET].m_leaves + m_sets[FIXED_SET].m_leaves == 0) forgetOwed();
 }
 

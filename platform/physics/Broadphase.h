@@ -14,11 +14,9 @@ class TreeBroadphase;
 // A tree of boxes, each a proxy's, for finding the ones a box overlaps. Every node's box holds its
 // children's boxes, as in Bullet's trees; the shape is its own (balanced as it goes), so only
 // which leaves a query finds is the same, never the order. Its nodes sit in one array.
-// A leaf that moves to a box a node a few levels above still holds stays where it is: the
-// nodes in between take their children's boxes again, and every box above holds the new one as
-// it is (a walking NPC's leaf in Bullet's tree is refitted every few steps, and each refit took
-// this leaf out and put it back in). Boxes above may then be larger than their children's,
-// which only makes a query look at a few more nodes.
+// A leaf that moves to a box a node a few levels above still holds stays where it is, and the
+// nodes above take their children's boxes again (a walking NPC's leaf in Bullet's tree is
+// refitted every few steps, and each refit took this leaf out and put it back in).
 class BoxTree {
  public:
   BoxTree() {
@@ -125,6 +123,8 @@ class TreeBroadphase : private WatchedPairCacheHolder, public btDbvtBroadphase {
     std::size_t skipped = 0;  // not needed at all: the count had reached the pairs already
     std::size_t settled = 0;  // cut short, then counted in full as a pair came from outside
     std::size_t amongPairable = 0;  // searches of other proxies that looked only among those
+    std::size_t fixedFromNear = 0;  // searches of the fixed tree answered from a proxy's near list
+    std::size_t nearListsMade = 0;  // near lists made (again) by walking the fixed tree
   };
   const Walks& walks() const { return walks_; }
   // setAabb calls whose box the proxy's leaf in the dynamic tree still held (see keepsLeaf).
@@ -157,6 +157,21 @@ class TreeBroadphase : private WatchedPairCacheHolder, public btDbvtBroadphase {
   // The walk both searches make of one tree: every leaf whose box overlaps p's (p's own aside)
   // is offered to the pair cache, the tree's proxy first, second child before first; how many.
   int offerOverlaps(const btDbvtNode* root, btDbvtProxy* p);
+  // offerOverlaps of the fixed tree, answered from p's near list when it still holds (see Near).
+  int offerFixedOverlaps(btDbvtProxy* p);
+
+  // The fixed tree's leaves whose boxes overlap a box somewhat larger than a moving proxy's leaf,
+  // as they stood when fixedChanges_ was `version`. A walking NPC's capsule leaves its leaf every
+  // few steps, and each time Bullet walks the level's tree for the pieces it overlaps: while no
+  // leaf came into the fixed tree, left it or moved, and the leaf is still inside `reach`, the
+  // pieces it overlaps are among these (and their nodes are still theirs: a leaf's node lives
+  // for as long as the leaf is in the tree).
+  struct Near {
+    std::uint64_t version = 0;
+    btDbvtVolume reach;
+    std::vector<const btDbvtNode*> leaves;
+  };
+  Near& nearOf(const btDbvtProxy* p);
   // searchPairs once the count covers the pairs: the same pairs offered in the same order, the
   // dynamic tree's from the tree of the proxies there that can have pairs.
   void searchPairable(btDbvtProxy* p);
@@ -204,6 +219,12 @@ class TreeBroadphase : private WatchedPairCacheHolder, public btDbvtBroadphase {
   std::uint64_t epoch_ = 0;  // pairlessEpoch() when setAside_ was last looked at
   std::vector<btDbvtProxy*> found_;
   std::vector<btDbvtProxy*> moving_;  // to the fixed tree in this collide()
+  // Goes up by one whenever a leaf comes into the fixed tree, leaves it or moves in it (the tree
+  // is rebalanced every collide(), which changes no leaf); starts at 1, so a Near of 0 holds
+  // nothing.
+  std::uint64_t fixedChanges_ = 1;
+  std::vector<Near> near_;  // by proxy id
+  std::vector<const btDbvtNode*> fresh_;
   bool searching_ = false;  // inside one of the base's own searches, which count what they add
   Walks walks_;
   std::size_t leavesKept_ = 0;

@@ -18,6 +18,7 @@
 #include "platform/core/Log.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Broadphase.h"
+#include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/CharacterJoint.h"
 #include "platform/physics/Collider.h"
@@ -397,18 +398,22 @@ class SteppedWorld final : public btDiscreteDynamicsWorld {
     }
     moversStale = false;
     fullIslandWalk = true;
+    stills.clear();
   }
 
  protected:
   void saveKinematicState(btScalar timeStep) override {
     refreshMovers();
-    for (const Mover& m : movers) {
-      btRigidBody* body = btRigidBody::upcast(m.object);
-      if (body && body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject()) body->saveKinematicState(timeStep);
+    if (stills.size() != movers.size()) stills.assign(movers.size(), physics_detail::StillBody{});
+    for (std::size_t i = 0; i < movers.size(); ++i) {
+      btRigidBody* body = btRigidBody::upcast(movers[i].object);
+      if (body && body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject()) physics_detail::saveKinematicState(*body, stills[i], timeStep);
     }
   }
 
  private:
+  std::vector<physics_detail::StillBody> stills;  // by place in movers
+
   static bool plainStatic(const btCollisionObject* o) {
     return !btRigidBody::upcast(o) && (o->getCollisionFlags() & (btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT)) ==
                                           btCollisionObject::CF_STATIC_OBJECT;
@@ -765,6 +770,7 @@ struct PhysicsWorld::Impl {
     e->scale = absScale(e->lossyScale());
     if (c) e->key = c->shapeKey();
     e->plainBox = c && typeid(*c) == typeid(BoxCollider);
+    e->plainCapsule = c && typeid(*c) == typeid(CapsuleCollider);
     e->shape.reset(makeShapeFor(*e));
     e->depth = depthOf(*e->go);
     e->layer = e->go->layer();
@@ -951,9 +957,10 @@ struct PhysicsWorld::Impl {
   bool syncShape(BodyEntry& e) {
     if (!e.collider) return false;
     Vec3 s = absScale(e.lossyScale());
-    auto key = e.collider->shapeKey();
-    if (key == e.key && s == e.scale) return false;
-    e.key = key;
+    // sameShapeKey answers as the arrays' == would, and a plain box's or capsule's fields are
+    // read without a key being made: the key is made only for a shape that is made again.
+    if (sameShapeKey(e, *e.collider) && s == e.scale) return false;
+    e.key = e.collider->shapeKey();
     e.scale = s;
     std::unique_ptr<btCollisionShape> old = std::move(e.shape);
     e.shape.reset(makeShapeFor(e));
@@ -978,9 +985,11 @@ struct PhysicsWorld::Impl {
     world->getBroadphase()->aabbTest(h->m_aabbMin, h->m_aabbMax, finder);
   }
 
-  void syncEntry(BodyEntry& e) {
+  // `at` is the entry's place in the list (its index), handed in by the walk that knows it, so
+  // that the entry's last line, where the index lies, is not read for it.
+  void syncEntry(BodyEntry& e, std::size_t at) {
     e.restingAt = 0;
-    resting[e.index].since = 0;
+    resting[at].since = 0;
     if (e.layer != e.go->layer() || e.matrixVersion != Layers::matrixVersion()) refreshPairs(e);
     const bool reshaped = syncShape(e);
     if (e.collider && e.trigger != e.collider->isTrigger) {
@@ -1033,7 +1042,7 @@ struct PhysicsWorld::Impl {
     if (!moved) {
       if (!e.rb && !reshaped) {
         e.restingAt = t.clockReading();
-        keepResting(e);
+        keepResting(e, at);
       }
       return;
     }
@@ -1047,7 +1056,9 @@ struct PhysicsWorld::Impl {
   // The collider's key compared with the kept one, the way syncShape compares them (float ==,
   // so -0 matches +0 and NaN matches nothing). A plain box's key is its size and five zeros,
   // kept from the same function, so its zeros match and only the size is read, straight from
-  // the box: no virtual call, no line of its virtual table, no key made. Any other kind makes
+  // the box: no virtual call, no line of its virtual table, no key made. A plain capsule's key
+  // is its radius, height and direction (as a float) and five zeros, read the same way (an
+  // NPC's capsule is looked at every step it walks). Any other kind makes
   // its key; every element is compared and the answers and-ed together, which is what a walk
   // that stops at the first difference gives (a compare has no side effect), without a branch
   // per element.
@@ -1055,6 +1066,11 @@ struct PhysicsWorld::Impl {
     if (e.plainBox) {
       const Vec3& s = static_cast<const BoxCollider&>(c).size;
       return (s.x == e.key[0]) & (s.y == e.key[1]) & (s.z == e.key[2]);
+    }
+    if (e.plainCapsule) {
+      const auto& capsule = static_cast<const CapsuleCollider&>(c);
+      return (capsule.radius == e.key[0]) & (capsule.height == e.key[1]) &
+             (static_cast<float>(capsule.direction) == e.key[2]);
     }
     const Collider::ShapeKey key = c.shapeKey();
     bool same = true;
@@ -1076,10 +1092,11 @@ struct PhysicsWorld::Impl {
   // entry and the box as they are now: the entry's layer and matrix, which only syncEntry
   // changes after clearing the record, and the box's fields, which then agree with what the
   // entry kept of them (trigger flag, material bits, a key equal to the kept one, and the
-  // offset last kept, worked out from this very center and the kept scale).
-  void keepResting(const BodyEntry& e) {
+  // offset last kept, worked out from this very center and the kept scale). `at` is the
+  // entry's index, as for syncEntry.
+  void keepResting(const BodyEntry& e, std::size_t at) {
     if (!e.plainBox) return;
-    RestingBox& r = resting[e.index];
+    RestingBox& r = resting[at];
     const auto& b = static_cast<const BoxCollider&>(*e.collider);
     r.since = e.restingAt;
     r.layer = e.layer;
@@ -1092,16 +1109,41 @@ struct PhysicsWorld::Impl {
     r.trigger = b.isTrigger;
   }
 
+  // The latest change stamp above one parent, as worked out during a run of looks at entries
+  // at rest. Nothing in such a run stamps a transform (only syncEntry may, and it ends the
+  // run), so the answer holds for every box under that parent until the run ends; the boxes of
+  // a room lie side by side in the list and ask for the same parent one after another.
+  struct AboveSeen {
+    const Transform* parent = nullptr;
+    std::uint64_t change = 0;
+  };
+
+  // go.transform().changedSince(since), with the parent's part taken from (or kept in) `seen`:
+  // the latest stamp on the way up is the larger of the transform's own and the parent's
+  // lastChange (which the parent's kept answer, when the transform finds one, equals). Not
+  // asking the parent for its kept answer leaves the clock unread, which changes no answer.
+  static bool changedSince(const GameObject& go, std::uint64_t since, AboveSeen& seen) {
+    std::uint64_t last = go.transform().ownChangeStamp();
+    if (const Transform* p = go.parentTransform()) {
+      if (p != seen.parent) {
+        seen.parent = p;
+        seen.change = p->lastChange();
+      }
+      if (seen.change > last) last = seen.change;
+    }
+    return last > since;
+  }
+
   // stillAtRest's answer for a plain box with a record, when it is yes: same layer and matrix,
   // nothing up the hierarchy changed, and the box's fields bit for bit as recorded. Equal bits
   // are equal floats (the kept key and offset hold no NaN: an entry whose key or offset
   // compares unequal to itself never comes to rest), so stillAtRest would pass every test and
   // take an offset with the very bits the entry holds. Any difference at all, even one that
   // compares equal (-0 for +0), goes to stillAtRest, which answers it exactly.
-  static bool boxStillAtRest(const RestingBox& r, unsigned matrixVersion) {
+  static bool boxStillAtRest(const RestingBox& r, unsigned matrixVersion, AboveSeen& seen) {
     const GameObject& go = *r.go;
     if (r.layer != go.layer() || r.matrixVersion != matrixVersion) return false;
-    if (go.transform().changedSince(r.since)) return false;
+    if (changedSince(go, r.since, seen)) return false;
     const auto& b = static_cast<const BoxCollider&>(*r.collider);
     const std::uint64_t diff = (bitsOf<std::uint64_t>(b.center) ^ r.centerXY) | (bitsOf<std::uint64_t>(b.material) ^ r.material) |
                                (bitsOf<std::uint64_t>(b.size) ^ r.sizeXY) | (bitsOf<std::uint32_t>(b.center.z) ^ r.centerZ) |
@@ -1137,13 +1179,15 @@ struct PhysicsWorld::Impl {
     // The walk touches every collider's record, object and transform, and the collider:
     // the records lie in order, the rest is scattered over the heap, so the ones a few steps
     // ahead are asked for early and their loads overlap. A level box at rest needs its
-    // record, its object's layer and transform stamp, its parent's kept stamp and its fields;
-    // any other entry needs its first two lines as well.
+    // record, its object's layer and transform stamp and its fields; any other entry needs its
+    // first two lines as well. A parent is looked at once for a run of its boxes (AboveSeen),
+    // so it is not asked for ahead.
     // The layer matrix is read once and again after each syncEntry: nothing else in the walk
     // can change it.
     // The last few entries go without asking ahead: nothing ahead to ask for, and a hint
     // changes nothing but the time.
     unsigned matrixVersion = Layers::matrixVersion();
+    AboveSeen seen;
     for (std::size_t i = 0, n = entries.size(); i < n;) {
       if (i + 16 < n) {
         if (!resting[i + 16].since) {
@@ -1166,19 +1210,19 @@ struct PhysicsWorld::Impl {
           __builtin_prefetch(c + 64);
           __builtin_prefetch(c + 128);
         }
-        if (const Transform* p = resting[i + 4].go->transform().parent()) __builtin_prefetch(p);
       }
-      if (resting[i].since && boxStillAtRest(resting[i], matrixVersion)) {
+      if (resting[i].since && boxStillAtRest(resting[i], matrixVersion, seen)) {
         ++i;
         continue;
       }
       BodyEntry* e = entries[i].get();
       if (stillAtRest(*e)) {
-        keepResting(*e);
+        keepResting(*e, i);
         ++i;
         continue;
       }
-      syncEntry(*e);
+      syncEntry(*e, i);
+      seen = AboveSeen{};
       matrixVersion = Layers::matrixVersion();
       n = entries.size();
       if (i < n && entries[i].get() == e) ++i;

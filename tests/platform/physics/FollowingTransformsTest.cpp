@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/CharacterController.h"
 #include "tests/platform/physics/PhysicsFixtures.h"
 
@@ -290,5 +291,111 @@ TEST(PhysicsFollowsTransforms, bodies_controllers_and_what_rides_on_them_follow_
     ASSERT_TRUE(physics(w).raycast(after + Vec3{0, 20, 0}, {0, -1, 0}, &hit, 40, LayerMask::everything(),
                                    QueryTriggerInteraction::Collide));
     EXPECT_EQ(hit.collider, c);
+  }
+}
+
+// Boxes at rest under a few parents, their entries interleaved, and a root box between them:
+// moving one parent moves exactly its own boxes, however the boxes of the parents alternate.
+TEST(PhysicsFollowsTransforms, resting_boxes_under_alternating_parents_follow_only_their_own_parent) {
+  TestWorld w("physics-resting-parents");
+  GameObject* left = w.make("left");
+  GameObject* right = w.make("right");
+  left->transform().setPosition({-10, 0, 0});
+  right->transform().setPosition({10, 0, 0});
+  struct Piece {
+    GameObject* parent;
+    BoxCollider* box = nullptr;
+  };
+  std::vector<Piece> pieces = {{left}, {right}, {nullptr}, {left}, {right}, {right}, {left}};
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    GameObject* g = w.make("piece" + std::to_string(i), pieces[i].parent ? &pieces[i].parent->transform() : nullptr);
+    g->transform().setLocalPosition({0, 0, 3.0f * static_cast<float>(i)});
+    pieces[i].box = g->addComponent<BoxCollider>();
+  }
+  physics(w).syncTransforms();
+  physics(w).syncTransforms();
+  auto centers = [&] {
+    std::vector<Vec3> c;
+    for (const Piece& p : pieces) c.push_back(p.box->bounds().center);
+    return c;
+  };
+  for (GameObject* moved : {right, left, right}) {
+    SCOPED_TRACE(moved->name());
+    const std::vector<Vec3> before = centers();
+    moved->transform().setPosition(moved->transform().position() + Vec3{0, 4, 0});
+    physics(w).syncTransforms();
+    const std::vector<Vec3> after = centers();
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_NEAR(after[i].y - before[i].y, pieces[i].parent == moved ? 4.0f : 0.0f, 1e-4f);
+    }
+  }
+}
+
+// A kinematic body moved to its target during a sync moves the parent of two resting boxes,
+// one looked at before the body in that very sync and one after: the one after follows in the
+// same sync, the one before in the next, as for any change made during a sync.
+TEST(PhysicsFollowsTransforms, a_body_moved_during_a_sync_reaches_the_resting_boxes_after_it) {
+  TestWorld w("physics-resting-after-body");
+  GameObject* shelf = w.make("shelf");
+  GameObject* first = w.make("first", &shelf->transform());
+  auto* firstBox = first->addComponent<BoxCollider>();
+  physics(w).syncTransforms();
+  // The body and the second box come later, so their entries follow the first box's.
+  GameObject* carrier = w.make("carrier");
+  auto* body = carrier->addComponent<Rigidbody>();
+  body->isKinematic = true;
+  GameObject* second = w.make("second", &shelf->transform());
+  second->transform().setLocalPosition({0, 0, 3});
+  auto* secondBox = second->addComponent<BoxCollider>();
+  physics(w).syncTransforms();
+  shelf->transform().setParent(&carrier->transform(), true);
+  physics(w).syncTransforms();
+  physics(w).syncTransforms();
+  const Vec3 firstBefore = firstBox->bounds().center;
+  const Vec3 secondBefore = secondBox->bounds().center;
+
+  body->movePosition({0, 5, 0});
+  physics(w).syncTransforms();
+  EXPECT_NEAR(secondBox->bounds().center.y - secondBefore.y, 5, 1e-4f);
+  physics(w).syncTransforms();
+  EXPECT_NEAR(firstBox->bounds().center.y - firstBefore.y, 5, 1e-4f);
+  EXPECT_NEAR(secondBox->bounds().center.y - secondBefore.y, 5, 1e-4f);
+}
+
+// A capsule's radius, height and direction are read straight from it each step, whether it
+// rests or moves in that step: every one of them must still give it a new shape.
+TEST(PhysicsFollowsTransforms, a_capsules_new_radius_height_and_direction_are_taken_up_resting_or_moving) {
+  struct Change {
+    const char* what;
+    std::function<void(CapsuleCollider&)> apply;
+    Vec3 from;  // a ray from here along `along` meets the capsule after the change, not before
+    Vec3 along;
+  };
+  // The capsule stands 6 m tall along y with a 0.5 m radius, its center at the origin.
+  const std::vector<Change> changes = {
+      {"radius", [](CapsuleCollider& c) { c.radius = 2; }, {1.5f, 20, 0}, {0, -1, 0}},
+      {"height", [](CapsuleCollider& c) { c.height = 12; }, {-20, 4.5f, 0}, {1, 0, 0}},
+      {"direction", [](CapsuleCollider& c) { c.direction = CapsuleDirection::X; }, {2.5f, 0, -20}, {0, 0, 1}},
+  };
+  for (bool moving : {false, true}) {
+    for (const Change& change : changes) {
+      SCOPED_TRACE(std::string(change.what) + (moving ? ", moving" : ", resting"));
+      TestWorld w("physics-capsule-key");
+      GameObject* g = w.make("capsule");
+      auto* capsule = g->addComponent<CapsuleCollider>();
+      capsule->height = 6;
+      physics(w).syncTransforms();
+      physics(w).syncTransforms();
+      auto meets = [&] {
+        RaycastHit hit;
+        return physics(w).raycast(g->transform().position() + change.from, change.along, &hit, 40) && hit.collider == capsule;
+      };
+      ASSERT_FALSE(meets()) << "the change is meant to be visible";
+      change.apply(*capsule);
+      if (moving) g->transform().setPosition({0, 0, 1});
+      physics(w).syncTransforms();
+      EXPECT_TRUE(meets());
+    }
   }
 }

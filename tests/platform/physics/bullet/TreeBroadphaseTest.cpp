@@ -299,6 +299,40 @@ TEST(TreeBroadphase, keeps_bullets_stage_lists_when_boxes_stay_inside_their_leav
   EXPECT_GT(amongPairable, 0u);
 }
 
+// Movers walking among the level's pieces find the pieces they overlap from the lists they keep
+// of what is near, made again when they walk out of them or when the fixed tree changes (movers
+// that pause go over to it, and leave it as they walk on): the pairs, their order and the counts
+// stay Bullet's, whether a mover creeps, strides or jumps across the level.
+TEST(TreeBroadphase, finds_the_level_pieces_a_mover_meets_as_bullets_walk_finds_them) {
+  const Scenario scenarios[] = {
+      // seed, sights, sight size, movers, teleports, relayers, creeps, again
+      {21, 0, 1, 40, 0.01f, 0.00f, 0.2f, true},
+      {22, 3, 5, 40, 0.05f, 0.05f, 0.0f, false},
+      {23, 6, 8, 25, 0.15f, 0.30f, 0.5f, true},
+  };
+  std::size_t fromNear = 0, made = 0;
+  for (const Scenario& s : scenarios) {
+    SCOPED_TRACE("seed " + std::to_string(s.seed));
+    btDbvtBroadphase plain;
+    WorldBroadphase world;
+    Side a(plain), b(world);
+    bool same = true;
+    run(s, {&a, &b}, 300, [&](After after, int step) {
+      if (!same) return;
+      same = world.m_newpairs == plain.m_newpairs || world.m_newpairs >= world.getOverlappingPairCache()->getNumOverlappingPairs();
+      EXPECT_TRUE(same) << "count " << world.m_newpairs << " against " << plain.m_newpairs << " in step " << step;
+      if (after != After::Step || !same) return;
+      same = a.pairs() == b.pairs() && plain.m_cid == world.m_cid;
+      EXPECT_EQ(a.pairs(), b.pairs()) << "after step " << step;
+      EXPECT_EQ(plain.m_cid, world.m_cid) << "after step " << step;
+    });
+    fromNear += world.walks().fixedFromNear;
+    made += world.walks().nearListsMade;
+  }
+  EXPECT_GT(fromNear, 0u);
+  EXPECT_GT(made, 0u);
+}
+
 // A box tree whose leaves move by small and large steps finds, for every query, exactly the
 // leaves whose own boxes overlap it, however loose the boxes above them have grown.
 TEST(BoxTree, finds_exactly_the_leaves_whose_own_boxes_overlap) {
