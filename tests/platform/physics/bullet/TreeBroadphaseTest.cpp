@@ -93,6 +93,14 @@ struct Side {
   }
 };
 
+// After a whole step the two broadphases hold the same pairs, in the same order, and have handed
+// out as many pair ids.
+bool sameAfterStep(Side& a, Side& b, const btDbvtBroadphase& plain, const WorldBroadphase& world, int step) {
+  EXPECT_EQ(a.pairs(), b.pairs()) << "after step " << step;
+  EXPECT_EQ(plain.m_cid, world.m_cid) << "after step " << step;
+  return a.pairs() == b.pairs() && plain.m_cid == world.m_cid;
+}
+
 struct Body {
   btVector3 center, half;
   int group;
@@ -231,9 +239,7 @@ TEST(TreeBroadphase, keeps_the_same_pairs_in_the_same_order_as_bullets_own) {
           EXPECT_EQ(world.m_newpairs, plain.m_newpairs) << "after pairs from outside in step " << step;
           break;
         case After::Step:
-          same = a.pairs() == b.pairs() && plain.m_cid == world.m_cid;
-          EXPECT_EQ(a.pairs(), b.pairs()) << "after step " << step;
-          EXPECT_EQ(plain.m_cid, world.m_cid) << "after step " << step;
+          same = sameAfterStep(a, b, plain, world, step);
           break;
       }
     });
@@ -288,9 +294,7 @@ TEST(TreeBroadphase, keeps_bullets_stage_lists_when_boxes_stay_inside_their_leav
       EXPECT_EQ(plain.m_updates_call, world.m_updates_call) << "in step " << step;
       EXPECT_EQ(plain.m_updates_done, world.m_updates_done) << "in step " << step;
       if (after != After::Step || !same) return;
-      same = a.pairs() == b.pairs() && plain.m_cid == world.m_cid;
-      EXPECT_EQ(a.pairs(), b.pairs()) << "after step " << step;
-      EXPECT_EQ(plain.m_cid, world.m_cid) << "after step " << step;
+      same = sameAfterStep(a, b, plain, world, step);
     });
     kept += world.leavesKept();
     amongPairable += world.walks().amongPairable;
@@ -322,9 +326,7 @@ TEST(TreeBroadphase, finds_the_level_pieces_a_mover_meets_as_bullets_walk_finds_
       same = world.m_newpairs == plain.m_newpairs || world.m_newpairs >= world.getOverlappingPairCache()->getNumOverlappingPairs();
       EXPECT_TRUE(same) << "count " << world.m_newpairs << " against " << plain.m_newpairs << " in step " << step;
       if (after != After::Step || !same) return;
-      same = a.pairs() == b.pairs() && plain.m_cid == world.m_cid;
-      EXPECT_EQ(a.pairs(), b.pairs()) << "after step " << step;
-      EXPECT_EQ(plain.m_cid, world.m_cid) << "after step " << step;
+      same = sameAfterStep(a, b, plain, world, step);
     });
     fromNear += world.walks().fixedFromNear;
     made += world.walks().nearListsMade;
