@@ -6,7 +6,7 @@ PKGS=(
   cmake ninja-build g++ pkg-config
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev
   libimgui-dev libstb-dev zlib1g-dev
-  libbullet-dev librecast-dev
+  libbullet-dev librecast-dev libbox2d-dev
   nlohmann-json3-dev libfmt-dev libcli11-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri fonts-dejavu-core
