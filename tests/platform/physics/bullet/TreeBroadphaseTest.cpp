@@ -213,41 +213,65 @@ const Scenario kScenarios[] = {
     {6, 10, 8, 30, 0.25f, 0.90f},
 };
 
+// Plain Bullet and the world's broadphase, each with its side, to be given the very same calls.
+struct Twins {
+  btDbvtBroadphase plain;
+  WorldBroadphase world;
+  Side a{plain}, b{world};
+};
+
+// Runs each scenario on plain Bullet and on the world's broadphase, `steps` steps long, comparing
+// the two as they go: `agrees` after every move, look for pairs from outside and step, then the
+// pairs themselves after each step. The first difference says it all, so a scenario's comparison
+// ends there. `tally` reads the world's broadphase once its scenario is over.
+template <std::size_t N>
+void compareWithBullet(const Scenario (&scenarios)[N], int steps, const std::function<bool(Twins&, After, int)>& agrees,
+                       const std::function<void(const WorldBroadphase&)>& tally) {
+  for (const Scenario& s : scenarios) {
+    SCOPED_TRACE("seed " + std::to_string(s.seed));
+    Twins t;
+    bool same = true;
+    run(s, {&t.a, &t.b}, steps, [&](After after, int step) {
+      if (!same) return;
+      same = agrees(t, after, step);
+      if (after == After::Step && same) same = sameAfterStep(t.a, t.b, t.plain, t.world, step);
+    });
+    tally(t.world);
+  }
+}
+
 }  // namespace
 
 TEST(TreeBroadphase, keeps_the_same_pairs_in_the_same_order_as_bullets_own) {
   TreeBroadphase::Walks total;
-  for (const Scenario& s : kScenarios) {
-    SCOPED_TRACE("seed " + std::to_string(s.seed));
-    btDbvtBroadphase plain;
-    WorldBroadphase world;
-    Side a(plain), b(world);
-    bool same = true;  // the first difference says it all
-    run(s, {&a, &b}, 400, [&](After after, int step) {
-      if (!same) return;
-      const int pairs = world.getOverlappingPairCache()->getNumOverlappingPairs();
-      switch (after) {
-        case After::Move:
-          // A count cut short has reached the pairs already; Bullet's goes on.
-          same = world.m_newpairs == plain.m_newpairs || (world.m_newpairs >= pairs && plain.m_newpairs > world.m_newpairs);
-          EXPECT_TRUE(same) << "count " << world.m_newpairs << " against " << plain.m_newpairs << " with " << pairs
-                            << " pairs after a move in step " << step;
-          break;
-        case After::OutsidePairs:
-          // Pairs were offered from outside the searches: the count is whole again.
-          same = world.m_newpairs == plain.m_newpairs;
-          EXPECT_EQ(world.m_newpairs, plain.m_newpairs) << "after pairs from outside in step " << step;
-          break;
-        case After::Step:
-          same = sameAfterStep(a, b, plain, world, step);
-          break;
-      }
-    });
-    total.full += world.walks().full;
-    total.stopped += world.walks().stopped;
-    total.skipped += world.walks().skipped;
-    total.settled += world.walks().settled;
-  }
+  compareWithBullet(
+      kScenarios, 400,
+      [](Twins& t, After after, int step) {
+        const int pairs = t.world.getOverlappingPairCache()->getNumOverlappingPairs();
+        switch (after) {
+          case After::Move: {
+            // A count cut short has reached the pairs already; Bullet's goes on.
+            const bool same =
+                t.world.m_newpairs == t.plain.m_newpairs || (t.world.m_newpairs >= pairs && t.plain.m_newpairs > t.world.m_newpairs);
+            EXPECT_TRUE(same) << "count " << t.world.m_newpairs << " against " << t.plain.m_newpairs << " with " << pairs
+                              << " pairs after a move in step " << step;
+            return same;
+          }
+          case After::OutsidePairs:
+            // Pairs were offered from outside the searches: the count is whole again.
+            EXPECT_EQ(t.world.m_newpairs, t.plain.m_newpairs) << "after pairs from outside in step " << step;
+            return t.world.m_newpairs == t.plain.m_newpairs;
+          case After::Step:
+            break;
+        }
+        return true;
+      },
+      [&](const WorldBroadphase& world) {
+        total.full += world.walks().full;
+        total.stopped += world.walks().stopped;
+        total.skipped += world.walks().skipped;
+        total.settled += world.walks().settled;
+      });
   // Every way a walk can end came up.
   EXPECT_GT(total.full, 0u);
   EXPECT_GT(total.stopped, 0u);
@@ -281,24 +305,19 @@ TEST(TreeBroadphase, keeps_bullets_stage_lists_when_boxes_stay_inside_their_leav
       {14, 10, 8, 30, 0.25f, 0.90f, 0.5f, true},
   };
   std::size_t kept = 0, amongPairable = 0;
-  for (const Scenario& s : scenarios) {
-    SCOPED_TRACE("seed " + std::to_string(s.seed));
-    btDbvtBroadphase plain;
-    WorldBroadphase world;
-    Side a(plain), b(world);
-    bool same = true;
-    run(s, {&a, &b}, 300, [&](After after, int step) {
-      if (!same) return;
-      same = a.stages() == b.stages() && plain.m_updates_call == world.m_updates_call && plain.m_updates_done == world.m_updates_done;
-      EXPECT_EQ(a.stages(), b.stages()) << "in step " << step;
-      EXPECT_EQ(plain.m_updates_call, world.m_updates_call) << "in step " << step;
-      EXPECT_EQ(plain.m_updates_done, world.m_updates_done) << "in step " << step;
-      if (after != After::Step || !same) return;
-      same = sameAfterStep(a, b, plain, world, step);
-    });
-    kept += world.leavesKept();
-    amongPairable += world.walks().amongPairable;
-  }
+  compareWithBullet(
+      scenarios, 300,
+      [](Twins& t, After, int step) {
+        EXPECT_EQ(t.a.stages(), t.b.stages()) << "in step " << step;
+        EXPECT_EQ(t.plain.m_updates_call, t.world.m_updates_call) << "in step " << step;
+        EXPECT_EQ(t.plain.m_updates_done, t.world.m_updates_done) << "in step " << step;
+        return t.a.stages() == t.b.stages() && t.plain.m_updates_call == t.world.m_updates_call &&
+               t.plain.m_updates_done == t.world.m_updates_done;
+      },
+      [&](const WorldBroadphase& world) {
+        kept += world.leavesKept();
+        amongPairable += world.walks().amongPairable;
+      });
   EXPECT_GT(kept, 0u);
   EXPECT_GT(amongPairable, 0u);
 }
@@ -315,22 +334,18 @@ TEST(TreeBroadphase, finds_the_level_pieces_a_mover_meets_as_bullets_walk_finds_
       {23, 6, 8, 25, 0.15f, 0.30f, 0.5f, true},
   };
   std::size_t fromNear = 0, made = 0;
-  for (const Scenario& s : scenarios) {
-    SCOPED_TRACE("seed " + std::to_string(s.seed));
-    btDbvtBroadphase plain;
-    WorldBroadphase world;
-    Side a(plain), b(world);
-    bool same = true;
-    run(s, {&a, &b}, 300, [&](After after, int step) {
-      if (!same) return;
-      same = world.m_newpairs == plain.m_newpairs || world.m_newpairs >= world.getOverlappingPairCache()->getNumOverlappingPairs();
-      EXPECT_TRUE(same) << "count " << world.m_newpairs << " against " << plain.m_newpairs << " in step " << step;
-      if (after != After::Step || !same) return;
-      same = sameAfterStep(a, b, plain, world, step);
-    });
-    fromNear += world.walks().fixedFromNear;
-    made += world.walks().nearListsMade;
-  }
+  compareWithBullet(
+      scenarios, 300,
+      [](Twins& t, After, int step) {
+        const bool same = t.world.m_newpairs == t.plain.m_newpairs ||
+                          t.world.m_newpairs >= t.world.getOverlappingPairCache()->getNumOverlappingPairs();
+        EXPECT_TRUE(same) << "count " << t.world.m_newpairs << " against " << t.plain.m_newpairs << " in step " << step;
+        return same;
+      },
+      [&](const WorldBroadphase& world) {
+        fromNear += world.walks().fixedFromNear;
+        made += world.walks().nearListsMade;
+      });
   EXPECT_GT(fromNear, 0u);
   EXPECT_GT(made, 0u);
 }
